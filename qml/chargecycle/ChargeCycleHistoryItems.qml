@@ -6,20 +6,17 @@ import "ChargeCycleHistoryCsv.js" as HistoryCsv
 // The charge-cycle history of a charger: the cycle under way (0) and up to
 // 40 completed ones, 16 values each, the running totals, and what turns them
 // into texts and a CSV file. Every charger item set that keeps this history
-// holds one, so the history page and its graphs work on any of them.
-ZUdiItemGroup {
+// holds one, so the history page and its graphs work on any of them. The
+// stage times and charges come from the types below it; this one adds each
+// cycle's voltages and codes and the totals.
+ChargeCycleHistoryStageCharges {
     id: group
 
-    property string bindPrefix: ""
     // Formats a cycle's error code; the owner hands over its own.
     property var errorFormatter: null
     // A DC-DC converter's cycles end and are typed in words of their own.
     property bool dcConverter: false
-    property var fileWriter: FileHandler
-
-    function _p(path) {
-        return Utils.path(group.bindPrefix, path)
-    }
+    property var fileWriter: typeof FileHandler !== "undefined" ? FileHandler : null
 
     function getTerminationReason(reason) {
         return HistoryCsv.terminationReason(reason, group.dcConverter)
@@ -57,657 +54,206 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyUserCyclesCompleted: ZUdiItem { bind: _p("/History/Cumulative/User/CyclesCompleted"); decimals: 0 }
     readonly property ZUdiItem historyUserNrOfPowerups: ZUdiItem { bind: _p("/History/Cumulative/User/NrOfPowerups"); decimals: 0 }
     readonly property ZUdiItem historyUserNrOfDeepDischarges: ZUdiItem { bind: _p("/History/Cumulative/User/NrOfDeepDischarges"); decimals: 0 }
-    readonly property ZUdiItem historyCycle0StartTime: ZUdiItem { bind: _p("/History/Cycle/0/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle0BulkTime: ZUdiItem { bind: _p("/History/Cycle/0/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle0AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/0/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle0ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/0/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle0FloatTime: ZUdiItem { bind: _p("/History/Cycle/0/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle0StorageTime: ZUdiItem { bind: _p("/History/Cycle/0/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle0BulkCharge: ZUdiItem { bind: _p("/History/Cycle/0/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle0AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/0/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle0ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/0/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle0FloatCharge: ZUdiItem { bind: _p("/History/Cycle/0/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle0StorageCharge: ZUdiItem { bind: _p("/History/Cycle/0/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle0StartVoltage: ZUdiItem { bind: _p("/History/Cycle/0/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle0EndVoltage: ZUdiItem { bind: _p("/History/Cycle/0/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle0BatteryType: ZUdiItem { bind: _p("/History/Cycle/0/BatteryType") }
     readonly property ZUdiItem historyCycle0TerminationReason: ZUdiItem { bind: _p("/History/Cycle/0/TerminationReason") }
     readonly property ZUdiItem historyCycle0Error: ZUdiItem { bind: _p("/History/Cycle/0/Error") }
-    readonly property ZUdiItem historyCycle1StartTime: ZUdiItem { bind: _p("/History/Cycle/1/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle1BulkTime: ZUdiItem { bind: _p("/History/Cycle/1/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle1AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/1/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle1ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/1/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle1FloatTime: ZUdiItem { bind: _p("/History/Cycle/1/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle1StorageTime: ZUdiItem { bind: _p("/History/Cycle/1/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle1BulkCharge: ZUdiItem { bind: _p("/History/Cycle/1/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle1AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/1/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle1ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/1/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle1FloatCharge: ZUdiItem { bind: _p("/History/Cycle/1/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle1StorageCharge: ZUdiItem { bind: _p("/History/Cycle/1/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle1StartVoltage: ZUdiItem { bind: _p("/History/Cycle/1/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle1EndVoltage: ZUdiItem { bind: _p("/History/Cycle/1/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle1BatteryType: ZUdiItem { bind: _p("/History/Cycle/1/BatteryType") }
     readonly property ZUdiItem historyCycle1TerminationReason: ZUdiItem { bind: _p("/History/Cycle/1/TerminationReason") }
     readonly property ZUdiItem historyCycle1Error: ZUdiItem { bind: _p("/History/Cycle/1/Error") }
-    readonly property ZUdiItem historyCycle2StartTime: ZUdiItem { bind: _p("/History/Cycle/2/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle2BulkTime: ZUdiItem { bind: _p("/History/Cycle/2/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle2AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/2/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle2ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/2/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle2FloatTime: ZUdiItem { bind: _p("/History/Cycle/2/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle2StorageTime: ZUdiItem { bind: _p("/History/Cycle/2/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle2BulkCharge: ZUdiItem { bind: _p("/History/Cycle/2/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle2AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/2/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle2ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/2/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle2FloatCharge: ZUdiItem { bind: _p("/History/Cycle/2/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle2StorageCharge: ZUdiItem { bind: _p("/History/Cycle/2/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle2StartVoltage: ZUdiItem { bind: _p("/History/Cycle/2/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle2EndVoltage: ZUdiItem { bind: _p("/History/Cycle/2/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle2BatteryType: ZUdiItem { bind: _p("/History/Cycle/2/BatteryType") }
     readonly property ZUdiItem historyCycle2TerminationReason: ZUdiItem { bind: _p("/History/Cycle/2/TerminationReason") }
     readonly property ZUdiItem historyCycle2Error: ZUdiItem { bind: _p("/History/Cycle/2/Error") }
-    readonly property ZUdiItem historyCycle3StartTime: ZUdiItem { bind: _p("/History/Cycle/3/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle3BulkTime: ZUdiItem { bind: _p("/History/Cycle/3/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle3AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/3/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle3ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/3/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle3FloatTime: ZUdiItem { bind: _p("/History/Cycle/3/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle3StorageTime: ZUdiItem { bind: _p("/History/Cycle/3/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle3BulkCharge: ZUdiItem { bind: _p("/History/Cycle/3/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle3AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/3/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle3ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/3/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle3FloatCharge: ZUdiItem { bind: _p("/History/Cycle/3/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle3StorageCharge: ZUdiItem { bind: _p("/History/Cycle/3/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle3StartVoltage: ZUdiItem { bind: _p("/History/Cycle/3/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle3EndVoltage: ZUdiItem { bind: _p("/History/Cycle/3/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle3BatteryType: ZUdiItem { bind: _p("/History/Cycle/3/BatteryType") }
     readonly property ZUdiItem historyCycle3TerminationReason: ZUdiItem { bind: _p("/History/Cycle/3/TerminationReason") }
     readonly property ZUdiItem historyCycle3Error: ZUdiItem { bind: _p("/History/Cycle/3/Error") }
-    readonly property ZUdiItem historyCycle4StartTime: ZUdiItem { bind: _p("/History/Cycle/4/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle4BulkTime: ZUdiItem { bind: _p("/History/Cycle/4/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle4AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/4/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle4ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/4/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle4FloatTime: ZUdiItem { bind: _p("/History/Cycle/4/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle4StorageTime: ZUdiItem { bind: _p("/History/Cycle/4/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle4BulkCharge: ZUdiItem { bind: _p("/History/Cycle/4/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle4AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/4/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle4ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/4/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle4FloatCharge: ZUdiItem { bind: _p("/History/Cycle/4/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle4StorageCharge: ZUdiItem { bind: _p("/History/Cycle/4/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle4StartVoltage: ZUdiItem { bind: _p("/History/Cycle/4/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle4EndVoltage: ZUdiItem { bind: _p("/History/Cycle/4/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle4BatteryType: ZUdiItem { bind: _p("/History/Cycle/4/BatteryType") }
     readonly property ZUdiItem historyCycle4TerminationReason: ZUdiItem { bind: _p("/History/Cycle/4/TerminationReason") }
     readonly property ZUdiItem historyCycle4Error: ZUdiItem { bind: _p("/History/Cycle/4/Error") }
-    readonly property ZUdiItem historyCycle5StartTime: ZUdiItem { bind: _p("/History/Cycle/5/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle5BulkTime: ZUdiItem { bind: _p("/History/Cycle/5/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle5AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/5/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle5ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/5/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle5FloatTime: ZUdiItem { bind: _p("/History/Cycle/5/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle5StorageTime: ZUdiItem { bind: _p("/History/Cycle/5/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle5BulkCharge: ZUdiItem { bind: _p("/History/Cycle/5/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle5AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/5/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle5ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/5/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle5FloatCharge: ZUdiItem { bind: _p("/History/Cycle/5/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle5StorageCharge: ZUdiItem { bind: _p("/History/Cycle/5/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle5StartVoltage: ZUdiItem { bind: _p("/History/Cycle/5/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle5EndVoltage: ZUdiItem { bind: _p("/History/Cycle/5/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle5BatteryType: ZUdiItem { bind: _p("/History/Cycle/5/BatteryType") }
     readonly property ZUdiItem historyCycle5TerminationReason: ZUdiItem { bind: _p("/History/Cycle/5/TerminationReason") }
     readonly property ZUdiItem historyCycle5Error: ZUdiItem { bind: _p("/History/Cycle/5/Error") }
-    readonly property ZUdiItem historyCycle6StartTime: ZUdiItem { bind: _p("/History/Cycle/6/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle6BulkTime: ZUdiItem { bind: _p("/History/Cycle/6/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle6AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/6/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle6ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/6/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle6FloatTime: ZUdiItem { bind: _p("/History/Cycle/6/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle6StorageTime: ZUdiItem { bind: _p("/History/Cycle/6/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle6BulkCharge: ZUdiItem { bind: _p("/History/Cycle/6/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle6AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/6/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle6ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/6/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle6FloatCharge: ZUdiItem { bind: _p("/History/Cycle/6/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle6StorageCharge: ZUdiItem { bind: _p("/History/Cycle/6/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle6StartVoltage: ZUdiItem { bind: _p("/History/Cycle/6/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle6EndVoltage: ZUdiItem { bind: _p("/History/Cycle/6/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle6BatteryType: ZUdiItem { bind: _p("/History/Cycle/6/BatteryType") }
     readonly property ZUdiItem historyCycle6TerminationReason: ZUdiItem { bind: _p("/History/Cycle/6/TerminationReason") }
     readonly property ZUdiItem historyCycle6Error: ZUdiItem { bind: _p("/History/Cycle/6/Error") }
-    readonly property ZUdiItem historyCycle7StartTime: ZUdiItem { bind: _p("/History/Cycle/7/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle7BulkTime: ZUdiItem { bind: _p("/History/Cycle/7/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle7AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/7/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle7ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/7/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle7FloatTime: ZUdiItem { bind: _p("/History/Cycle/7/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle7StorageTime: ZUdiItem { bind: _p("/History/Cycle/7/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle7BulkCharge: ZUdiItem { bind: _p("/History/Cycle/7/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle7AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/7/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle7ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/7/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle7FloatCharge: ZUdiItem { bind: _p("/History/Cycle/7/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle7StorageCharge: ZUdiItem { bind: _p("/History/Cycle/7/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle7StartVoltage: ZUdiItem { bind: _p("/History/Cycle/7/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle7EndVoltage: ZUdiItem { bind: _p("/History/Cycle/7/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle7BatteryType: ZUdiItem { bind: _p("/History/Cycle/7/BatteryType") }
     readonly property ZUdiItem historyCycle7TerminationReason: ZUdiItem { bind: _p("/History/Cycle/7/TerminationReason") }
     readonly property ZUdiItem historyCycle7Error: ZUdiItem { bind: _p("/History/Cycle/7/Error") }
-    readonly property ZUdiItem historyCycle8StartTime: ZUdiItem { bind: _p("/History/Cycle/8/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle8BulkTime: ZUdiItem { bind: _p("/History/Cycle/8/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle8AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/8/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle8ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/8/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle8FloatTime: ZUdiItem { bind: _p("/History/Cycle/8/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle8StorageTime: ZUdiItem { bind: _p("/History/Cycle/8/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle8BulkCharge: ZUdiItem { bind: _p("/History/Cycle/8/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle8AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/8/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle8ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/8/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle8FloatCharge: ZUdiItem { bind: _p("/History/Cycle/8/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle8StorageCharge: ZUdiItem { bind: _p("/History/Cycle/8/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle8StartVoltage: ZUdiItem { bind: _p("/History/Cycle/8/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle8EndVoltage: ZUdiItem { bind: _p("/History/Cycle/8/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle8BatteryType: ZUdiItem { bind: _p("/History/Cycle/8/BatteryType") }
     readonly property ZUdiItem historyCycle8TerminationReason: ZUdiItem { bind: _p("/History/Cycle/8/TerminationReason") }
     readonly property ZUdiItem historyCycle8Error: ZUdiItem { bind: _p("/History/Cycle/8/Error") }
-    readonly property ZUdiItem historyCycle9StartTime: ZUdiItem { bind: _p("/History/Cycle/9/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle9BulkTime: ZUdiItem { bind: _p("/History/Cycle/9/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle9AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/9/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle9ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/9/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle9FloatTime: ZUdiItem { bind: _p("/History/Cycle/9/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle9StorageTime: ZUdiItem { bind: _p("/History/Cycle/9/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle9BulkCharge: ZUdiItem { bind: _p("/History/Cycle/9/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle9AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/9/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle9ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/9/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle9FloatCharge: ZUdiItem { bind: _p("/History/Cycle/9/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle9StorageCharge: ZUdiItem { bind: _p("/History/Cycle/9/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle9StartVoltage: ZUdiItem { bind: _p("/History/Cycle/9/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle9EndVoltage: ZUdiItem { bind: _p("/History/Cycle/9/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle9BatteryType: ZUdiItem { bind: _p("/History/Cycle/9/BatteryType") }
     readonly property ZUdiItem historyCycle9TerminationReason: ZUdiItem { bind: _p("/History/Cycle/9/TerminationReason") }
     readonly property ZUdiItem historyCycle9Error: ZUdiItem { bind: _p("/History/Cycle/9/Error") }
-    readonly property ZUdiItem historyCycle10StartTime: ZUdiItem { bind: _p("/History/Cycle/10/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle10BulkTime: ZUdiItem { bind: _p("/History/Cycle/10/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle10AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/10/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle10ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/10/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle10FloatTime: ZUdiItem { bind: _p("/History/Cycle/10/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle10StorageTime: ZUdiItem { bind: _p("/History/Cycle/10/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle10BulkCharge: ZUdiItem { bind: _p("/History/Cycle/10/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle10AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/10/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle10ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/10/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle10FloatCharge: ZUdiItem { bind: _p("/History/Cycle/10/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle10StorageCharge: ZUdiItem { bind: _p("/History/Cycle/10/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle10StartVoltage: ZUdiItem { bind: _p("/History/Cycle/10/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle10EndVoltage: ZUdiItem { bind: _p("/History/Cycle/10/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle10BatteryType: ZUdiItem { bind: _p("/History/Cycle/10/BatteryType") }
     readonly property ZUdiItem historyCycle10TerminationReason: ZUdiItem { bind: _p("/History/Cycle/10/TerminationReason") }
     readonly property ZUdiItem historyCycle10Error: ZUdiItem { bind: _p("/History/Cycle/10/Error") }
-    readonly property ZUdiItem historyCycle11StartTime: ZUdiItem { bind: _p("/History/Cycle/11/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle11BulkTime: ZUdiItem { bind: _p("/History/Cycle/11/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle11AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/11/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle11ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/11/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle11FloatTime: ZUdiItem { bind: _p("/History/Cycle/11/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle11StorageTime: ZUdiItem { bind: _p("/History/Cycle/11/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle11BulkCharge: ZUdiItem { bind: _p("/History/Cycle/11/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle11AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/11/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle11ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/11/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle11FloatCharge: ZUdiItem { bind: _p("/History/Cycle/11/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle11StorageCharge: ZUdiItem { bind: _p("/History/Cycle/11/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle11StartVoltage: ZUdiItem { bind: _p("/History/Cycle/11/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle11EndVoltage: ZUdiItem { bind: _p("/History/Cycle/11/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle11BatteryType: ZUdiItem { bind: _p("/History/Cycle/11/BatteryType") }
     readonly property ZUdiItem historyCycle11TerminationReason: ZUdiItem { bind: _p("/History/Cycle/11/TerminationReason") }
     readonly property ZUdiItem historyCycle11Error: ZUdiItem { bind: _p("/History/Cycle/11/Error") }
-    readonly property ZUdiItem historyCycle12StartTime: ZUdiItem { bind: _p("/History/Cycle/12/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle12BulkTime: ZUdiItem { bind: _p("/History/Cycle/12/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle12AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/12/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle12ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/12/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle12FloatTime: ZUdiItem { bind: _p("/History/Cycle/12/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle12StorageTime: ZUdiItem { bind: _p("/History/Cycle/12/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle12BulkCharge: ZUdiItem { bind: _p("/History/Cycle/12/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle12AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/12/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle12ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/12/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle12FloatCharge: ZUdiItem { bind: _p("/History/Cycle/12/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle12StorageCharge: ZUdiItem { bind: _p("/History/Cycle/12/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle12StartVoltage: ZUdiItem { bind: _p("/History/Cycle/12/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle12EndVoltage: ZUdiItem { bind: _p("/History/Cycle/12/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle12BatteryType: ZUdiItem { bind: _p("/History/Cycle/12/BatteryType") }
     readonly property ZUdiItem historyCycle12TerminationReason: ZUdiItem { bind: _p("/History/Cycle/12/TerminationReason") }
     readonly property ZUdiItem historyCycle12Error: ZUdiItem { bind: _p("/History/Cycle/12/Error") }
-    readonly property ZUdiItem historyCycle13StartTime: ZUdiItem { bind: _p("/History/Cycle/13/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle13BulkTime: ZUdiItem { bind: _p("/History/Cycle/13/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle13AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/13/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle13ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/13/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle13FloatTime: ZUdiItem { bind: _p("/History/Cycle/13/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle13StorageTime: ZUdiItem { bind: _p("/History/Cycle/13/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle13BulkCharge: ZUdiItem { bind: _p("/History/Cycle/13/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle13AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/13/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle13ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/13/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle13FloatCharge: ZUdiItem { bind: _p("/History/Cycle/13/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle13StorageCharge: ZUdiItem { bind: _p("/History/Cycle/13/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle13StartVoltage: ZUdiItem { bind: _p("/History/Cycle/13/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle13EndVoltage: ZUdiItem { bind: _p("/History/Cycle/13/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle13BatteryType: ZUdiItem { bind: _p("/History/Cycle/13/BatteryType") }
     readonly property ZUdiItem historyCycle13TerminationReason: ZUdiItem { bind: _p("/History/Cycle/13/TerminationReason") }
     readonly property ZUdiItem historyCycle13Error: ZUdiItem { bind: _p("/History/Cycle/13/Error") }
-    readonly property ZUdiItem historyCycle14StartTime: ZUdiItem { bind: _p("/History/Cycle/14/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle14BulkTime: ZUdiItem { bind: _p("/History/Cycle/14/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle14AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/14/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle14ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/14/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle14FloatTime: ZUdiItem { bind: _p("/History/Cycle/14/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle14StorageTime: ZUdiItem { bind: _p("/History/Cycle/14/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle14BulkCharge: ZUdiItem { bind: _p("/History/Cycle/14/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle14AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/14/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle14ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/14/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle14FloatCharge: ZUdiItem { bind: _p("/History/Cycle/14/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle14StorageCharge: ZUdiItem { bind: _p("/History/Cycle/14/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle14StartVoltage: ZUdiItem { bind: _p("/History/Cycle/14/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle14EndVoltage: ZUdiItem { bind: _p("/History/Cycle/14/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle14BatteryType: ZUdiItem { bind: _p("/History/Cycle/14/BatteryType") }
     readonly property ZUdiItem historyCycle14TerminationReason: ZUdiItem { bind: _p("/History/Cycle/14/TerminationReason") }
     readonly property ZUdiItem historyCycle14Error: ZUdiItem { bind: _p("/History/Cycle/14/Error") }
-    readonly property ZUdiItem historyCycle15StartTime: ZUdiItem { bind: _p("/History/Cycle/15/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle15BulkTime: ZUdiItem { bind: _p("/History/Cycle/15/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle15AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/15/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle15ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/15/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle15FloatTime: ZUdiItem { bind: _p("/History/Cycle/15/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle15StorageTime: ZUdiItem { bind: _p("/History/Cycle/15/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle15BulkCharge: ZUdiItem { bind: _p("/History/Cycle/15/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle15AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/15/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle15ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/15/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle15FloatCharge: ZUdiItem { bind: _p("/History/Cycle/15/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle15StorageCharge: ZUdiItem { bind: _p("/History/Cycle/15/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle15StartVoltage: ZUdiItem { bind: _p("/History/Cycle/15/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle15EndVoltage: ZUdiItem { bind: _p("/History/Cycle/15/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle15BatteryType: ZUdiItem { bind: _p("/History/Cycle/15/BatteryType") }
     readonly property ZUdiItem historyCycle15TerminationReason: ZUdiItem { bind: _p("/History/Cycle/15/TerminationReason") }
     readonly property ZUdiItem historyCycle15Error: ZUdiItem { bind: _p("/History/Cycle/15/Error") }
-    readonly property ZUdiItem historyCycle16StartTime: ZUdiItem { bind: _p("/History/Cycle/16/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle16BulkTime: ZUdiItem { bind: _p("/History/Cycle/16/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle16AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/16/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle16ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/16/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle16FloatTime: ZUdiItem { bind: _p("/History/Cycle/16/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle16StorageTime: ZUdiItem { bind: _p("/History/Cycle/16/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle16BulkCharge: ZUdiItem { bind: _p("/History/Cycle/16/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle16AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/16/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle16ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/16/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle16FloatCharge: ZUdiItem { bind: _p("/History/Cycle/16/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle16StorageCharge: ZUdiItem { bind: _p("/History/Cycle/16/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle16StartVoltage: ZUdiItem { bind: _p("/History/Cycle/16/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle16EndVoltage: ZUdiItem { bind: _p("/History/Cycle/16/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle16BatteryType: ZUdiItem { bind: _p("/History/Cycle/16/BatteryType") }
     readonly property ZUdiItem historyCycle16TerminationReason: ZUdiItem { bind: _p("/History/Cycle/16/TerminationReason") }
     readonly property ZUdiItem historyCycle16Error: ZUdiItem { bind: _p("/History/Cycle/16/Error") }
-    readonly property ZUdiItem historyCycle17StartTime: ZUdiItem { bind: _p("/History/Cycle/17/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle17BulkTime: ZUdiItem { bind: _p("/History/Cycle/17/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle17AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/17/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle17ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/17/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle17FloatTime: ZUdiItem { bind: _p("/History/Cycle/17/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle17StorageTime: ZUdiItem { bind: _p("/History/Cycle/17/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle17BulkCharge: ZUdiItem { bind: _p("/History/Cycle/17/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle17AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/17/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle17ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/17/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle17FloatCharge: ZUdiItem { bind: _p("/History/Cycle/17/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle17StorageCharge: ZUdiItem { bind: _p("/History/Cycle/17/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle17StartVoltage: ZUdiItem { bind: _p("/History/Cycle/17/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle17EndVoltage: ZUdiItem { bind: _p("/History/Cycle/17/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle17BatteryType: ZUdiItem { bind: _p("/History/Cycle/17/BatteryType") }
     readonly property ZUdiItem historyCycle17TerminationReason: ZUdiItem { bind: _p("/History/Cycle/17/TerminationReason") }
     readonly property ZUdiItem historyCycle17Error: ZUdiItem { bind: _p("/History/Cycle/17/Error") }
-    readonly property ZUdiItem historyCycle18StartTime: ZUdiItem { bind: _p("/History/Cycle/18/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle18BulkTime: ZUdiItem { bind: _p("/History/Cycle/18/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle18AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/18/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle18ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/18/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle18FloatTime: ZUdiItem { bind: _p("/History/Cycle/18/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle18StorageTime: ZUdiItem { bind: _p("/History/Cycle/18/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle18BulkCharge: ZUdiItem { bind: _p("/History/Cycle/18/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle18AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/18/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle18ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/18/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle18FloatCharge: ZUdiItem { bind: _p("/History/Cycle/18/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle18StorageCharge: ZUdiItem { bind: _p("/History/Cycle/18/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle18StartVoltage: ZUdiItem { bind: _p("/History/Cycle/18/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle18EndVoltage: ZUdiItem { bind: _p("/History/Cycle/18/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle18BatteryType: ZUdiItem { bind: _p("/History/Cycle/18/BatteryType") }
     readonly property ZUdiItem historyCycle18TerminationReason: ZUdiItem { bind: _p("/History/Cycle/18/TerminationReason") }
     readonly property ZUdiItem historyCycle18Error: ZUdiItem { bind: _p("/History/Cycle/18/Error") }
-    readonly property ZUdiItem historyCycle19StartTime: ZUdiItem { bind: _p("/History/Cycle/19/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle19BulkTime: ZUdiItem { bind: _p("/History/Cycle/19/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle19AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/19/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle19ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/19/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle19FloatTime: ZUdiItem { bind: _p("/History/Cycle/19/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle19StorageTime: ZUdiItem { bind: _p("/History/Cycle/19/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle19BulkCharge: ZUdiItem { bind: _p("/History/Cycle/19/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle19AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/19/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle19ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/19/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle19FloatCharge: ZUdiItem { bind: _p("/History/Cycle/19/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle19StorageCharge: ZUdiItem { bind: _p("/History/Cycle/19/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle19StartVoltage: ZUdiItem { bind: _p("/History/Cycle/19/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle19EndVoltage: ZUdiItem { bind: _p("/History/Cycle/19/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle19BatteryType: ZUdiItem { bind: _p("/History/Cycle/19/BatteryType") }
     readonly property ZUdiItem historyCycle19TerminationReason: ZUdiItem { bind: _p("/History/Cycle/19/TerminationReason") }
     readonly property ZUdiItem historyCycle19Error: ZUdiItem { bind: _p("/History/Cycle/19/Error") }
-    readonly property ZUdiItem historyCycle20StartTime: ZUdiItem { bind: _p("/History/Cycle/20/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle20BulkTime: ZUdiItem { bind: _p("/History/Cycle/20/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle20AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/20/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle20ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/20/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle20FloatTime: ZUdiItem { bind: _p("/History/Cycle/20/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle20StorageTime: ZUdiItem { bind: _p("/History/Cycle/20/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle20BulkCharge: ZUdiItem { bind: _p("/History/Cycle/20/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle20AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/20/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle20ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/20/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle20FloatCharge: ZUdiItem { bind: _p("/History/Cycle/20/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle20StorageCharge: ZUdiItem { bind: _p("/History/Cycle/20/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle20StartVoltage: ZUdiItem { bind: _p("/History/Cycle/20/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle20EndVoltage: ZUdiItem { bind: _p("/History/Cycle/20/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle20BatteryType: ZUdiItem { bind: _p("/History/Cycle/20/BatteryType") }
     readonly property ZUdiItem historyCycle20TerminationReason: ZUdiItem { bind: _p("/History/Cycle/20/TerminationReason") }
     readonly property ZUdiItem historyCycle20Error: ZUdiItem { bind: _p("/History/Cycle/20/Error") }
-    readonly property ZUdiItem historyCycle21StartTime: ZUdiItem { bind: _p("/History/Cycle/21/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle21BulkTime: ZUdiItem { bind: _p("/History/Cycle/21/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle21AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/21/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle21ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/21/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle21FloatTime: ZUdiItem { bind: _p("/History/Cycle/21/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle21StorageTime: ZUdiItem { bind: _p("/History/Cycle/21/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle21BulkCharge: ZUdiItem { bind: _p("/History/Cycle/21/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle21AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/21/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle21ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/21/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle21FloatCharge: ZUdiItem { bind: _p("/History/Cycle/21/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle21StorageCharge: ZUdiItem { bind: _p("/History/Cycle/21/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle21StartVoltage: ZUdiItem { bind: _p("/History/Cycle/21/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle21EndVoltage: ZUdiItem { bind: _p("/History/Cycle/21/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle21BatteryType: ZUdiItem { bind: _p("/History/Cycle/21/BatteryType") }
     readonly property ZUdiItem historyCycle21TerminationReason: ZUdiItem { bind: _p("/History/Cycle/21/TerminationReason") }
     readonly property ZUdiItem historyCycle21Error: ZUdiItem { bind: _p("/History/Cycle/21/Error") }
-    readonly property ZUdiItem historyCycle22StartTime: ZUdiItem { bind: _p("/History/Cycle/22/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle22BulkTime: ZUdiItem { bind: _p("/History/Cycle/22/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle22AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/22/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle22ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/22/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle22FloatTime: ZUdiItem { bind: _p("/History/Cycle/22/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle22StorageTime: ZUdiItem { bind: _p("/History/Cycle/22/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle22BulkCharge: ZUdiItem { bind: _p("/History/Cycle/22/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle22AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/22/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle22ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/22/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle22FloatCharge: ZUdiItem { bind: _p("/History/Cycle/22/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle22StorageCharge: ZUdiItem { bind: _p("/History/Cycle/22/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle22StartVoltage: ZUdiItem { bind: _p("/History/Cycle/22/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle22EndVoltage: ZUdiItem { bind: _p("/History/Cycle/22/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle22BatteryType: ZUdiItem { bind: _p("/History/Cycle/22/BatteryType") }
     readonly property ZUdiItem historyCycle22TerminationReason: ZUdiItem { bind: _p("/History/Cycle/22/TerminationReason") }
     readonly property ZUdiItem historyCycle22Error: ZUdiItem { bind: _p("/History/Cycle/22/Error") }
-    readonly property ZUdiItem historyCycle23StartTime: ZUdiItem { bind: _p("/History/Cycle/23/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle23BulkTime: ZUdiItem { bind: _p("/History/Cycle/23/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle23AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/23/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle23ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/23/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle23FloatTime: ZUdiItem { bind: _p("/History/Cycle/23/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle23StorageTime: ZUdiItem { bind: _p("/History/Cycle/23/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle23BulkCharge: ZUdiItem { bind: _p("/History/Cycle/23/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle23AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/23/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle23ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/23/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle23FloatCharge: ZUdiItem { bind: _p("/History/Cycle/23/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle23StorageCharge: ZUdiItem { bind: _p("/History/Cycle/23/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle23StartVoltage: ZUdiItem { bind: _p("/History/Cycle/23/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle23EndVoltage: ZUdiItem { bind: _p("/History/Cycle/23/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle23BatteryType: ZUdiItem { bind: _p("/History/Cycle/23/BatteryType") }
     readonly property ZUdiItem historyCycle23TerminationReason: ZUdiItem { bind: _p("/History/Cycle/23/TerminationReason") }
     readonly property ZUdiItem historyCycle23Error: ZUdiItem { bind: _p("/History/Cycle/23/Error") }
-    readonly property ZUdiItem historyCycle24StartTime: ZUdiItem { bind: _p("/History/Cycle/24/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle24BulkTime: ZUdiItem { bind: _p("/History/Cycle/24/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle24AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/24/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle24ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/24/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle24FloatTime: ZUdiItem { bind: _p("/History/Cycle/24/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle24StorageTime: ZUdiItem { bind: _p("/History/Cycle/24/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle24BulkCharge: ZUdiItem { bind: _p("/History/Cycle/24/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle24AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/24/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle24ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/24/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle24FloatCharge: ZUdiItem { bind: _p("/History/Cycle/24/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle24StorageCharge: ZUdiItem { bind: _p("/History/Cycle/24/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle24StartVoltage: ZUdiItem { bind: _p("/History/Cycle/24/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle24EndVoltage: ZUdiItem { bind: _p("/History/Cycle/24/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle24BatteryType: ZUdiItem { bind: _p("/History/Cycle/24/BatteryType") }
     readonly property ZUdiItem historyCycle24TerminationReason: ZUdiItem { bind: _p("/History/Cycle/24/TerminationReason") }
     readonly property ZUdiItem historyCycle24Error: ZUdiItem { bind: _p("/History/Cycle/24/Error") }
-    readonly property ZUdiItem historyCycle25StartTime: ZUdiItem { bind: _p("/History/Cycle/25/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle25BulkTime: ZUdiItem { bind: _p("/History/Cycle/25/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle25AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/25/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle25ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/25/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle25FloatTime: ZUdiItem { bind: _p("/History/Cycle/25/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle25StorageTime: ZUdiItem { bind: _p("/History/Cycle/25/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle25BulkCharge: ZUdiItem { bind: _p("/History/Cycle/25/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle25AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/25/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle25ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/25/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle25FloatCharge: ZUdiItem { bind: _p("/History/Cycle/25/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle25StorageCharge: ZUdiItem { bind: _p("/History/Cycle/25/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle25StartVoltage: ZUdiItem { bind: _p("/History/Cycle/25/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle25EndVoltage: ZUdiItem { bind: _p("/History/Cycle/25/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle25BatteryType: ZUdiItem { bind: _p("/History/Cycle/25/BatteryType") }
     readonly property ZUdiItem historyCycle25TerminationReason: ZUdiItem { bind: _p("/History/Cycle/25/TerminationReason") }
     readonly property ZUdiItem historyCycle25Error: ZUdiItem { bind: _p("/History/Cycle/25/Error") }
-    readonly property ZUdiItem historyCycle26StartTime: ZUdiItem { bind: _p("/History/Cycle/26/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle26BulkTime: ZUdiItem { bind: _p("/History/Cycle/26/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle26AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/26/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle26ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/26/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle26FloatTime: ZUdiItem { bind: _p("/History/Cycle/26/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle26StorageTime: ZUdiItem { bind: _p("/History/Cycle/26/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle26BulkCharge: ZUdiItem { bind: _p("/History/Cycle/26/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle26AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/26/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle26ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/26/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle26FloatCharge: ZUdiItem { bind: _p("/History/Cycle/26/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle26StorageCharge: ZUdiItem { bind: _p("/History/Cycle/26/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle26StartVoltage: ZUdiItem { bind: _p("/History/Cycle/26/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle26EndVoltage: ZUdiItem { bind: _p("/History/Cycle/26/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle26BatteryType: ZUdiItem { bind: _p("/History/Cycle/26/BatteryType") }
     readonly property ZUdiItem historyCycle26TerminationReason: ZUdiItem { bind: _p("/History/Cycle/26/TerminationReason") }
     readonly property ZUdiItem historyCycle26Error: ZUdiItem { bind: _p("/History/Cycle/26/Error") }
-    readonly property ZUdiItem historyCycle27StartTime: ZUdiItem { bind: _p("/History/Cycle/27/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle27BulkTime: ZUdiItem { bind: _p("/History/Cycle/27/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle27AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/27/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle27ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/27/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle27FloatTime: ZUdiItem { bind: _p("/History/Cycle/27/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle27StorageTime: ZUdiItem { bind: _p("/History/Cycle/27/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle27BulkCharge: ZUdiItem { bind: _p("/History/Cycle/27/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle27AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/27/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle27ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/27/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle27FloatCharge: ZUdiItem { bind: _p("/History/Cycle/27/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle27StorageCharge: ZUdiItem { bind: _p("/History/Cycle/27/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle27StartVoltage: ZUdiItem { bind: _p("/History/Cycle/27/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle27EndVoltage: ZUdiItem { bind: _p("/History/Cycle/27/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle27BatteryType: ZUdiItem { bind: _p("/History/Cycle/27/BatteryType") }
     readonly property ZUdiItem historyCycle27TerminationReason: ZUdiItem { bind: _p("/History/Cycle/27/TerminationReason") }
     readonly property ZUdiItem historyCycle27Error: ZUdiItem { bind: _p("/History/Cycle/27/Error") }
-    readonly property ZUdiItem historyCycle28StartTime: ZUdiItem { bind: _p("/History/Cycle/28/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle28BulkTime: ZUdiItem { bind: _p("/History/Cycle/28/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle28AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/28/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle28ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/28/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle28FloatTime: ZUdiItem { bind: _p("/History/Cycle/28/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle28StorageTime: ZUdiItem { bind: _p("/History/Cycle/28/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle28BulkCharge: ZUdiItem { bind: _p("/History/Cycle/28/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle28AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/28/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle28ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/28/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle28FloatCharge: ZUdiItem { bind: _p("/History/Cycle/28/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle28StorageCharge: ZUdiItem { bind: _p("/History/Cycle/28/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle28StartVoltage: ZUdiItem { bind: _p("/History/Cycle/28/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle28EndVoltage: ZUdiItem { bind: _p("/History/Cycle/28/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle28BatteryType: ZUdiItem { bind: _p("/History/Cycle/28/BatteryType") }
     readonly property ZUdiItem historyCycle28TerminationReason: ZUdiItem { bind: _p("/History/Cycle/28/TerminationReason") }
     readonly property ZUdiItem historyCycle28Error: ZUdiItem { bind: _p("/History/Cycle/28/Error") }
-    readonly property ZUdiItem historyCycle29StartTime: ZUdiItem { bind: _p("/History/Cycle/29/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle29BulkTime: ZUdiItem { bind: _p("/History/Cycle/29/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle29AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/29/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle29ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/29/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle29FloatTime: ZUdiItem { bind: _p("/History/Cycle/29/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle29StorageTime: ZUdiItem { bind: _p("/History/Cycle/29/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle29BulkCharge: ZUdiItem { bind: _p("/History/Cycle/29/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle29AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/29/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle29ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/29/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle29FloatCharge: ZUdiItem { bind: _p("/History/Cycle/29/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle29StorageCharge: ZUdiItem { bind: _p("/History/Cycle/29/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle29StartVoltage: ZUdiItem { bind: _p("/History/Cycle/29/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle29EndVoltage: ZUdiItem { bind: _p("/History/Cycle/29/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle29BatteryType: ZUdiItem { bind: _p("/History/Cycle/29/BatteryType") }
     readonly property ZUdiItem historyCycle29TerminationReason: ZUdiItem { bind: _p("/History/Cycle/29/TerminationReason") }
     readonly property ZUdiItem historyCycle29Error: ZUdiItem { bind: _p("/History/Cycle/29/Error") }
-    readonly property ZUdiItem historyCycle30StartTime: ZUdiItem { bind: _p("/History/Cycle/30/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle30BulkTime: ZUdiItem { bind: _p("/History/Cycle/30/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle30AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/30/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle30ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/30/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle30FloatTime: ZUdiItem { bind: _p("/History/Cycle/30/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle30StorageTime: ZUdiItem { bind: _p("/History/Cycle/30/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle30BulkCharge: ZUdiItem { bind: _p("/History/Cycle/30/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle30AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/30/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle30ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/30/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle30FloatCharge: ZUdiItem { bind: _p("/History/Cycle/30/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle30StorageCharge: ZUdiItem { bind: _p("/History/Cycle/30/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle30StartVoltage: ZUdiItem { bind: _p("/History/Cycle/30/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle30EndVoltage: ZUdiItem { bind: _p("/History/Cycle/30/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle30BatteryType: ZUdiItem { bind: _p("/History/Cycle/30/BatteryType") }
     readonly property ZUdiItem historyCycle30TerminationReason: ZUdiItem { bind: _p("/History/Cycle/30/TerminationReason") }
     readonly property ZUdiItem historyCycle30Error: ZUdiItem { bind: _p("/History/Cycle/30/Error") }
-    readonly property ZUdiItem historyCycle31StartTime: ZUdiItem { bind: _p("/History/Cycle/31/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle31BulkTime: ZUdiItem { bind: _p("/History/Cycle/31/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle31AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/31/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle31ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/31/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle31FloatTime: ZUdiItem { bind: _p("/History/Cycle/31/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle31StorageTime: ZUdiItem { bind: _p("/History/Cycle/31/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle31BulkCharge: ZUdiItem { bind: _p("/History/Cycle/31/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle31AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/31/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle31ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/31/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle31FloatCharge: ZUdiItem { bind: _p("/History/Cycle/31/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle31StorageCharge: ZUdiItem { bind: _p("/History/Cycle/31/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle31StartVoltage: ZUdiItem { bind: _p("/History/Cycle/31/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle31EndVoltage: ZUdiItem { bind: _p("/History/Cycle/31/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle31BatteryType: ZUdiItem { bind: _p("/History/Cycle/31/BatteryType") }
     readonly property ZUdiItem historyCycle31TerminationReason: ZUdiItem { bind: _p("/History/Cycle/31/TerminationReason") }
     readonly property ZUdiItem historyCycle31Error: ZUdiItem { bind: _p("/History/Cycle/31/Error") }
-    readonly property ZUdiItem historyCycle32StartTime: ZUdiItem { bind: _p("/History/Cycle/32/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle32BulkTime: ZUdiItem { bind: _p("/History/Cycle/32/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle32AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/32/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle32ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/32/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle32FloatTime: ZUdiItem { bind: _p("/History/Cycle/32/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle32StorageTime: ZUdiItem { bind: _p("/History/Cycle/32/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle32BulkCharge: ZUdiItem { bind: _p("/History/Cycle/32/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle32AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/32/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle32ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/32/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle32FloatCharge: ZUdiItem { bind: _p("/History/Cycle/32/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle32StorageCharge: ZUdiItem { bind: _p("/History/Cycle/32/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle32StartVoltage: ZUdiItem { bind: _p("/History/Cycle/32/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle32EndVoltage: ZUdiItem { bind: _p("/History/Cycle/32/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle32BatteryType: ZUdiItem { bind: _p("/History/Cycle/32/BatteryType") }
     readonly property ZUdiItem historyCycle32TerminationReason: ZUdiItem { bind: _p("/History/Cycle/32/TerminationReason") }
     readonly property ZUdiItem historyCycle32Error: ZUdiItem { bind: _p("/History/Cycle/32/Error") }
-    readonly property ZUdiItem historyCycle33StartTime: ZUdiItem { bind: _p("/History/Cycle/33/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle33BulkTime: ZUdiItem { bind: _p("/History/Cycle/33/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle33AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/33/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle33ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/33/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle33FloatTime: ZUdiItem { bind: _p("/History/Cycle/33/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle33StorageTime: ZUdiItem { bind: _p("/History/Cycle/33/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle33BulkCharge: ZUdiItem { bind: _p("/History/Cycle/33/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle33AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/33/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle33ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/33/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle33FloatCharge: ZUdiItem { bind: _p("/History/Cycle/33/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle33StorageCharge: ZUdiItem { bind: _p("/History/Cycle/33/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle33StartVoltage: ZUdiItem { bind: _p("/History/Cycle/33/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle33EndVoltage: ZUdiItem { bind: _p("/History/Cycle/33/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle33BatteryType: ZUdiItem { bind: _p("/History/Cycle/33/BatteryType") }
     readonly property ZUdiItem historyCycle33TerminationReason: ZUdiItem { bind: _p("/History/Cycle/33/TerminationReason") }
     readonly property ZUdiItem historyCycle33Error: ZUdiItem { bind: _p("/History/Cycle/33/Error") }
-    readonly property ZUdiItem historyCycle34StartTime: ZUdiItem { bind: _p("/History/Cycle/34/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle34BulkTime: ZUdiItem { bind: _p("/History/Cycle/34/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle34AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/34/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle34ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/34/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle34FloatTime: ZUdiItem { bind: _p("/History/Cycle/34/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle34StorageTime: ZUdiItem { bind: _p("/History/Cycle/34/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle34BulkCharge: ZUdiItem { bind: _p("/History/Cycle/34/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle34AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/34/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle34ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/34/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle34FloatCharge: ZUdiItem { bind: _p("/History/Cycle/34/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle34StorageCharge: ZUdiItem { bind: _p("/History/Cycle/34/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle34StartVoltage: ZUdiItem { bind: _p("/History/Cycle/34/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle34EndVoltage: ZUdiItem { bind: _p("/History/Cycle/34/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle34BatteryType: ZUdiItem { bind: _p("/History/Cycle/34/BatteryType") }
     readonly property ZUdiItem historyCycle34TerminationReason: ZUdiItem { bind: _p("/History/Cycle/34/TerminationReason") }
     readonly property ZUdiItem historyCycle34Error: ZUdiItem { bind: _p("/History/Cycle/34/Error") }
-    readonly property ZUdiItem historyCycle35StartTime: ZUdiItem { bind: _p("/History/Cycle/35/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle35BulkTime: ZUdiItem { bind: _p("/History/Cycle/35/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle35AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/35/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle35ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/35/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle35FloatTime: ZUdiItem { bind: _p("/History/Cycle/35/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle35StorageTime: ZUdiItem { bind: _p("/History/Cycle/35/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle35BulkCharge: ZUdiItem { bind: _p("/History/Cycle/35/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle35AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/35/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle35ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/35/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle35FloatCharge: ZUdiItem { bind: _p("/History/Cycle/35/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle35StorageCharge: ZUdiItem { bind: _p("/History/Cycle/35/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle35StartVoltage: ZUdiItem { bind: _p("/History/Cycle/35/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle35EndVoltage: ZUdiItem { bind: _p("/History/Cycle/35/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle35BatteryType: ZUdiItem { bind: _p("/History/Cycle/35/BatteryType") }
     readonly property ZUdiItem historyCycle35TerminationReason: ZUdiItem { bind: _p("/History/Cycle/35/TerminationReason") }
     readonly property ZUdiItem historyCycle35Error: ZUdiItem { bind: _p("/History/Cycle/35/Error") }
-    readonly property ZUdiItem historyCycle36StartTime: ZUdiItem { bind: _p("/History/Cycle/36/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle36BulkTime: ZUdiItem { bind: _p("/History/Cycle/36/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle36AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/36/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle36ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/36/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle36FloatTime: ZUdiItem { bind: _p("/History/Cycle/36/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle36StorageTime: ZUdiItem { bind: _p("/History/Cycle/36/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle36BulkCharge: ZUdiItem { bind: _p("/History/Cycle/36/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle36AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/36/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle36ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/36/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle36FloatCharge: ZUdiItem { bind: _p("/History/Cycle/36/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle36StorageCharge: ZUdiItem { bind: _p("/History/Cycle/36/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle36StartVoltage: ZUdiItem { bind: _p("/History/Cycle/36/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle36EndVoltage: ZUdiItem { bind: _p("/History/Cycle/36/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle36BatteryType: ZUdiItem { bind: _p("/History/Cycle/36/BatteryType") }
     readonly property ZUdiItem historyCycle36TerminationReason: ZUdiItem { bind: _p("/History/Cycle/36/TerminationReason") }
     readonly property ZUdiItem historyCycle36Error: ZUdiItem { bind: _p("/History/Cycle/36/Error") }
-    readonly property ZUdiItem historyCycle37StartTime: ZUdiItem { bind: _p("/History/Cycle/37/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle37BulkTime: ZUdiItem { bind: _p("/History/Cycle/37/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle37AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/37/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle37ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/37/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle37FloatTime: ZUdiItem { bind: _p("/History/Cycle/37/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle37StorageTime: ZUdiItem { bind: _p("/History/Cycle/37/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle37BulkCharge: ZUdiItem { bind: _p("/History/Cycle/37/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle37AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/37/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle37ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/37/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle37FloatCharge: ZUdiItem { bind: _p("/History/Cycle/37/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle37StorageCharge: ZUdiItem { bind: _p("/History/Cycle/37/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle37StartVoltage: ZUdiItem { bind: _p("/History/Cycle/37/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle37EndVoltage: ZUdiItem { bind: _p("/History/Cycle/37/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle37BatteryType: ZUdiItem { bind: _p("/History/Cycle/37/BatteryType") }
     readonly property ZUdiItem historyCycle37TerminationReason: ZUdiItem { bind: _p("/History/Cycle/37/TerminationReason") }
     readonly property ZUdiItem historyCycle37Error: ZUdiItem { bind: _p("/History/Cycle/37/Error") }
-    readonly property ZUdiItem historyCycle38StartTime: ZUdiItem { bind: _p("/History/Cycle/38/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle38BulkTime: ZUdiItem { bind: _p("/History/Cycle/38/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle38AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/38/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle38ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/38/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle38FloatTime: ZUdiItem { bind: _p("/History/Cycle/38/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle38StorageTime: ZUdiItem { bind: _p("/History/Cycle/38/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle38BulkCharge: ZUdiItem { bind: _p("/History/Cycle/38/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle38AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/38/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle38ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/38/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle38FloatCharge: ZUdiItem { bind: _p("/History/Cycle/38/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle38StorageCharge: ZUdiItem { bind: _p("/History/Cycle/38/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle38StartVoltage: ZUdiItem { bind: _p("/History/Cycle/38/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle38EndVoltage: ZUdiItem { bind: _p("/History/Cycle/38/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle38BatteryType: ZUdiItem { bind: _p("/History/Cycle/38/BatteryType") }
     readonly property ZUdiItem historyCycle38TerminationReason: ZUdiItem { bind: _p("/History/Cycle/38/TerminationReason") }
     readonly property ZUdiItem historyCycle38Error: ZUdiItem { bind: _p("/History/Cycle/38/Error") }
-    readonly property ZUdiItem historyCycle39StartTime: ZUdiItem { bind: _p("/History/Cycle/39/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle39BulkTime: ZUdiItem { bind: _p("/History/Cycle/39/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle39AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/39/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle39ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/39/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle39FloatTime: ZUdiItem { bind: _p("/History/Cycle/39/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle39StorageTime: ZUdiItem { bind: _p("/History/Cycle/39/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle39BulkCharge: ZUdiItem { bind: _p("/History/Cycle/39/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle39AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/39/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle39ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/39/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle39FloatCharge: ZUdiItem { bind: _p("/History/Cycle/39/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle39StorageCharge: ZUdiItem { bind: _p("/History/Cycle/39/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle39StartVoltage: ZUdiItem { bind: _p("/History/Cycle/39/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle39EndVoltage: ZUdiItem { bind: _p("/History/Cycle/39/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle39BatteryType: ZUdiItem { bind: _p("/History/Cycle/39/BatteryType") }
     readonly property ZUdiItem historyCycle39TerminationReason: ZUdiItem { bind: _p("/History/Cycle/39/TerminationReason") }
     readonly property ZUdiItem historyCycle39Error: ZUdiItem { bind: _p("/History/Cycle/39/Error") }
-    readonly property ZUdiItem historyCycle40StartTime: ZUdiItem { bind: _p("/History/Cycle/40/StartTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle40BulkTime: ZUdiItem { bind: _p("/History/Cycle/40/BulkTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle40AbsorptionTime: ZUdiItem { bind: _p("/History/Cycle/40/AbsorptionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle40ReconditionTime: ZUdiItem { bind: _p("/History/Cycle/40/ReconditionTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle40FloatTime: ZUdiItem { bind: _p("/History/Cycle/40/FloatTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle40StorageTime: ZUdiItem { bind: _p("/History/Cycle/40/StorageTime"); unit: "s"; decimals: 0 }
-    readonly property ZUdiItem historyCycle40BulkCharge: ZUdiItem { bind: _p("/History/Cycle/40/BulkCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle40AbsorptionCharge: ZUdiItem { bind: _p("/History/Cycle/40/AbsorptionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle40ReconditionCharge: ZUdiItem { bind: _p("/History/Cycle/40/ReconditionCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle40FloatCharge: ZUdiItem { bind: _p("/History/Cycle/40/FloatCharge"); unit: "Ah"; decimals: 2 }
-    readonly property ZUdiItem historyCycle40StorageCharge: ZUdiItem { bind: _p("/History/Cycle/40/StorageCharge"); unit: "Ah"; decimals: 2 }
     readonly property ZUdiItem historyCycle40StartVoltage: ZUdiItem { bind: _p("/History/Cycle/40/StartVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle40EndVoltage: ZUdiItem { bind: _p("/History/Cycle/40/EndVoltage"); unit: "V"; decimals: 2 }
     readonly property ZUdiItem historyCycle40BatteryType: ZUdiItem { bind: _p("/History/Cycle/40/BatteryType") }
