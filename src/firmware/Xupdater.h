@@ -1,13 +1,16 @@
 #pragma once
 
-#include "firmware/XupDataPackets.h"
 #include "firmware/XupFile.h"
+#include "firmware/XupInstances.h"
+#include "firmware/XupProgress.h"
 #include "firmware/XupRegisterWatch.h"
 #include "firmware/XupResult.h"
+#include "firmware/XupState.h"
+#include "firmware/XupTransfer.h"
+#include "firmware/XupVersionChecks.h"
 
 #include <QtCore/QtGlobal>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,22 +18,12 @@
 // I/O of its own: requests leave through the handler, the device's
 // notifications come back through notifyEvt(), and the host drives tick()
 // every 100 ms and reports baud-rate changes. One register is watched at a
-// time, with a time-out counted in ticks.
-class Xupdater
+// time, with a time-out counted in ticks. The checks, the transfer and the
+// progress reports are parts of their own over one table of instances;
+// this class runs the states and routes the replies between them.
+class Xupdater : public XupState
 {
 public:
-    enum UpdateState : quint8 {
-        NotUpdating = 0,
-        LocatingProduct = 1,
-        GettingVersionInfo = 2,
-        LookingForInstances = 3,
-        UpdatingInstances = 4,
-        VerifyingVersion = 5,
-        UpdateNotNeeded = 6,
-        UpdateSuccessful = 7,
-        UpdateFailed = 8,
-        Invalid = 255,
-    };
     enum EchoMode : quint8 { Info = 0, Warning = 1, Error = 2 };
     using KxregErr = bool;
 
@@ -70,59 +63,27 @@ public:
     UpdateState state() const { return mState; }
     quint16 lastKxreg() const { return mWatch.reg(); }
     // The current instance, or 255 when there is none.
-    quint8 currentInstance() const;
-    int currentStartCount() const;
-
-    static const char* stateText(quint8 state);
+    quint8 currentInstance() const { return mInstances.currentNumber(); }
+    int currentStartCount() const { return mInstances.currentStartCount(); }
 
 private:
-    struct Xinstance
-    {
-        quint8 instance = 0;
-        quint16 maxBlockSize = 0;
-        quint8 state = 0; // 0 not checked, 1 update required, 2 up to date, 3 updated, 4 verified
-        std::deque<XupFile::Block> blocks;
-        unsigned totalBlocks = 0;
-        int startCount = 0;
-        int resendCount = 0;
-    };
-
     Xup::Result kxregReply(quint16 reg, const quint8* data, quint16 len, KxregErr err);
-    Xup::Result productIdCheck(const quint8* payload, KxregErr err);
-    Xup::Result minVersionCheck(const quint8* payload, KxregErr err);
-    Xup::Result instanceCheckFw(quint16 reg, const quint8* payload, KxregErr err);
-    Xup::Result instanceCheckUdf(quint16 reg, const quint8* payload, KxregErr err);
-    Xup::Result verifyUdf(quint16 reg, const quint8* payload, KxregErr err);
-    Xup::Result verifyFw(quint16 reg, const quint8* payload, KxregErr err);
-    Xup::Result instancePreCheckFwVer(quint16 reg, const quint8* payload, KxregErr err);
-    Xup::Result instancePreCheckUdfVer(quint16 reg, const quint8* payload, KxregErr err);
-    Xup::Result instanceUpdate(const quint8* ack, KxregErr err);
-    Xup::Result dataAck(quint8 instanceByte, quint8 code, quint16 ackValue);
-    bool nextInstanceCheck();
-    bool nextInstanceVerify();
-    bool nextInstanceUpdate();
-    void nextUpdateData();
+    // Every instance took its end: those still to check are checked, then
+    // the updated ones verified.
+    void transferDone();
+    void startVerify();
     void setState(UpdateState state);
-    void updateProgress(float percent);
-    void echo(const std::string& text);
-    quint16 dataTimeout() const;
-    Xinstance* current();
-    std::string curText() const;
+    void updateProgress(float percent) { mProgress.update(mState, percent); }
 
     CbHandler& mHandler;
     UpdateState mState = NotUpdating;
     XupFile* mFile = nullptr;
-    bool mForced = false;
-    std::vector<quint32> mBaudRates;
     quint32 mConfirmedBaud = 0;
-    quint32 mRequestedBaud = 0;
-    quint16 mMaxBlockSize = 0;
-    std::vector<Xinstance> mInstances;
-    size_t mCur = 0;
     XupRegisterWatch mWatch;
     Xup::Result mDeferredResult;
     quint16 mDeferredTicks = 0;
-    quint8 mInstancesToUpdate = 0;
-    XupDataPackets mPackets;
-    quint16 mLastReport = 0xFFFF;
+    XupInstances mInstances;
+    XupProgress mProgress;
+    XupVersionChecks mChecks;
+    XupTransfer mTransfer;
 };

@@ -1,14 +1,14 @@
 #include "gateway/GatewayMirror.h"
 
 #include "gateway/DbusMqttClient.h"
+#include "gateway/GatewayDiscovery.h"
 #include "gateway/GatewayLog.h"
 #include "gateway/GatewayTopics.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "registers/service/KxregItemProducer.h"
 #include "transport/KxIf.h"
-
 #include "transport/KxRegisterIds.h"
-#include <QtCore/QDateTime>
+
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
@@ -18,12 +18,6 @@ namespace {
 constexpr quint16 kRegProductId = KxReg::ProductId;
 constexpr quint16 kRegAppVersion = KxReg::AppVersion;
 constexpr quint16 kRegUpdateAvailable = KxReg::UpdateAvailable;
-
-// Collected values are stored under the last component of their path.
-QString storedName(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
 
 bool hasValue(const GatewayMirror::Values& values, const char* key)
 {
@@ -47,10 +41,9 @@ bool hasProductId(const KxMqttDevice& child)
 } // namespace
 
 GatewayMirror::GatewayMirror(GatewayChildHost* host, const QString& identifier, QObject* parent)
-    : QObject(parent), mHost(host), mIdentifier(identifier)
+    : QObject(parent), mHost(host), mIdentifier(identifier),
+      mDiscovery(std::make_unique<GatewayDiscovery>(*this))
 {
-    mDiscoveryTimer.setSingleShot(true);
-    connect(&mDiscoveryTimer, &QTimer::timeout, this, &GatewayMirror::discoveryDataReady);
 }
 
 GatewayMirror::~GatewayMirror()
@@ -120,12 +113,7 @@ void GatewayMirror::requestValue(const QString& uid, quint16 deviceId)
         return;
     }
     if (!child->rootItem) {
-        // The host may announce a child's service before it reports the
-        // service's item, and a page may read the service at once: the read
-        // goes out when the item is known.
-        QStringList& unsent = mUnsentReads[deviceId];
-        if (!unsent.contains(uid))
-            unsent.append(uid);
+        mHeldReads.hold(deviceId, uid);
         return;
     }
     const QString path = childPath(*child, uid);
@@ -172,45 +160,9 @@ void GatewayMirror::onDbusMqttMessage(const QByteArray& payload, const QString& 
     tcDebug(lcKxGateway) << "DbusMqqt message:" << topic << payload.size() << "bytes";
     if (mProcessingChildren || mDisconnected || !topic.startsWith(QLatin1Char('N')))
         return;
-    if (collectDiscoveryMessage(payload, topic))
+    if (mDiscovery->collect(payload, topic))
         return;
     mirrorValue(payload, topic);
-}
-
-bool GatewayMirror::collectDiscoveryMessage(const QByteArray& payload, const QString& topic)
-{
-    if (mKeepAliveMode == KeepAliveMode::Unknown && topic.endsWith(QLatin1String("/keepalive"))) {
-        if (GatewayTopics::parsePayload(payload, QLatin1String("value")).toInt() == 1) {
-            tcDebug(lcKxGateway) << "Selective keepalive available";
-            mKeepAliveMode = KeepAliveMode::Selective;
-            startChildDeviceDiscovery(true);
-        }
-        return true;
-    }
-    if ((mKeepAliveMode == KeepAliveMode::Unknown || mKeepAliveMode == KeepAliveMode::Echo) &&
-        mDiscoveryRunning && topic.endsWith(QLatin1String("full_publish_completed"))) {
-        const QString echo =
-            GatewayTopics::parsePayload(payload, QLatin1String("full-publish-completed-echo"))
-                .toString();
-        mKeepAliveMode = KeepAliveMode::Echo;
-        if (echo == mFullPublishEcho) {
-            tcDebug(lcKxGateway) << "Received a full publish completed with matching echo:" << true
-                                 << "Found services:" << mDiscoveredServices.size();
-            discoveryDataReady();
-        }
-        return true;
-    }
-    if (!mDiscoveryRunning)
-        return false;
-    const GatewayTopics::Split split = GatewayTopics::split(topic, mIdentifier.size());
-    if (split.valid && topicsOfInterest().contains(split.path)) {
-        mDiscoveryTimer.start(kDiscoveryQuietMs);
-        mDiscoveredServices[split.prefix].insert(
-            storedName(split.path), GatewayTopics::payloadValue(payload, QLatin1String("value")));
-    }
-    // While a collection is open only the children already known have
-    // items: their values, answers to reads among them, still reach them.
-    return !split.valid || !mChildrenByTopic.contains(split.prefix);
 }
 
 void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
@@ -220,7 +172,7 @@ void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
         return;
     KxMqttDevice* child = mChildrenByTopic.value(split.prefix);
     if (!child) {
-        if (!mDiscoveredServices.contains(split.prefix)) {
+        if (!mDiscovery->hasCollected(split.prefix)) {
             tcDebug(lcKxGateway) << "New service found, triggering device discovery"
                                  << split.prefix;
             startChildDeviceDiscovery(false);
@@ -254,39 +206,7 @@ void GatewayMirror::fullPublishRequest(bool full)
     if (mDisconnected)
         return;
     tcDebug(lcKxGateway) << "Full publish requested" << full;
-    const QString keepAlive = QStringLiteral("R/%1/keepalive").arg(mIdentifier);
-    const QString serial = QStringLiteral("R/%1/system/0/Serial").arg(mIdentifier);
-    if (!full) {
-        mqttDbusRead(mKeepAliveMode == KeepAliveMode::Legacy ? serial : keepAlive, QString());
-        return;
-    }
-    switch (mKeepAliveMode) {
-    case KeepAliveMode::Unknown:
-    case KeepAliveMode::Echo:
-        mFullPublishEcho = mDataClientId + QString::number(QDateTime::currentMSecsSinceEpoch());
-        mqttDbusRead(keepAlive,
-                     QStringLiteral(
-                         R"({ "keepalive-options" : [ { "full-publish-completed-echo": "%1" } ] })")
-                         .arg(mFullPublishEcho));
-        if (mDataClient)
-            mDataClient->setKeepAliveMode(1);
-        break;
-    case KeepAliveMode::Selective: {
-        if (mDataClient)
-            mDataClient->setKeepAliveMode(2);
-        QStringList filters;
-        for (const QString& path : topicsOfInterest())
-            filters.append(QStringLiteral("\"+/+/%1\"").arg(path));
-        mqttDbusRead(keepAlive,
-                     QLatin1Char('[') + filters.join(QLatin1Char(',')) + QLatin1Char(']'));
-        break;
-    }
-    case KeepAliveMode::Legacy:
-        if (mDataClient)
-            mDataClient->setKeepAliveMode(3);
-        mqttDbusRead(serial, QString());
-        break;
-    }
+    mDiscovery->requestPublish(full);
 }
 
 void GatewayMirror::fullPublishRequest(const QString& topicPrefix)
@@ -313,7 +233,7 @@ void GatewayMirror::deviceRootItemSet(quint16 deviceId, KxQItem* rootItem)
     if (!child || !rootItem)
         return;
     child->rootItem = rootItem;
-    const QStringList unsent = mUnsentReads.take(deviceId);
+    const QStringList unsent = mHeldReads.release(deviceId);
     for (const QString& uid : unsent)
         requestValue(uid, deviceId);
     if (child->hasKxregLink) {
@@ -337,22 +257,29 @@ void GatewayMirror::onDbusMqttUnsubscribed(const QString& topic)
 
 // Discovery.
 
+GatewayMirror::KeepAliveMode GatewayMirror::keepAliveMode() const
+{
+    return mDiscovery->keepAliveMode();
+}
+
+QString GatewayMirror::fullPublishEcho() const
+{
+    return mDiscovery->fullPublishEcho();
+}
+
+bool GatewayMirror::discoveryRunning() const
+{
+    return mDiscovery->running();
+}
+
+int GatewayMirror::discoveryAttempts() const
+{
+    return mDiscovery->attempts();
+}
+
 const QStringList& GatewayMirror::topicsOfInterest()
 {
-    static const QStringList paths{QStringLiteral("ProductId"),
-                                   QStringLiteral("Devices/0/DeviceInstance"),
-                                   QStringLiteral("Devices/0/ServiceName"),
-                                   QStringLiteral("Devices/0/Nad"),
-                                   QStringLiteral("Devices/0/KxregLink"),
-                                   QStringLiteral("CustomName"),
-                                   QStringLiteral("ProductName"),
-                                   QStringLiteral("ModelName"),
-                                   QStringLiteral("Devices/0/Gateway"),
-                                   QStringLiteral("Devices/0/IpAddress"),
-                                   QStringLiteral("FirmwareVersion"),
-                                   QStringLiteral("Interfaces/Jd2/Connection"),
-                                   QStringLiteral("Settings/System/AccessLevel")};
-    return paths;
+    return GatewayDiscovery::topicsOfInterest();
 }
 
 const QStringList& GatewayMirror::grantedServices()
@@ -390,9 +317,7 @@ void GatewayMirror::onDbusMqttConnected()
 {
     tcDebug(lcKxGateway) << "Connected to dbus-mqtt";
     mDisconnected = false;
-    mDataClientId = mDataClient ? mDataClient->clientId() : QString();
-    mDiscoveryAttempts = 0;
-    mDiscoveredServices.clear();
+    mDiscovery->reset(mDataClient ? mDataClient->clientId() : QString());
     mqttDbusSubscribe(QStringLiteral("N/%1/keepalive").arg(mIdentifier));
     mqttDbusSubscribe(QStringLiteral("N/%1/full_publish_completed").arg(mIdentifier));
     startChildDeviceDiscovery(false);
@@ -400,33 +325,12 @@ void GatewayMirror::onDbusMqttConnected()
 
 void GatewayMirror::startChildDeviceDiscovery(bool force)
 {
-    if (!force && (mDisconnected || mDiscoveryRunning))
-        return;
-    tcDebug(lcKxGateway) << "Starting Orlin child device discovery";
-    mDiscoveryRunning = true;
-    mDiscoveryTimer.start(kDiscoveryWaitMs);
-    if (mDiscoveryAttempts == 0) {
-        for (const QString& path : topicsOfInterest()) {
-            const QString topic = QStringLiteral("N/%1/+/+/%2").arg(mIdentifier, path);
-            tcDebug(lcKxGateway) << "Subscribing to basic topic" << topic;
-            mqttDbusSubscribe(topic);
-        }
-    }
-    ++mDiscoveryAttempts;
-    fullPublishRequest(true);
+    mDiscovery->start(force);
 }
 
 void GatewayMirror::discoveryDataReady()
 {
-    if (mDiscoveredServices.isEmpty() && mDiscoveryAttempts <= 3) {
-        if (mDiscoveryAttempts == 3)
-            mKeepAliveMode = KeepAliveMode::Legacy;
-        startChildDeviceDiscovery(true);
-        return;
-    }
-    mDiscoveryRunning = false;
-    mDiscoveryTimer.stop();
-    processDiscoveredChildren();
+    mDiscovery->dataReady();
 }
 
 void GatewayMirror::processDiscoveredChildren()
@@ -437,9 +341,10 @@ void GatewayMirror::processDiscoveredChildren()
     mProcessingChildren = true;
     const QSet<QString> previous = mChildConnectionIds;
     QSet<QString> current;
-    const short total = short(mDiscoveredServices.size());
+    const QHash<QString, Values>& services = mDiscovery->services();
+    const short total = short(services.size());
     short index = 0;
-    for (auto it = mDiscoveredServices.cbegin(); it != mDiscoveredServices.cend(); ++it, ++index) {
+    for (auto it = services.cbegin(); it != services.cend(); ++it, ++index) {
         const QString& prefix = it.key();
         const Values& collected = it.value();
         const QString serviceType = GatewayTopics::section(prefix, 2, 3);
@@ -477,7 +382,7 @@ void GatewayMirror::processDiscoveredChildren()
     }
     // A gateway that answered nothing at all has not said that its children
     // are gone; only a collection that names services can drop the others.
-    if (mDiscoveredServices.isEmpty() && !previous.isEmpty()) {
+    if (services.isEmpty() && !previous.isEmpty()) {
         tcDebug(lcKxGateway) << "Nothing collected, keeping the known children";
         current = previous;
     }
@@ -561,7 +466,7 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
 void GatewayMirror::removeChild(KxMqttDevice* child)
 {
     mChildrenByTopic.remove(child->topicPrefix);
-    mUnsentReads.remove(child->deviceId);
+    mHeldReads.drop(child->deviceId);
     mHost->unregisterDeviceId(child->deviceId);
     sendCtrl(child->deviceId, KxIf::CtrlMessage::Removed, false);
     mChildrenById.remove(child->deviceId);
@@ -581,8 +486,8 @@ void GatewayMirror::removeChildren()
     mChildrenByConnection.clear();
     mChildrenByTopic.clear();
     mChildrenById.clear();
-    mUnsentReads.clear();
-    mDiscoveredServices.clear();
+    mHeldReads.clear();
+    mDiscovery->clear();
     mChildConnectionIds.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "gateway/DbusMqttClient.h"
 #include "gateway/GatewayChild.h"
+#include "gateway/GatewayHeldReads.h"
 #include "gateway/GatewayPathWrites.h"
 
 #include <QtCore/QByteArray>
@@ -12,9 +13,11 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QTimer>
 #include <QtCore/QVariant>
 
+#include <memory>
+
+class GatewayDiscovery;
 class KxQItem;
 
 // The part of a gateway session that speaks the gateway's data topics: it
@@ -22,7 +25,9 @@ class KxQItem;
 // mirrors the values of their services into the item tree, turns item reads
 // and writes into "R/" and "W/" requests and keeps the gateway publishing.
 // The session owns it, gives it the data connection and tells it when the
-// gateway is reachable. GUI thread only.
+// gateway is reachable. Its parts find the children (the discovery), hold
+// the reads that come before a child's item and follow writes by path.
+// GUI thread only.
 class GatewayMirror : public QObject
 {
     Q_OBJECT
@@ -78,10 +83,10 @@ public:
     void processChildDevice(const Values& values, short index, short total);
     void removeChildren();
 
-    KeepAliveMode keepAliveMode() const { return mKeepAliveMode; }
-    QString fullPublishEcho() const { return mFullPublishEcho; }
-    bool discoveryRunning() const { return mDiscoveryRunning; }
-    int discoveryAttempts() const { return mDiscoveryAttempts; }
+    KeepAliveMode keepAliveMode() const;
+    QString fullPublishEcho() const;
+    bool discoveryRunning() const;
+    int discoveryAttempts() const;
     const QHash<QString, KxMqttDevice*>& childrenByConnection() const
     {
         return mChildrenByConnection;
@@ -113,7 +118,6 @@ signals:
     void childrenProcessed();
 
 private:
-    bool collectDiscoveryMessage(const QByteArray& payload, const QString& topic);
     void mirrorValue(const QByteArray& payload, const QString& topic);
     // The path of `uid` below the child's service, or empty when `uid` is
     // not an item below it.
@@ -131,18 +135,10 @@ private:
     QHash<QString, KxMqttDevice*> mChildrenByConnection;
     QHash<QString, KxMqttDevice*> mChildrenByTopic;
     QHash<quint16, KxMqttDevice*> mChildrenById;
-    // Item reads of children whose service item is not known yet, by child.
-    QHash<quint16, QStringList> mUnsentReads;
-    KeepAliveMode mKeepAliveMode = KeepAliveMode::Unknown;
-    QString mDataClientId;
-    QString mFullPublishEcho;
-
-    short mDiscoveryAttempts = 0;
-    bool mDiscoveryRunning = false;
-    QTimer mDiscoveryTimer;
-    QHash<QString, Values> mDiscoveredServices;
     QSet<QString> mChildConnectionIds;
     bool mProcessingChildren = false;
 
+    std::unique_ptr<GatewayDiscovery> mDiscovery;
+    GatewayHeldReads mHeldReads;
     GatewayPathWrites mPathWrites{*this};
 };
