@@ -14,6 +14,7 @@
 #include "firmware/KxifKxdirectUpdater.h"
 #include "firmware/UpdateRegisters.h"
 #include "tests/firmware/StationServer.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-std::string gDupPath = UPDATER_BENCH_DUP;
+std::string gDupPath; // the generated firmware beside the program, or --dup=
 constexpr quint8 InterfaceId = 3;
 constexpr qsizetype UploadBytes = 4 * 1024 * 1024;
 
@@ -357,6 +358,7 @@ BENCHMARK(BM_StationUploadCurl)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    gDupPath = tcBuildFile(UPDATER_BENCH_DUP).toStdString();
     BenchSummary::takeFlag(argc, argv, "--dup=", [](const char* path) { gDupPath = path; });
     BenchSummary::run(argc, argv);
     if (gBatchSeconds[0] > 0 && gBatchSeconds[1] > 0)
