@@ -40,6 +40,7 @@
 #include "registers/service/KxQItemService.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"
@@ -176,7 +177,7 @@ struct Rig
         dictionary = KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
             QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
-        if (family && !sim.loadRegisters(QString::fromUtf8(family->profile))) {
+        if (family && !sim.loadRegisters(tcSourceFile(family->profile))) {
             std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
             return false;
         }
@@ -223,7 +224,7 @@ struct Rig
         quickpage::prepareEngine(*engine, colorScheme);
         engine->rootContext()->setContextProperty(QStringLiteral("ProductsHelper"),
                                                   &productsHelper);
-        QQmlComponent harness(engine.get(), QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
+        QQmlComponent harness(engine.get(), QUrl::fromLocalFile(tcSourceFile(TC_HARNESS_QML)));
         // As in the program: the device page goes onto the stack over a first
         // page (the device list there), with the stack's push transition, and
         // the window's incubation controller builds the asynchronous loaders
@@ -251,8 +252,9 @@ struct Rig
         page = std::make_unique<QQmlComponent>(engine.get());
         if (family) {
             const QString url = QString::fromUtf8(family->page);
-            page->loadUrl(url.startsWith(QLatin1String("qrc:")) ? QUrl(url)
-                                                                : QUrl::fromLocalFile(url));
+            page->loadUrl(url.startsWith(QLatin1String("qrc:"))
+                              ? QUrl(url)
+                              : QUrl::fromLocalFile(tcSourceFile(family->page)));
         } else
             page->setData(kPage, QUrl(QStringLiteral("qrc:/qml/bench_device_page.qml")));
         if (!page->isReady())

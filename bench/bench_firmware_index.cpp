@@ -6,6 +6,7 @@
 #include "firmware/EvcsUpdateFinder.h"
 #include "firmware/UpdateFinder.h"
 #include "firmware/XupUpdateFinder.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString gFolder = QStringLiteral(BENCH_FIRMWARE_DIR);
+QString gFolder; // the generated files, beside the program
 
 QStringList allFiles()
 {
@@ -72,6 +73,7 @@ BENCHMARK(BM_ReadAndHash)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    gFolder = tcBuildFile(BENCH_FIRMWARE_DIR);
     const BenchSummary summary = BenchSummary::run(argc, argv);
     const auto* index = summary.find("BM_IndexFolder/real_time");
     const auto* read = summary.find("BM_ReadAndHash/real_time");

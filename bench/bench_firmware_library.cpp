@@ -7,6 +7,7 @@
 #include "firmware/FirmwareManagerIface.h"
 #include "tests/firmware/FeedServer.h"
 #include "tests/firmware/LibraryFixture.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString gGenerated = QStringLiteral(BENCH_FIRMWARE_DIR);
+QString gGenerated; // the generated files, beside the program
 QTemporaryDir* gDir = nullptr;
 FeedServer* gServer = nullptr;
 QStringList gBuiltIn;
@@ -147,6 +148,7 @@ BENCHMARK(BM_CurlDownload10MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    gGenerated = tcBuildFile(BENCH_FIRMWARE_DIR);
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TamseloBench"));
     QTemporaryDir dir;

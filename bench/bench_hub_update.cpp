@@ -14,6 +14,7 @@
 #include "firmware/KxifKxdirectUpdater.h"
 #include "firmware/UpdateRegisters.h"
 #include "tests/firmware/StationServer.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-std::string gDupPath = UPDATER_BENCH_DUP;
+std::string gDupPath; // the generated firmware beside the program, or --dup=
 constexpr quint8 InterfaceId = 3;
 constexpr qsizetype UploadBytes = 4 * 1024 * 1024;
 
@@ -88,16 +89,19 @@ struct PacedUnit
 };
 
 // The serial updater between a hub and the statuses, as the program chains
-// it; stop() lets go of the hub and waits for the runners.
+// it, with the firmware of one round; stop() lets go of the hub and waits for
+// the runners.
 struct UpdaterOnHub
 {
+    kxdirect::Firmware firmware;
     DupUpdateFinder finder;
     KxIf::DynamicHub hub;
     KxifKxdirectUpdater updater;
     Statuses statuses;
 
-    explicit UpdaterOnHub(bool fastBaudRate) : updater(finder, fastBaudRate)
+    UpdaterOnHub(const QByteArray& dup, bool fastBaudRate) : updater(finder, fastBaudRate)
     {
+        firmware.set(dup.toStdString());
         updater.setPublisher(&hub);
         updater.setSubscriber(&statuses);
         hub.connect(static_cast<KxIf::SubscriberAbstract*>(&updater));
@@ -123,6 +127,18 @@ KxIf::Message startOf(quint8 interfaceId)
     return start;
 }
 
+// The firmware file the updates send; empty, with the run skipped, when it
+// cannot be read.
+QByteArray readFirmwareFile(benchmark::State& state)
+{
+    QFile file(QString::fromStdString(gDupPath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("firmware file missing");
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -135,23 +151,17 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
 void BM_HubSerialUpdate(benchmark::State& state)
 {
     const bool fast = state.range(0) != 0;
-    QFile file(QString::fromStdString(gDupPath));
-    if (!file.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("firmware file missing");
+    const QByteArray dup = readFirmwareFile(state);
+    if (dup.isEmpty())
         return;
-    }
-    const QByteArray dup = file.readAll();
     double ratio = 0, wireSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        kxdirect::Firmware firmware;
-        firmware.set(dup.toStdString());
-        UpdaterOnHub chain(fast);
-        KxIf::DynamicHub& hub = chain.hub;
+        UpdaterOnHub chain(dup, fast);
         KxifKxdirectUpdater& updater = chain.updater;
         Statuses& statuses = chain.statuses;
         PacedUnit unit;
-        if (!unit.open(hub, InterfaceId, firmware)) {
+        if (!unit.open(chain.hub, InterfaceId, chain.firmware)) {
             state.SkipWithError("no pty");
             return;
         }
@@ -212,24 +222,18 @@ double gBatchSeconds[2] = {0, 0};
 void BM_HubSerialUpdatesSideBySide(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    QFile file(QString::fromStdString(gDupPath));
-    if (!file.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("firmware file missing");
+    const QByteArray dup = readFirmwareFile(state);
+    if (dup.isEmpty())
         return;
-    }
-    const QByteArray dup = file.readAll();
     for (auto _ : state) {
         state.PauseTiming();
-        kxdirect::Firmware firmware;
-        firmware.set(dup.toStdString());
-        UpdaterOnHub chain(false);
-        KxIf::DynamicHub& hub = chain.hub;
+        UpdaterOnHub chain(dup, false);
         KxifKxdirectUpdater& updater = chain.updater;
         Statuses& statuses = chain.statuses;
         std::vector<std::unique_ptr<PacedUnit>> units;
         for (int i = 0; i < count; ++i) {
             units.push_back(std::make_unique<PacedUnit>());
-            if (!units.back()->open(hub, quint8(InterfaceId + i), firmware)) {
+            if (!units.back()->open(chain.hub, quint8(InterfaceId + i), chain.firmware)) {
                 state.SkipWithError("no pty");
                 return;
             }
@@ -357,6 +361,7 @@ BENCHMARK(BM_StationUploadCurl)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    gDupPath = tcBuildFile(UPDATER_BENCH_DUP).toStdString();
     BenchSummary::takeFlag(argc, argv, "--dup=", [](const char* path) { gDupPath = path; });
     BenchSummary::run(argc, argv);
     if (gBatchSeconds[0] > 0 && gBatchSeconds[1] > 0)

@@ -8,6 +8,7 @@
 #include "bench/BenchLoop.h"
 #include "bench/DevicePageBench.h"
 #include "tests/qml/KxQmlTestTree.h"
+#include "tests/qml/SourceFile.h"
 #include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QVariantMap>
@@ -99,7 +100,7 @@ int main(int argc, char** argv)
     QQmlComponent openerComponent(&engine);
     openerComponent.setData(kOpener, QUrl(QStringLiteral("qrc:/qml/bench_inverter_opener.qml")));
     std::unique_ptr<QObject> opener(openerComponent.create());
-    QQmlComponent harness(&engine, QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
+    QQmlComponent harness(&engine, QUrl::fromLocalFile(tcSourceFile(TC_HARNESS_QML)));
     if (!opener || !harness.isReady()) {
         std::fprintf(stderr, "%s%s\n", qPrintable(openerComponent.errorString()),
                      qPrintable(harness.errorString()));

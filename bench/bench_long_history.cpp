@@ -7,6 +7,7 @@
 #include "bench/BenchSummary.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "registers/translate/KxregDictionaryLoader.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/VuraviLongHistory.h"
 #include "tests/ui/devicesettings/SimulatedDevice.h"
 
@@ -30,7 +31,7 @@ void BM_BatchOf60At19200(benchmark::State& state)
         KxregDictionaryLoader::load(QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
                                     QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
     SimulatedDevice device(InterfaceId);
-    if (!device.open() || !device.sim()->loadRegisters(QStringLiteral(TC_SENSOR_PROFILE))) {
+    if (!device.open() || !device.sim()->loadRegisters(tcSourceFile(TC_SENSOR_PROFILE))) {
         state.SkipWithError("no pty or no sensor profile");
         return;
     }

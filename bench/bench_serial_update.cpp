@@ -10,6 +10,7 @@
 // By hand: bench_serial_update [--dup=FILE] [benchmark flags]; the default
 // file is a synthetic firmware of realistic size (32 KiB in 130-byte blocks).
 #include "bench/BenchSummary.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/transport/updater/UpdateRun.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-std::string gDupPath = UPDATER_BENCH_DUP;
+std::string gDupPath; // the generated firmware beside the program, or --dup=
 
 struct Wire
 {
@@ -126,6 +127,7 @@ BENCHMARK(BM_SerialUpdate)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    gDupPath = tcBuildFile(UPDATER_BENCH_DUP).toStdString();
     BenchSummary::takeFlag(argc, argv, "--dup=", [](const char* path) { gDupPath = path; });
     BenchSummary::run(argc, argv);
     return 0;

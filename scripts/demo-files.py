@@ -160,7 +160,13 @@ def read_manifest():
     if not os.path.exists(MANIFEST):
         return set()
     with open(MANIFEST, encoding="utf-8") as f:
-        return set(re.findall(r"\$\{demos_dir\}/(\S+\.vozo)", f.read()))
+        text = f.read()
+    names = set()
+    items = re.search(r"IN ITEMS\n(.*?)\n    \)", text, re.S)
+    for entry in re.findall(r'"([^"]*)"', items.group(1) if items else ""):
+        words = entry.split()
+        names.update("%s/%s.vozo" % (words[0], name) for name in words[1:])
+    return names
 
 
 def hand_made_ids(folder, generated):
@@ -208,13 +214,37 @@ def plan():
 
 
 def manifest_text(files):
+    """One entry a folder: its name, then its files' names without ".vozo"."""
     lines = [
         "# Written by scripts/demo-files.py: the demo files it wrote. Do not edit;",
         "# run the script again after a change of the products or the templates.",
-        "set(tc_generated_demo_files",
+        "# Each entry: a folder of the library, then its files without \".vozo\".",
+        "set(tc_generated_demo_files)",
+        "foreach(entry IN ITEMS",
     ]
-    lines += ["    ${demos_dir}/%s" % name for name in sorted(files)]
-    lines.append(")")
+    folders = {}
+    for name in sorted(files):
+        folder, base = name.split("/", 1)
+        folders.setdefault(folder, []).append(base[:-len(".vozo")])
+    for folder, names in folders.items():
+        rows = []
+        for name in names:
+            if rows and len(rows[-1]) + 1 + len(name) <= 92:
+                rows[-1] += " " + name
+            else:
+                rows.append(name)
+        lines.append('        "%s' % folder)
+        lines += ["         %s" % row for row in rows[:-1]]
+        lines.append('         %s"' % rows[-1])
+    lines += [
+        "    )",
+        '    string(REGEX MATCHALL "[^ \\n]+" names "${entry}")',
+        "    list(POP_FRONT names folder)",
+        "    foreach(name IN LISTS names)",
+        "        list(APPEND tc_generated_demo_files ${demos_dir}/${folder}/${name}.vozo)",
+        "    endforeach()",
+        "endforeach()",
+    ]
     return "\n".join(lines) + "\n"
 
 

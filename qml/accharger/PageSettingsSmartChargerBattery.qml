@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import qml
-import "SmartChargerCurrents.js" as Currents
 
 // The charge algorithm of a smart AC charger: battery voltage, preset,
 // charge current, charge voltages and temperature compensation, and behind
@@ -64,10 +63,6 @@ SettingsPage {
 
     function _valid(item) {
         return item !== null && item !== undefined && item.valid
-    }
-
-    function _hoursToMinutes(val) {
-        return val === undefined || val === null ? undefined : Math.round(Number(val) * 100) / 100 * 60
     }
 
     // The lowest charge voltage in use, less the offset: what a charger
@@ -173,74 +168,8 @@ SettingsPage {
         }
     }
 
-    ItemsGroup {
-        objectName: "currentChoiceGroup"
-        headerText: qsTr("Maximum charge current")
-        show: root._caps !== null && root._caps.hasFullCurrentRange.value === 0
-
-        ButtonGroup { id: currentGroup }
-
-        // What the page selects from the device's mode writes nothing; only
-        // the user's own choice does.
-        SettingItemRadioButton {
-            objectName: "lowCurrentRow"
-            readonly property int mode: root._number(item)
-            name: Currents.currentText(root._live ? root._live.lowCurrent : null)
-            valueText: Currents.capacityHint("<", root._live ? root._live.lowCurrent : null)
-            item: root._battery ? root._battery.lowCurrentMode : null
-            group: currentGroup
-            checkedValue: 1
-            checked: mode === 1 || mode === 2
-        }
-        SettingItemRadioButton {
-            objectName: "highCurrentRow"
-            name: Currents.currentText(root._live ? root._live.highCurrent : null)
-            valueText: Currents.capacityHint(">", root._live ? root._live.lowCurrent : null)
-            item: root._battery ? root._battery.lowCurrentMode : null
-            group: currentGroup
-            checkedValue: 0
-            checked: item !== null && item.valid && Number(item.value) === 0
-        }
-    }
-
-    ItemsGroup {
-        SettingItemSpinBox {
-            id: chargeCurrentRow
-            objectName: "chargeCurrentRow"
-            name: qsTr("Maximum charge current")
-            item: root._battery ? root._battery.chargeCurrentLimit : null
-            visible: root._caps !== null && root._caps.hasFullCurrentRange.value === 1
-            realFrom: root._valid(root._live ? root._live.minCurrent : null) ? Number(root._live.minCurrent.value) : 0
-            realTo: isFinite(root._maxCurrent) ? root._maxCurrent : 1000
-            realStepSize: 0.1
-            decimals: 1
-            unit: "A"
-
-            // Quick picks above the number: the one equal to the number is
-            // marked, and choosing one puts its current in the field.
-            customContent: ListView {
-                objectName: "currentPicks"
-                width: parent ? parent.width : 0
-                height: 150
-                interactive: false
-                model: [
-                    { "text": qsTr("Minimum current (%1A)"), "item": root._live ? root._live.minCurrent : null },
-                    { "text": qsTr("Low current (%1A)"), "item": root._live ? root._live.lowCurrent : null },
-                    { "text": qsTr("Maximum current (%1A)"), "item": root._live ? root._live.highCurrent : null }
-                ]
-                delegate: ItemDelegate {
-                    required property var modelData
-                    required property int index
-                    readonly property real current: root._number(modelData.item)
-                    objectName: "currentPick" + index
-                    width: ListView.view ? ListView.view.width : 0
-                    height: 50
-                    text: modelData.text.arg(current.toFixed(1))
-                    highlighted: Math.abs(Number(chargeCurrentRow.tempRealValue) - current) < 1e-9
-                    onClicked: chargeCurrentRow.tempRealValue = current
-                }
-            }
-        }
+    SmartChargerCurrentGroups {
+        page: root
     }
 
     ItemsGroup {
@@ -500,63 +429,8 @@ SettingsPage {
         }
     }
 
-    ItemsGroup {
-        headerText: qsTr("Recondition")
-        show: root.expertModeEnabled
-
-        SettingItemSpinBox {
-            objectName: "reconditionPercentageRow"
-            name: qsTr("Recondition current percentage")
-            item: root._battery ? root._battery.equalisationCurrentPercentage : null
-            visible: root._caps !== null && root._caps.hasReconditionPercentage.value === 1
-            enabled: root.customEditable
-            realFrom: 0
-            realTo: 50
-            realStepSize: 1
-            decimals: 0
-            unit: "%"
-            dialogDescription: qsTr("The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.<br><br>Note that this setting is a percentage of the charge current.")
-        }
-        SettingItemRadioButtonDialog {
-            objectName: "reconditionStopRow"
-            name: qsTr("Recondition stop mode")
-            item: root._battery ? root._battery.equalisationAutoStop : null
-            enabled: root.customEditable
-            buttonMinWidth: 190
-            values: ListModel {
-                ListElement { text: qsTr("Automatic, on voltage"); value: 1 }
-                ListElement { text: qsTr("Fixed time"); value: 0 }
-            }
-        }
-        HoursRow {
-            objectName: "reconditionDurationRow"
-            name: root._number(root._battery ? root._battery.equalisationAutoStop : null) === 1
-                  ? qsTr("Maximum recondition duration") : qsTr("Recondition duration")
-            item: root._battery ? root._battery.equalisationDuration : null
-        }
-        SettingItem {
-            id: manualReconditionRow
-            objectName: "manualReconditionRow"
-
-            readonly property bool reconditioning: root._valid(root._live ? root._live.state : null)
-                                                   && Number(root._live.state.value) === root.reconditionState
-
-            name: qsTr("Manual recondition")
-            item: root.items ? root.items.commands.linkCommand : null
-            visible: root._caps !== null && root._caps.hasManualEqualization.value === 1
-            enabled: root._number(root._battery ? root._battery.equalizationVoltage : null) !== 0
-            acceptMouseEvents: false
-            locked: root.items !== null && root.items.lockSettingsController
-                    ? root.items.lockSettingsController.settingLocked(root.items.commands.linkCommand.bind) === true
-                    : false
-
-            VButton {
-                objectName: "manualReconditionButton"
-                Layout.preferredHeight: 40
-                text: manualReconditionRow.reconditioning ? qsTr("Stop") : qsTr("Start now")
-                onClicked: reconditionDialog.open()
-            }
-        }
+    SmartChargerReconditionGroup {
+        page: root
     }
 
     ItemsGroup {
@@ -613,16 +487,8 @@ SettingsPage {
     }
 
     // A duration the device keeps in hours, edited in minutes.
-    component HoursRow: SettingItemTimer {
+    component HoursRow: SettingItemTimerHours {
         enabled: root.customEditable
-        maximumTime: 1440
-
-        function getValueConversion(val) {
-            return root._hoursToMinutes(val)
-        }
-        function setValueConversion(val) {
-            return val / 60
-        }
     }
 
     VMessageDialog {
@@ -635,20 +501,5 @@ SettingsPage {
         standardButtons: Dialog.Ok | Dialog.Cancel
         onAccepted: root.expertModeEnabled = true
         onRejected: expertRow.item.value = 0
-    }
-
-    VMessageDialog {
-        id: reconditionDialog
-        objectName: "reconditionDialog"
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        title: qsTr("Manual recondition")
-        text: manualReconditionRow.reconditioning
-              ? qsTr("Stop recondition?")
-              : qsTr("<b>Start recondition?</b><br>The duration of the recondition cycle is limited to a maximum of 1 hour.")
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        onAccepted: root.items.commands.linkCommand.setValue(manualReconditionRow.reconditioning
-                                                             ? root.stopReconditionCommand
-                                                             : root.startReconditionCommand)
     }
 }

@@ -11,7 +11,7 @@ VPage {
     id: root
 
     // Overridable so that a test can put objects of its own in their place.
-    property var pinStore: typeof PinManager !== "undefined" ? PinManager : null
+    property var pinStore: PinManager
     property var portal: MqttController
     property var platform: PlatformHelper
 

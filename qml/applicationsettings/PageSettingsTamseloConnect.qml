@@ -18,7 +18,7 @@ SettingsPage {
     property var profileManager: ProfileManager
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
     property var portal: MqttController
-    property var pinStore: typeof PinManager !== "undefined" ? PinManager : null
+    property var pinStore: PinManager
     property var logHandler: typeof LogHandler !== "undefined" ? LogHandler : null
     property var fileHandler: FileHandler
     property var platform: PlatformHelper

@@ -89,6 +89,21 @@ DevicePage {
         return "--"
     }
 
+    // Opens the drawer with the reasons why an output of the status column
+    // is off, as its section names them.
+    function showOffReasons(reasons) {
+        var shown = {
+            "allowToCharge": [allowToChargeOffReasonsHandler, allowToChargeOffReasonPanel],
+            "allowToDischarge": [allowToDischargeOffReasonsHandler, allowToDischargeOffReasonPanel],
+            "alternatorCharge": [alternatorChargeOffReasonsHandler, alternatorChargeOffReasonPanel],
+            "system": [systemOffReasonsHandler, systemOffReasonPanel],
+            "systemDischarge": [systemDischargeOffReasonsHandler, systemDischargeOffReasonPanel],
+            "systemCharge": [systemChargeOffReasonsHandler, systemChargeOffReasonPanel]
+        }[reasons]
+        if (shown)
+            shown[0].showOffReasonPopupAlarm(shown[1])
+    }
+
     onFuseTypeIsNotSetChanged: {
         if (fuseTypeIsNotSet && _items && _items.isRezurOva)
             fuseTypeDialog.open()
@@ -106,41 +121,23 @@ DevicePage {
         }
     }
 
-    component ReasonsHandler: ChargeDischargeOffReasons {
-        r1Enabled: true
-        r2Enabled: true
-        r3Enabled: true
-        r4Enabled: true
-        r5Enabled: true
-        r6Enabled: true
-        r7Enabled: true
-        r8Enabled: true
-        r9Enabled: true
-        r10Enabled: true
-        r11Enabled: true
-        r12Enabled: true
-        r13Enabled: true
-        r14Enabled: true
-        r15Enabled: true
-    }
-
-    ReasonsHandler {
+    PimbrelOffReasons {
         id: allowToChargeOffReasonsHandler
         offReasonRawValue: root._raw(root._live ? root._live.allowToChargeOffReason : null)
     }
-    ReasonsHandler {
+    PimbrelOffReasons {
         id: allowToDischargeOffReasonsHandler
         isChargeOffReason: false
         offReasonRawValue: root._raw(root._live ? root._live.allowToDischargeOffReason : null)
     }
-    ReasonsHandler {
+    PimbrelOffReasons {
         id: alternatorChargeOffReasonsHandler
         offReasonRawValue: root._raw(root._live ? root._live.chargeOffReason : null)
         r2Name: qsTr("#2: Alternator/starter voltage too low")
         r2Description: qsTr("Alternator charging disabled due to the Alternator/Starter voltage has dropped below the low voltage shutdown level.")
         r2Advice: qsTr("Alternator charging will restart if the voltage rises above the low battery restart level. Check the manual or ask for support.")
     }
-    ReasonsHandler {
+    PimbrelOffReasons {
         id: systemOffReasonsHandler
         offReasonRawValue: {
             if (!root._live)
@@ -152,12 +149,12 @@ DevicePage {
             return root._raw(discharge)
         }
     }
-    ReasonsHandler {
+    PimbrelOffReasons {
         id: systemDischargeOffReasonsHandler
         isChargeOffReason: false
         offReasonRawValue: root._raw(root._live ? root._live.systemDischargeOffReason : null)
     }
-    ReasonsHandler {
+    PimbrelOffReasons {
         id: systemChargeOffReasonsHandler
         offReasonRawValue: root._raw(root._live ? root._live.systemChargeOffReason : null)
     }
@@ -379,47 +376,40 @@ DevicePage {
         }
     }
 
-    component ReasonDrawer: AlertNotificationDrawer {
-        z: 1
-        anchors.right: parent.right
-        width: root._drawerWidth
-        height: parent.height
-        visible: root.connected && root._items !== null && numOfAlarms > 0
-        showNumberOfAlers: true
-        popOnNotificationAdded: true
-        clearOnClose: false
-        showTime: false
-        useSystemToolbarHeight: false
-    }
-
-    ReasonDrawer {
+    PimbrelOffReasonDrawer {
         id: allowToChargeOffReasonPanel
         objectName: "allowToChargeOffReasonPanel"
+        page: root
         title: qsTr("Charging not allowed")
     }
-    ReasonDrawer {
+    PimbrelOffReasonDrawer {
         id: allowToDischargeOffReasonPanel
         objectName: "allowToDischargeOffReasonPanel"
+        page: root
         title: qsTr("Discharging not allowed")
     }
-    ReasonDrawer {
+    PimbrelOffReasonDrawer {
         id: alternatorChargeOffReasonPanel
         objectName: "alternatorChargeOffReasonPanel"
+        page: root
         title: qsTr("Alternator Charging off")
     }
-    ReasonDrawer {
+    PimbrelOffReasonDrawer {
         id: systemOffReasonPanel
         objectName: "systemOffReasonPanel"
+        page: root
         title: qsTr("Ziviru+ off")
     }
-    ReasonDrawer {
+    PimbrelOffReasonDrawer {
         id: systemDischargeOffReasonPanel
         objectName: "systemDischargeOffReasonPanel"
+        page: root
         title: qsTr("Ziviru+ discharging off")
     }
-    ReasonDrawer {
+    PimbrelOffReasonDrawer {
         id: systemChargeOffReasonPanel
         objectName: "systemChargeOffReasonPanel"
+        page: root
         title: qsTr("Ziviru+ charging off")
     }
 
@@ -454,123 +444,9 @@ DevicePage {
                 dialogs: remoteDialogs
             }
 
-            LiveDataSection {
-                id: bmsState
-                objectName: "bmsStateSection"
-                description: qsTr("BMS State")
-                Layout.fillWidth: true
-                Layout.topMargin: 10
-
-                readonly property bool rezurOva: root._items !== null && root._items.isRezurOva
-                readonly property var _charge2: root._live ? root._live.systemChargeOffReason : null
-                readonly property var _discharge: root._live ? root._live.systemDischargeOffReason : null
-                readonly property bool bothZiviru: root._valid(_charge2) && root._valid(_discharge)
-                                                   && (root._raw(_charge2) === 0) === (root._raw(_discharge) === 0)
-
-                IconValueRow {
-                    objectName: "allowToChargeRow"
-                    description: qsTr("Allowed to charge")
-                    source: "qrc:/theme/ic_state.svg"
-                    text: root.allowedText(root._live ? root._live.allowToCharge : null, false)
-                    showInfoButton: text === qsTr("No")
-                    onInfoClicked: allowToChargeOffReasonsHandler.showOffReasonPopupAlarm(allowToChargeOffReasonPanel)
-                }
-                IconValueRow {
-                    objectName: "allowToDischargeRow"
-                    description: qsTr("Allowed to discharge")
-                    source: "qrc:/theme/ic_state.svg"
-                    text: root.allowedText(root._live ? root._live.allowToDischarge : null, true)
-                    showInfoButton: text === qsTr("No")
-                    onInfoClicked: allowToDischargeOffReasonsHandler.showOffReasonPopupAlarm(
-                                       allowToDischargeOffReasonPanel)
-                }
-                IconValueRow {
-                    readonly property bool percentage: root._valid(root._live ? root._live.loadCurrentPercentage : null)
-                                                       && Number(root._live.loadCurrentPercentage.value) > 0
-                    objectName: "alternatorChargeRow"
-                    description: percentage ? qsTr("Alternator charge current") : qsTr("Alternator charging")
-                    source: "qrc:/theme/ic_charge_current.svg"
-                    visible: bmsState.rezurOva && root._valid(root._live.chargeOffReason)
-                    text: !root._live ? "" : root._raw(root._live.chargeOffReason) !== 0
-                                        ? qsTr("Disabled")
-                                        : percentage ? root._live.loadCurrentPercentage.text : qsTr("Enabled")
-                    showInfoButton: visible && text === qsTr("Disabled")
-                    onInfoClicked: alternatorChargeOffReasonsHandler.showOffReasonPopupAlarm(
-                                       alternatorChargeOffReasonPanel)
-                }
-                IconValueRow {
-                    objectName: "ziviruDischargeRow"
-                    description: qsTr("Ziviru+ discharging")
-                    source: "qrc:/theme/ic_state.svg"
-                    visible: bmsState.rezurOva && !bmsState.bothZiviru && root._raw(bmsState._discharge) !== 0
-                    text: qsTr("Disabled")
-                    showInfoButton: visible
-                    onInfoClicked: systemDischargeOffReasonsHandler.showOffReasonPopupAlarm(
-                                       systemDischargeOffReasonPanel)
-                }
-                IconValueRow {
-                    objectName: "ziviruChargeRow"
-                    description: qsTr("Ziviru+ charging")
-                    source: "qrc:/theme/ic_state.svg"
-                    visible: bmsState.rezurOva && !bmsState.bothZiviru && root._raw(bmsState._charge2) !== 0
-                    text: qsTr("Disabled")
-                    showInfoButton: visible
-                    onInfoClicked: systemChargeOffReasonsHandler.showOffReasonPopupAlarm(systemChargeOffReasonPanel)
-                }
-                IconValueRow {
-                    objectName: "ziviruRow"
-                    description: qsTr("Ziviru+")
-                    source: "qrc:/theme/ic_state.svg"
-                    visible: bmsState.rezurOva && bmsState.bothZiviru
-                    text: root._raw(bmsState._charge2) !== 0 ? qsTr("Disabled") : qsTr("Enabled")
-                    showInfoButton: visible && text === qsTr("Disabled")
-                    onInfoClicked: systemOffReasonsHandler.showOffReasonPopupAlarm(systemOffReasonPanel)
-                }
-                IconValueRow {
-                    objectName: "alternatorVoltageRow"
-                    description: qsTr("Alternator/Starter voltage")
-                    source: "qrc:/theme/ic_starter_battery.svg"
-                    item: root._live ? root._live.alternatorVoltage : null
-                    visible: bmsState.rezurOva && root._valid(item)
-                }
-                IconValueRow {
-                    objectName: "ziviruVoltageRow"
-                    description: qsTr("Ziviru+ voltage")
-                    source: "qrc:/theme/ic_charge_current.svg"
-                    item: root._live ? root._live.systemVoltage : null
-                    visible: bmsState.rezurOva && root._valid(item)
-                }
-                IconValueRow {
-                    objectName: "externalSignalRow"
-                    description: qsTr("External signal")
-                    source: "qrc:/theme/ic_relay.svg"
-                    text: root.auxModeText(root._settings ? root._settings.auxOutputMode : null)
-                    visible: root._items !== null && root._items.isNuvrelBms && !root._items.isDevelopmentMode
-                             && root._settings.auxOutputMode.valid
-                }
-                IconValueRow {
-                    objectName: "heatingRow"
-                    description: qsTr("Battery heating")
-                    source: "qrc:/theme/ic_state.svg"
-                    visible: root._live !== null && root._valid(root._live.heaterEnabled)
-                    text: visible && root._on(root._live.heaterEnabled) ? qsTr("On") : qsTr("Off")
-                }
-                IconValueRow {
-                    objectName: "fetTemperatureRow"
-                    description: qsTr("Fet Temperature")
-                    source: "qrc:/theme/ic_temperature.svg"
-                    item: root._live ? root._live.fetTemperature : null
-                    visible: root._items !== null && root._items.isNuvrelBms && root._items.isDevelopmentMode
-                             && root._valid(item)
-                }
-                IconValueRow {
-                    objectName: "loadMinVoltageRow"
-                    description: qsTr("Load- Voltage")
-                    source: "qrc:/theme/ic_battery_voltage.svg"
-                    item: root._live ? root._live.loadMinVoltage : null
-                    visible: root._items !== null && root._items.isNuvrelBms && root._items.isDevelopmentMode
-                             && root._valid(item)
-                }
+            PimbrelBmsStateSection {
+                page: root
+                onOffReasonsRequested: reasons => root.showOffReasons(reasons)
             }
 
             LiveDataSection {

@@ -240,31 +240,7 @@ VPage {
     // ------------------------------------------------------------ notices
 
     function checkSupportedOs() {
-        if (isLinux)
-            return true
-        var minimum = isAndroid ? VStyle.minAndroidVersion
-                                : isIos ? VStyle.minIosVersion
-                                        : isOsx ? VStyle.minOsxVersion
-                                                : isWindows ? VStyle.minWindowsVersion : 0
-        var pieces = String(minimum).split(".").map(function(p) { return parseInt(p, 10) })
-        pieces.push(0, 0)
-        var major = PlatformHelper.getMajorOsVersion()
-        var minor = PlatformHelper.getMinorOsVersion()
-        console.log("checkSupportedOs: version=" + major + "." + minor + ", minimal=" + pieces[0] + "." + pieces[1])
-        return major > pieces[0] || (major === pieces[0] && minor >= pieces[1])
-    }
-
-    function unsupportedVersionText() {
-        var minimum = isAndroid ? VStyle.minAndroidVersion.toFixed(2)
-                                : isIos ? VStyle.minIosVersion.toFixed(2)
-                                        : isOsx ? VStyle.minOsxVersion.toFixed(2)
-                                                : isWindows ? VStyle.minWindowsVersionString : ""
-        return qsTr("You are using an incompatible OS version, "
-                    + "if possible, please update your device, or use a different device with the latest release of TamseloConnect.<br>"
-                    + "OS version detected: " + Utils.escapeHtml(VStyle.osVersionString)
-                    + (minimum !== "" ? "<br>Minimum supported version: " + minimum : "")
-                    + "<br><br>If you don't have other option <a href='https://" + Utils.shortLinkHost
-                    + "/TamseloConnect-archive'>check our Archive</a> for older compatible versions of TamseloConnect.")
+        return dialogUnsupportedVersion.supported()
     }
 
     property var _permissionDialog: null
@@ -297,13 +273,13 @@ VPage {
         }
     }
 
-    LazyDialog {
+    DeviceListUnsupportedOs {
         id: dialogUnsupportedVersion
-        sourceComponent: VMessageDialog {
-            standardButtons: Dialog.Ok
-            title: qsTr("Unsupported Version!")
-            text: root.isLinux ? "" : root.unsupportedVersionText()
-        }
+        isAndroid: root.isAndroid
+        isIos: root.isIos
+        isOsx: root.isOsx
+        isWindows: root.isWindows
+        isLinux: root.isLinux
     }
 
     LazyDialog {
@@ -374,25 +350,14 @@ VPage {
             }
         }
 
-        extraItems: TabBar {
+        extraItems: DeviceListTabBar {
             id: tabBar
             objectName: "tabBar"
             width: toolBar.width
             visible: !VStyle.useLargeScreenLayout
             height: visible ? implicitHeight : 0
             currentIndex: root._store ? root._store.lastActiveDevicesListPage : 0
-            Material.background: VStyle.toolbarProfileColor
-            Material.foreground: VStyle.titleTextColor
-            Material.accent: VStyle.accentProfileColor
             onCurrentIndexChanged: root.selectTab(currentIndex)
-            TabButton {
-                text: qsTr("Local") + _tr
-                Material.accent: VStyle.primaryProfileContrastColor
-            }
-            TabButton {
-                text: qsTr("Remote") + _tr
-                Material.accent: VStyle.primaryProfileContrastColor
-            }
         }
 
         RowLayout {
@@ -437,61 +402,6 @@ VPage {
         }
     }
 
-    // --------------------------------------------------------------- body
-
-    component SectionHeading: Item {
-        id: heading
-        required property string section
-        property string label
-        property real listWidth: 0
-        width: listWidth
-        height: 30
-        Rectangle {
-            anchors.fill: parent
-            anchors.topMargin: -1
-            color: VStyle.listSectionColor
-            VLabel {
-                objectName: "sectionText"
-                anchors.fill: parent
-                height: 24
-                text: heading.label
-                font.pixelSize: 16
-                opacity: 1
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            Rectangle {
-                width: parent.width
-                height: 1
-                color: VStyle.dividerLineColor
-            }
-            Rectangle {
-                width: parent.width
-                height: 1
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 1
-                color: VStyle.dividerLineColor
-            }
-        }
-    }
-
-    component FlatButton48: VButton {
-        property alias label: buttonLabel.text
-        height: 48
-        flat: true
-        Material.elevation: 0
-        Material.background: VStyle.backgroundPrimaryColor
-        Material.foreground: VStyle.backgroundProfileContrastColor
-        font.styleName: "Medium"
-        contentItem: VLabel {
-            id: buttonLabel
-            color: VStyle.auxTextColor
-            font.styleName: "Medium"
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-    }
-
     Pane {
         id: listpane
         objectName: "listpane"
@@ -508,25 +418,14 @@ VPage {
         Material.elevation: VStyle.useLargeScreenLayout ? 4 : 0
         Material.background: VStyle.backgroundPrimaryColor
 
-        TabBar {
+        DeviceListTabBar {
             id: listViewTabBar
             objectName: "listViewTabBar"
             width: parent.width
             anchors.top: parent.top
             visible: VStyle.useLargeScreenLayout
             currentIndex: root._store ? root._store.lastActiveDevicesListPage : 0
-            Material.background: VStyle.toolbarProfileColor
-            Material.foreground: VStyle.titleTextColor
-            Material.accent: VStyle.accentProfileColor
             onCurrentIndexChanged: root.selectTab(currentIndex)
-            TabButton {
-                text: qsTr("Local") + _tr
-                Material.accent: VStyle.primaryProfileContrastColor
-            }
-            TabButton {
-                text: qsTr("Remote") + _tr
-                Material.accent: VStyle.primaryProfileContrastColor
-            }
         }
 
         SwipeView {
@@ -553,7 +452,7 @@ VPage {
                     section.property: "isKnownProduct"
                     section.criteria: ViewSection.FullString
                     section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
-                    section.delegate: SectionHeading {
+                    section.delegate: DeviceListSectionHeading {
                         objectName: "sectionHeading"
                         listWidth: localDevicesListView.width
                         label: section === "true" ? qsTr("My devices") : qsTr("Other devices")
@@ -579,7 +478,7 @@ VPage {
                         width: localDevicesListView.width
                         height: VStyle.useLargeScreenLayout ? 48 : root.listItemHeigh + 48
                         color: VStyle.backgroundPrimaryColor
-                        FlatButton48 {
+                        DeviceListFlatButton {
                             id: adviceButtonFooter
                             objectName: "adviceButtonFooter"
                             y: -7
@@ -600,7 +499,15 @@ VPage {
                 id: remotePageLoader
                 objectName: "remotePageLoader"
                 active: false
-                sourceComponent: remotePageComponent
+                sourceComponent: Component {
+                    DeviceListRemotePage {
+                        mqtt: root._mqtt
+                        signedIn: root.signedIn
+                        rowHeight: root.listItemHeigh
+                        searchText: searchPane.userText
+                        onSeeYourYear: wrappedSheet.openForSite("")
+                    }
+                }
                 Connections {
                     target: swipeView
                     enabled: !remotePageLoader.active
@@ -610,264 +517,6 @@ VPage {
                     }
                 }
                 Component.onCompleted: active = swipeView.currentIndex === 1
-            }
-        }
-    }
-
-    Component {
-        id: remotePageComponent
-
-        Item {
-            id: remotePage
-            readonly property alias tagsFilter: tagsFilter
-            readonly property real listHeight: qpnDevicesListView.contentHeight
-                                               + qpnDevicesListView.anchors.topMargin + 1
-
-            Rectangle {
-                id: tagsFilter
-                objectName: "tagsFilter"
-                property var selectedTags: []
-                function toggle() {
-                    if (state === "expanded") {
-                        state = "contracted"
-                    } else {
-                        tagsRepeater.model = root._mqtt ? root._mqtt.tags : []
-                        state = "expanded"
-                    }
-                }
-                function isTagSelected(tag) {
-                    return selectedTags.indexOf(tag) !== -1
-                }
-                width: parent.width
-                anchors.horizontalCenter: parent.horizontalCenter
-                color: VStyle.backgroundSecondaryColor
-                opacity: 0.87
-                clip: true
-                state: "contracted"
-                states: [
-                    State {
-                        name: "contracted"
-                        PropertyChanges { target: tagsFilter; height: -1 }
-                    },
-                    State {
-                        name: "expanded"
-                        PropertyChanges { target: tagsFilter; height: root.signedIn ? tagsFlow.height : -1 }
-                    }
-                ]
-                Behavior on height {
-                    NumberAnimation { duration: 250 }
-                }
-                Flow {
-                    id: tagsFlow
-                    width: parent.width
-                    anchors.bottom: parent.bottom
-                    spacing: 18
-                    padding: 16
-                    Repeater {
-                        id: tagsRepeater
-                        delegate: Item {
-                            required property string modelData
-                            readonly property bool selected: tagsFilter.isTagSelected(modelData)
-                            width: tagLabel.width + 12
-                            height: tagLabel.height + 12
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: 2
-                                border.width: 1
-                                color: parent.selected ? VStyle.primaryProfileColor : VStyle.backgroundSecondaryColor
-                                border.color: parent.selected ? VStyle.primaryProfileColor : VStyle.backgroundContrastColor
-                            }
-                            VLabel {
-                                id: tagLabel
-                                anchors.centerIn: parent
-                                text: parent.modelData.toUpperCase()
-                                textFormat: Text.PlainText
-                                color: parent.selected ? VStyle.primaryProfileContrastColor : VStyle.normalTextColor
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                onPressed: {
-                                    var tags = tagsFilter.selectedTags.slice()
-                                    var at = tags.indexOf(parent.modelData)
-                                    if (at !== -1)
-                                        tags.splice(at, 1)
-                                    else
-                                        tags.push(parent.modelData)
-                                    tagsFilter.selectedTags = tags
-                                }
-                            }
-                        }
-                    }
-                }
-                Rectangle {
-                    width: parent.width
-                    height: 1
-                    anchors.bottom: parent.bottom
-                    color: VStyle.backgroundSecondaryColor
-                }
-            }
-
-            DevicesListView {
-                id: qpnDevicesListView
-                objectName: "qpnDevicesListView"
-                readonly property var installations: root._mqtt ? root._mqtt.installations : []
-                readonly property string filters: searchPane.userText + tagsFilter.selectedTags.join(",")
-
-                function getFilteredInstallations(model, filter, tags) {
-                    var testTags = tags.length > 0
-                    var text = String(filter).toLowerCase()
-                    qpnListModel.clear()
-                    if (!model)
-                        return
-                    for (var i = 0; i < model.length; ++i) {
-                        var record = model[i]
-                        var nameMatches = String(record.name).toLowerCase().indexOf(text) !== -1
-                        var tagsMatch = true
-                        if (testTags) {
-                            var own = root._mqtt ? root._mqtt.getInstallationTags(record.idSite) : []
-                            tagsMatch = tags.some(function(t) { return own.indexOf(t) !== -1 })
-                        }
-                        if (nameMatches && tagsMatch)
-                            qpnListModel.append(record)
-                    }
-                }
-
-                width: parent.width
-                anchors.top: parent.top
-                anchors.topMargin: Math.max(0, tagsFilter.height)
-                                   + (wrappedBanner.visible ? wrappedBanner.height + 2 * wrappedBanner.margin : 0)
-                visible: root.signedIn && !noInternet.visible
-                model: ListModel { id: qpnListModel }
-                delegate: DeviceDelegateQpn {
-                    required property var model
-                    idSite: model.idSite
-                    name: model.name
-                    type: model.type
-                    online: model.online
-                    alarm: model.alarm
-                    favoriteField: model.favorite
-                    delegateHeight: root.listItemHeigh
-                }
-                section.property: "favorite"
-                section.criteria: ViewSection.FullString
-                section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
-                section.delegate: SectionHeading {
-                    listWidth: qpnDevicesListView.width
-                    label: section === "1" ? qsTr("Favorites") : qsTr("Other installations")
-                }
-                onInstallationsChanged: getFilteredInstallations(installations, searchPane.userText,
-                                                                 tagsFilter.selectedTags)
-                onFiltersChanged: getFilteredInstallations(installations, searchPane.userText,
-                                                           tagsFilter.selectedTags)
-                Component.onCompleted: getFilteredInstallations(installations, searchPane.userText,
-                                                                tagsFilter.selectedTags)
-            }
-
-            WrappedBanner {
-                id: wrappedBanner
-                objectName: "wrappedBanner"
-                readonly property real margin: 6 + 6 * expansion
-                x: 16
-                y: Math.max(0, tagsFilter.height) + margin
-                width: parent.width - 32
-                visible: year > 0 && root.signedIn && !noInternet.visible
-                height: visible ? implicitHeight : 0
-                onSeeYourYear: wrappedSheet.openForSite("")
-            }
-
-            Column {
-                id: noInternet
-                objectName: "noInternet"
-                anchors.centerIn: parent
-                width: parent.width
-                spacing: 16
-                visible: root.signedIn && root._mqtt.waitingForNetwork === true && qpnListModel.count === 0
-                Image {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    source: "qrc:/theme/ic_battery_sad.svg"
-                    width: 98
-                    sourceSize.width: 98
-                    fillMode: Image.PreserveAspectFit
-                    opacity: 0.24
-                }
-                VLabel {
-                    x: 32
-                    width: parent.width - 64
-                    text: qsTr("No internet connection")
-                    font.pixelSize: 24
-                    font.styleName: "Medium"
-                    opacity: 0.26
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                }
-                VLabel {
-                    x: 32
-                    width: parent.width - 64
-                    text: qsTr("Installations will appear once the connection is restored.")
-                    opacity: 0.54
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                }
-                FlatButton48 {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    label: qsTr("Retry")
-                    enabled: !retryCooldown.running
-                    onClicked: {
-                        retryCooldown.start()
-                        root._mqtt.retryDiscoverOrlinDevices()
-                    }
-                    Timer {
-                        id: retryCooldown
-                        interval: 2000
-                    }
-                }
-            }
-
-            Column {
-                id: signInColumn
-                objectName: "signInColumn"
-                anchors.centerIn: parent
-                width: parent.width - 32
-                spacing: 30
-                visible: !root.signedIn
-                VLabel {
-                    id: qpnDescText
-                    width: parent.width
-                    text: qsTr("Devices associated with your QPN account can be remotely accessed and configured.")
-                    wrapMode: Text.WordWrap
-                    horizontalAlignment: Text.AlignHCenter
-                    opacity: 0.54
-                }
-                Column {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 12
-                    visible: root._mqtt !== null
-                    FlatButton48 {
-                        objectName: "signInButton"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        label: qsTr("Sign in to QPN")
-                        onClicked: root._mqtt.qpnSignIn()
-                    }
-                    VLabel {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        textFormat: Text.RichText
-                        opacity: 0.54
-                        text: qsTr("Don't have an account?") + " <a href='signup' style='color:"
-                              + VStyle.linkColor + "'>" + qsTr("Create one") + "</a>"
-                        onLinkActivated: root._mqtt.qpnSignUp()
-                    }
-                }
-                // Without the portal connection in this build nothing
-                // pretends otherwise.
-                VLabel {
-                    objectName: "remoteUnavailableText"
-                    width: parent.width
-                    visible: root._mqtt === null
-                    text: qsTr("Remote access to the QPN portal is not available in this version of TamseloConnect yet.")
-                    wrapMode: Text.WordWrap
-                    horizontalAlignment: Text.AlignHCenter
-                }
             }
         }
     }
@@ -899,297 +548,29 @@ VPage {
         }
     }
 
-    Rectangle {
-        id: refteshButton
-        objectName: "refreshButton"
-        width: 56
-        height: 56
-        radius: width / 2
+    DeviceListRefreshButton {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.rightMargin: VStyle.useLargeScreenLayout ? 24 : 16
         anchors.bottomMargin: VStyle.useLargeScreenLayout ? 24 : 16
-        color: VStyle.accentProfileColor
-        opacity: refreshMarea.containsMouse && !root.scanning ? 1.0 : 0.85
-        RoundShadow {
-            offsetY: refreshMarea.pressed ? 0 : 4
+        scanning: root.scanning
+        onRefreshRequested: {
+            console.log("stopDiscovery due to refreshButton pressed")
+            root.stopDiscovery()
+            console.log("startDiscovery due to refreshButton pressed")
+            root.startDiscovery()
         }
-
-        IconFont {
-            anchors.centerIn: parent
-            name: "refresh"
-            size: 24
-            color: VStyle.accentProfileContrastColor
-            visible: !root.scanning
-        }
-
-        MouseArea {
-            id: refreshMarea
-            objectName: "refreshMarea"
-            anchors.fill: parent
-            hoverEnabled: true
-            enabled: !root.scanning
-            onClicked: {
-                if (root.scanning)
-                    return
-                console.log("stopDiscovery due to refreshButton pressed")
-                root.stopDiscovery()
-                console.log("startDiscovery due to refreshButton pressed")
-                root.startDiscovery()
-            }
-        }
-    }
-
-    VBusyIndicator {
-        id: refreshIndicator
-        objectName: "refreshIndicator"
-        width: 48
-        height: 48
-        anchors.centerIn: refteshButton
-        running: root.scanning
-        visible: root.scanning
-        Material.background: VStyle.accentProfileColor
-        Material.accent: VStyle.accentProfileContrastColor
     }
 
     // -------------------------------------------------------- quick connect
 
-    Connections {
-        target: root._quickConnect
-        ignoreUnknownSignals: true
-
-        function onStartDiscovery() {
-            var qc = root._quickConnect
-            if (qc.serialNumber !== "" && qc.remoteInstallation === "" && qc.remoteInstallationId === "") {
-                root.selectTab(0)
-                console.warn("[QCFQR] QR DEVICE SCANNED START TIMER " + qc.serialNumber)
-                checkQrDevicePressent.start()
-            } else if (qc.remoteInstallationId !== "" && root._mqtt) {
-                root._mqtt.requestOrlinQpn(qc.remoteInstallationId)
-            }
-        }
-        function onRemoteInstallationChanged() {
-            var qc = root._quickConnect
-            if (qc.remoteInstallation !== "" && qc.remoteInstallationId !== "") {
-                console.warn("[QCFQR] INSTALLATION LINK RECEIVED:  START TIMER " + qc.remoteInstallationId)
-                checkInstallationDevicePressent.startInstallationOnlineMonitoring()
-                root.selectTab(1)
-            }
-        }
-        function onNotSignedIntoQpn() {
-            root.selectTab(1)
-            qpnInfoDialogConnectToQPN.open()
-        }
-        function onRemoteInstallationNotFound() {
-            console.warn("[QCFQR] onRemoteInstallationNotFound()")
-            qpnInfoDialogConnectOfflineOrError.open()
-        }
-        function onDeviceUniqueIdChanged() {
-            var qc = root._quickConnect
-            console.warn("[QCFQR] onDeviceUniqueIdChanged()")
-            if (qc.installationFound && qc.remoteInstallation !== "" && qc.deviceUniqueId !== "") {
-                var page = DevicePages.pageUrl(DevicePages.details(qc.productId).page)
-                var uid = qc.deviceUniqueId
-                var pid = qc.productId
-                if (page !== "")
-                    pushPage([page, { bindPrefix: uid }])
-                qc.resetUrl()
-                console.warn("[QCFQR] QuickConnectFromQR QPN REMOTE DEVICE OPENING PAGE " + page + " " + uid + " " + pid)
-            }
-        }
-        function onEndDiscovery() {
-            Qt.callLater(checkQrDevicePressent.closeDialogs)
-        }
-    }
-
-    LazyDialog {
-        id: qpnInfoDialogConnectToQPN
-        sourceComponent: VMessageDialog {
-            objectName: "qpnInfoDialogConnectToQPN"
-            standardButtons: Dialog.Ok | Dialog.Cancel
-            title: qsTr("Remote connection")
-            text: qsTr("The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?")
-            Material.accent: VStyle.backgroundProfileContrastColor
-            onAccepted: {
-                if (root._mqtt)
-                    root._mqtt.qpnSignIn()
-            }
-        }
-    }
-
-    LazyDialog {
-        id: qpnInfoDialogConnectOfflineOrError
-        sourceComponent: VMessageDialog {
-            objectName: "qpnInfoDialogConnectOfflineOrError"
-            standardButtons: Dialog.Ok
-            title: qsTr("Remote connection")
-            text: qsTr("The device or installation cannot be connected because it is offline")
-            Material.accent: VStyle.backgroundProfileContrastColor
-        }
-    }
-
-    Timer {
-        id: checkQrDevicePressent
-        objectName: "checkQrDevicePressent"
-        interval: 1000
-
-        property var _qrConnectDialog: null
-        property var _qrConnectDialogPin: null
-        property Component strevinAndroidWarning: strevinAndroidWarningComponent
-
-        function closeDialogs() {
-            if (_qrConnectDialogPin)
-                _qrConnectDialogPin.close()
-            if (_qrConnectDialog)
-                _qrConnectDialog.close()
-        }
-
-        function openDevicePage() {
-            var qc = root._quickConnect
-            console.warn("CONNECT TO DEVICE " + qc.productId + " " + qc.deviceUniqueId)
-            var product = DevicePages.details(qc.productId)
-            if (parseInt(qc.productId, 10) === 0xC021 && root.isAndroid
-                    && !root._store.stopShowingStrevinAndroidWarning) {
-                var warning = strevinAndroidWarning.createObject(root)
-                warning.open()
-                return
-            }
-            var page = DevicePages.pageUrl(product.page)
-            if (page !== "")
-                pushPage([page, { bindPrefix: qc.deviceUniqueId }])
-        }
-
-        onTriggered: {
-            var qc = root._quickConnect
-            if (!qc.deviceFound) {
-                console.warn("DEVICE NOT FOUND!!!!!")
-                closeDialogs()
-                return
-            }
-            closeDialogs()
-            var dialog = qrDialogComponent.createObject(root, {
-                productId: Qt.binding(function() { return parseInt(qc.productId, 10) || 0 }),
-                partNumber: Qt.binding(function() { return qc.partNumber }),
-                serialNumber: Qt.binding(function() { return qc.serialNumber }),
-                bluetoothOnline: Qt.binding(function() { return qc.deviceConnectable }),
-                online: Qt.binding(function() { return qc.deviceFound })
-            })
-            _qrConnectDialog = dialog
-            var pin = String(qc.blePincode)
-            dialog.deviceConnect.connect(function() {
-                var pinDialog = qrPinDialogComponent.createObject(root, {
-                    pin: pin,
-                    bluetoothOnline: Qt.binding(function() { return qc.deviceConnectable }),
-                    online: Qt.binding(function() { return qc.deviceFound })
-                })
-                _qrConnectDialogPin = pinDialog
-                pinDialog.deviceConnect.connect(openDevicePage)
-                pinDialog.open()
-            })
-            dialog.open()
-        }
-    }
-
-    Component {
-        id: qrDialogComponent
-        DialogQuickConnectFromQr {}
-    }
-    Component {
-        id: qrPinDialogComponent
-        DialogQuickConnectFromQrPIN {}
-    }
-    Component {
-        id: strevinAndroidWarningComponent
-        VMessageDialog {
-            id: strevinOnAndroidDialog
-            objectName: "strevinOnAndroidDialog"
-            standardButtons: Dialog.Ok
-            title: qsTr("Warning")
-            text: qsTr("Please note that the Bluetooth connection to the Strevin doesn't work on all Android phones yet. ")
-                  + qsTr("If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. ")
-                  + qsTr("<br><br>The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. ")
-                  + qsTr("Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.")
-            CheckBox {
-                id: dontShowStrevinAndroid
-                text: qsTr("Do not show again")
-            }
-            onAccepted: {
-                if (dontShowStrevinAndroid.checked)
-                    root._store.stopShowingStrevinAndroidWarning = true
-                var qc = root._quickConnect
-                var page = DevicePages.pageUrl(DevicePages.details(qc.productId).page)
-                if (page !== "")
-                    pushPage([page, { bindPrefix: qc.deviceUniqueId }])
-                strevinOnAndroidDialog.destroy()
-            }
-        }
-    }
-
-    Timer {
-        id: checkInstallationDevicePressent
-        objectName: "checkInstallationDevicePressent"
-        interval: 1000
-        property int retries: 0
-
-        function startInstallationOnlineMonitoring() {
-            console.warn("[QCFQR] START TIMER CHECK QPN INSTALLATION ISONLINE")
-            repeat = true
-            retries = 20
-            start()
-        }
-
-        function stopInstallationOnlineMonitoring() {
-            console.warn("[QCFQR] STOP TIMER CHECK QPN INSTALLATION ISONLINE")
-            retries = 3
-            repeat = false
-            stop()
-            if (root._quickConnect && root._quickConnect.serialNumber === "") {
-                console.warn("[QCFQR] SEARCHING FOR A INSTALLATION ONLY, RESET URL")
-                root._quickConnect.resetUrl()
-            }
-        }
-
-        onTriggered: {
-            var qc = root._quickConnect
-            retries -= 1
-            var exhausted = retries <= 0
-            if (qc.installationFound && qc.remoteInstallation !== "") {
-                console.warn("[QCFQR] QPN REMOTE INSTALLATION FOUND!!!!! " + qc.remoteInstallation + " " + qc.deviceUniqueId)
-                if (root._mqtt && root._mqtt.isOnline(qc.remoteInstallation)) {
-                    var page = DevicePages.pageUrl(DevicePages.details(qc.installationProductId).page)
-                    var uid = qc.remoteInstallation
-                    if (page !== "")
-                        pushPage([page, { bindPrefix: uid }])
-                    stopInstallationOnlineMonitoring()
-                    console.warn("[QCFQR] PRODUCTS PAGE " + page + " " + uid + " " + qc.installationProductId)
-                    return
-                }
-                if (exhausted) {
-                    console.warn("[QCFQR] QPN REMOTE DEVICE NOT FOUND!!!!! " + qc.remoteInstallation + " " + qc.deviceUniqueId)
-                    stopInstallationOnlineMonitoring()
-                    qpnInfoDialogConnectOfflineOrError.open()
-                    return
-                }
-            } else if (exhausted && qc.installationFound) {
-                console.warn("[QCFQR] QPN REMOTE DEVICE NOT FOUND!!!!! " + qc.remoteInstallation + " " + qc.deviceUniqueId)
-                stopInstallationOnlineMonitoring()
-                qpnInfoDialogConnectOfflineOrError.open()
-                return
-            }
-            if (exhausted && running)
-                stopInstallationOnlineMonitoring()
-        }
-    }
-
-    // While the online check runs, the end of the search stops it.
-    Connections {
-        id: stopConnection
-        target: root._quickConnect
-        enabled: checkInstallationDevicePressent.running
-        ignoreUnknownSignals: true
-        function onEndDiscovery() {
-            checkInstallationDevicePressent.stopInstallationOnlineMonitoring()
-        }
+    DeviceListQuickConnect {
+        id: quickConnect
+        controller: root._quickConnect
+        mqtt: root._mqtt
+        store: root._store
+        isAndroid: root.isAndroid
+        onTabRequested: (index) => root.selectTab(index)
     }
 
     // The portal's year-review sheet and banner come with the portal web

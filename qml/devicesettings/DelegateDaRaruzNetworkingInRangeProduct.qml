@@ -72,7 +72,7 @@ Pane {
     property var _storedProducts: ({})
 
     function _storedProduct(addressText) {
-        if (typeof ProductDB === "undefined" || ProductDB === null || !isAddressText(addressText))
+        if (!ProductDB || !isAddressText(addressText))
             return undefined
         var key = String(addressText)
         if (!Object.prototype.hasOwnProperty.call(_storedProducts, key)) {

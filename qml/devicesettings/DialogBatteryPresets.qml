@@ -477,122 +477,12 @@ SettingsPage {
         }
     }
 
-    ItemsGroup {
-        headerText: qsTr("Battery monitor")
-        show: root._hasPeukertExponent || root._hasChargeEfficiency || root._hasDischargeFloor || root._hasSocBulkFinished
-        visible: show
-
-        SettingItemSpinBox {
-            name: qsTr("Peukert exponent")
-            item: root.batteryPeukertExponentItem
-            show: root._hasPeukertExponent
-            realFrom: 1
-            realTo: 1.5
-            realStepSize: 0.01
-            decimals: 2
-            function setValueConversion(v) { root._changed(); return v }
-        }
-        SettingItemSpinBox {
-            name: qsTr("Charge efficiency factor")
-            item: root.batteryChargeEfficiencyItem
-            show: root._hasChargeEfficiency
-            realFrom: 0
-            realTo: 100
-            unit: "%"
-            function setValueConversion(v) { root._changed(); return v }
-        }
-        SettingItemSpinBox {
-            name: qsTr("Discharge floor")
-            item: root.dischargeFloorItem
-            show: root._hasDischargeFloor
-            realFrom: 0
-            realTo: 99
-            unit: "%"
-            function setValueConversion(v) { root._changed(); return v }
-        }
-        SettingItemSpinBox {
-            name: qsTr("State of charge when bulk finished")
-            item: root.socWhenBulkFinishedItem
-            show: root._hasSocBulkFinished
-            realFrom: 0
-            realTo: 100
-            unit: "%"
-            function setValueConversion(v) { root._changed(); return v }
-        }
+    BatteryPresetMonitorGroup {
+        editor: root
     }
 
-    ItemsGroup {
-        headerText: qsTr("Dynamic cutoff")
-        footerText: qsTr("Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.")
-        show: root._hasDynamicCutOff
-        visible: show
-        enabled: show
-
-        SettingItemSpinBox {
-            id: shutdownRow
-            name: qsTr("Low battery shut down")
-            item: root.lowBatteryShutdownVoltageItem
-            realFrom: root._deviceMin
-            realTo: root._deviceMax
-            realStepSize: 0.01
-            decimals: 2
-            unit: "V"
-            function setValueConversion(v) {
-                root._changed()
-                if (v >= root.lowBatteryVoltageAlarmItem.value)
-                    root.lowBatteryVoltageAlarmItem.setValue(root.adjustRangeHigher(v, restartRow.realTo, 0.1))
-                return v
-            }
-        }
-        SettingItemSpinBox {
-            id: restartRow
-            name: qsTr("Low battery restart & alarm")
-            item: root.lowBatteryVoltageAlarmItem
-            realFrom: root._deviceMin
-            realTo: root._deviceMax
-            realStepSize: 0.01
-            decimals: 2
-            unit: "V"
-            function setValueConversion(v) {
-                root._changed()
-                if (v <= root.lowBatteryShutdownVoltageItem.value)
-                    root.lowBatteryShutdownVoltageItem.setValue(root.adjustRangeLower(v, shutdownRow.realFrom, 0.1))
-                return v
-            }
-        }
-        SettingItemSpinBox {
-            name: qsTr("Charge detect")
-            item: root.lowBatteryVoltageAlarmClearItem
-            realFrom: root._deviceMin
-            realTo: root._deviceMax
-            realStepSize: 0.01
-            decimals: 2
-            unit: "V"
-            function setValueConversion(v) { root._changed(); return v }
-        }
-        Repeater {
-            model: [
-                { item: root.dynCutoffF5Item, share: 0.005 },
-                { item: root.dynCutoffF250Item, share: 0.25 },
-                { item: root.dynCutoffF700Item, share: 0.7 },
-                { item: root.dynCutoffF2000Item, share: 2 }
-            ]
-            SettingItemSpinBox {
-                required property var modelData
-                name: root._hasDynamicCutOff
-                      ? qsTr("Voltage for discharge current %1A")
-                        .arg(Math.round((root._capacity !== null && root._capacity.valid ? root._capacity.value : 0)
-                                        * modelData.share))
-                      : ""
-                item: modelData.item
-                realFrom: 0
-                realTo: 100
-                realStepSize: 0.01
-                decimals: 2
-                unit: "V"
-                function setValueConversion(v) { root._changed(); return v }
-            }
-        }
+    BatteryPresetDynamicCutoffGroup {
+        editor: root
     }
 
     RowLayout {

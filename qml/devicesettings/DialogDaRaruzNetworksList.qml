@@ -19,7 +19,7 @@ VDialog {
     // Network records (id, key, name) in the store's order.
     property var availableNetworks: []
     // The store the records come from; its keys are handed out in plain text.
-    property var store: typeof NetworkKeyStore !== "undefined" ? NetworkKeyStore : null
+    property var store: NetworkKeyStore
     readonly property int currentIndex: list.currentIndex
     // The row whose removal is being confirmed; only the current row has one.
     property int confirmIndex: -1

@@ -58,7 +58,7 @@ QtObject {
 
     readonly property real kNoKey: 4294967295
     // The program's PIN store and profiles; a test hands in its own.
-    property var pinStore: typeof PinManager !== "undefined" && PinManager ? PinManager : null
+    property var pinStore: PinManager
     property var profileManager: ProfileManager
     readonly property var _portal: MqttController
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null

@@ -19,7 +19,7 @@ SettingsPage {
     readonly property var _lockController: items !== null && items.lockSettingsController
                                            ? items.lockSettingsController : null
     // The known networks with their keys; the product store holds the keys encrypted.
-    readonly property var _store: typeof NetworkKeyStore !== "undefined" ? NetworkKeyStore : null
+    readonly property var _store: NetworkKeyStore
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
 
     readonly property bool isNetworking: _net !== null && Utils.isValidByteArray(_net.bleNetworkId.value)

@@ -78,9 +78,9 @@ QtObject {
     // looked for once by name; absent, the set does without them.
     property var settingsManager: SettingsManager
     property var trendHistory: typeof trendsManager !== "undefined" ? trendsManager : null
-    property var productStore: typeof ProductDB !== "undefined" ? ProductDB : null
+    property var productStore: ProductDB
     // Network keys go to the product store only through this one, encrypted.
-    property var networkStore: typeof NetworkKeyStore !== "undefined" ? NetworkKeyStore : null
+    property var networkStore: NetworkKeyStore
     property bool _checkingSupport: false
     property bool _started: false
 

@@ -11,7 +11,7 @@ QtObject {
     property var items: null
     // The product store with the keys of paired devices; a stand-in may
     // take its place.
-    property var store: typeof ProductDB !== "undefined" && ProductDB ? ProductDB : null
+    property var store: ProductDB
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
 
     function macText(mac) {

@@ -18,7 +18,7 @@ SettingsPage {
     readonly property var alltags: _allTags()
     // MAC texts of the devices paired with this program, read once.
     property var macaddresses: []
-    property var productStore: typeof ProductDB !== "undefined" && ProductDB ? ProductDB : null
+    property var productStore: ProductDB
 
     function _allTags() {
         if (_devices === null || !_devices.lastSeen.valid)

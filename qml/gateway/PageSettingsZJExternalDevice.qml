@@ -13,7 +13,7 @@ SettingsPage {
     property var deviceflags: 0
     property var devicemac
     property var devicekey
-    property var productStore: typeof ProductDB !== "undefined" && ProductDB ? ProductDB : null
+    property var productStore: ProductDB
     readonly property var _stack: typeof stackView !== "undefined" ? stackView : null
 
     title: (devicename === undefined || devicename === null ? "" : devicename) + qsTr(" Settings")

@@ -11,7 +11,7 @@ import qml
 VPage {
     id: root
 
-    readonly property var converter: typeof PravikSqliteToXls !== "undefined" ? PravikSqliteToXls : null
+    readonly property var converter: PravikSqliteToXls
     readonly property TextField inputField: inputRow.field
     readonly property TextField outputField: outputRow.field
     property alias progressDialog: progressDialog

@@ -28,12 +28,12 @@ Item {
     readonly property string productKey: desc2.text
 
     function updateFoldStateSetting(folded) {
-        if (typeof ProductDB !== "undefined" && ProductDB)
+        if (ProductDB)
             ProductDB.setProductBroadcastDisplayMode(productKey, folded ? 0 : 1)
     }
 
     function getFoldStateSetting() {
-        let mode = typeof ProductDB !== "undefined" && ProductDB ? ProductDB.getProductBroadcastDisplayMode(productKey) : -1
+        let mode = ProductDB ? ProductDB.getProductBroadcastDisplayMode(productKey) : -1
         if (mode === -1) {
             if (broadcastDataAvailable)
                 updateFoldStateSetting(true)

@@ -18,7 +18,7 @@ SettingsPage {
     readonly property var stackView: parent
     readonly property var popupPage: stackView && stackView.popupPage !== undefined ? stackView.popupPage
                                                                                      : null
-    readonly property var product: items !== null && typeof Products !== "undefined"
+    readonly property var product: items !== null
                                    ? Products.getDeviceDetails(items.common.productId.value) : null
     readonly property bool isBetaFirmware: items !== null
                                            && Utils.isBetaFirmwareVersion(items.common.firmwareVersion.value)

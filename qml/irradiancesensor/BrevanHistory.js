@@ -100,6 +100,21 @@ function dayStartTs(nowMs, pastNDays, atEndOfDay) {
     return Math.floor(ms / 1000 - pastNDays * 86400 + 0.5)
 }
 
+// The range of a date dialog's choice, in seconds: the last `asPastNDays`
+// days up to the end of today, or else the whole UTC days from `startDate`
+// to `endDate`. The pages keep it inside the days they hold.
+function chosenRange(nowMs, asPastNDays, startDate, endDate) {
+    if (asPastNDays !== 0)
+        return {
+            "from": dayStartTs(nowMs, asPastNDays, false),
+            "to": dayStartTs(nowMs, 0, true)
+        }
+    return {
+        "from": Date.UTC(startDate.getFullYear(), startDate.getMonth(), startDate.getDate(), 0, 0, 0) / 1000,
+        "to": Date.UTC(endDate.getFullYear(), endDate.getMonth(), endDate.getDate(), 23, 59, 59) / 1000
+    }
+}
+
 // "Today", "d MMM" in the current UTC year, "d MMM yyyy" otherwise.
 function dayLabel(ts, nowMs, todayText) {
     var date = new Date(ts * 1000)

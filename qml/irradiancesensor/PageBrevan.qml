@@ -36,7 +36,7 @@ DevicePage {
     }
 
     function _productStore() {
-        return typeof ProductDB !== "undefined" ? ProductDB : null
+        return ProductDB
     }
 
     function checkUnconfiguredDeviceWarning() {

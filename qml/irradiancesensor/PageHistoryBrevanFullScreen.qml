@@ -207,15 +207,9 @@ Pane {
 
     // The date dialog's choice, kept inside the records.
     function applyDateChoice(asPastNDays, startDate, endDate) {
-        if (asPastNDays !== 0) {
-            dayTsFrom = BrevanHistory.dayStartTs(nowMs(), asPastNDays, false)
-            dayTsTo = BrevanHistory.dayStartTs(nowMs(), 0, true)
-        } else {
-            dayTsFrom = Date.UTC(startDate.getFullYear(), startDate.getMonth(),
-                                 startDate.getDate(), 0, 0, 0) / 1000
-            dayTsTo = Date.UTC(endDate.getFullYear(), endDate.getMonth(), endDate.getDate(),
-                               23, 59, 59) / 1000
-        }
+        var range = BrevanHistory.chosenRange(nowMs(), asPastNDays, startDate, endDate)
+        dayTsFrom = range.from
+        dayTsTo = range.to
         var minTs = Math.floor(minDateFetched.getTime() / 1000)
         var maxTs = Math.floor(maxDateFetched.getTime() / 1000)
         if (dayTsFrom < minTs)
@@ -239,65 +233,6 @@ Pane {
             root.lastCopiedSize = Qt.size(w, h)
             PlatformHelper.copyImage(result.image)
         }, Qt.size(w, h))
-    }
-
-    component EnableGraphicMenuItem: MenuItem {
-        property var chartView: null
-        checkable: true
-        Component.onCompleted: {
-            text = chartView ? chartView.title : ""
-            if (chartView)
-                chartView.visible = checked
-        }
-        // The click is taken here: the menu stays open for the next switch.
-        MouseArea {
-            anchors.fill: parent
-            onClicked: {
-                parent.checked = !parent.checked
-                if (parent.chartView)
-                    parent.chartView.visible = parent.checked
-            }
-        }
-    }
-
-    // Inline components see no ids of this file: each use names the page.
-    component CopyImageComponent: MouseArea {
-        property var page: null
-        anchors.fill: parent
-        onClicked: page.copyChart(parent)
-    }
-
-    component HistoryChart: ChartView {
-        property Item area: null
-        Layout.fillWidth: true
-        Layout.leftMargin: 8
-        Layout.rightMargin: 8
-        Layout.minimumWidth: area ? area.contentWidth - 16 : 0
-        Layout.preferredHeight: area ? area.chartHeight : 320
-        Layout.fillHeight: area ? area.zoomFit : true
-        legend.visible: false
-        legend.alignment: Qt.AlignBottom
-        antialiasing: true
-        margins.top: 12
-        margins.left: 32
-        margins.right: 8
-        margins.bottom: 8
-    }
-
-    // The monospaced face where it is installed, the system's otherwise.
-    component ValueAxisMono: ValueAxis {
-        labelsFont.family: Qt.fontFamilies().indexOf("Roboto Mono") >= 0 ? "Roboto Mono"
-                                                                          : "monospace"
-        labelsFont.pixelSize: 10
-        truncateLabels: false
-    }
-
-    component TimeAxis: DateTimeAxis {
-        format: "d MMM"
-        labelsAngle: -15
-        labelsFont.pixelSize: 8
-        truncateLabels: true
-        reverse: true
     }
 
     visible: false
@@ -379,23 +314,23 @@ Pane {
                         onTriggered: graphics.zoomFit = false
                     }
                     MenuSeparator {}
-                    EnableGraphicMenuItem {
+                    BrevanChartMenuItem {
                         chartView: chartEstimatedYield
                         checked: true
                     }
-                    EnableGraphicMenuItem {
+                    BrevanChartMenuItem {
                         chartView: chartMaxIrradiance
                         checked: true
                     }
-                    EnableGraphicMenuItem {
+                    BrevanChartMenuItem {
                         chartView: chartEstimatedMaxPower
                         checked: false
                     }
-                    EnableGraphicMenuItem {
+                    BrevanChartMenuItem {
                         chartView: chartTemperature
                         checked: false
                     }
-                    EnableGraphicMenuItem {
+                    BrevanChartMenuItem {
                         chartView: chartBatteryVoltage
                         checked: false
                     }
@@ -451,7 +386,7 @@ Pane {
                 height: graphics.contentHeight
                 spacing: 0
 
-                HistoryChart {
+                BrevanHistoryChart {
                     area: graphics
                     id: chartEstimatedYield
                     objectName: "chartEstimatedYield"
@@ -466,16 +401,16 @@ Pane {
                             truncateLabels: false
                             gridVisible: false
                         }
-                        axisY: ValueAxisMono {
+                        axisY: BrevanValueAxis {
                             id: yieldValueAxis
                             labelFormat: "%6.2f"
                         }
                     }
-                    CopyImageComponent {
+                    BrevanChartCopyArea {
                         page: root
                     }
                 }
-                HistoryChart {
+                BrevanHistoryChart {
                     area: graphics
                     id: chartMaxIrradiance
                     objectName: "chartMaxIrradiance"
@@ -484,10 +419,10 @@ Pane {
                         id: irradianceLine
                         color: graphics.normalColor
                         width: 2
-                        axisX: TimeAxis {
+                        axisX: BrevanTimeAxis {
                             id: irradianceTime
                         }
-                        axisY: ValueAxisMono {
+                        axisY: BrevanValueAxis {
                             id: irradianceAxis
                             labelFormat: "%6.1f"
                         }
@@ -499,11 +434,11 @@ Pane {
                         axisX: irradianceTime
                         axisY: irradianceAxis
                     }
-                    CopyImageComponent {
+                    BrevanChartCopyArea {
                         page: root
                     }
                 }
-                HistoryChart {
+                BrevanHistoryChart {
                     area: graphics
                     id: chartEstimatedMaxPower
                     objectName: "chartEstimatedMaxPower"
@@ -512,10 +447,10 @@ Pane {
                         id: powerLine
                         color: graphics.normalColor
                         width: 2
-                        axisX: TimeAxis {
+                        axisX: BrevanTimeAxis {
                             id: powerTime
                         }
-                        axisY: ValueAxisMono {
+                        axisY: BrevanValueAxis {
                             id: powerAxis
                             labelFormat: "%6.2f"
                         }
@@ -527,11 +462,11 @@ Pane {
                         axisX: powerTime
                         axisY: powerAxis
                     }
-                    CopyImageComponent {
+                    BrevanChartCopyArea {
                         page: root
                     }
                 }
-                HistoryChart {
+                BrevanHistoryChart {
                     area: graphics
                     id: chartTemperature
                     objectName: "chartTemperature"
@@ -539,10 +474,10 @@ Pane {
                     SplineSeries {
                         id: minTempLine
                         color: graphics.minColor
-                        axisX: TimeAxis {
+                        axisX: BrevanTimeAxis {
                             id: tempTime
                         }
-                        axisY: ValueAxisMono {
+                        axisY: BrevanValueAxis {
                             id: tempAxis
                             labelFormat: "%6.2f"
                         }
@@ -567,11 +502,11 @@ Pane {
                         axisX: tempTime
                         axisY: tempAxis
                     }
-                    CopyImageComponent {
+                    BrevanChartCopyArea {
                         page: root
                     }
                 }
-                HistoryChart {
+                BrevanHistoryChart {
                     area: graphics
                     id: chartBatteryVoltage
                     objectName: "chartBatteryVoltage"
@@ -579,10 +514,10 @@ Pane {
                     SplineSeries {
                         id: minVbatLine
                         color: graphics.minColor
-                        axisX: TimeAxis {
+                        axisX: BrevanTimeAxis {
                             id: vbatTime
                         }
-                        axisY: ValueAxisMono {
+                        axisY: BrevanValueAxis {
                             id: vbatAxis
                             labelFormat: "%6.2f"
                         }
@@ -607,7 +542,7 @@ Pane {
                         axisX: vbatTime
                         axisY: vbatAxis
                     }
-                    CopyImageComponent {
+                    BrevanChartCopyArea {
                         page: root
                     }
                 }
@@ -623,15 +558,11 @@ Pane {
             active = true
             item.open()
         }
-        sourceComponent: VDatePickerDialog {
+        sourceComponent: BrevanDatesDialog {
             objectName: "fullScreenDatesDialog"
             parent: root
-            anchors.centerIn: parent
-            maxPastNDays: Math.max(1, root.numberOfDaysRead)
-            defaultPastNDays: Math.max(1, root.numberOfDaysRead)
+            history: root
             fromDate: new Date(root.minDateFetched.getTime() - 86400000)
-            toDate: new Date(root.nowMs())
-            onAccepted: root.applyDateChoice(asPastNDays, startDate, endDate)
         }
     }
 }

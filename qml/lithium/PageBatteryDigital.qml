@@ -286,29 +286,6 @@ Pane {
 
     ZUdiItem { id: nrOfBatteries; bind: root._p("/System/NrOfBatteries") }
     ZUdiItem { id: nrOfCells; bind: root._p("/System/NrOfCellsPerBattery") }
-    ZUdiItem { id: batteriesSeries; bind: root._p("/System/BatteriesSeries") }
-    ZUdiItem { id: batteriesParallel; bind: root._p("/System/BatteriesParallel") }
-    ZUdiItem { id: balancerStatus; bind: root._p("/Balancer/Status"); text: root.getBalancerStatusText(value) }
-    ZUdiItem { id: minCellVoltage; bind: root._p("/System/MinCellVoltage"); unit: "V"; decimals: 2 }
-    ZUdiItem { id: maxCellVoltage; bind: root._p("/System/MaxCellVoltage"); unit: "V"; decimals: 2 }
-    ZUdiItem {
-        id: minCellTemperature
-        bind: root._p("/System/MinCellTemperature")
-        unit: TemperatureUnitConverter.getDisplayUnitString()
-        decimals: 1
-        unitConverter: TemperatureUnitConverter
-    }
-    ZUdiItem {
-        id: maxCellTemperature
-        bind: root._p("/System/MaxCellTemperature")
-        unit: TemperatureUnitConverter.getDisplayUnitString()
-        decimals: 1
-        unitConverter: TemperatureUnitConverter
-    }
-    ZUdiItem { id: minVoltageCellId; bind: root._p("/System/MinVoltageCellId") }
-    ZUdiItem { id: maxVoltageCellId; bind: root._p("/System/MaxVoltageCellId") }
-    ZUdiItem { id: minTemperatureCellId; bind: root._p("/System/MinTemperatureCellId") }
-    ZUdiItem { id: maxTemperatureCellId; bind: root._p("/System/MaxTemperatureCellId") }
     ZUdiItem { id: errCommunication; bind: root._p("/Errors/Pramel/Communication"); onValueChanged: root.bankErrorChangedEvt() }
     ZUdiItem { id: errVoltage; bind: root._p("/Errors/Pramel/Voltage"); onValueChanged: root.bankErrorChangedEvt() }
     ZUdiItem {
@@ -380,110 +357,10 @@ Pane {
             width: flick.width
             spacing: 16
 
-            LiveDataSection {
-                objectName: "bankSection"
-                Layout.fillWidth: true
-                description: qsTr("Battery bank info")
-
-                GridLayout {
-                    Layout.fillWidth: true
-                    columns: 1
-                    IconValueGridItem {
-                        objectName: "balancerStatusTile"
-                        description: qsTr("Balancer status")
-                        item: balancerStatus
-                    }
-                    IconValueGridItem {
-                        objectName: "bankErrorTile"
-                        description: qsTr("Error")
-                        visible: root.bankErrorString !== ""
-                        text: root.bankErrorString
-                    }
-                }
-                Item { Layout.preferredHeight: 4 }
-                GridLayout {
-                    Layout.fillWidth: true
-                    columns: 2
-                    IconValueGridItem {
-                        id: minVoltageTile
-                        objectName: "minCellVoltageTile"
-                        description: qsTr("Min cell voltage")
-                        text: minCellVoltage.value === 655.35 ? minCellVoltage.invalidText : minCellVoltage.formattedText()
-                        subitem: ZUdiItem {
-                            invalidText: ""
-                            text: root.minMaxCellIdString(minVoltageCellId, minVoltageTile.text, maxVoltageTile.text,
-                                                          minCellVoltage.invalidText)
-                        }
-                    }
-                    IconValueGridItem {
-                        id: maxVoltageTile
-                        objectName: "maxCellVoltageTile"
-                        description: qsTr("Max cell voltage")
-                        text: maxCellVoltage.value === 655.35 ? maxCellVoltage.invalidText : maxCellVoltage.formattedText()
-                        subitem: ZUdiItem {
-                            invalidText: ""
-                            text: root.minMaxCellIdString(maxVoltageCellId, minVoltageTile.text, maxVoltageTile.text,
-                                                          maxCellVoltage.invalidText)
-                        }
-                    }
-                    IconValueGridItem {
-                        id: minTempTile
-                        objectName: "minCellTemperatureTile"
-                        description: qsTr("Min cell temperature")
-                        text: minCellTemperature.value === 382.2 ? minCellTemperature.invalidText
-                                                                  : minCellTemperature.formattedText()
-                        subitem: ZUdiItem {
-                            invalidText: ""
-                            text: root.minMaxCellIdString(minTemperatureCellId, minTempTile.text, maxTempTile.text,
-                                                          minCellTemperature.invalidText)
-                        }
-                    }
-                    IconValueGridItem {
-                        id: maxTempTile
-                        objectName: "maxCellTemperatureTile"
-                        description: qsTr("Max cell temperature")
-                        text: maxCellTemperature.value === 382.2 ? maxCellTemperature.invalidText
-                                                                  : maxCellTemperature.formattedText()
-                        subitem: ZUdiItem {
-                            invalidText: ""
-                            text: root.minMaxCellIdString(maxTemperatureCellId, minTempTile.text, maxTempTile.text,
-                                                          maxCellTemperature.invalidText)
-                        }
-                    }
-                    IconValueGridItem {
-                        objectName: "batteriesTile"
-                        visible: root.showBatteryConfigDetails
-                        description: qsTr("Batteries")
-                        text: root.isBatteryItemValid(nrOfBatteries) ? String(Number(nrOfBatteries.value)) : nrOfBatteries.invalidText
-                    }
-                    IconValueGridItem {
-                        objectName: "batteryCellsTile"
-                        visible: root.showBatteryConfigDetails
-                        description: qsTr("Battery cells")
-                        text: root.isBatteryItemValid(nrOfCells) ? String(Number(nrOfCells.value)) : nrOfCells.invalidText
-                    }
-                    IconValueGridItem {
-                        objectName: "batteriesSeriesTile"
-                        visible: root.showBatteryConfigDetails
-                        description: qsTr("Batteries in series")
-                        text: root.isBatteryItemValid(batteriesSeries) ? String(Number(batteriesSeries.value)) : batteriesSeries.invalidText
-                    }
-                    IconValueGridItem {
-                        objectName: "batteriesParallelTile"
-                        visible: root.showBatteryConfigDetails
-                        description: qsTr("Batteries in parallel")
-                        text: root.isBatteryItemValid(batteriesParallel) ? String(Number(batteriesParallel.value)) : batteriesParallel.invalidText
-                    }
-                }
-                FlatButton {
-                    objectName: "balancerInfoButton"
-                    Layout.fillWidth: true
-                    text: qsTr("More info about balancer status")
-                    iconName: "info"
-                    visible: !!root.items && !!root.items.live_data && !!root.items.live_data.balancerStatus
-                             && root.items.live_data.balancerStatus.valid
-                    onClicked: root.showBalancerInformation(balanceDrawerItem)
-                }
+            BatteryBankSection {
+                page: root
+                batteriesItem: nrOfBatteries
+                cellsItem: nrOfCells
             }
 
             LiveDataSection {

@@ -452,3 +452,9 @@ void KxDirectIdentity::compare(const KxDirectHex::HexMessage& m)
         break;
     }
 }
+
+bool KxDirectIdentity::restartsFirmware(quint32 ackedRegister) const
+{
+    return (ackedRegister == KxReg::UpdateEnable && !inUpdateFirmware()) ||
+           (ackedRegister == KxReg::UpdateEnd && inUpdateFirmware());
+}

@@ -59,6 +59,9 @@ public:
     quint32 capabilities() const { return mCapabilities; }
     // The device runs its update firmware.
     bool inUpdateFirmware() const { return mUdfVerValue[3] & 0x01; }
+    // The device acknowledged a register whose set restarts it into its
+    // other firmware.
+    bool restartsFirmware(quint32 ackedRegister) const;
     bool takesPings() const { return !(mCapabilities & 0x04) || (mCapabilities & 0x01); }
     bool takesHex() const { return !(mCapabilities & 0x04); }
 

@@ -14,7 +14,8 @@ using KxIf::Message;
 KxDirectStack::KxDirectStack(quint8 interfaceId, bool firstPing, quint8 firstPingDelay)
     : KxIf::Interface(interfaceId), mIdentity(identityLink()),
       mKeepAlive(firstPing ? firstPingDelay : 0, keepAliveLink()), mQuirks(quirksLink()),
-      mLineSpeed(*this, lineSpeedLink()), mTunnel(tunnelLink()), mInterface(interfaceLink())
+      mValues(*this, mQuirks, valueCacheLink()), mLineSpeed(*this, lineSpeedLink()),
+      mTunnel(tunnelLink()), mInterface(interfaceLink())
 {
     KxDirectLog::markSecretRegisters();
 }
@@ -128,6 +129,21 @@ KxDirectQuirks::Link KxDirectStack::quirksLink()
     };
     link.publish = [this](quint16 reg, const quint8* data, int length) {
         publish(SerialDevice, reg, data, length);
+    };
+    return link;
+}
+
+KxDirectValueCache::Link KxDirectStack::valueCacheLink()
+{
+    KxDirectValueCache::Link link;
+    link.publish = [this](quint16 reg, const quint8* data, int length) {
+        publish(SerialDevice, reg, data, length);
+    };
+    link.store = [this](quint16 reg, const quint8* data, int length) {
+        storeRegisterValue(reg, data, length);
+    };
+    link.setAuxInput = [this](quint32 mode) {
+        setAuxInput(mode);
     };
     return link;
 }
@@ -349,43 +365,19 @@ void KxDirectStack::hexItemUpdate(const HexMessage* message)
     if (!mIdentity.fromHex(m))
         return;
     const bool identity = KxDirectIdentity::isIdentityRegister(reg);
-    if (!identity && reg == KxReg::Ack && m.command == '8' && length == 4) {
-        const quint32 acked = le32(data, 4);
-        if ((acked == KxReg::UpdateEnable && !mIdentity.inUpdateFirmware()) ||
-            (acked == KxReg::UpdateEnd && mIdentity.inUpdateFirmware())) {
-            // The device restarts into the other firmware.
-            setStatus(Disconnected);
-            return;
-        }
-    } else if (!identity && !mQuirks.fromDevice(reg, data, length, publishAs, scratch)) {
+    const bool ack = !identity && reg == KxReg::Ack && m.command == '8' && length == 4;
+    if (ack && mIdentity.restartsFirmware(le32(data, 4))) {
+        setStatus(Disconnected);
         return;
     }
+    if (!identity && !ack && !mQuirks.fromDevice(reg, data, length, publishAs, scratch))
+        return;
 
     if (mStatus != Identified)
         return;
 
-    if (result == Message::Ok && publishAs == reg && !identity) {
-        if (m.command == 'A') {
-            Variant cached{};
-            VariantTypes type;
-            quint8 bytes[16];
-            if (getValue(reg, cached, type) && toBytes(cached, type, bytes) == length &&
-                std::memcmp(bytes, data, size_t(length)) == 0) {
-                logI(KxDirectLog::Module, "Ignoring async data equal to text frame.");
-                return;
-            }
-        }
-        if (reg == KxReg::AuxInput && length > 0)
-            setAuxInput(le32(data, length));
-        else
-            storeRegisterValue(reg, data, length);
-        // As a text block does: a page must never see the current in mA
-        // before the one in 0.1 A that the device also carries.
-        Variant stored{};
-        VariantTypes type;
-        if (KxDirectQuirks::isMilliampsRegister(reg) && getValue(reg, stored, type))
-            mQuirks.publishDeciAmps(reg, stored.value);
-    }
+    if (result == Message::Ok && publishAs == reg && !identity && !mValues.take(m))
+        return;
     publish(SerialDevice, publishAs, data, length, result);
 }
 
@@ -512,18 +504,8 @@ bool KxDirectStack::publishRequest(const Message& message)
     if ((outstanding() & WaitSet) && outstandingRegister() == reg)
         return false;
 
-    Variant value{};
-    VariantTypes type;
-    const quint16 milliamps = quint16(reg - 3);
-    if (KxDirectQuirks::isMilliampsRegister(milliamps) && getValue(milliamps, value, type)) {
-        mQuirks.publishDeciAmps(milliamps, value.value);
+    if (mValues.answer(reg))
         return true;
-    }
-    if (getValue(reg, value, type)) {
-        quint8 bytes[16];
-        publish(SerialDevice, reg, bytes, toBytes(value, type, bytes));
-        return true;
-    }
     if (!mIdentity.takesHex()) {
         publish(SerialDevice, reg, nullptr, 0, Message::NotCarried);
         return true;

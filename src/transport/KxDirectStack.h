@@ -9,6 +9,7 @@
 #include "transport/KxDirectQuirks.h"
 #include "transport/KxDirectText.h"
 #include "transport/KxDirectTunnel.h"
+#include "transport/KxDirectValueCache.h"
 #include "transport/KxIf.h"
 
 #include <QtCore/QtGlobal>
@@ -18,7 +19,8 @@
 // requests from what it already holds (identity, every value of the text
 // blocks) without line traffic and through hex get/set frames otherwise,
 // publishes what the device reports and announces the device as it comes
-// and goes. Its parts do the rest: the identification, the keep-alive that
+// and goes. Its parts do the rest: the identification, the values it holds,
+// the keep-alive that
 // notices a lost link, the product quirks, the line-speed change (device 0's
 // line-speed register), the tunnel that lends the raw line to a requester
 // and device 0's own registers.
@@ -111,6 +113,7 @@ private:
     KxDirectIdentity::Link identityLink();
     KxDirectKeepAlive::Link keepAliveLink();
     KxDirectQuirks::Link quirksLink();
+    KxDirectValueCache::Link valueCacheLink();
     KxDirectLineSpeed::Link lineSpeedLink();
     KxDirectTunnel::Link tunnelLink();
     KxDirectInterfaceDevice::Link interfaceLink();
@@ -125,6 +128,7 @@ private:
     KxDirectIdentity mIdentity;
     KxDirectKeepAlive mKeepAlive;
     KxDirectQuirks mQuirks;
+    KxDirectValueCache mValues;
     KxDirectLineSpeed mLineSpeed;
     KxDirectTunnel mTunnel;
     KxDirectInterfaceDevice mInterface;

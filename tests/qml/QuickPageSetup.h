@@ -22,8 +22,11 @@
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/ParentDevicesListModel.h"
 #include "devices/products/ProductsHelper.h"
+#include "devices/store/ProductDb.h"
 #include "gateway/MqttController.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "security/NetworkKeyStore.h"
+#include "security/PinManager.h"
 #include "security/quickconnect/QuickConnectFromQR.h"
 #include "security/websession/LocalSessionManager.h"
 #include "settings/FileManager.h"
@@ -124,6 +127,16 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
                                 LocalSessionManager::instance());
     context->setContextProperty(QStringLiteral("QuickConnectFromQR"),
                                 new QuickConnectFromQR(QString(), &engine));
+    // The product store below the run's data folder, with the password and
+    // network-key stores over it as the window run links them; the keychain
+    // is never asked, so stored keys stay unreadable.
+    auto* productDb = new ProductDb(&engine, &engine);
+    auto* pins = new PinManager(*productDb, &engine, PinManager::KeyRead::WhenAsked);
+    auto* networkKeys = new NetworkKeyStore(*productDb, &engine);
+    networkKeys->follow(*pins);
+    context->setContextProperty(QStringLiteral("ProductDB"), productDb);
+    context->setContextProperty(QStringLiteral("PinManager"), pins);
+    context->setContextProperty(QStringLiteral("NetworkKeyStore"), networkKeys);
 }
 
 // The style singleton as pages see it (owned by the engine); null if the

@@ -25,3 +25,10 @@ inline QString tcSourceFile(const char* relative)
     }
     return root.isEmpty() ? path : QDir(root).filePath(path);
 }
+
+// A file that the build writes for a program, named by its path from the
+// program's own folder, for the same reason.
+inline QString tcBuildFile(const char* relative)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(relative));
+}

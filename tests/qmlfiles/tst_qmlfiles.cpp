@@ -9,6 +9,7 @@
 #include "devices/store/ProductDb.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tools/PRAVIKSQLiteQueueToXLSController.h"
 #include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QDirIterator>
@@ -74,6 +75,7 @@ private:
     QTemporaryDir mStoreFolder;
     std::unique_ptr<ProductDb> mProductDb;
     ProductsHelper mProductsHelper;
+    PRAVIKSQLiteQueueToXLSController mLogConverter;
 };
 
 void TstQmlFiles::initTestCase()
@@ -124,6 +126,7 @@ void TstQmlFiles::loadsWithoutWarnings()
     quickpage::prepareEngine(engine, colorScheme);
     engine.rootContext()->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
     engine.rootContext()->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
+    engine.rootContext()->setContextProperty(QStringLiteral("PravikSqliteToXls"), &mLogConverter);
     // As the main window does before any page: the catalogue library asks
     // the helper.
     QQmlComponent catalogue(&engine);

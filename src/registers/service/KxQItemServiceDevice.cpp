@@ -29,75 +29,7 @@ const char* opcodeName(quint32 opcode)
                : "Unknown";
 }
 
-QHash<QString, KxregItemProperties> makeItemProperties()
-{
-    using P = KxregItemProperty;
-    const KxregItemProperties localKept = P::LocalItem | P::KeepOnDisconnect;
-    return {
-        {QStringLiteral("/Connect"), localKept},
-        {QStringLiteral("/Connected"), localKept},
-        {QStringLiteral("/ConnectionProgress"), localKept},
-        {QStringLiteral("/Disconnected"), localKept},
-        {QStringLiteral("/Update/Start"), P::LocalItem},
-        {QStringLiteral("/Update/Contents"), P::LocalItem},
-        {QStringLiteral("/Update/Progress"), localKept},
-        {QStringLiteral("/ProductId"), P::KeepOnDisconnect},
-        {QStringLiteral("/inBootloader"), P::KeepOnDisconnect},
-        {QStringLiteral("/PukCode"), P::KeepOnDisconnect},
-        {QStringLiteral("/Interfaces/ParentDevice"), localKept},
-        {QStringLiteral("/Interfaces/ChildDevices"), localKept},
-        {QStringLiteral("/Interfaces/ChildServices"), localKept},
-        {QStringLiteral("/Mgmt/Connection"), localKept},
-        {QStringLiteral("/CustomName"), P::KeepOnDisconnect},
-        {QStringLiteral("/Description2"), P::KeepOnDisconnect},
-        {QStringLiteral("/Host"), P::KeepOnDisconnect},
-        {QStringLiteral("/QpnId"), P::KeepOnDisconnect},
-        {QStringLiteral("/Connectable"), P::KeepOnDisconnect},
-        {QStringLiteral("/IsFavorite"), localKept},
-    };
-}
-
-// What the service keeps or makes itself, by path below the device's item.
-const QHash<QString, KxregItemProperties>& itemProperties()
-{
-    static const QHash<QString, KxregItemProperties> properties = makeItemProperties();
-    return properties;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------
-// Item producer
-
-void KxQItemServiceDevice::ItemProducer::setValue(KxregItem* item, const QVariant& value)
-{
-    if (mDevice) {
-        mDevice->setValue(item, value);
-        return;
-    }
-    // No device to take it: the write has failed, and the item must not sit
-    // in Storing as if it were on its way.
-    item->produceValue(item->getLocalValue(), KxQItem::Offline);
-}
-
-void KxQItemServiceDevice::ItemProducer::requestValue(KxregItem* item)
-{
-    if (item->properties().testFlag(KxregItemProperty::LocalItem)) {
-        // The service itself is the source of a local value: asked again,
-        // what it holds is current, and nobody else would answer.
-        if (item->getLocalValue().isValid())
-            item->produceValue(item->getLocalValue(), KxQItem::Synchronized);
-        return;
-    }
-    if (!mDevice || !mDevice->mTranslator)
-        return;
-    mDevice->mTranslator->requestValue(item, item->getRelId(mDevice->mServiceItem));
-}
-
-KxregItemProperties KxQItemServiceDevice::ItemProducer::getProperties(KxregItem* item)
-{
-    return itemProperties().value(item->getRelId(services()));
-}
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -138,10 +70,7 @@ KxQItemServiceDevice::~KxQItemServiceDevice()
         // A newer device service may have taken the producer over already.
         if (mProducer && mProducer->device() == this)
             mProducer->setDevice(nullptr);
-        for (KxQItem* item : {mConnectionProgress, mConnect, mDisconnected, mConnectedItem}) {
-            if (item && item->state() != KxQItem::Offline)
-                item->produceValue(QVariant(), KxQItem::Offline);
-        }
+        mOwnItems.gone();
         setDataOffline(true);
     }
 }
@@ -272,28 +201,21 @@ void KxQItemServiceDevice::notify(const KxIf::CtrlMessage& message)
         break;
     case KxIf::CtrlMessage::Connecting:
         if (mServiceItem)
-            produceOwn(mConnectionProgress, message.payload[0] / 100.0);
+            mOwnItems.connecting(message.payload[0] / 100.0);
         break;
     case KxIf::CtrlMessage::Connected:
         mConnected = true;
         mConnectRequested = true;
-        if (mServiceItem) {
-            produceOwn(mConnect, true);
-            produceOwn(mConnectionProgress, 1.0);
-            produceOwn(mConnectedItem, true);
-        }
+        if (mServiceItem)
+            mOwnItems.connected();
         mQueue.open();
         setDataOnline();
         break;
     case KxIf::CtrlMessage::Disconnected:
         mConnected = false;
         mConnectRequested = false;
-        if (mServiceItem) {
-            produceOwn(mConnectionProgress, 0.0);
-            produceOwn(mConnect, false);
-            produceOwn(mDisconnected, true);
-            produceOwn(mConnectedItem, false);
-        }
+        if (mServiceItem)
+            mOwnItems.disconnected();
         setDataOffline(false);
         mQueue.clear();
         if (mTranslator)
@@ -318,12 +240,6 @@ void KxQItemServiceDevice::unlinkFromParent()
             break;
         }
     }
-}
-
-void KxQItemServiceDevice::produceOwn(KxQItem* item, const QVariant& value, KxQItem::State state)
-{
-    if (item)
-        item->produceValue(value, state);
 }
 
 // ---------------------------------------------------------------------------
@@ -363,19 +279,7 @@ void KxQItemServiceDevice::init(bool resetData)
         }
     }
 
-    KxQItem* service = mServiceItem;
-    mConnect = service->itemGetOrCreateAndProduce(QStringLiteral("Connect"), mConnected);
-    mConnectedItem = service->itemGetOrCreateAndProduce(QStringLiteral("Connected"), mConnected);
-    mConnectionProgress = service->itemGetOrCreateAndProduce(QStringLiteral("ConnectionProgress"),
-                                                             mConnected ? 1.0 : 0.0);
-    mDisconnected = service->itemGetOrCreateAndProduce(QStringLiteral("Disconnected"), false);
-    mUpdateStart = service->itemGetOrCreate(QStringLiteral("/Update/Start"), true, true);
-    mUpdateContents = service->itemGetOrCreate(QStringLiteral("/Update/Contents"), true, true);
-    mParentDeviceItem =
-        service->itemGetOrCreate(QStringLiteral("/Interfaces/ParentDevice"), true, true);
-    mChildDevicesItem =
-        service->itemGetOrCreate(QStringLiteral("/Interfaces/ChildDevices"), true, true);
-    mMgmtConnection = service->itemGetOrCreate(QStringLiteral("/Mgmt/Connection"), true, true);
+    mOwnItems.create(mServiceItem, mConnected);
 
     calcParentItem();
     calcChildrenItem();
@@ -391,28 +295,7 @@ void KxQItemServiceDevice::init(bool resetData)
         read.length = sizeof interfacePid;
         mPublisher->read(read);
     }
-    QString connection;
-    switch (quint16(interfacePid[1] | (interfacePid[2] << 8))) {
-    case 0xFE00:
-    case 0xFEFE: // what the serial transport's device 0 answers
-        connection = mName.contains(QLatin1String("usb"), Qt::CaseInsensitive)
-                         ? QStringLiteral("USB")
-                         : QStringLiteral("Serial");
-        break;
-    case 0xFE01:
-        connection = QStringLiteral("Bluetooth");
-        break;
-    case 0xFE03:
-        connection = QStringLiteral("MQTT");
-        break;
-    case 0xFE04:
-        connection = QStringLiteral("ModbusUdp");
-        break;
-    default:
-        connection = QStringLiteral("Unknown");
-        break;
-    }
-    produceOwn(mMgmtConnection, connection);
+    mOwnItems.setConnection(quint16(interfacePid[1] | (interfacePid[2] << 8)), mName);
 
     parentRootItemSet();
     for (KxQItemServiceDevice* up = mParentDevice; up; up = up->mParentDevice) {
@@ -422,7 +305,7 @@ void KxQItemServiceDevice::init(bool resetData)
         }
     }
 
-    service->produceValue(QVariant(), KxQItem::Synchronized);
+    mServiceItem->produceValue(QVariant(), KxQItem::Synchronized);
     emit rootItemSet(this);
 }
 
@@ -477,7 +360,7 @@ void KxQItemServiceDevice::calcParentItem()
         return;
     qCInfo(lcKxRegService).noquote() << "[QISRVD] Setting parent device of" << mServiceItem->id()
                                      << "to" << up->mServiceItem->id();
-    produceOwn(mParentDeviceItem, up->mServiceItem->id());
+    mOwnItems.setParentDevice(up->mServiceItem->id());
 }
 
 void KxQItemServiceDevice::parentRootItemSet()
@@ -506,7 +389,7 @@ void KxQItemServiceDevice::calcChildrenItem()
     const QString joined = result.join(QLatin1Char(','));
     qCInfo(lcKxRegService).noquote()
         << "[QISRVD] Children of" << mServiceItem->id() << "is" << joined;
-    produceOwn(mChildDevicesItem, joined);
+    mOwnItems.setChildDevices(joined);
 }
 
 // ---------------------------------------------------------------------------
@@ -564,29 +447,27 @@ void KxQItemServiceDevice::setValue(KxregItem* item, const QVariant& value)
     qCDebug(lcKxRegService).noquote()
         << "[QISRVD]" << item->uniqueId() << "got value" << kxlog::secret(value.toString());
 
-    if (item == mConnect) {
+    if (item == mOwnItems.connectItem()) {
         const bool connect = value.toBool();
         if (connect == mConnectRequested)
             return;
         mConnectRequested = connect;
         qCDebug(lcKxRegService).noquote() << "[QISRVD] Connect item changed value" << connect;
-        produceOwn(mConnectionProgress, 0.0);
-        produceOwn(mDisconnected, false);
-        produceOwn(mConnect, value);
+        mOwnItems.connectAsked(value);
         if (mPublisher) {
             const QByteArray byte(1, connect ? '\x01' : '\x00');
             mPublisher->setRequest(requestMessage(KxReg::Connect, byte));
         }
         return;
     }
-    if (item == mUpdateStart) {
-        produceOwn(item, 0);
+    if (item == mOwnItems.updateStart()) {
+        KxServiceDeviceOwnItems::produce(item, 0);
         if (mPublisher)
             mPublisher->setRequest(requestMessage(KxReg::UpdateStart));
         return;
     }
-    if (item == mUpdateContents) {
-        produceOwn(item, 0);
+    if (item == mOwnItems.updateContents()) {
+        KxServiceDeviceOwnItems::produce(item, 0);
         const QVariantMap map = value.toMap();
         const QString key = map.value(QStringLiteral("updater")).toString();
         qCDebug(lcKxRegService).noquote() << "[QISRVD] Searching for updater" << key;

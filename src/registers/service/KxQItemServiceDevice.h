@@ -1,6 +1,7 @@
 #pragma once
 
-#include "registers/service/KxregItemProducer.h"
+#include "registers/service/KxServiceDeviceOwnItems.h"
+#include "registers/service/KxServiceDeviceProducer.h"
 #include "registers/service/KxregItemProperty.h"
 #include "registers/service/KxregRequestQueue.h"
 
@@ -39,24 +40,8 @@ class KxQItemServiceDevice : public QObject
 public:
     using Updaters = QMap<QString, std::function<void(KxIf::Address, const QByteArray&)>>;
 
-    // Publishes one device's subtree: reads go to the translator, writes to
-    // the device service. Owned by the service item, so it lives exactly as
-    // long as the item; it has no device while none serves the uid.
-    class ItemProducer : public KxregItemProducer
-    {
-    public:
-        explicit ItemProducer(QObject* parent = nullptr) : KxregItemProducer(parent) {}
-
-        KxQItemServiceDevice* device() const { return mDevice; }
-        void setDevice(KxQItemServiceDevice* device) { mDevice = device; }
-
-        void setValue(KxregItem* item, const QVariant& value) override;
-        void requestValue(KxregItem* item) override;
-        KxregItemProperties getProperties(KxregItem* item) override;
-
-    private:
-        KxQItemServiceDevice* mDevice = nullptr;
-    };
+    // The producer of a device's subtree, named as the device service's own.
+    using ItemProducer = KxServiceDeviceProducer;
 
     using Action = KxregRequestQueue::Action;
 
@@ -118,8 +103,6 @@ private:
     void handleProductId(const KxIf::Message& message);
     void setDataOnline();
     void unlinkFromParent();
-    static void produceOwn(KxQItem* item, const QVariant& value,
-                           KxQItem::State state = KxQItem::Synchronized);
     QList<KxregItem*> registerItems() const;
 
     bool sendAction(const Action& action);
@@ -141,15 +124,7 @@ private:
     bool mConnected = false;
     bool mConnectRequested = false;
 
-    KxQItem* mConnect = nullptr;
-    KxQItem* mConnectedItem = nullptr;
-    KxQItem* mConnectionProgress = nullptr;
-    KxQItem* mDisconnected = nullptr;
-    KxQItem* mParentDeviceItem = nullptr;
-    KxQItem* mChildDevicesItem = nullptr;
-    KxQItem* mUpdateStart = nullptr;
-    KxQItem* mUpdateContents = nullptr;
-    KxQItem* mMgmtConnection = nullptr;
+    KxServiceDeviceOwnItems mOwnItems;
 
     KxregRequestQueue mQueue;
 };

@@ -24,19 +24,7 @@ mode=$7
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
-sim=
-cleanup() {
-    [ -n "$sim" ] && kill -TERM $sim 2>/dev/null && wait $sim 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    for f in "$work"/run*.log "$work/sim.log"; do
-        [ -f "$f" ] && { echo "--- $f"; tail -n 80 "$f"; }
-    done
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/../startup/probe_common.sh"
 
 # For pictures the simulator takes a real line's time over a larger file, so
 # that the running page is still running when it is grabbed.
@@ -44,7 +32,7 @@ size=4096
 pace=
 [ -n "$TC_SHOTS_DIR" ] && size=16384 pace=--pace
 "$python" "$make_dup" -o "$work/fw.dup" --size $size --block 64 --content 1 --firmware-id 0x4164 \
-    --kxregs || fail "no firmware file"
+    --kxregs || abort_run "no firmware file"
 # The page gives up after this long without progress: its own 90 s, except
 # where the test waits for exactly that to happen.
 no_progress_ms=90000
@@ -53,7 +41,7 @@ ok) extra="--new-firmware 0x0164" ;;
 boot) extra="--boot --new-firmware 0x0164" ;;
 refused) extra="--fault program-refused" ;;
 unplug) extra="--unplug-at program:2" no_progress_ms=10000 ;;
-*) fail "unknown mode $mode" ;;
+*) abort_run "unknown mode $mode" ;;
 esac
 
 themes=1
@@ -61,14 +49,8 @@ themes=1
 for theme in $themes; do
     rm -f "$work/tty"
     # shellcheck disable=SC2086
-    "$simulator" --registers "$table" --interval 0 --link "$work/tty" $extra $pace >"$work/sim.log" 2>&1 &
-    sim=$!
-    i=0
-    while [ ! -e "$work/tty" ] && [ $i -lt 100 ]; do
-        sleep 0.1
-        i=$((i + 1))
-    done
-    [ -e "$work/tty" ] || fail "the simulator made no port"
+    start_simulator "$simulator" --registers "$table" --interval 0 $extra $pace ||
+        abort_run "the simulator made no port"
     tag="$mode-$([ "$theme" = 1 ] && echo light || echo dark)"
     sed -e "s|@DUPFILE@|$work/fw.dup|" -e "s|@SHOTS@|$TC_SHOTS_DIR|" -e "s|@TAG@|$tag|" \
         -e "s|@PID@|0xA053|" -e "s|@THEME@|$theme|" -e "s|@NO_PROGRESS_MS@|$no_progress_ms|" \
@@ -78,31 +60,31 @@ for theme in $themes; do
     TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE="$work/probe.qml" timeout 200 \
         "$program" >"$log" 2>&1
     code=$?
-    [ $code -eq 0 ] || fail "the program exited with $code"
+    [ $code -eq 0 ] || abort_run "the program exited with $code"
     result=$(grep -F "PROBE RESULT" "$log")
-    [ -n "$result" ] || fail "no result"
+    [ -n "$result" ] || abort_run "no result"
     echo "$tag: $result"
     case $mode in
     ok | boot)
-        grep -qF "PROBE PROGRESS" "$log" || fail "no progress shown"
-        echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64" || fail "not updated: $result"
+        grep -qF "PROBE PROGRESS" "$log" || abort_run "no progress shown"
+        echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64" || abort_run "not updated: $result"
         if [ "$mode" = ok ]; then
             # The updated file, taken into the library afterwards, is listed
             # for the device and stays where the user keeps it.
             library=$(grep -F "PROBE LIBRARY" "$log")
-            echo "$library" | grep -qF "PROBE LIBRARY fw.dup | original kept" || fail "library: $library"
+            echo "$library" | grep -qF "PROBE LIBRARY fw.dup | original kept" || abort_run "library: $library"
         fi
         ;;
     refused)
-        echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || fail "not a failure: $result"
-        echo "$result" | grep -qE '\| D[0-9]+ ' || fail "no numbered error: $result"
-        echo "$result" | grep -qF "TamseloConnect-troubleshooting" || fail "no help link: $result"
+        echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || abort_run "not a failure: $result"
+        echo "$result" | grep -qE '\| D[0-9]+ ' || abort_run "no numbered error: $result"
+        echo "$result" | grep -qF "TamseloConnect-troubleshooting" || abort_run "no help link: $result"
         ;;
     unplug)
         # The device is gone: no code comes back, the page's own time-out
         # ends it as a failure.
-        echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || fail "not a failure: $result"
-        echo "$result" | grep -qF "TamseloConnect-troubleshooting" || fail "no help link: $result"
+        echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || abort_run "not a failure: $result"
+        echo "$result" | grep -qF "TamseloConnect-troubleshooting" || abort_run "no help link: $result"
         ;;
     esac
     kill -TERM $sim 2>/dev/null

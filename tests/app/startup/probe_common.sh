@@ -1,15 +1,31 @@
-# Sourced by the scripts that run the real program with a probe and a
-# simulated serial device; they set $work (a temporary folder) first.
+# Sourced by the scripts that run the real program with a probe; they set
+# $work (a temporary folder) first.
 #   start_simulator SIMULATOR ARGS...   the simulator on $work/tty, its pid in
 #                                       $sim (stopped by the trap), log in
 #                                       $work/sim.log; returns 1 without a port
-#   run_probe PROGRAM PROBE.qml         the program under xvfb-run with the
-#                                       probe; sets $fail to 1 on a failed
-#                                       probe, a hang or any QML warning
+#   launch_program LOG PROBE.qml PORTS PROGRAM [WRAPPER...]
+#                                       the program under xvfb-run (itself run
+#                                       by WRAPPER, when given) with the probe,
+#                                       the serial ports PORTS and its folders
+#                                       below $work, bounded by $PROBE_TIMEOUT
+#                                       (s, default 120); output added to LOG.
+#                                       Variables set before the call reach
+#                                       the program.
+#   check_probe_log LOG CODE [RUNS]     sets $fail to 1 when CODE is not 0,
+#                                       when the probe did not finish (RUNS
+#                                       times exactly, when given) or on any
+#                                       QML warning but $KNOWN_WARNING (a
+#                                       grep pattern)
+#   run_probe PROGRAM PROBE.qml         one run with the simulator's port,
+#                                       output in $work/out.log, checked
+#   abort_run REASON                    the ends of $work's run and simulator
+#                                       logs, then REASON as the failure;
+#                                       exits 1
 #   register_id NAME                    a register's id in $dictionary, as
 #                                       the write log spells it (0x, a-f)
 #   check_writes EXPECTED GOT           sets $fail to 1 unless the write
 #                                       log's lines GOT are EXPECTED
+# A script with more to stop defines its own cleanup after sourcing this.
 sim=
 cleanup() {
     [ -n "$sim" ] && kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
@@ -38,26 +54,51 @@ start_simulator() {
     return 1
 }
 
-run_probe() {
+launch_program() {
+    launch_log=$1
+    launch_probe=$2
+    launch_ports=$3
+    launch_program=$4
+    shift 4
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
-        QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE=$2 \
-        timeout "${PROBE_TIMEOUT:-120}" xvfb-run -a -s "-screen 0 1280x800x24" "$1" \
-        >"$work/out.log" 2>&1
-    code=$?
-    cat "$work/out.log"
+        QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS="$launch_ports" \
+        TAMSELO_QML_PROBE="$launch_probe" timeout "${PROBE_TIMEOUT:-120}" "$@" \
+        xvfb-run -a -s "-screen 0 1280x800x24" "$launch_program" >>"$launch_log" 2>&1
+}
+
+check_probe_log() {
     fail=0
-    if [ $code -ne 0 ]; then
-        echo "FAIL: program exited with $code"
+    if [ "$2" -ne 0 ]; then
+        echo "FAIL: program exited with $2"
         fail=1
     fi
-    if ! grep -q "PROBE DONE" "$work/out.log"; then
+    finished=$(grep -c "PROBE DONE" "$1")
+    if [ -n "$3" ] && [ "$finished" -ne "$3" ] || [ "$finished" -eq 0 ]; then
         echo "FAIL: the probe did not finish"
         fail=1
     fi
-    if grep -E '\.qml:[0-9]+' "$work/out.log" | grep -v 'PROBE'; then
+    warnings=$(grep -E '\.qml:[0-9]+' "$1" | grep -v 'PROBE' | grep -v "${KNOWN_WARNING:-PROBE}")
+    if [ -n "$warnings" ]; then
+        echo "$warnings"
         echo "FAIL: QML warnings above"
         fail=1
     fi
+}
+
+run_probe() {
+    : >"$work/out.log"
+    launch_program "$work/out.log" "$2" "$work/tty" "$1"
+    code=$?
+    cat "$work/out.log"
+    check_probe_log "$work/out.log" $code
+}
+
+abort_run() {
+    for f in "$work"/run*.log "$work/sim.log"; do
+        [ -f "$f" ] && { echo "--- $f"; tail -n 80 "$f"; }
+    done
+    echo "FAIL: $*"
+    exit 1
 }
 
 register_id() {

@@ -23,12 +23,7 @@ second=$5
 loopback_multicast || exit 1
 
 work=$(mktemp -d)
-sim=
-cleanup() {
-    [ -n "$sim" ] && kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/probe_common.sh"
 password="harbour-$$"
 shots=${TC_SHOTS_DIR:-}
 [ -n "$shots" ] && mkdir -p "$shots"
@@ -51,9 +46,8 @@ for theme in $themes; do
     cp "$here/GatewayProbe.js" "$work/"
     # The console's web engine will not run as root (the namespace's user)
     # with its sandbox.
-    XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
-        QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS= TAMSELO_QML_PROBE="$work/probe.qml" \
-        QTWEBENGINE_DISABLE_SANDBOX=1 timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >>"$work/out.log" 2>&1
+    QTWEBENGINE_DISABLE_SANDBOX=1 PROBE_TIMEOUT=150 \
+        launch_program "$work/out.log" "$work/probe.qml" "" "$program"
     run=$?
     [ $run -ne 0 ] && code=$run
 done
@@ -61,17 +55,5 @@ cat "$work/out.log"
 kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
 sim=
 cat "$work/sim.log"
-fail=0
-if [ $code -ne 0 ]; then
-    echo "FAIL: program exited with $code"
-    fail=1
-fi
-if [ "$(grep -c "PROBE DONE" "$work/out.log")" -ne "$(echo $themes | wc -w)" ]; then
-    echo "FAIL: the probe did not finish"
-    fail=1
-fi
-if grep -E '\.qml:[0-9]+' "$work/out.log" | grep -v 'PROBE'; then
-    echo "FAIL: QML warnings above"
-    fail=1
-fi
+check_probe_log "$work/out.log" $code "$(echo $themes | wc -w)"
 exit $fail

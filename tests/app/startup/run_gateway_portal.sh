@@ -30,12 +30,11 @@ web_host=portal.tamselo.example
 loopback_multicast || exit 1
 # Short paths: the keyring's and the link hand-off's sockets lie below it.
 work=$(mktemp -d /tmp/tc-portal.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+. "$here/probe_common.sh"
 # The mounts end with the namespace.
 { cat /etc/hosts; printf '127.0.0.2 %s\n127.0.0.3 %s\n' $api_host $web_host; } >"$work/hosts"
 mount --bind "$work/hosts" /etc/hosts || exit 1
 
-sim=
 portal=
 front=
 stop_portal() {
@@ -110,12 +109,9 @@ run() {
     cp "$here/GatewayProbe.js" "$work/"
     echo "=== run $mode $theme" >>"$work/out.log"
     PATH="$work/bin:$PATH" TC_PROGRAM="$program" TC_BROWSER_LOG="$work/browser.log" \
-        TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-        XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS= \
-        TAMSELO_QML_PROBE="$work/probe.qml" QTWEBENGINE_DISABLE_SANDBOX=1 \
+        TMPDIR="$work/tmp" QTWEBENGINE_DISABLE_SANDBOX=1 \
         QTWEBENGINE_CHROMIUM_FLAGS="--ignore-certificate-errors-spki-list=$spki" \
-        timeout 150 "$keyring" xvfb-run -a -s "-screen 0 1280x800x24" "$program" \
-        >>"$work/out.log" 2>&1
+        PROBE_TIMEOUT=150 launch_program "$work/out.log" "$work/probe.qml" "" "$program" "$keyring"
     result=$?
     [ $result -ne 0 ] && code=$result
     cp "$work/requests" "$work/requests-$mode-$theme"
@@ -130,19 +126,7 @@ run add light --refuse-adds 1
 cat "$work/out.log"
 kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
 sim=
-fail=0
-if [ $code -ne 0 ]; then
-    echo "FAIL: program exited with $code"
-    fail=1
-fi
-if [ "$(grep -c "PROBE DONE" "$work/out.log")" -ne $runs ]; then
-    echo "FAIL: the probe did not finish"
-    fail=1
-fi
-if grep -E '\.qml:[0-9]+' "$work/out.log" | grep -v 'PROBE'; then
-    echo "FAIL: QML warnings above"
-    fail=1
-fi
+check_probe_log "$work/out.log" $code $runs
 if grep 'TypeError' "$work/out.log"; then
     echo "FAIL: a TypeError above"
     fail=1

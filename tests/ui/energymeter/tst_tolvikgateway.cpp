@@ -5,6 +5,7 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "tests/gateway/GatewayPageRig.h"
+#include "tests/qml/QuickTestMain.h"
 #include "tests/qml/SourceFile.h"
 
 #include <QtCore/QJsonDocument>
@@ -133,6 +134,11 @@ private:
     QString mReady;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_tolvikgateway, Setup)
+int main(int argc, char** argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return tcQuickTestMain(argc, argv, "tst_tolvikgateway", TC_QUICK_TESTS_DIR, &setup);
+}
 
 #include "tst_tolvikgateway.moc"

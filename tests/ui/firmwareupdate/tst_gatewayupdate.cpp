@@ -4,6 +4,7 @@
 // progress the gateway reports and one result.
 #include "tests/gateway/GatewayPageRig.h"
 #include "tests/gateway/PortalTestSupport.h"
+#include "tests/qml/QuickTestMain.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlContext>
@@ -120,6 +121,11 @@ void GatewayScript::answerUpdate(int exitCode)
         });
 }
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_gatewayupdate, Setup)
+int main(int argc, char** argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return tcQuickTestMain(argc, argv, "tst_gatewayupdate", TC_QUICK_TESTS_DIR, &setup);
+}
 
 #include "tst_gatewayupdate.moc"

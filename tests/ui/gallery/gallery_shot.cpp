@@ -5,6 +5,7 @@
 // blank picture fails the run.
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/qml/TestApplication.h"
 #include "trends/graphs/GraphHandler.h"
 
@@ -76,8 +77,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <out-dir> [<page.qml> <name>]\n", argv[0]);
         return 2;
     }
-    const QString page =
-        argc == 4 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TC_GALLERY_QML);
+    const QString page = argc == 4 ? QString::fromLocal8Bit(argv[2]) : tcSourceFile(TC_GALLERY_QML);
     const QString name = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("gallery");
     const QDir outDir(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(outDir.path())) {

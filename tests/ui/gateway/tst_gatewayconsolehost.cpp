@@ -6,6 +6,7 @@
 #include "security/websession/LocalSessionManager.h"
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/qml/QuickTestMain.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -149,6 +150,11 @@ private:
     QString mReady;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_gatewayconsolehost, Setup)
+int main(int argc, char** argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return tcQuickTestMain(argc, argv, "tst_gatewayconsolehost", TC_QUICK_TESTS_DIR, &setup);
+}
 
 #include "tst_gatewayconsolehost.moc"

@@ -10,6 +10,7 @@
 #include "tests/qml/DevicePageTypes.h"
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/qml/QuickTestMain.h"
 #include "tests/sim/StandInConsoleGateway.h"
 
 #include <QtCore/QDir>
@@ -80,8 +81,7 @@ int main(int argc, char** argv)
     QtWebView::initialize();
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_gatewayconsoleview", QUICK_TEST_SOURCE_DIR,
-                                      &setup);
+    return tcQuickTestMain(argc, argv, "tst_gatewayconsoleview", TC_QUICK_TESTS_DIR, &setup);
 }
 
 #include "tst_gatewayconsoleview.moc"

@@ -12,6 +12,7 @@
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/OpenedUrls.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/qml/QuickTestMain.h"
 #include "tests/sim/FakePortalWeb.h"
 #include "tests/ui/portalweb/PortalSites.h"
 
@@ -134,7 +135,7 @@ int main(int argc, char** argv)
     QtWebView::initialize();
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_webviewqpn", TC_PORTALWEB_TESTS_DIR, &setup);
+    return tcQuickTestMain(argc, argv, "tst_webviewqpn", TC_PORTALWEB_TESTS_DIR, &setup);
 }
 
 #include "tst_webviewqpn.moc"

@@ -3,6 +3,7 @@
 // application object exists, which the stock test main does not allow.
 #include "gateway/console/RemoteConsoleController.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/qml/QuickTestMain.h"
 #include "tests/sim/StandInConsoleGateway.h"
 
 #include <QtCore/QByteArray>
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_webviews", TC_WEBVIEW_TESTS_DIR, &setup);
+    return tcQuickTestMain(argc, argv, "tst_webviews", TC_WEBVIEW_TESTS_DIR, &setup);
 }
 
 #include "tst_webviews.moc"

@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import qml
+
+// The device list's two tabs, "Local" and "Remote", in the profile's colours.
+// The page shows one bar in the tool bar of a small screen and another over
+// the lists of a large one.
+TabBar {
+    readonly property string _tr: Translations.translationEvent
+
+    Material.background: VStyle.toolbarProfileColor
+    Material.foreground: VStyle.titleTextColor
+    Material.accent: VStyle.accentProfileColor
+    TabButton {
+        text: qsTr("Local") + _tr
+        Material.accent: VStyle.primaryProfileContrastColor
+    }
+    TabButton {
+        text: qsTr("Remote") + _tr
+        Material.accent: VStyle.primaryProfileContrastColor
+    }
+}

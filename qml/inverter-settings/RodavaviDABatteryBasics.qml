@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import qml
+
+// The battery itself on the battery page: voltage, capacity, current
+// limits, preset, chemistry, remote mode, expert mode and BMS control, and
+// the shared voltage and temperature sense.
+// The texts keep the translation context "PageSettingsRodavaviDABattery",
+// under which they are translated.
+Loader {
+    // The battery page: its items and the state the rows share.
+    property Item page: null
+
+    width: parent ? parent.width : 0
+    active: page !== null && page.items !== null
+    sourceComponent: Component {
+        ItemsGroupSection {
+            ItemsGroup {
+                objectName: "batteryGroup"
+
+                SettingItemText {
+                    objectName: "batteryVoltageRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Battery voltage")
+                    item: page._battery.batteryVoltageSetting
+                    enabled: false
+                    function getValueConversion(val) {
+                        return val === undefined || val === null ? "--" : String(val) + "V"
+                    }
+                }
+                SettingItemSpinBox {
+                    objectName: "capacityRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Battery Capacity")
+                    item: page.items.dyncutoff_settings.batteryCapacity
+                    realFrom: 0
+                    realTo: 10000000
+                    realStepSize: 1
+                    decimals: 0
+                    unit: "Ah"
+                }
+                SettingItemSpinBox {
+                    objectName: "chargeCurrentRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Max charge current")
+                    item: page._battery.chargeCurrentLimit
+                    realFrom: page._value(page._battery.chargerMinCurrent, 0)
+                    realTo: page._value(page._battery.chargerMaxCurrent, 99999)
+                    realStepSize: 1
+                    decimals: 0
+                    unit: "A"
+                }
+                SettingItemSpinBoxSwitch {
+                    objectName: "dischargeSwitchRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Max discharge current")
+                    item: page._battery.dischargeCurrentLimit
+                    visible: !page._battery.maxDischargeCurrent.valid
+                    dialogDescription: page._dischargeDescription
+                    switchText: qsTranslate("PageSettingsRodavaviDABattery", "Enable limit")
+                    disabledText: qsTranslate("PageSettingsRodavaviDABattery", "Disabled")
+                    realFrom: 1.0
+                    realTo: page._chargerMax >= 0 ? 2 * page._chargerMax : 99999
+                    disabledValue: realTo
+                    defaultValue: page._chargerMax >= 0 ? page._chargerMax : 100
+                    realStepSize: 1.0
+                    decimals: 0
+                    unit: "A"
+                }
+                SettingItemSpinBox {
+                    objectName: "dischargeRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Max discharge current")
+                    item: page._battery.dischargeCurrentLimit
+                    visible: page._battery.maxDischargeCurrent.valid
+                    dialogDescription: page._dischargeDescription
+                    realFrom: 1.0
+                    realTo: page._value(page._battery.maxDischargeCurrent, 1)
+                    realStepSize: 1.0
+                    decimals: 0
+                    unit: "A"
+                }
+                SettingItemBatteryPresets {
+                    objectName: "presetRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Battery preset")
+                    items: page.items
+                    batteryVoltageFactor: page.batteryVoltageFactor
+                    productPresetsSelectable: true
+                    productPresets: ListModel {
+                        ListElement {
+                            name: qsTr("Normal")
+                            value: 1
+                        }
+                        ListElement {
+                            name: qsTr("High")
+                            value: 2
+                        }
+                        ListElement {
+                            name: qsTr("LiFePO4 2-wire BMS")
+                            value: 3
+                        }
+                    }
+                    factoryDefaultValue: -1
+                    autoEqualizationIsOnOff: true
+                    clipValues: ({
+                                     "eq_volt": [0, 15.5],
+                                     "equalisation_current_percentage": [0, 6]
+                                 })
+                    hasEqCurrentPercentage: true
+                    hasBatteryChemistry: true
+                    hasShutdownAndRestart: true
+                    hasDynamicCutOff: true
+                    hasrebulkVoltageOffset: true
+                    hasPeukertExponent: true
+                    hasChargeEfficiency: true
+                    hasDischargeFloor: true
+                    hasAdaptiveMode: true
+                    hasLowTemperatureCutOff: false
+                    hasRemoteInputMode: false
+                    hasStorage: page._battery.storageVoltage.valid
+                    hasSocBulkFinished: page._battery.socWhenBulkFinished.valid
+                }
+                SettingItemRadioButtonDialog {
+                    objectName: "chemistryRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Battery chemistry")
+                    item: page._battery.battteryChemistry
+                    enabled: page.userDefined
+                    values: ListModel {
+                        ListElement {
+                            text: qsTr("OPzS/OPzV")
+                            value: 0
+                        }
+                        ListElement {
+                            text: qsTr("Gel/AGM")
+                            value: 1
+                        }
+                        ListElement {
+                            text: qsTr("Lithium (LiFePo4)")
+                            value: 2
+                        }
+                    }
+                }
+                SettingItemRadioButtonDialog {
+                    objectName: "remoteModeRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Remote Mode")
+                    item: page._battery.remoteMode
+                    enabled: page.userDefined
+                    values: ListModel {
+                        ListElement {
+                            text: qsTr("Remote on/off")
+                            value: 0
+                        }
+                        ListElement {
+                            text: qsTr("2-wire BMS")
+                            value: 1
+                        }
+                    }
+                }
+                SettingItemSwitch {
+                    id: expertRow
+                    objectName: "expertModeRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Expert mode")
+                    item: ZUdiItem {
+                        value: 0
+                    }
+                    onToggled: {
+                        if (checked)
+                            expertDialog.open()
+                        else
+                            page.expertModeEnabled = false
+                    }
+                }
+                SubpageItem {
+                    objectName: "bmsRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "BMS controlled")
+                    value: qsTranslate("PageSettingsRodavaviDABattery", "Yes")
+                    visible: page.items.settings.bmsPresent.valid && Number(page.items.settings.bmsPresent.value) === 1
+                    subPage: ProductsHelper.pageUrl("PageSettingsBmsControl.qml") !== ""
+                             ? [ProductsHelper.pageUrl("PageSettingsBmsControl.qml"), {
+                                    "bindPrefix": page.bindPrefix,
+                                    "items": page.items
+                                }] : undefined
+                }
+            }
+
+            ItemsGroup {
+                objectName: "sharedSenseGroup"
+                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Shared sense")
+                show: svsRow.show || stsRow.show
+
+                SenseSwitch {
+                    id: svsRow
+                    objectName: "svsRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Shared voltage sense (SVS)")
+                    item: page._battery.sharedVoltageSense
+                }
+                SenseSwitch {
+                    id: stsRow
+                    objectName: "stsRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Shared temperature sense (STS)")
+                    item: page._battery.sharedTemperatureSense
+                }
+            }
+
+            VMessageDialog {
+                id: expertDialog
+
+                objectName: "expertDialog"
+                closePolicy: Popup.NoAutoClose
+                title: qsTranslate("PageSettingsRodavaviDABattery", "Caution!")
+                text: qsTranslate("PageSettingsRodavaviDABattery", "The defaults work well for most installations. <br><br>Change expert settings only if your equipment has special requirements.")
+                onAccepted: page.expertModeEnabled = true
+                onRejected: expertRow.item.value = 0
+            }
+        }
+    }
+
+    // 0 off, 1 on, 2 forced off, 3 forced on; only the free states can be
+    // switched.
+    component SenseSwitch: SettingItemSwitch {
+        readonly property int _state: item.valid ? Number(item.value) : -1
+
+        function getValueConversion(val) {
+            return Number(val) === 1 || Number(val) === 3 ? 1 : 0
+        }
+
+        show: item.valid
+        enabled: _state === 0 || _state === 1
+        description: _state === 2 ? qsTranslate("PageSettingsRodavaviDABattery", "Forced off") : _state === 3 ? qsTranslate("PageSettingsRodavaviDABattery", "Forced on") : ""
+    }
+}

@@ -1,0 +1,325 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import qml
+
+// The charge algorithm on the battery page: charge voltages, bulk,
+// absorption, equalization, temperature compensation and the battery
+// limits.
+// The texts keep the translation context "PageSettingsRodavaviDABattery",
+// under which they are translated.
+Loader {
+    // The battery page: its items and the state the rows share.
+    property Item page: null
+
+    width: parent ? parent.width : 0
+    active: page !== null && page.items !== null
+    sourceComponent: Component {
+        ItemsGroupSection {
+            ItemsGroup {
+                objectName: "chargeVoltagesGroup"
+                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Charge voltages")
+
+                ChargeVoltageRow {
+                    objectName: "absorptionVoltageRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Absorption voltage")
+                    item: page._battery.absorptionVoltage
+                }
+                SettingItemSpinBoxSwitch {
+                    objectName: "floatVoltageSwitchRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Float voltage")
+                    item: page._battery.floatVoltage
+                    visible: page._storageMode
+                    enabled: !page.usingDefaultSettings
+                    switchText: qsTranslate("PageSettingsRodavaviDABattery", "Float enabled")
+                    disabledText: qsTranslate("PageSettingsRodavaviDABattery", "Disabled")
+                    disabledValue: 0
+                    defaultValue: 13.8 * page.batteryVoltageFactor
+                    realFrom: 0
+                    realTo: page.maxBatteryVoltage
+                    realStepSize: 0.01
+                    decimals: 2
+                    unit: "V"
+                    dialogDescription: page.pvDescription(tempRealValue)
+                    function isEnabled() {
+                        return item !== null && item.valid && Number(item.value) > 0
+                    }
+                }
+                ChargeVoltageRow {
+                    objectName: "floatVoltageRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Float voltage")
+                    item: page._battery.floatVoltage
+                    visible: !page._storageMode
+                    dialogDescription: page.pvDescription(tempRealValue)
+                }
+                ChargeVoltageRow {
+                    objectName: "equalizationVoltageRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Equalization voltage")
+                    item: page._battery.equalizationVoltage
+                    realTo: page._value(page._battery.maxEqVoltage, page.maxBatteryVoltage)
+                }
+                ChargeVoltageRow {
+                    objectName: "storageVoltageRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Storage voltage")
+                    item: page._battery.storageVoltage
+                    visible: page._storageMode
+                }
+            }
+
+            ItemsGroup {
+                objectName: "bulkGroup"
+                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Bulk")
+                show: page.expertModeEnabled
+
+                SettingItemSpinBox {
+                    objectName: "rebulkRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Re-bulk voltage offset")
+                    item: page._battery.rebulkVoltageOffset
+                    enabled: page.expertModeEnabled && !page.usingDefaultSettings
+                    realFrom: 0.01
+                    realTo: 5.2
+                    realStepSize: 0.01
+                    decimals: 2
+                    unit: "V"
+                    dialogDescription: qsTranslate("PageSettingsRodavaviDABattery", "When the battery voltage drops <b>%1V</b> below the float voltage for one minute the charge cycle will restart.<br><br> Resulting voltage at which the charge cycle will restart: <b>%2V</b>").arg(Number(Number(tempRealValue).toPrecision(6))).arg(page._battery.floatVoltage.valid ? Number((Number(page._battery.floatVoltage.value) - tempRealValue).toPrecision(6)) : "--")
+                }
+            }
+
+            ItemsGroup {
+                objectName: "absorptionGroup"
+                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Absorption")
+                show: page.expertModeEnabled
+
+                SettingItemRadioButtonDialog {
+                    objectName: "adaptiveRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Absorption duration")
+                    item: page._battery.adaptiveMode
+                    enabled: !page.usingDefaultSettings
+                    buttonText: page._adaptive ? qsTranslate("PageSettingsRodavaviDABattery", "Adaptive") : qsTranslate("PageSettingsRodavaviDABattery", "Fixed")
+                    dialog.width: Math.min(350, 0.9 * page.width)
+                    dialog.height: Math.min(500, 0.9 * page.height)
+                    values: ListModel {
+                        ListElement {
+                            text: qsTr("Adaptive absorption")
+                            value: 1
+                            description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.")
+                        }
+                        ListElement {
+                            text: qsTr("Fixed absorption")
+                            value: 0
+                            description: ""
+                        }
+                    }
+                    Component.onCompleted: values.setProperty(1, "description", qsTranslate("PageSettingsRodavaviDABattery", "The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.<br><br>") + "<a href=\"" + Utils.shortLink("TamseloConnect-mppt-adaptive") + "\">" + qsTranslate("PageSettingsRodavaviDABattery", "See manual for details.") + "</a>")
+                }
+                SettingItemTimerHours {
+                    objectName: "absorptionTimeRow"
+                    name: page._adaptive ? qsTranslate("PageSettingsRodavaviDABattery", "Maximum absorption time") : qsTranslate("PageSettingsRodavaviDABattery", "Absorption time")
+                    description: page._adaptive ? qsTranslate("PageSettingsRodavaviDABattery", "The actual duration is determined by the battery voltage when the solar charger starts up in the morning.") : ""
+                    item: page._battery.absorptionMaxTime
+                    enabled: !page.usingDefaultSettings
+                }
+                SettingItemSpinBoxSwitch {
+                    objectName: "tailCurrentRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Tail current")
+                    item: page._battery.tailCurrent
+                    enabled: page.expertModeEnabled && !page.usingDefaultSettings
+                    switchText: qsTranslate("PageSettingsRodavaviDABattery", "Enable tail current")
+                    disabledText: qsTranslate("PageSettingsRodavaviDABattery", "Disabled")
+                    disabledValue: 0
+                    defaultValue: 1
+                    realFrom: 0.0
+                    realTo: 6500
+                    realStepSize: 0.1
+                    decimals: 1
+                    unit: "A"
+                    dialogDescription: qsTranslate("PageSettingsRodavaviDABattery", "The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.<br><br>Note that the monitored current depends on the model and system configuration. ") + "<a href=\"" + Utils.shortLink("TamseloConnect-mppt-tailcurrent") + "\">" + qsTranslate("PageSettingsRodavaviDABattery", "See manual for details.") + "</a>"
+                }
+                SettingItemSpinBoxSwitch {
+                    objectName: "repeatedAbsorptionRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Repeated absorption")
+                    item: page._battery.repAbsInterval
+                    visible: item.valid
+                    switchText: qsTranslate("PageSettingsRodavaviDABattery", "Enabled")
+                    disabledText: qsTranslate("PageSettingsRodavaviDABattery", "Disabled")
+                    disabledValue: 0
+                    defaultValue: 1
+                    realFrom: 0
+                    realTo: 45
+                    realStepSize: 1
+                    decimals: 0
+                    unit: qsTranslate("PageSettingsRodavaviDABattery", " days")
+                    valueText: item.valid && Number(item.value) === 1 ? qsTranslate("PageSettingsRodavaviDABattery", "Every day") : qsTranslate("PageSettingsRodavaviDABattery", "Every %1%2")
+                    dialogDescription: qsTranslate("PageSettingsRodavaviDABattery", "The repeated absorption mechanism is used to:<ul style='margin-left: -32px;'><li style='margin-bottom: 12px;'> Insert an absorption charge periodically, in case when the unit is operating in 'keep batteries charged' mode.</li><li style='margin-bottom: 12px;'> Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.</li></ul><p style='margin-top: 8px; font-size: 4px'> </p>")
+                }
+                SettingItemTimerHours {
+                    objectName: "repeatedAbsorptionDurationRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Repeated absorption duration")
+                    item: page._battery.repAbsDuration
+                    visible: item.valid && page._value(page._battery.repAbsInterval, 0) > 0
+                }
+            }
+
+            ItemsGroup {
+                objectName: "equalizationGroup"
+                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Equalization")
+
+                SettingItemSpinBox {
+                    objectName: "eqCurrentRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Equalization current percentage")
+                    description: qsTranslate("PageSettingsRodavaviDABattery", "Maximum current during equalization will be this percentage of the max charge current.")
+                    item: page._battery.equalisationCurrentPercentage
+                    visible: page.expertModeEnabled
+                    enabled: page.expertModeEnabled && !page.usingDefaultSettings
+                    realFrom: 0
+                    realTo: page._value(page._battery.maxEqCurrentPercentage, 100)
+                    realStepSize: 1
+                    decimals: 0
+                    unit: "%"
+                }
+                SettingItemSpinBoxSwitch {
+                    objectName: "autoEqualizeRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Automatic equalization")
+                    item: page._battery.autoEqualize
+                    enabled: page._eqPossible
+                    switchText: qsTranslate("PageSettingsRodavaviDABattery", "Equalize periodically")
+                    disabledText: qsTranslate("PageSettingsRodavaviDABattery", "Disabled")
+                    disabledValue: 0
+                    defaultValue: 30
+                    realFrom: 0
+                    realTo: 250
+                    realStepSize: 1
+                    decimals: 0
+                    unit: qsTranslate("PageSettingsRodavaviDABattery", " days")
+                    valueText: item.valid && Number(item.value) === 1 ? qsTranslate("PageSettingsRodavaviDABattery", "Every day") : qsTranslate("PageSettingsRodavaviDABattery", "Every %1%2")
+                    function isEnabled() {
+                        return enabled && item !== null && Number(item.value) !== 0
+                    }
+                }
+                SettingItemRadioButtonDialog {
+                    objectName: "eqStopModeRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Equalization stop mode")
+                    item: page._battery.equalisationAutoStop
+                    visible: page.expertModeEnabled
+                    enabled: page.expertModeEnabled && !page.usingDefaultSettings
+                    buttonMinWidth: 190
+                    values: ListModel {
+                        ListElement {
+                            text: qsTr("Automatic, on voltage")
+                            value: 1
+                        }
+                        ListElement {
+                            text: qsTr("Fixed time")
+                            value: 0
+                        }
+                    }
+                }
+                SettingItemTimerHours {
+                    objectName: "eqDurationRow"
+                    name: page._value(page._battery.equalisationAutoStop, 0) === 1 ? qsTranslate("PageSettingsRodavaviDABattery", "Maximum equalization duration")
+                                                                                   : qsTranslate("PageSettingsRodavaviDABattery", "Equalization duration")
+                    item: page._battery.equalisationDuration
+                    visible: page.expertModeEnabled
+                    enabled: page.expertModeEnabled && !page.usingDefaultSettings
+                }
+                RodavaviDABatteryActionRow {
+                    id: manualEqRow
+
+                    readonly property bool equalising: page.items.live_data.state.valid
+                                                       && Number(page.items.live_data.state.value) === page.eqState
+
+                    objectName: "manualEqRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Manual equalization")
+                    item: page.items.commands.linkCommand
+                    visible: page._value(page.items.capabilities.hasManualEqualization, 0) === 1
+                    enabled: page._eqPossible
+                    buttonText: equalising ? qsTranslate("PageSettingsRodavaviDABattery", "Stop") : qsTranslate("PageSettingsRodavaviDABattery", "Start now")
+                    onButtonClicked: eqDialog.open()
+                }
+            }
+
+            ItemsGroup {
+                objectName: "compensationGroup"
+                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Voltage compensation")
+
+                SettingItemSpinBoxSwitch {
+                    objectName: "tempCompensationRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Temperature compensation")
+                    item: page._battery.temperatureCompensation
+                    enabled: !page.usingDefaultSettings
+                    switchText: qsTranslate("PageSettingsRodavaviDABattery", "Compensate temperature")
+                    disabledText: qsTranslate("PageSettingsRodavaviDABattery", "Disabled")
+                    disabledValue: 0
+                    defaultValue: -16.2 * page.batteryVoltageFactor / page._tempScaler
+                    realFrom: (page._voltage !== null && page._voltage.valid ? -30 * page.batteryVoltageFactor : -90) / page._tempScaler
+                    realTo: 30 * page.batteryVoltageFactor / page._tempScaler
+                    realStepSize: 0.01
+                    decimals: 2
+                    unit: "mV/" + page._tempUnit
+                    dialogDescription: qsTranslate("PageSettingsRodavaviDABattery", "Coefficient is in mV per degree %1 for the whole battery bank, not per cell.").arg(TemperatureUnitConverter.getTemperatureUnit() === 1 ? qsTranslate("PageSettingsRodavaviDABattery", "Fahrenheit") : qsTranslate("PageSettingsRodavaviDABattery", "Celsius"))
+                    function getValueConversion(val) {
+                        return val === undefined ? undefined : Number(val) / page._tempScaler
+                    }
+                    function setValueConversion(val) {
+                        return Number(val) * page._tempScaler
+                    }
+                }
+            }
+
+            ItemsGroup {
+                objectName: "limitsGroup"
+                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Battery limits")
+
+                SettingItemSpinBoxSwitch {
+                    objectName: "lowTempCutOffRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Low temperature cut-off")
+                    item: page._battery.lowBatteryTempLevel
+                    enableItem: page._battery.lowBatteryTempCurrent
+                    disabledByValue: false
+                    enabledValue: 0
+                    disabledValue: 0xFFFF
+                    enabled: !page.usingDefaultSettings
+                    switchText: qsTranslate("PageSettingsRodavaviDABattery", "Cut-off at low temperature")
+                    disabledText: qsTranslate("PageSettingsRodavaviDABattery", "Disabled")
+                    realFrom: TemperatureUnitConverter.toDisplayUnit(-10)
+                    realTo: TemperatureUnitConverter.toDisplayUnit(10)
+                    realStepSize: 1
+                    decimals: 0
+                    unit: page._tempUnit
+                    dialogDescription: page._value(page.items.settings.bmsPresent, 0) === 1
+                                       ? qsTranslate("PageSettingsRodavaviDABattery", "Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting will not take effect because there is a BMS controlling the charger.</b><br>")
+                                       : qsTranslate("PageSettingsRodavaviDABattery", "Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</b><br>")
+                    function isEnabled() {
+                        return enableItem !== null && enableItem.valid && Number(enableItem.value) !== 0xFFFF
+                    }
+                    function getValueConversion(val) {
+                        return val === undefined ? undefined : TemperatureUnitConverter.toDisplayUnit(val)
+                    }
+                    function setValueConversion(val) {
+                        return TemperatureUnitConverter.toInternalUnit(val)
+                    }
+                }
+            }
+
+            VMessageDialog {
+                id: eqDialog
+                objectName: "eqDialog"
+                closePolicy: Popup.NoAutoClose
+                title: qsTranslate("PageSettingsRodavaviDABattery", "Manual equalization")
+                text: manualEqRow.equalising ? qsTranslate("PageSettingsRodavaviDABattery", "Stop equalization?")
+                                             : qsTranslate("PageSettingsRodavaviDABattery", "<b>Start equalization?</b><br>The duration of the equalisation cycle is limited to a maximum of 1 hour.")
+                // The command follows the state at the moment of OK.
+                onAccepted: page.items.commands.linkCommand.setValue(manualEqRow.equalising ? page.stopEqCommand : page.startEqCommand)
+            }
+        }
+    }
+
+    component ChargeVoltageRow: SettingItemSpinBox {
+        enabled: !page.usingDefaultSettings
+        realFrom: page.minBatteryVoltage
+        realTo: page.maxBatteryVoltage
+        realStepSize: 0.01
+        decimals: 2
+        unit: "V"
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import qml
+
+// The battery monitor on the battery page, shown in expert mode only.
+// The texts keep the translation context "PageSettingsRodavaviDABattery",
+// under which they are translated.
+Loader {
+    // The battery page: its items and the state the rows share.
+    property Item page: null
+
+    width: parent ? parent.width : 0
+    active: page !== null && page.items !== null
+    sourceComponent: Component {
+        ItemsGroupSection {
+            ItemsGroup {
+                objectName: "monitorGroup"
+                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Battery monitor")
+                show: page.expertModeEnabled
+
+                MonitorRow {
+                    objectName: "peukertRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Peukert exponent")
+                    item: page._battery.batteryPeukertExponent
+                    realFrom: 1
+                    realTo: 1.5
+                    realStepSize: 0.01
+                    decimals: 2
+                    unit: ""
+                }
+                MonitorRow {
+                    objectName: "chargeEfficiencyRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Charge efficiency factor")
+                    item: page._battery.batteryChargeEfficiency
+                    realFrom: 50
+                    realTo: 100
+                }
+                MonitorRow {
+                    objectName: "dischargeFloorRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Discharge floor")
+                    item: page._battery.dischargeFloor
+                    realTo: 99
+                }
+                MonitorRow {
+                    objectName: "socBulkFinishedRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "State of charge when bulk finished")
+                    item: page._battery.socWhenBulkFinished
+                    visible: item.valid
+                    realTo: 100
+                }
+                RodavaviDABatteryActionRow {
+                    objectName: "synchronizeRow"
+                    name: qsTranslate("PageSettingsRodavaviDABattery", "Synchronize SOC to 100%")
+                    item: page._battery.synchronizeBattery
+                    buttonText: qsTranslate("PageSettingsRodavaviDABattery", "Synchronize")
+                    onButtonClicked: syncDialog.open()
+                }
+            }
+
+            VMessageDialog {
+                id: syncDialog
+                objectName: "syncDialog"
+                closePolicy: Popup.NoAutoClose
+                title: qsTranslate("PageSettingsRodavaviDABattery", "Synchronize")
+                text: qsTranslate("PageSettingsRodavaviDABattery", "Set battery SOC to 100%?")
+                onAccepted: page._battery.synchronizeBattery.setValue(1)
+            }
+        }
+    }
+
+    component MonitorRow: SettingItemSpinBox {
+        enabled: !page.usingDefaultSettings
+        realFrom: 0
+        realStepSize: 1
+        decimals: 0
+        unit: "%"
+    }
+}
