@@ -3435,6 +3435,69 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
     </message>
 </context>
 <context>
+    <name>BatteryBankSection</name>
+    <message>
+        <location filename="../../qml/lithium/BatteryBankSection.qml" line="+20"/>
+        <source>Battery bank info</source>
+        <translation>Informationen zur Batteriebank</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Balancer status</source>
+        <translation>Status des Balancers</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Min cell voltage</source>
+        <translation>Minimale Zellspannung</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max cell voltage</source>
+        <translation>Maximale Zellspannung</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Min cell temperature</source>
+        <translation>Minimale Zelltemperatur</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Max cell temperature</source>
+        <translation>Maximale Zelltemperatur</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Batteries</source>
+        <translation>Batterien</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Battery cells</source>
+        <translation>Batteriezellen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in series</source>
+        <translation>Batterien in Reihe</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in parallel</source>
+        <translation>Batterien parallel</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>More info about balancer status</source>
+        <translation>Mehr zum Status des Balancers</translation>
+    </message>
+</context>
+<context>
     <name>BatteryCell</name>
     <message>
         <location filename="../../qml/lithium/BatteryCell.qml" line="+35"/>
@@ -3797,6 +3860,159 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <location line="+1"/>
         <source>Disabled by user</source>
         <translation>Vom Benutzer deaktiviert</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoricalValue</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoricalValue.qml" line="+11"/>
+        <source>On date</source>
+        <translation>Am Datum</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoryView</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
+        <location line="+55"/>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <location line="-44"/>
+        <location line="+99"/>
+        <source>Max irradiance</source>
+        <translation>Maximale Einstrahlung</translation>
+    </message>
+    <message>
+        <location line="-95"/>
+        <source>Max estimated power</source>
+        <translation>Maximale geschätzte Leistung</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Min battery temperature</source>
+        <translation>Minimale Batterietemperatur</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery temperature</source>
+        <translation>Maximale Batterietemperatur</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Min battery voltage</source>
+        <translation>Minimale Batteriespannung</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery voltage</source>
+        <translation>Maximale Batteriespannung</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Yield</source>
+        <translation>Ertrag</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>User</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Historical maximums</source>
+        <translation>Historische Höchstwerte</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Loading data...</source>
+        <translation>Daten werden geladen...</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To</source>
+        <translation>Bis</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Max Estimated Yield</source>
+        <translation>Maximaler geschätzter Ertrag</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Estimated Power</source>
+        <translation>Maximale geschätzte Leistung</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Temperature</source>
+        <translation>Minimale Temperatur</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Temperature</source>
+        <translation>Maximale Temperatur</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Batttery Voltage</source>
+        <translation>Minimale Batteriespannung</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Batttery Voltage</source>
+        <translation>Maximale Batteriespannung</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Total yield in the period</source>
+        <translation>Gesamtertrag im Zeitraum</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Select dates</source>
+        <translation>Daten wählen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Graphics</source>
+        <translation>Grafiken</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Show graphics</source>
+        <translation>Grafiken anzeigen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Export data</source>
+        <translation>Daten exportieren</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Export to CSV</source>
+        <translation>Als CSV exportieren</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset history</source>
+        <translation>Verlauf zurücksetzen</translation>
     </message>
 </context>
 <context>
@@ -6678,12 +6894,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Geräteliste</translation>
     </message>
     <message>
-        <location line="+249"/>
-        <source>Unsupported Version!</source>
-        <translation>Nicht unterstützte Version!</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+234"/>
         <source>Permission required</source>
         <translation>Berechtigung erforderlich</translation>
     </message>
@@ -6714,24 +6925,11 @@ Bluetooth kann wieder aktiviert werden, </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+781"/>
         <source>Do not show again</source>
         <translation>Nicht mehr anzeigen</translation>
     </message>
     <message>
-        <location line="-725"/>
-        <location line="+134"/>
-        <source>Local</source>
-        <translation>Lokal</translation>
-    </message>
-    <message>
-        <location line="-130"/>
-        <location line="+134"/>
-        <source>Remote</source>
-        <translation>Fern</translation>
-    </message>
-    <message>
-        <location line="-117"/>
+        <location line="+66"/>
         <source>Search for a device</source>
         <translation>Nach einem Gerät suchen</translation>
     </message>
@@ -6741,7 +6939,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Nach QPN-Tag filtern</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+65"/>
         <source>My devices</source>
         <translation>Meine Geräte</translation>
     </message>
@@ -6756,7 +6954,64 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Das gesuchte Produkt ist nicht dabei?</translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+56"/>
+        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
+        <translation>Die Bluetooth-Suche wurde vom System beendet. Schalten Sie Bluetooth aus und wieder ein, um sie wiederherzustellen.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location line="+15"/>
+        <source>Remote connection</source>
+        <translation>Fernverbindung</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
+        <translation>Die Installation ist nicht erreichbar, weil Sie derzeit bei keinem QPN-Konto angemeldet sind. Möchten Sie sich über TamseloConnect bei einem QPN-Konto anmelden, um aus der Ferne auf Ihre Geräte zuzugreifen?</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The device or installation cannot be connected because it is offline</source>
+        <translation>Das Gerät oder die Installation kann nicht verbunden werden, weil es offline ist</translation>
+    </message>
+    <message>
+        <location line="+81"/>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
+        <translation>Bitte beachten Sie, dass die Bluetooth-Verbindung zum Strevin noch nicht mit allen Android-Telefonen funktioniert. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
+        <translation>Bei Problemen versuchen Sie ein anderes Android-Telefon oder ein iPhone oder iPad, da alle iOS-Geräte auf einwandfreie Funktion getestet wurden. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
+        <translation>&lt;br&gt;&lt;br&gt;Die Bluetooth-Verbindung des Strevin gibt Zugriff auf Diagnoseinformationen, die nützlich sind, wenn sich der Strevin nicht mit QPN verbindet. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Beachten Sie, dass die Bluetooth-Verbindung weder Einstellungen noch Firmware-Aktualisierungen bietet. Sie dient nur der Diagnose eines Verbindungsproblems.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>Nicht mehr anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>Favoriten</translation>
     </message>
@@ -6805,51 +7060,26 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Der Fernzugriff auf das QPN-Portal ist in dieser Version von TamseloConnect noch nicht verfügbar.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location line="+27"/>
-        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
-        <translation>Die Bluetooth-Suche wurde vom System beendet. Schalten Sie Bluetooth aus und wieder ein, um sie wiederherzustellen.</translation>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <source>Local</source>
+        <translation>Lokal</translation>
     </message>
     <message>
-        <location line="+116"/>
-        <location line="+15"/>
-        <source>Remote connection</source>
-        <translation>Fernverbindung</translation>
+        <location line="+4"/>
+        <source>Remote</source>
+        <translation>Fern</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location line="-14"/>
-        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
-        <translation>Die Installation ist nicht erreichbar, weil Sie derzeit bei keinem QPN-Konto angemeldet sind. Möchten Sie sich über TamseloConnect bei einem QPN-Konto anmelden, um aus der Ferne auf Ihre Geräte zuzugreifen?</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>The device or installation cannot be connected because it is offline</source>
-        <translation>Das Gerät oder die Installation kann nicht verbunden werden, weil es offline ist</translation>
-    </message>
-    <message>
-        <location line="+81"/>
-        <source>Warning</source>
-        <translation>Warnung</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
-        <translation>Bitte beachten Sie, dass die Bluetooth-Verbindung zum Strevin noch nicht mit allen Android-Telefonen funktioniert. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
-        <translation>Bei Problemen versuchen Sie ein anderes Android-Telefon oder ein iPhone oder iPad, da alle iOS-Geräte auf einwandfreie Funktion getestet wurden. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
-        <translation>&lt;br&gt;&lt;br&gt;Die Bluetooth-Verbindung des Strevin gibt Zugriff auf Diagnoseinformationen, die nützlich sind, wenn sich der Strevin nicht mit QPN verbindet. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Beachten Sie, dass die Bluetooth-Verbindung weder Einstellungen noch Firmware-Aktualisierungen bietet. Sie dient nur der Diagnose eines Verbindungsproblems.</translation>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <source>Unsupported Version!</source>
+        <translation>Nicht unterstützte Version!</translation>
     </message>
 </context>
 <context>
@@ -7547,7 +7777,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;Bei Verwendung von Lithiumbatterien muss ein BMS an den Fernsteuereingang angeschlossen sein.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
         <source>Battery monitor</source>
         <translation>Batteriewächter</translation>
     </message>
@@ -7572,7 +7802,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Ladezustand am Ende der Hauptladung</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
         <source>Dynamic cutoff</source>
         <translation>Dynamische Abschaltung</translation>
     </message>
@@ -7602,7 +7832,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Spannung bei Entladestrom %1A</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
         <source>Remove preset</source>
         <translation>Vorlage entfernen</translation>
     </message>
@@ -13869,67 +14099,7 @@ fortfahren</translation>
         <translation>Gesperrt</translation>
     </message>
     <message>
-        <location line="+188"/>
-        <source>Battery bank info</source>
-        <translation>Informationen zur Batteriebank</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Balancer status</source>
-        <translation>Status des Balancers</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Min cell voltage</source>
-        <translation>Minimale Zellspannung</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Max cell voltage</source>
-        <translation>Maximale Zellspannung</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Min cell temperature</source>
-        <translation>Minimale Zelltemperatur</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max cell temperature</source>
-        <translation>Maximale Zelltemperatur</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Batteries</source>
-        <translation>Batterien</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Battery cells</source>
-        <translation>Batteriezellen</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in series</source>
-        <translation>Batterien in Reihe</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in parallel</source>
-        <translation>Batterien parallel</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>More info about balancer status</source>
-        <translation>Mehr zum Status des Balancers</translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+171"/>
         <source>Individual battery info</source>
         <translation>Informationen zu einzelnen Batterien</translation>
     </message>
@@ -16370,154 +16540,11 @@ fortfahren</translation>
     <name>PageHistoryBrevan</name>
     <message>
         <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
-        <location line="+253"/>
-        <location line="+55"/>
         <source>Today</source>
         <translation>Heute</translation>
     </message>
     <message>
-        <location line="-161"/>
-        <source>On date</source>
-        <translation>Am Datum</translation>
-    </message>
-    <message>
-        <location line="+117"/>
-        <location line="+99"/>
-        <source>Max irradiance</source>
-        <translation>Maximale Einstrahlung</translation>
-    </message>
-    <message>
-        <location line="-95"/>
-        <source>Max estimated power</source>
-        <translation>Maximale geschätzte Leistung</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Min battery temperature</source>
-        <translation>Minimale Batterietemperatur</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery temperature</source>
-        <translation>Maximale Batterietemperatur</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Min battery voltage</source>
-        <translation>Minimale Batteriespannung</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery voltage</source>
-        <translation>Maximale Batteriespannung</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Yield</source>
-        <translation>Ertrag</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>User</source>
-        <translation>Benutzer</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>System</source>
-        <translation>System</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Historical maximums</source>
-        <translation>Historische Höchstwerte</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Loading data...</source>
-        <translation>Daten werden geladen...</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>From</source>
-        <translation>Von</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To</source>
-        <translation>Bis</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max Estimated Yield</source>
-        <translation>Maximaler geschätzter Ertrag</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Estimated Power</source>
-        <translation>Maximale geschätzte Leistung</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Temperature</source>
-        <translation>Minimale Temperatur</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Temperature</source>
-        <translation>Maximale Temperatur</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Batttery Voltage</source>
-        <translation>Minimale Batteriespannung</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Batttery Voltage</source>
-        <translation>Maximale Batteriespannung</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Total yield in the period</source>
-        <translation>Gesamtertrag im Zeitraum</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Select dates</source>
-        <translation>Daten wählen</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Graphics</source>
-        <translation>Grafiken</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Show graphics</source>
-        <translation>Grafiken anzeigen</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Export data</source>
-        <translation>Daten exportieren</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Export to CSV</source>
-        <translation>Als CSV exportieren</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset</source>
-        <translation>Zurücksetzen</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset history</source>
-        <translation>Verlauf zurücksetzen</translation>
-    </message>
-    <message>
-        <location line="+56"/>
+        <location line="+172"/>
         <source>Reset history?</source>
         <translation>Verlauf zurücksetzen?</translation>
     </message>
@@ -16540,7 +16567,7 @@ fortfahren</translation>
         <translation>Heute</translation>
     </message>
     <message>
-        <location line="+208"/>
+        <location line="+143"/>
         <source>Select dates</source>
         <translation>Daten wählen</translation>
     </message>
@@ -17995,12 +18022,12 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+538"/>
+        <location line="+414"/>
         <source>Battery</source>
         <translation>Batterie</translation>
     </message>
     <message>
-        <location line="-538"/>
+        <location line="-414"/>
         <source>History</source>
         <translation>Verlauf</translation>
     </message>
@@ -18011,13 +18038,11 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+9"/>
-        <location line="+399"/>
-        <location line="+8"/>
         <source>No</source>
         <translation>Nein</translation>
     </message>
     <message>
-        <location line="-406"/>
+        <location line="+1"/>
         <source>Pre-alarm</source>
         <translation>Voralarm</translation>
     </message>
@@ -18028,12 +18053,11 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+473"/>
         <source>Off</source>
         <translation>Aus</translation>
     </message>
     <message>
-        <location line="-472"/>
+        <location line="+1"/>
         <source>Charging</source>
         <translation>Lädt</translation>
     </message>
@@ -18053,7 +18077,7 @@ fortfahren</translation>
         <translation>Trennung</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+49"/>
         <source>#2: Alternator/starter voltage too low</source>
         <translation>#2: Lichtmaschinen-/Starterspannung zu niedrig</translation>
     </message>
@@ -18074,32 +18098,32 @@ fortfahren</translation>
         <translation>Ladezustand</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+136"/>
         <source>Charging not allowed</source>
         <translation>Laden nicht erlaubt</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>Entladen nicht erlaubt</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Alternator Charging off</source>
         <translation>Laden über Lichtmaschine aus</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ off</source>
         <translation>Ziviru+ aus</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ discharging off</source>
         <translation>Ziviru+ Entladen aus</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ charging off</source>
         <translation>Ziviru+ Laden aus</translation>
     </message>
@@ -18114,98 +18138,7 @@ fortfahren</translation>
         <translation>Bitte öffnen Sie die Einstellungsseite und legen Sie den Sicherungstyp fest, um den Ladestrom zu sehen.</translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>BMS State</source>
-        <translation>BMS-Zustand</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Allowed to charge</source>
-        <translation>Laden erlaubt</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Allowed to discharge</source>
-        <translation>Entladen erlaubt</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Alternator charge current</source>
-        <translation>Ladestrom der Lichtmaschine</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Alternator charging</source>
-        <translation>Laden über Lichtmaschine</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <location line="+2"/>
-        <location line="+9"/>
-        <location line="+10"/>
-        <location line="+9"/>
-        <location line="+1"/>
-        <source>Disabled</source>
-        <translation>Deaktiviert</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <location line="+29"/>
-        <source>Enabled</source>
-        <translation>Aktiviert</translation>
-    </message>
-    <message>
-        <location line="-22"/>
-        <source>Ziviru+ discharging</source>
-        <translation>Ziviru+ entlädt</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Ziviru+ charging</source>
-        <translation>Ziviru+ lädt</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Ziviru+</source>
-        <translation>Ziviru+</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Alternator/Starter voltage</source>
-        <translation>Lichtmaschinen-/Starterspannung</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Ziviru+ voltage</source>
-        <translation>Ziviru+-Spannung</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>External signal</source>
-        <translation>Externes Signal</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Battery heating</source>
-        <translation>Batterieheizung</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>On</source>
-        <translation>Ein</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fet Temperature</source>
-        <translation>FET-Temperatur</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Load- Voltage</source>
-        <translation>Last-Spannung</translation>
-    </message>
-    <message>
-        <location line="+16"/>
+        <location line="+36"/>
         <source>Voltage</source>
         <translation>Spannung</translation>
     </message>
@@ -26020,7 +25953,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Alle Unterschiede sind orange markiert. Prüfen Sie die Änderungen und übernehmen oder verwerfen Sie sie.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
         <source>Battery voltage</source>
         <translation>Batteriespannung</translation>
     </message>
@@ -26047,73 +25980,33 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+1"/>
-        <location line="+194"/>
-        <location line="+90"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
         <location line="+65"/>
         <location line="+32"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
         <translation>Deaktiviert</translation>
     </message>
     <message>
-        <location line="-509"/>
+        <location line="+23"/>
         <source>Battery preset</source>
         <translation>Batterievorlage</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>Hoch</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>LiFePO4-2-Draht-BMS</translation>
-    </message>
-    <message>
-        <location line="+26"/>
+        <location line="+40"/>
         <source>Battery chemistry</source>
         <translation>Batteriechemie</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Gel/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Lithium (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+20"/>
         <source>Remote Mode</source>
         <translation>Fernsteuerungsmodus</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Remote on/off</source>
-        <translation>Fern-Ein/Aus</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>2-Draht-BMS</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+17"/>
         <source>Expert mode</source>
         <translation>Expertenmodus</translation>
     </message>
@@ -26143,7 +26036,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Gemeinsame Temperaturmessung (STS)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
         <source>Low SOC shutdown</source>
         <translation>Abschaltung bei niedrigem Ladezustand</translation>
     </message>
@@ -26169,13 +26062,13 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Dynamische Abschaltung</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+198"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Aktiviert</translation>
     </message>
     <message>
-        <location line="-186"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
         <source>Low battery shut down</source>
         <translation>Abschaltung bei niedriger Batteriespannung</translation>
     </message>
@@ -26197,12 +26090,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     <message>
         <location line="+8"/>
         <location line="+17"/>
-        <location line="+379"/>
+        <location line="+19"/>
         <source>Sustain voltage</source>
         <translation>Haltespannung</translation>
     </message>
     <message>
-        <location line="-390"/>
+        <location line="-30"/>
         <source>During the first 24 hours</source>
         <translation>Während der ersten 24 Stunden</translation>
     </message>
@@ -26217,7 +26110,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Klicken Sie für weitere Informationen zur Haltespannung.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
         <source>Charge voltages</source>
         <translation>Ladespannungen</translation>
     </message>
@@ -26283,22 +26176,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Fest</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Adaptive absorption</source>
-        <translation>Adaptive Konstantspannungsphase</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>Bei nur flachen Entladungen wird die Konstantspannungszeit kurz gehalten, um ein Überladen der Batterie zu verhindern. Nach einer Tiefentladung wird die Konstantspannungszeit automatisch verlängert, damit die Batterie vollständig aufgeladen wird.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Feste Konstantspannungsphase</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+15"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>Jeden Tag wird (bei ausreichender Solarleistung) dieselbe Konstantspannungsdauer angewendet. Beachten Sie, dass diese Option zum Überladen Ihrer Batterien führen kann, besonders bei Bleibatterien und Systemen mit flachen täglichen Entladungen. Empfohlene Einstellungen erfahren Sie beim Hersteller Ihrer Batterie.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26402,17 +26280,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Stoppmodus der Ausgleichsladung</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatisch, nach Spannung</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Feste Zeit</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+18"/>
         <source>Maximum equalization duration</source>
         <translation>Maximale Dauer der Ausgleichsladung</translation>
     </message>
@@ -26423,12 +26291,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+12"/>
-        <location line="+120"/>
+        <location line="+76"/>
         <source>Manual equalization</source>
         <translation>Manuelle Ausgleichsladung</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-72"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -26493,7 +26361,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.&lt;br&gt;&lt;b&gt;Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
         <source>Battery monitor</source>
         <translation>Batteriewächter</translation>
     </message>
@@ -26524,12 +26392,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+2"/>
-        <location line="+20"/>
+        <location line="+9"/>
         <source>Synchronize</source>
         <translation>Synchronisieren</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
         <source>Stop equalization?</source>
         <translation>Ausgleichsladung beenden?</translation>
     </message>
@@ -26539,12 +26407,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>&lt;b&gt;Ausgleichsladung starten?&lt;/b&gt;&lt;br&gt;Die Dauer des Ausgleichszyklus ist auf höchstens 1 Stunde begrenzt.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Ladezustand der Batterie auf 100% setzen?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
         <source>Caution!</source>
         <translation>Vorsicht!</translation>
     </message>
@@ -26554,7 +26422,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die Standardwerte funktionieren in den meisten Installationen gut. &lt;br&gt;&lt;br&gt;Ändern Sie Experteneinstellungen nur, wenn Ihre Ausrüstung besondere Anforderungen hat.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
         <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
         <translation>Bleiben Batterien längere Zeit tiefentladen, besteht eine hohe Gefahr, dass sie beschädigt werden.&lt;br&gt;Um das zu verhindern, greift der Haltemechanismus ein und hält die Batterien auf einer Mindestspannung, indem er sie bei Bedarf mit einem kleinen Strom lädt.&lt;br&gt;Weitere Informationen finden Sie im Kapitel </translation>
     </message>
@@ -26574,7 +26442,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Handbuchs zur Energiespeicherung</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
         <source>Forced off</source>
         <translation>Zwangsweise aus</translation>
     </message>
@@ -26666,12 +26534,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+5"/>
-        <location line="+407"/>
+        <location line="+93"/>
         <source>Show</source>
         <translation>Anzeigen</translation>
     </message>
     <message>
-        <location line="-388"/>
+        <location line="-74"/>
         <source>Password</source>
         <translation>Passwort</translation>
     </message>
@@ -26681,7 +26549,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Setzen</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
         <source>Monitor PE to Neutral voltage</source>
         <translation>Spannung zwischen PE und Neutralleiter überwachen</translation>
     </message>
@@ -26830,7 +26698,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>AC-Verbindung nach Unterspannung</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
         <source>Normal connect</source>
         <translation>Normale Verbindung</translation>
     </message>
@@ -26865,8 +26733,8 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>LFSM-O-Modus</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+114"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>Protokoll des NA-Schutzes</translation>
     </message>
@@ -26967,12 +26835,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Grund prüfen</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Derzeit sind keine Ereignisse protokolliert.</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
         <source>Grid code specs</source>
         <translation>Spezifikationen des Netzcodes</translation>
     </message>
@@ -26987,7 +26855,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Geben Sie das Passwort ein, um die Änderung der Netzcode-Einstellungen zu ermöglichen.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
         <source>UPS function</source>
         <translation>USV-Funktion</translation>
     </message>
@@ -28421,7 +28289,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+117"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Hinweis:&lt;/b&gt; Deaktivieren Sie unbedingt die Einstellung Schweifstrom, damit jeder Zyklus dieselbe Konstantspannungszeit hat. Der Schweifstrom könnte die Konstantspannungszeit früher beenden, wenn der Batteriestrom unter der Schwelle liegt.</translation>
     </message>
@@ -28466,7 +28334,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Expertenmodus</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
         <location line="+32"/>
         <source>Maximum charge current</source>
         <translation>Maximaler Ladestrom</translation>
@@ -28487,7 +28355,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Maximaler Strom (%1A)</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
         <source>Charge voltage</source>
         <translation>Ladespannung</translation>
     </message>
@@ -28759,7 +28627,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Alle %1%2</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
         <source>Recondition</source>
         <translation>Regenerierung</translation>
     </message>
@@ -28779,17 +28647,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Stoppmodus der Regenerierung</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatisch, nach Spannung</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Feste Zeit</translation>
-    </message>
-    <message>
-        <location line="+6"/>
+        <location line="+13"/>
         <source>Maximum recondition duration</source>
         <translation>Maximale Dauer der Regenerierung</translation>
     </message>
@@ -28800,12 +28658,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+10"/>
-        <location line="+101"/>
+        <location line="+23"/>
         <source>Manual recondition</source>
         <translation>Manuelle Regenerierung</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-11"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -28815,7 +28673,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Jetzt starten</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>Batteriegrenzen</translation>
     </message>
@@ -28850,7 +28708,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+36"/>
         <source>Caution!</source>
         <translation>Vorsicht!</translation>
     </message>
@@ -28860,7 +28718,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die Standardwerte funktionieren in den meisten Fällen gut. &lt;br&gt;&lt;br&gt;Ändern Sie Experteneinstellungen nur, wenn Ihre Ausrüstung besondere Anforderungen hat.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
         <source>Stop recondition?</source>
         <translation>Regenerierung beenden?</translation>
     </message>
@@ -31920,6 +31778,111 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
 </context>
 <context>
+    <name>PimbrelBmsStateSection</name>
+    <message>
+        <location filename="../../qml/compactbms/PimbrelBmsStateSection.qml" line="+31"/>
+        <source>BMS State</source>
+        <translation>BMS-Zustand</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Allowed to charge</source>
+        <translation>Laden erlaubt</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+9"/>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>Allowed to discharge</source>
+        <translation>Entladen erlaubt</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Alternator charge current</source>
+        <translation>Ladestrom der Lichtmaschine</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Alternator charging</source>
+        <translation>Laden über Lichtmaschine</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+2"/>
+        <location line="+8"/>
+        <location line="+9"/>
+        <location line="+9"/>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+27"/>
+        <source>Enabled</source>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>Ziviru+ discharging</source>
+        <translation>Ziviru+ entlädt</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+ charging</source>
+        <translation>Ziviru+ lädt</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+</source>
+        <translation>Ziviru+</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Alternator/Starter voltage</source>
+        <translation>Lichtmaschinen-/Starterspannung</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ziviru+ voltage</source>
+        <translation>Ziviru+-Spannung</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>External signal</source>
+        <translation>Externes Signal</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery heating</source>
+        <translation>Batterieheizung</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fet Temperature</source>
+        <translation>FET-Temperatur</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Load- Voltage</source>
+        <translation>Last-Spannung</translation>
+    </message>
+</context>
+<context>
     <name>PimbrelRemoteDialogs</name>
     <message>
         <location filename="../../qml/compactbms/PimbrelRemoteDialogs.qml" line="+57"/>
@@ -32614,6 +32577,77 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <location line="+5"/>
         <source>Reconnecting</source>
         <translation>Neuverbindung läuft</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>LiFePO4-2-Draht-BMS</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Gel/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Lithium (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Remote on/off</source>
+        <translation>Fern-Ein/Aus</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>2-Draht-BMS</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
+        <source>Adaptive absorption</source>
+        <translation>Adaptive Konstantspannungsphase</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>Bei nur flachen Entladungen wird die Konstantspannungszeit kurz gehalten, um ein Überladen der Batterie zu verhindern. Nach einer Tiefentladung wird die Konstantspannungszeit automatisch verlängert, damit die Batterie vollständig aufgeladen wird.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Feste Konstantspannungsphase</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatisch, nach Spannung</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Feste Zeit</translation>
     </message>
 </context>
 <context>
@@ -33716,6 +33750,19 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>Der Leistungsausgang wird deaktiviert.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatisch, nach Spannung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Feste Zeit</translation>
     </message>
 </context>
 <context>

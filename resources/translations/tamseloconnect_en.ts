@@ -3435,6 +3435,69 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
 </context>
 <context>
+    <name>BatteryBankSection</name>
+    <message>
+        <location filename="../../qml/lithium/BatteryBankSection.qml" line="+20"/>
+        <source>Battery bank info</source>
+        <translation>Battery bank info</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Balancer status</source>
+        <translation>Balancer status</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Min cell voltage</source>
+        <translation>Min cell voltage</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max cell voltage</source>
+        <translation>Max cell voltage</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Min cell temperature</source>
+        <translation>Min cell temperature</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Max cell temperature</source>
+        <translation>Max cell temperature</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Batteries</source>
+        <translation>Batteries</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Battery cells</source>
+        <translation>Battery cells</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in series</source>
+        <translation>Batteries in series</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in parallel</source>
+        <translation>Batteries in parallel</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>More info about balancer status</source>
+        <translation>More info about balancer status</translation>
+    </message>
+</context>
+<context>
     <name>BatteryCell</name>
     <message>
         <location filename="../../qml/lithium/BatteryCell.qml" line="+35"/>
@@ -3797,6 +3860,159 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <location line="+1"/>
         <source>Disabled by user</source>
         <translation>Disabled by user</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoricalValue</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoricalValue.qml" line="+11"/>
+        <source>On date</source>
+        <translation>On date</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoryView</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
+        <location line="+55"/>
+        <source>Today</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <location line="-44"/>
+        <location line="+99"/>
+        <source>Max irradiance</source>
+        <translation>Max irradiance</translation>
+    </message>
+    <message>
+        <location line="-95"/>
+        <source>Max estimated power</source>
+        <translation>Max estimated power</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Min battery temperature</source>
+        <translation>Min battery temperature</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery temperature</source>
+        <translation>Max battery temperature</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Min battery voltage</source>
+        <translation>Min battery voltage</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery voltage</source>
+        <translation>Max battery voltage</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Yield</source>
+        <translation>Yield</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Historical maximums</source>
+        <translation>Historical maximums</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Loading data...</source>
+        <translation>Loading data...</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>From</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Max Estimated Yield</source>
+        <translation>Max Estimated Yield</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Estimated Power</source>
+        <translation>Max Estimated Power</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Temperature</source>
+        <translation>Min Temperature</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Temperature</source>
+        <translation>Max Temperature</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Batttery Voltage</source>
+        <translation>Min Batttery Voltage</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Batttery Voltage</source>
+        <translation>Max Batttery Voltage</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Total yield in the period</source>
+        <translation>Total yield in the period</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Select dates</source>
+        <translation>Select dates</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Graphics</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Show graphics</source>
+        <translation>Show graphics</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Export data</source>
+        <translation>Export data</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Export to CSV</source>
+        <translation>Export to CSV</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset history</source>
+        <translation>Reset history</translation>
     </message>
 </context>
 <context>
@@ -6678,12 +6894,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Device list</translation>
     </message>
     <message>
-        <location line="+249"/>
-        <source>Unsupported Version!</source>
-        <translation>Unsupported Version!</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+234"/>
         <source>Permission required</source>
         <translation>Permission required</translation>
     </message>
@@ -6714,24 +6925,11 @@ Bluetooth can be enabled again, </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+781"/>
         <source>Do not show again</source>
         <translation>Do not show again</translation>
     </message>
     <message>
-        <location line="-725"/>
-        <location line="+134"/>
-        <source>Local</source>
-        <translation>Local</translation>
-    </message>
-    <message>
-        <location line="-130"/>
-        <location line="+134"/>
-        <source>Remote</source>
-        <translation>Remote</translation>
-    </message>
-    <message>
-        <location line="-117"/>
+        <location line="+66"/>
         <source>Search for a device</source>
         <translation>Search for a device</translation>
     </message>
@@ -6741,7 +6939,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Filter by QPN tag</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+65"/>
         <source>My devices</source>
         <translation>My devices</translation>
     </message>
@@ -6756,7 +6954,64 @@ Bluetooth can be enabled again, </translation>
         <translation>Don&apos;t see the product you were looking for?</translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+56"/>
+        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
+        <translation>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location line="+15"/>
+        <source>Remote connection</source>
+        <translation>Remote connection</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
+        <translation>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The device or installation cannot be connected because it is offline</source>
+        <translation>The device or installation cannot be connected because it is offline</translation>
+    </message>
+    <message>
+        <location line="+81"/>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
+        <translation>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
+        <translation>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
+        <translation>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>Do not show again</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>Favorites</translation>
     </message>
@@ -6805,51 +7060,26 @@ Bluetooth can be enabled again, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location line="+27"/>
-        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
-        <translation>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</translation>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <source>Local</source>
+        <translation>Local</translation>
     </message>
     <message>
-        <location line="+116"/>
-        <location line="+15"/>
-        <source>Remote connection</source>
-        <translation>Remote connection</translation>
+        <location line="+4"/>
+        <source>Remote</source>
+        <translation>Remote</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location line="-14"/>
-        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
-        <translation>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>The device or installation cannot be connected because it is offline</source>
-        <translation>The device or installation cannot be connected because it is offline</translation>
-    </message>
-    <message>
-        <location line="+81"/>
-        <source>Warning</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
-        <translation>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
-        <translation>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
-        <translation>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</translation>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <source>Unsupported Version!</source>
+        <translation>Unsupported Version!</translation>
     </message>
 </context>
 <context>
@@ -7547,7 +7777,7 @@ Bluetooth can be enabled again, </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;A BMS needs to be connected to the remote input when using Lithium Batteries.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
         <source>Battery monitor</source>
         <translation>Battery monitor</translation>
     </message>
@@ -7572,7 +7802,7 @@ Bluetooth can be enabled again, </translation>
         <translation>State of charge when bulk finished</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
         <source>Dynamic cutoff</source>
         <translation>Dynamic cutoff</translation>
     </message>
@@ -7602,7 +7832,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Voltage for discharge current %1A</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
         <source>Remove preset</source>
         <translation>Remove preset</translation>
     </message>
@@ -13869,67 +14099,7 @@ a password</translation>
         <translation>Locked</translation>
     </message>
     <message>
-        <location line="+188"/>
-        <source>Battery bank info</source>
-        <translation>Battery bank info</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Balancer status</source>
-        <translation>Balancer status</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Min cell voltage</source>
-        <translation>Min cell voltage</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Max cell voltage</source>
-        <translation>Max cell voltage</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Min cell temperature</source>
-        <translation>Min cell temperature</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max cell temperature</source>
-        <translation>Max cell temperature</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Batteries</source>
-        <translation>Batteries</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Battery cells</source>
-        <translation>Battery cells</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in series</source>
-        <translation>Batteries in series</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in parallel</source>
-        <translation>Batteries in parallel</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>More info about balancer status</source>
-        <translation>More info about balancer status</translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+171"/>
         <source>Individual battery info</source>
         <translation>Individual battery info</translation>
     </message>
@@ -16370,154 +16540,11 @@ a password</translation>
     <name>PageHistoryBrevan</name>
     <message>
         <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
-        <location line="+253"/>
-        <location line="+55"/>
         <source>Today</source>
         <translation>Today</translation>
     </message>
     <message>
-        <location line="-161"/>
-        <source>On date</source>
-        <translation>On date</translation>
-    </message>
-    <message>
-        <location line="+117"/>
-        <location line="+99"/>
-        <source>Max irradiance</source>
-        <translation>Max irradiance</translation>
-    </message>
-    <message>
-        <location line="-95"/>
-        <source>Max estimated power</source>
-        <translation>Max estimated power</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Min battery temperature</source>
-        <translation>Min battery temperature</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery temperature</source>
-        <translation>Max battery temperature</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Min battery voltage</source>
-        <translation>Min battery voltage</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery voltage</source>
-        <translation>Max battery voltage</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Yield</source>
-        <translation>Yield</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>User</source>
-        <translation>User</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>System</source>
-        <translation>System</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Historical maximums</source>
-        <translation>Historical maximums</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Loading data...</source>
-        <translation>Loading data...</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>From</source>
-        <translation>From</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To</source>
-        <translation>To</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max Estimated Yield</source>
-        <translation>Max Estimated Yield</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Estimated Power</source>
-        <translation>Max Estimated Power</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Temperature</source>
-        <translation>Min Temperature</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Temperature</source>
-        <translation>Max Temperature</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Batttery Voltage</source>
-        <translation>Min Batttery Voltage</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Batttery Voltage</source>
-        <translation>Max Batttery Voltage</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Total yield in the period</source>
-        <translation>Total yield in the period</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Select dates</source>
-        <translation>Select dates</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Graphics</source>
-        <translation>Graphics</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Show graphics</source>
-        <translation>Show graphics</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Export data</source>
-        <translation>Export data</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Export to CSV</source>
-        <translation>Export to CSV</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset</source>
-        <translation>Reset</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset history</source>
-        <translation>Reset history</translation>
-    </message>
-    <message>
-        <location line="+56"/>
+        <location line="+172"/>
         <source>Reset history?</source>
         <translation>Reset history?</translation>
     </message>
@@ -16540,7 +16567,7 @@ a password</translation>
         <translation>Today</translation>
     </message>
     <message>
-        <location line="+208"/>
+        <location line="+143"/>
         <source>Select dates</source>
         <translation>Select dates</translation>
     </message>
@@ -17995,12 +18022,12 @@ a password</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+538"/>
+        <location line="+414"/>
         <source>Battery</source>
         <translation>Battery</translation>
     </message>
     <message>
-        <location line="-538"/>
+        <location line="-414"/>
         <source>History</source>
         <translation>History</translation>
     </message>
@@ -18011,13 +18038,11 @@ a password</translation>
     </message>
     <message>
         <location line="+9"/>
-        <location line="+399"/>
-        <location line="+8"/>
         <source>No</source>
         <translation>No</translation>
     </message>
     <message>
-        <location line="-406"/>
+        <location line="+1"/>
         <source>Pre-alarm</source>
         <translation>Pre-alarm</translation>
     </message>
@@ -18028,12 +18053,11 @@ a password</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+473"/>
         <source>Off</source>
         <translation>Off</translation>
     </message>
     <message>
-        <location line="-472"/>
+        <location line="+1"/>
         <source>Charging</source>
         <translation>Charging</translation>
     </message>
@@ -18053,7 +18077,7 @@ a password</translation>
         <translation>Disconnection</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+49"/>
         <source>#2: Alternator/starter voltage too low</source>
         <translation>#2: Alternator/starter voltage too low</translation>
     </message>
@@ -18074,32 +18098,32 @@ a password</translation>
         <translation>State of charge</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+136"/>
         <source>Charging not allowed</source>
         <translation>Charging not allowed</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>Discharging not allowed</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Alternator Charging off</source>
         <translation>Alternator Charging off</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ off</source>
         <translation>Ziviru+ off</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ discharging off</source>
         <translation>Ziviru+ discharging off</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ charging off</source>
         <translation>Ziviru+ charging off</translation>
     </message>
@@ -18114,98 +18138,7 @@ a password</translation>
         <translation>Please go to settings page and set the fuse type to view Charge Current.</translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>BMS State</source>
-        <translation>BMS State</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Allowed to charge</source>
-        <translation>Allowed to charge</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Allowed to discharge</source>
-        <translation>Allowed to discharge</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Alternator charge current</source>
-        <translation>Alternator charge current</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Alternator charging</source>
-        <translation>Alternator charging</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <location line="+2"/>
-        <location line="+9"/>
-        <location line="+10"/>
-        <location line="+9"/>
-        <location line="+1"/>
-        <source>Disabled</source>
-        <translation>Disabled</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <location line="+29"/>
-        <source>Enabled</source>
-        <translation>Enabled</translation>
-    </message>
-    <message>
-        <location line="-22"/>
-        <source>Ziviru+ discharging</source>
-        <translation>Ziviru+ discharging</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Ziviru+ charging</source>
-        <translation>Ziviru+ charging</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Ziviru+</source>
-        <translation>Ziviru+</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Alternator/Starter voltage</source>
-        <translation>Alternator/Starter voltage</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Ziviru+ voltage</source>
-        <translation>Ziviru+ voltage</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>External signal</source>
-        <translation>External signal</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Battery heating</source>
-        <translation>Battery heating</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>On</source>
-        <translation>On</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fet Temperature</source>
-        <translation>Fet Temperature</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Load- Voltage</source>
-        <translation>Load- Voltage</translation>
-    </message>
-    <message>
-        <location line="+16"/>
+        <location line="+36"/>
         <source>Voltage</source>
         <translation>Voltage</translation>
     </message>
@@ -26020,7 +25953,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>All differences are marked up in orange, check the changes and apply or discard them.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
         <source>Battery voltage</source>
         <translation>Battery voltage</translation>
     </message>
@@ -26047,73 +25980,33 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <location line="+194"/>
-        <location line="+90"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
         <location line="+65"/>
         <location line="+32"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
         <translation>Disabled</translation>
     </message>
     <message>
-        <location line="-509"/>
+        <location line="+23"/>
         <source>Battery preset</source>
         <translation>Battery preset</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>High</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>LiFePO4 2-wire BMS</translation>
-    </message>
-    <message>
-        <location line="+26"/>
+        <location line="+40"/>
         <source>Battery chemistry</source>
         <translation>Battery chemistry</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Gel/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Lithium (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+20"/>
         <source>Remote Mode</source>
         <translation>Remote Mode</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Remote on/off</source>
-        <translation>Remote on/off</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>2-wire BMS</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+17"/>
         <source>Expert mode</source>
         <translation>Expert mode</translation>
     </message>
@@ -26143,7 +26036,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Shared temperature sense (STS)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
         <source>Low SOC shutdown</source>
         <translation>Low SOC shutdown</translation>
     </message>
@@ -26169,13 +26062,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Dynamic cut off</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+198"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Enabled</translation>
     </message>
     <message>
-        <location line="-186"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
         <source>Low battery shut down</source>
         <translation>Low battery shut down</translation>
     </message>
@@ -26197,12 +26090,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <location line="+17"/>
-        <location line="+379"/>
+        <location line="+19"/>
         <source>Sustain voltage</source>
         <translation>Sustain voltage</translation>
     </message>
     <message>
-        <location line="-390"/>
+        <location line="-30"/>
         <source>During the first 24 hours</source>
         <translation>During the first 24 hours</translation>
     </message>
@@ -26217,7 +26110,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Click for more info. about sustain voltage.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
         <source>Charge voltages</source>
         <translation>Charge voltages</translation>
     </message>
@@ -26283,22 +26176,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Fixed</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Adaptive absorption</source>
-        <translation>Adaptive absorption</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Fixed absorption</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+15"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26402,17 +26280,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Equalization stop mode</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatic, on voltage</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Fixed time</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+18"/>
         <source>Maximum equalization duration</source>
         <translation>Maximum equalization duration</translation>
     </message>
@@ -26423,12 +26291,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+120"/>
+        <location line="+76"/>
         <source>Manual equalization</source>
         <translation>Manual equalization</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-72"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -26493,7 +26361,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
         <source>Battery monitor</source>
         <translation>Battery monitor</translation>
     </message>
@@ -26524,12 +26392,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+2"/>
-        <location line="+20"/>
+        <location line="+9"/>
         <source>Synchronize</source>
         <translation>Synchronize</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
         <source>Stop equalization?</source>
         <translation>Stop equalization?</translation>
     </message>
@@ -26539,12 +26407,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Set battery SOC to 100%?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
         <source>Caution!</source>
         <translation>Caution!</translation>
     </message>
@@ -26554,7 +26422,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
         <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
         <translation>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </translation>
     </message>
@@ -26574,7 +26442,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Energy Storage manual</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
         <source>Forced off</source>
         <translation>Forced off</translation>
     </message>
@@ -26666,12 +26534,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+5"/>
-        <location line="+407"/>
+        <location line="+93"/>
         <source>Show</source>
         <translation>Show</translation>
     </message>
     <message>
-        <location line="-388"/>
+        <location line="-74"/>
         <source>Password</source>
         <translation>Password</translation>
     </message>
@@ -26681,7 +26549,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Set</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
         <source>Monitor PE to Neutral voltage</source>
         <translation>Monitor PE to Neutral voltage</translation>
     </message>
@@ -26830,7 +26698,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>AC Low voltage connect</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
         <source>Normal connect</source>
         <translation>Normal connect</translation>
     </message>
@@ -26865,8 +26733,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>LFSM-O Mode</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+114"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>NS protection log</translation>
     </message>
@@ -26967,12 +26835,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Check reason</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>No events are currently logged.</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
         <source>Grid code specs</source>
         <translation>Grid code specs</translation>
     </message>
@@ -26987,7 +26855,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Enter the password to enable grid code settings modification.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
         <source>UPS function</source>
         <translation>UPS function</translation>
     </message>
@@ -28421,7 +28289,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+117"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</translation>
     </message>
@@ -28466,7 +28334,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Expert mode</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
         <location line="+32"/>
         <source>Maximum charge current</source>
         <translation>Maximum charge current</translation>
@@ -28487,7 +28355,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Maximum current (%1A)</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
         <source>Charge voltage</source>
         <translation>Charge voltage</translation>
     </message>
@@ -28759,7 +28627,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Every %1%2</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
         <source>Recondition</source>
         <translation>Recondition</translation>
     </message>
@@ -28779,17 +28647,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Recondition stop mode</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatic, on voltage</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Fixed time</translation>
-    </message>
-    <message>
-        <location line="+6"/>
+        <location line="+13"/>
         <source>Maximum recondition duration</source>
         <translation>Maximum recondition duration</translation>
     </message>
@@ -28800,12 +28658,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+10"/>
-        <location line="+101"/>
+        <location line="+23"/>
         <source>Manual recondition</source>
         <translation>Manual recondition</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-11"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -28815,7 +28673,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Start now</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>Battery limits</translation>
     </message>
@@ -28850,7 +28708,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+36"/>
         <source>Caution!</source>
         <translation>Caution!</translation>
     </message>
@@ -28860,7 +28718,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
         <source>Stop recondition?</source>
         <translation>Stop recondition?</translation>
     </message>
@@ -31920,6 +31778,111 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>PimbrelBmsStateSection</name>
+    <message>
+        <location filename="../../qml/compactbms/PimbrelBmsStateSection.qml" line="+31"/>
+        <source>BMS State</source>
+        <translation>BMS State</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Allowed to charge</source>
+        <translation>Allowed to charge</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+9"/>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>Allowed to discharge</source>
+        <translation>Allowed to discharge</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Alternator charge current</source>
+        <translation>Alternator charge current</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Alternator charging</source>
+        <translation>Alternator charging</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+2"/>
+        <location line="+8"/>
+        <location line="+9"/>
+        <location line="+9"/>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+27"/>
+        <source>Enabled</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>Ziviru+ discharging</source>
+        <translation>Ziviru+ discharging</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+ charging</source>
+        <translation>Ziviru+ charging</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+</source>
+        <translation>Ziviru+</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Alternator/Starter voltage</source>
+        <translation>Alternator/Starter voltage</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ziviru+ voltage</source>
+        <translation>Ziviru+ voltage</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>External signal</source>
+        <translation>External signal</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery heating</source>
+        <translation>Battery heating</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>On</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fet Temperature</source>
+        <translation>Fet Temperature</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Load- Voltage</source>
+        <translation>Load- Voltage</translation>
+    </message>
+</context>
+<context>
     <name>PimbrelRemoteDialogs</name>
     <message>
         <location filename="../../qml/compactbms/PimbrelRemoteDialogs.qml" line="+57"/>
@@ -32614,6 +32577,77 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+5"/>
         <source>Reconnecting</source>
         <translation>Reconnecting</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>LiFePO4 2-wire BMS</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Gel/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Lithium (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Remote on/off</source>
+        <translation>Remote on/off</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>2-wire BMS</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
+        <source>Adaptive absorption</source>
+        <translation>Adaptive absorption</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Fixed absorption</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatic, on voltage</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Fixed time</translation>
     </message>
 </context>
 <context>
@@ -33716,6 +33750,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>The power output will be disabled.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatic, on voltage</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Fixed time</translation>
     </message>
 </context>
 <context>

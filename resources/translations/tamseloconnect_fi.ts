@@ -3435,6 +3435,69 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
     </message>
 </context>
 <context>
+    <name>BatteryBankSection</name>
+    <message>
+        <location filename="../../qml/lithium/BatteryBankSection.qml" line="+20"/>
+        <source>Battery bank info</source>
+        <translation>Akuston tiedot</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Balancer status</source>
+        <translation>Balansoijan tila</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Error</source>
+        <translation>Virhe</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Min cell voltage</source>
+        <translation>Pienin kennojännite</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max cell voltage</source>
+        <translation>Suurin kennojännite</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Min cell temperature</source>
+        <translation>Pienin kennolämpötila</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Max cell temperature</source>
+        <translation>Suurin kennolämpötila</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Batteries</source>
+        <translation>Akut</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Battery cells</source>
+        <translation>Akkukennot</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in series</source>
+        <translation>Akkuja sarjassa</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in parallel</source>
+        <translation>Akkuja rinnan</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>More info about balancer status</source>
+        <translation>Lisätietoja balansoijan tilasta</translation>
+    </message>
+</context>
+<context>
     <name>BatteryCell</name>
     <message>
         <location filename="../../qml/lithium/BatteryCell.qml" line="+35"/>
@@ -3797,6 +3860,159 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <location line="+1"/>
         <source>Disabled by user</source>
         <translation>Käyttäjä poistanut käytöstä</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoricalValue</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoricalValue.qml" line="+11"/>
+        <source>On date</source>
+        <translation>Päivänä</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoryView</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
+        <location line="+55"/>
+        <source>Today</source>
+        <translation>Tänään</translation>
+    </message>
+    <message>
+        <location line="-44"/>
+        <location line="+99"/>
+        <source>Max irradiance</source>
+        <translation>Suurin säteilyteho</translation>
+    </message>
+    <message>
+        <location line="-95"/>
+        <source>Max estimated power</source>
+        <translation>Suurin arvioitu teho</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Min battery temperature</source>
+        <translation>Pienin akun lämpötila</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery temperature</source>
+        <translation>Suurin akun lämpötila</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Min battery voltage</source>
+        <translation>Pienin akun jännite</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery voltage</source>
+        <translation>Suurin akun jännite</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Yield</source>
+        <translation>Tuotto</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>User</source>
+        <translation>Käyttäjä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>System</source>
+        <translation>Järjestelmä</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Historical maximums</source>
+        <translation>Historialliset maksimit</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Loading data...</source>
+        <translation>Ladataan tietoja...</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>From</source>
+        <translation>Alkaen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To</source>
+        <translation>Asti</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Max Estimated Yield</source>
+        <translation>Suurin arvioitu tuotto</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Estimated Power</source>
+        <translation>Suurin arvioitu teho</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Temperature</source>
+        <translation>Pienin lämpötila</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Temperature</source>
+        <translation>Suurin lämpötila</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Batttery Voltage</source>
+        <translation>Pienin akun jännite</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Batttery Voltage</source>
+        <translation>Suurin akun jännite</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Total yield in the period</source>
+        <translation>Jakson kokonaistuotto</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Select dates</source>
+        <translation>Valitse päivät</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Graphics</source>
+        <translation>Kaaviot</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Show graphics</source>
+        <translation>Näytä kaaviot</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Export data</source>
+        <translation>Vie tiedot</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Export to CSV</source>
+        <translation>Vie CSV-tiedostoon</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset</source>
+        <translation>Nollaa</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset history</source>
+        <translation>Nollaa historia</translation>
     </message>
 </context>
 <context>
@@ -6678,12 +6894,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Laiteluettelo</translation>
     </message>
     <message>
-        <location line="+249"/>
-        <source>Unsupported Version!</source>
-        <translation>Versiota ei tueta!</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+234"/>
         <source>Permission required</source>
         <translation>Lupa tarvitaan</translation>
     </message>
@@ -6714,24 +6925,11 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+781"/>
         <source>Do not show again</source>
         <translation>Älä näytä uudelleen</translation>
     </message>
     <message>
-        <location line="-725"/>
-        <location line="+134"/>
-        <source>Local</source>
-        <translation>Paikallinen</translation>
-    </message>
-    <message>
-        <location line="-130"/>
-        <location line="+134"/>
-        <source>Remote</source>
-        <translation>Etä</translation>
-    </message>
-    <message>
-        <location line="-117"/>
+        <location line="+66"/>
         <source>Search for a device</source>
         <translation>Hae laitetta</translation>
     </message>
@@ -6741,7 +6939,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Suodata QPN-tunnisteella</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+65"/>
         <source>My devices</source>
         <translation>Omat laitteet</translation>
     </message>
@@ -6756,7 +6954,64 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Etkö löydä etsimääsi tuotetta?</translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+56"/>
+        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
+        <translation>Järjestelmä pysäytti Bluetooth-haun. Palauta se kytkemällä Bluetooth pois ja takaisin päälle.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location line="+15"/>
+        <source>Remote connection</source>
+        <translation>Etäyhteys</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
+        <translation>Asennukseen ei pääse, koska et ole kirjautunut QPN-tilille. Haluatko kirjautua QPN-tilille TamseloConnectin kautta käyttääksesi laitteitasi etänä?</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The device or installation cannot be connected because it is offline</source>
+        <translation>Laitteeseen tai asennukseen ei voi yhdistää, koska se on offline-tilassa</translation>
+    </message>
+    <message>
+        <location line="+81"/>
+        <source>Warning</source>
+        <translation>Varoitus</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
+        <translation>Huomaa, että Bluetooth-yhteys Streviniin ei vielä toimi kaikilla Android-puhelimilla. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
+        <translation>Jos sinulla on ongelmia, kokeile toista Android-puhelinta tai iPhonea tai iPadia, sillä kaikki iOS-laitteet on testattu toimiviksi. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
+        <translation>&lt;br&gt;&lt;br&gt;Strevinin Bluetooth-yhteys antaa pääsyn diagnostiikkatietoihin, joista on hyötyä, jos Strevin ei yhdisty QPN:ään. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Huomaa, että Bluetooth-yhteys ei tarjoa asetusten määritystä eikä laiteohjelmistopäivityksiä. Sitä käytetään vain yhteysongelman diagnosointiin.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>Älä näytä uudelleen</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>Suosikit</translation>
     </message>
@@ -6805,51 +7060,26 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Etäkäyttö QPN-portaaliin ei ole vielä käytettävissä tässä TamseloConnectin versiossa.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location line="+27"/>
-        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
-        <translation>Järjestelmä pysäytti Bluetooth-haun. Palauta se kytkemällä Bluetooth pois ja takaisin päälle.</translation>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <source>Local</source>
+        <translation>Paikallinen</translation>
     </message>
     <message>
-        <location line="+116"/>
-        <location line="+15"/>
-        <source>Remote connection</source>
-        <translation>Etäyhteys</translation>
+        <location line="+4"/>
+        <source>Remote</source>
+        <translation>Etä</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location line="-14"/>
-        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
-        <translation>Asennukseen ei pääse, koska et ole kirjautunut QPN-tilille. Haluatko kirjautua QPN-tilille TamseloConnectin kautta käyttääksesi laitteitasi etänä?</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>The device or installation cannot be connected because it is offline</source>
-        <translation>Laitteeseen tai asennukseen ei voi yhdistää, koska se on offline-tilassa</translation>
-    </message>
-    <message>
-        <location line="+81"/>
-        <source>Warning</source>
-        <translation>Varoitus</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
-        <translation>Huomaa, että Bluetooth-yhteys Streviniin ei vielä toimi kaikilla Android-puhelimilla. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
-        <translation>Jos sinulla on ongelmia, kokeile toista Android-puhelinta tai iPhonea tai iPadia, sillä kaikki iOS-laitteet on testattu toimiviksi. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
-        <translation>&lt;br&gt;&lt;br&gt;Strevinin Bluetooth-yhteys antaa pääsyn diagnostiikkatietoihin, joista on hyötyä, jos Strevin ei yhdisty QPN:ään. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Huomaa, että Bluetooth-yhteys ei tarjoa asetusten määritystä eikä laiteohjelmistopäivityksiä. Sitä käytetään vain yhteysongelman diagnosointiin.</translation>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <source>Unsupported Version!</source>
+        <translation>Versiota ei tueta!</translation>
     </message>
 </context>
 <context>
@@ -7547,7 +7777,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;Litiumakkuja käytettäessä etätuloon on kytkettävä BMS.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
         <source>Battery monitor</source>
         <translation>Akkumonitori</translation>
     </message>
@@ -7572,7 +7802,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Varaustila bulkin päättyessä</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
         <source>Dynamic cutoff</source>
         <translation>Dynaaminen katkaisu</translation>
     </message>
@@ -7602,7 +7832,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Jännite purkuvirralla %1A</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
         <source>Remove preset</source>
         <translation>Poista esiasetus</translation>
     </message>
@@ -13869,67 +14099,7 @@ salasanaa</translation>
         <translation>Lukittu</translation>
     </message>
     <message>
-        <location line="+188"/>
-        <source>Battery bank info</source>
-        <translation>Akuston tiedot</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Balancer status</source>
-        <translation>Balansoijan tila</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Error</source>
-        <translation>Virhe</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Min cell voltage</source>
-        <translation>Pienin kennojännite</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Max cell voltage</source>
-        <translation>Suurin kennojännite</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Min cell temperature</source>
-        <translation>Pienin kennolämpötila</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max cell temperature</source>
-        <translation>Suurin kennolämpötila</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Batteries</source>
-        <translation>Akut</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Battery cells</source>
-        <translation>Akkukennot</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in series</source>
-        <translation>Akkuja sarjassa</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in parallel</source>
-        <translation>Akkuja rinnan</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>More info about balancer status</source>
-        <translation>Lisätietoja balansoijan tilasta</translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+171"/>
         <source>Individual battery info</source>
         <translation>Yksittäisen akun tiedot</translation>
     </message>
@@ -16370,154 +16540,11 @@ salasanaa</translation>
     <name>PageHistoryBrevan</name>
     <message>
         <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
-        <location line="+253"/>
-        <location line="+55"/>
         <source>Today</source>
         <translation>Tänään</translation>
     </message>
     <message>
-        <location line="-161"/>
-        <source>On date</source>
-        <translation>Päivänä</translation>
-    </message>
-    <message>
-        <location line="+117"/>
-        <location line="+99"/>
-        <source>Max irradiance</source>
-        <translation>Suurin säteilyteho</translation>
-    </message>
-    <message>
-        <location line="-95"/>
-        <source>Max estimated power</source>
-        <translation>Suurin arvioitu teho</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Min battery temperature</source>
-        <translation>Pienin akun lämpötila</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery temperature</source>
-        <translation>Suurin akun lämpötila</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Min battery voltage</source>
-        <translation>Pienin akun jännite</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery voltage</source>
-        <translation>Suurin akun jännite</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Yield</source>
-        <translation>Tuotto</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>User</source>
-        <translation>Käyttäjä</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>System</source>
-        <translation>Järjestelmä</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Historical maximums</source>
-        <translation>Historialliset maksimit</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Loading data...</source>
-        <translation>Ladataan tietoja...</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>From</source>
-        <translation>Alkaen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To</source>
-        <translation>Asti</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max Estimated Yield</source>
-        <translation>Suurin arvioitu tuotto</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Estimated Power</source>
-        <translation>Suurin arvioitu teho</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Temperature</source>
-        <translation>Pienin lämpötila</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Temperature</source>
-        <translation>Suurin lämpötila</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Batttery Voltage</source>
-        <translation>Pienin akun jännite</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Batttery Voltage</source>
-        <translation>Suurin akun jännite</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Total yield in the period</source>
-        <translation>Jakson kokonaistuotto</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Select dates</source>
-        <translation>Valitse päivät</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Graphics</source>
-        <translation>Kaaviot</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Show graphics</source>
-        <translation>Näytä kaaviot</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Export data</source>
-        <translation>Vie tiedot</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Export to CSV</source>
-        <translation>Vie CSV-tiedostoon</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset</source>
-        <translation>Nollaa</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset history</source>
-        <translation>Nollaa historia</translation>
-    </message>
-    <message>
-        <location line="+56"/>
+        <location line="+172"/>
         <source>Reset history?</source>
         <translation>Nollataanko historia?</translation>
     </message>
@@ -16540,7 +16567,7 @@ salasanaa</translation>
         <translation>Tänään</translation>
     </message>
     <message>
-        <location line="+208"/>
+        <location line="+143"/>
         <source>Select dates</source>
         <translation>Valitse päivät</translation>
     </message>
@@ -17995,12 +18022,12 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+538"/>
+        <location line="+414"/>
         <source>Battery</source>
         <translation>Akku</translation>
     </message>
     <message>
-        <location line="-538"/>
+        <location line="-414"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
@@ -18011,13 +18038,11 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+9"/>
-        <location line="+399"/>
-        <location line="+8"/>
         <source>No</source>
         <translation>Ei</translation>
     </message>
     <message>
-        <location line="-406"/>
+        <location line="+1"/>
         <source>Pre-alarm</source>
         <translation>Esihälytys</translation>
     </message>
@@ -18028,12 +18053,11 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+473"/>
         <source>Off</source>
         <translation>Pois</translation>
     </message>
     <message>
-        <location line="-472"/>
+        <location line="+1"/>
         <source>Charging</source>
         <translation>Ladataan</translation>
     </message>
@@ -18053,7 +18077,7 @@ salasanaa</translation>
         <translation>Irtikytkentä</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+49"/>
         <source>#2: Alternator/starter voltage too low</source>
         <translation>#2: Laturigeneraattorin/käynnistysakun jännite liian matala</translation>
     </message>
@@ -18074,32 +18098,32 @@ salasanaa</translation>
         <translation>Varaustila</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+136"/>
         <source>Charging not allowed</source>
         <translation>Lataus ei sallittu</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>Purku ei sallittu</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Alternator Charging off</source>
         <translation>Laturigeneraattorilataus pois</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ off</source>
         <translation>Ziviru+ pois</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ discharging off</source>
         <translation>Ziviru+ purku pois</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ charging off</source>
         <translation>Ziviru+ lataus pois</translation>
     </message>
@@ -18114,98 +18138,7 @@ salasanaa</translation>
         <translation>Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>BMS State</source>
-        <translation>BMS:n tila</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Allowed to charge</source>
-        <translation>Lataus sallittu</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Allowed to discharge</source>
-        <translation>Purku sallittu</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Alternator charge current</source>
-        <translation>Laturigeneraattorin latausvirta</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Alternator charging</source>
-        <translation>Laturigeneraattorilataus</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <location line="+2"/>
-        <location line="+9"/>
-        <location line="+10"/>
-        <location line="+9"/>
-        <location line="+1"/>
-        <source>Disabled</source>
-        <translation>Pois käytöstä</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <location line="+29"/>
-        <source>Enabled</source>
-        <translation>Käytössä</translation>
-    </message>
-    <message>
-        <location line="-22"/>
-        <source>Ziviru+ discharging</source>
-        <translation>Ziviru+ purkaa</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Ziviru+ charging</source>
-        <translation>Ziviru+ lataa</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Ziviru+</source>
-        <translation>Ziviru+</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Alternator/Starter voltage</source>
-        <translation>Laturigeneraattorin/käynnistysakun jännite</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Ziviru+ voltage</source>
-        <translation>Ziviru+-jännite</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>External signal</source>
-        <translation>Ulkoinen signaali</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Battery heating</source>
-        <translation>Akun lämmitys</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>On</source>
-        <translation>Päällä</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fet Temperature</source>
-        <translation>FETin lämpötila</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Load- Voltage</source>
-        <translation>Kuorma- jännite</translation>
-    </message>
-    <message>
-        <location line="+16"/>
+        <location line="+36"/>
         <source>Voltage</source>
         <translation>Jännite</translation>
     </message>
@@ -26020,7 +25953,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Kaikki erot on merkitty oranssilla. Tarkista muutokset ja ota ne käyttöön tai hylkää ne.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
         <source>Battery voltage</source>
         <translation>Akun jännite</translation>
     </message>
@@ -26047,73 +25980,33 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+1"/>
-        <location line="+194"/>
-        <location line="+90"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
         <location line="+65"/>
         <location line="+32"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
         <translation>Pois käytöstä</translation>
     </message>
     <message>
-        <location line="-509"/>
+        <location line="+23"/>
         <source>Battery preset</source>
         <translation>Akun esiasetus</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Normal</source>
-        <translation>Normaali</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>Korkea</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>LiFePO4 2-johtiminen BMS</translation>
-    </message>
-    <message>
-        <location line="+26"/>
+        <location line="+40"/>
         <source>Battery chemistry</source>
         <translation>Akkukemia</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Geeli/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Litium (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+20"/>
         <source>Remote Mode</source>
         <translation>Etätila</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Remote on/off</source>
-        <translation>Remote on/off</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>2-johtiminen BMS</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+17"/>
         <source>Expert mode</source>
         <translation>Asiantuntijatila</translation>
     </message>
@@ -26143,7 +26036,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Jaettu lämpötilamittaus (STS)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
         <source>Low SOC shutdown</source>
         <translation>Alhaisen varaustilan sammutus</translation>
     </message>
@@ -26169,13 +26062,13 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Dynaaminen katkaisu</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+198"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Käytössä</translation>
     </message>
     <message>
-        <location line="-186"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
         <source>Low battery shut down</source>
         <translation>Alhaisen akun sammutus</translation>
     </message>
@@ -26197,12 +26090,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <message>
         <location line="+8"/>
         <location line="+17"/>
-        <location line="+379"/>
+        <location line="+19"/>
         <source>Sustain voltage</source>
         <translation>Ylläpitojännite</translation>
     </message>
     <message>
-        <location line="-390"/>
+        <location line="-30"/>
         <source>During the first 24 hours</source>
         <translation>Ensimmäisten 24 tunnin aikana</translation>
     </message>
@@ -26217,7 +26110,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Lisätietoja ylläpitojännitteestä napsauttamalla.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
         <source>Charge voltages</source>
         <translation>Latausjännitteet</translation>
     </message>
@@ -26283,22 +26176,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Kiinteä</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Adaptive absorption</source>
-        <translation>Mukautuva absorptio</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>Kun esiintyy vain matalia purkauksia, absorptioaika pidetään lyhyenä akun ylilatauksen estämiseksi. Syväpurkauksen jälkeen absorptioaikaa pidennetään automaattisesti, jotta akku latautuu täysin.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Kiinteä absorptio</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+15"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>Joka päivä käytetään samaa absorptioaikaa (kun aurinkotehoa on riittävästi). Huomaa, että tämä vaihtoehto voi ylilatauttaa akkuja, erityisesti lyijyakkuja ja järjestelmiä, joissa päivittäiset purkaukset ovat matalia. Katso suositellut asetukset akun valmistajalta.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26402,17 +26280,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tasauslatauksen lopetustapa</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automaattinen, jännitteen mukaan</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Kiinteä aika</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+18"/>
         <source>Maximum equalization duration</source>
         <translation>Tasauslatauksen enimmäiskesto</translation>
     </message>
@@ -26423,12 +26291,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+12"/>
-        <location line="+120"/>
+        <location line="+76"/>
         <source>Manual equalization</source>
         <translation>Manuaalinen tasauslataus</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-72"/>
         <source>Stop</source>
         <translation>Pysäytä</translation>
     </message>
@@ -26493,7 +26361,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
         <source>Battery monitor</source>
         <translation>Akkumonitori</translation>
     </message>
@@ -26524,12 +26392,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+2"/>
-        <location line="+20"/>
+        <location line="+9"/>
         <source>Synchronize</source>
         <translation>Synkronoi</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
         <source>Stop equalization?</source>
         <translation>Lopetetaanko tasauslataus?</translation>
     </message>
@@ -26539,12 +26407,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>&lt;b&gt;Aloitetaanko tasauslataus?&lt;/b&gt;&lt;br&gt;Tasauslatausjakson kesto on rajoitettu enintään 1 tuntiin.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Asetetaanko akun varaustilaksi 100%?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
         <source>Caution!</source>
         <translation>Huomio!</translation>
     </message>
@@ -26554,7 +26422,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Oletusarvot toimivat useimmissa asennuksissa hyvin. &lt;br&gt;&lt;br&gt;Muuta asiantuntija-asetuksia vain, jos laitteistollasi on erityisvaatimuksia.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
         <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
         <translation>Jos akut jätetään syväpurkautuneeseen tilaan pitkäksi aikaa, on suuri riski, että ne vaurioituvat.&lt;br&gt;Tämän estämiseksi ylläpitomekanismi käynnistyy ja pitää akut vähimmäisjännitteessä lataamalla niitä pienellä virralla aina tarvittaessa.&lt;br&gt;Lisätietoja on </translation>
     </message>
@@ -26574,7 +26442,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Energy Storage manual</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
         <source>Forced off</source>
         <translation>Pakotettu pois</translation>
     </message>
@@ -26666,12 +26534,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+5"/>
-        <location line="+407"/>
+        <location line="+93"/>
         <source>Show</source>
         <translation>Näytä</translation>
     </message>
     <message>
-        <location line="-388"/>
+        <location line="-74"/>
         <source>Password</source>
         <translation>Salasana</translation>
     </message>
@@ -26681,7 +26549,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Aseta</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
         <source>Monitor PE to Neutral voltage</source>
         <translation>Valvo PE–nolla-jännitettä</translation>
     </message>
@@ -26830,7 +26698,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>AC-alijännitteen kytkentä</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
         <source>Normal connect</source>
         <translation>Normaali kytkentä</translation>
     </message>
@@ -26865,8 +26733,8 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>LFSM-O-tila</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+114"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>NS-suojausloki</translation>
     </message>
@@ -26967,12 +26835,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tarkista syy</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Tapahtumia ei ole tällä hetkellä kirjattu.</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
         <source>Grid code specs</source>
         <translation>Verkkokoodin tiedot</translation>
     </message>
@@ -26987,7 +26855,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Syötä salasana ottaaksesi verkkokoodin asetusten muokkauksen käyttöön.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
         <source>UPS function</source>
         <translation>UPS-toiminto</translation>
     </message>
@@ -28421,7 +28289,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+117"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Huom:&lt;/b&gt; poista loppuvirta-asetus käytöstä, jotta absorptioaika on sama joka jaksossa. Loppuvirta voi lopettaa absorptioajan aiemmin, jos akun virta on kynnysarvon alapuolella.</translation>
     </message>
@@ -28466,7 +28334,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Asiantuntijatila</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
         <location line="+32"/>
         <source>Maximum charge current</source>
         <translation>Suurin latausvirta</translation>
@@ -28487,7 +28355,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Suurin virta (%1A)</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
         <source>Charge voltage</source>
         <translation>Latausjännite</translation>
     </message>
@@ -28759,7 +28627,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Joka %1%2</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
         <source>Recondition</source>
         <translation>Elvytys</translation>
     </message>
@@ -28779,17 +28647,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Elvytyksen lopetustapa</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automaattinen, jännitteen mukaan</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Kiinteä aika</translation>
-    </message>
-    <message>
-        <location line="+6"/>
+        <location line="+13"/>
         <source>Maximum recondition duration</source>
         <translation>Elvytyksen enimmäiskesto</translation>
     </message>
@@ -28800,12 +28658,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+10"/>
-        <location line="+101"/>
+        <location line="+23"/>
         <source>Manual recondition</source>
         <translation>Manuaalinen elvytys</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-11"/>
         <source>Stop</source>
         <translation>Pysäytä</translation>
     </message>
@@ -28815,7 +28673,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Aloita nyt</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>Akun rajat</translation>
     </message>
@@ -28850,7 +28708,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+36"/>
         <source>Caution!</source>
         <translation>Huomio!</translation>
     </message>
@@ -28860,7 +28718,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Oletusarvot toimivat useimmissa tapauksissa hyvin. &lt;br&gt;&lt;br&gt;Muuta asiantuntija-asetuksia vain, jos laitteistollasi on erityisvaatimuksia.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
         <source>Stop recondition?</source>
         <translation>Lopetetaanko elvytys?</translation>
     </message>
@@ -31920,6 +31778,111 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
 </context>
 <context>
+    <name>PimbrelBmsStateSection</name>
+    <message>
+        <location filename="../../qml/compactbms/PimbrelBmsStateSection.qml" line="+31"/>
+        <source>BMS State</source>
+        <translation>BMS:n tila</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Allowed to charge</source>
+        <translation>Lataus sallittu</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+9"/>
+        <source>No</source>
+        <translation>Ei</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>Allowed to discharge</source>
+        <translation>Purku sallittu</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Alternator charge current</source>
+        <translation>Laturigeneraattorin latausvirta</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Alternator charging</source>
+        <translation>Laturigeneraattorilataus</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+2"/>
+        <location line="+8"/>
+        <location line="+9"/>
+        <location line="+9"/>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>Pois käytöstä</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+27"/>
+        <source>Enabled</source>
+        <translation>Käytössä</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>Ziviru+ discharging</source>
+        <translation>Ziviru+ purkaa</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+ charging</source>
+        <translation>Ziviru+ lataa</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+</source>
+        <translation>Ziviru+</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Alternator/Starter voltage</source>
+        <translation>Laturigeneraattorin/käynnistysakun jännite</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ziviru+ voltage</source>
+        <translation>Ziviru+-jännite</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>External signal</source>
+        <translation>Ulkoinen signaali</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery heating</source>
+        <translation>Akun lämmitys</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>On</source>
+        <translation>Päällä</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Off</source>
+        <translation>Pois</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fet Temperature</source>
+        <translation>FETin lämpötila</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Load- Voltage</source>
+        <translation>Kuorma- jännite</translation>
+    </message>
+</context>
+<context>
     <name>PimbrelRemoteDialogs</name>
     <message>
         <location filename="../../qml/compactbms/PimbrelRemoteDialogs.qml" line="+57"/>
@@ -32614,6 +32577,77 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="+5"/>
         <source>Reconnecting</source>
         <translation>Yhdistetään uudelleen</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
+        <source>Normal</source>
+        <translation>Normaali</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>Korkea</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>LiFePO4 2-johtiminen BMS</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Geeli/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Litium (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Remote on/off</source>
+        <translation>Remote on/off</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>2-johtiminen BMS</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
+        <source>Adaptive absorption</source>
+        <translation>Mukautuva absorptio</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>Kun esiintyy vain matalia purkauksia, absorptioaika pidetään lyhyenä akun ylilatauksen estämiseksi. Syväpurkauksen jälkeen absorptioaikaa pidennetään automaattisesti, jotta akku latautuu täysin.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Kiinteä absorptio</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automaattinen, jännitteen mukaan</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Kiinteä aika</translation>
     </message>
 </context>
 <context>
@@ -33716,6 +33750,19 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>Tehoulostulo poistetaan käytöstä.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automaattinen, jännitteen mukaan</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Kiinteä aika</translation>
     </message>
 </context>
 <context>

@@ -3434,6 +3434,69 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
 </context>
 <context>
+    <name>BatteryBankSection</name>
+    <message>
+        <location filename="../../qml/lithium/BatteryBankSection.qml" line="+20"/>
+        <source>Battery bank info</source>
+        <translation>배터리 뱅크 정보</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Balancer status</source>
+        <translation>밸런서 상태</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Error</source>
+        <translation>오류</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Min cell voltage</source>
+        <translation>최소 셀 전압</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max cell voltage</source>
+        <translation>최대 셀 전압</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Min cell temperature</source>
+        <translation>최소 셀 온도</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Max cell temperature</source>
+        <translation>최대 셀 온도</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Batteries</source>
+        <translation>배터리</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Battery cells</source>
+        <translation>배터리 셀</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in series</source>
+        <translation>직렬 배터리</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in parallel</source>
+        <translation>병렬 배터리</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>More info about balancer status</source>
+        <translation>밸런서 상태에 대한 자세한 정보</translation>
+    </message>
+</context>
+<context>
     <name>BatteryCell</name>
     <message>
         <location filename="../../qml/lithium/BatteryCell.qml" line="+35"/>
@@ -3796,6 +3859,159 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <location line="+1"/>
         <source>Disabled by user</source>
         <translation>사용자가 비활성화함</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoricalValue</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoricalValue.qml" line="+11"/>
+        <source>On date</source>
+        <translation>날짜</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoryView</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
+        <location line="+55"/>
+        <source>Today</source>
+        <translation>오늘</translation>
+    </message>
+    <message>
+        <location line="-44"/>
+        <location line="+99"/>
+        <source>Max irradiance</source>
+        <translation>최대 일사량</translation>
+    </message>
+    <message>
+        <location line="-95"/>
+        <source>Max estimated power</source>
+        <translation>최대 추정 전력</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Min battery temperature</source>
+        <translation>최소 배터리 온도</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery temperature</source>
+        <translation>최대 배터리 온도</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Min battery voltage</source>
+        <translation>최소 배터리 전압</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery voltage</source>
+        <translation>최대 배터리 전압</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Yield</source>
+        <translation>발전량</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>User</source>
+        <translation>사용자</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>System</source>
+        <translation>시스템</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Historical maximums</source>
+        <translation>과거 최대값</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Loading data...</source>
+        <translation>데이터 로드 중...</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>From</source>
+        <translation>시작</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To</source>
+        <translation>끝</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Max Estimated Yield</source>
+        <translation>최대 추정 발전량</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Estimated Power</source>
+        <translation>최대 추정 전력</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Temperature</source>
+        <translation>최저 온도</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Temperature</source>
+        <translation>최고 온도</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Batttery Voltage</source>
+        <translation>최소 배터리 전압</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Batttery Voltage</source>
+        <translation>최대 배터리 전압</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Total yield in the period</source>
+        <translation>기간 내 총 발전량</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Select dates</source>
+        <translation>날짜 선택</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Graphics</source>
+        <translation>그래픽</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Show graphics</source>
+        <translation>그래픽 표시</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Export data</source>
+        <translation>데이터 내보내기</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Export to CSV</source>
+        <translation>CSV로 내보내기</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset</source>
+        <translation>재설정</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset history</source>
+        <translation>기록 재설정</translation>
     </message>
 </context>
 <context>
@@ -6677,12 +6893,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>장치 목록</translation>
     </message>
     <message>
-        <location line="+249"/>
-        <source>Unsupported Version!</source>
-        <translation>지원되지 않는 버전!</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+234"/>
         <source>Permission required</source>
         <translation>권한 필요</translation>
     </message>
@@ -6713,24 +6924,11 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+781"/>
         <source>Do not show again</source>
         <translation>다시 표시 안 함</translation>
     </message>
     <message>
-        <location line="-725"/>
-        <location line="+134"/>
-        <source>Local</source>
-        <translation>로컬</translation>
-    </message>
-    <message>
-        <location line="-130"/>
-        <location line="+134"/>
-        <source>Remote</source>
-        <translation>원격</translation>
-    </message>
-    <message>
-        <location line="-117"/>
+        <location line="+66"/>
         <source>Search for a device</source>
         <translation>장치 검색</translation>
     </message>
@@ -6740,7 +6938,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>QPN 태그로 필터</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+65"/>
         <source>My devices</source>
         <translation>내 장치</translation>
     </message>
@@ -6755,7 +6953,64 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>찾는 제품이 보이지 않습니까?</translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+56"/>
+        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
+        <translation>시스템이 Bluetooth 스캔을 중지했습니다. 복원하려면 Bluetooth를 껐다가 다시 켜십시오.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location line="+15"/>
+        <source>Remote connection</source>
+        <translation>원격 연결</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
+        <translation>현재 QPN 계정에 로그인하지 않아 설비에 접근할 수 없습니다. 장치에 원격으로 접근하기 위해 TamseloConnect로 QPN 계정에 로그인하시겠습니까?</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The device or installation cannot be connected because it is offline</source>
+        <translation>장치 또는 설비가 오프라인이어서 연결할 수 없습니다</translation>
+    </message>
+    <message>
+        <location line="+81"/>
+        <source>Warning</source>
+        <translation>경고</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
+        <translation>Strevin에 대한 Bluetooth 연결은 아직 모든 Android 휴대폰에서 작동하지는 않습니다. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
+        <translation>문제가 있으면 다른 Android 휴대폰이나 iPhone 또는 iPad를 사용해 보십시오. 모든 iOS 기기는 정상 작동이 확인되었습니다. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
+        <translation>&lt;br&gt;&lt;br&gt;Strevin Bluetooth 연결로 진단 정보에 접근할 수 있어 Strevin이 QPN에 연결되지 않을 때 유용합니다. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Bluetooth 연결로는 설정 구성이나 펌웨어 업데이트를 할 수 없으며 연결 문제 진단에만 사용됩니다.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>다시 표시 안 함</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>즐겨찾기</translation>
     </message>
@@ -6804,51 +7059,26 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>이 버전의 TamseloConnect에서는 아직 QPN 포털 원격 접근을 사용할 수 없습니다.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location line="+27"/>
-        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
-        <translation>시스템이 Bluetooth 스캔을 중지했습니다. 복원하려면 Bluetooth를 껐다가 다시 켜십시오.</translation>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <source>Local</source>
+        <translation>로컬</translation>
     </message>
     <message>
-        <location line="+116"/>
-        <location line="+15"/>
-        <source>Remote connection</source>
-        <translation>원격 연결</translation>
+        <location line="+4"/>
+        <source>Remote</source>
+        <translation>원격</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location line="-14"/>
-        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
-        <translation>현재 QPN 계정에 로그인하지 않아 설비에 접근할 수 없습니다. 장치에 원격으로 접근하기 위해 TamseloConnect로 QPN 계정에 로그인하시겠습니까?</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>The device or installation cannot be connected because it is offline</source>
-        <translation>장치 또는 설비가 오프라인이어서 연결할 수 없습니다</translation>
-    </message>
-    <message>
-        <location line="+81"/>
-        <source>Warning</source>
-        <translation>경고</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
-        <translation>Strevin에 대한 Bluetooth 연결은 아직 모든 Android 휴대폰에서 작동하지는 않습니다. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
-        <translation>문제가 있으면 다른 Android 휴대폰이나 iPhone 또는 iPad를 사용해 보십시오. 모든 iOS 기기는 정상 작동이 확인되었습니다. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
-        <translation>&lt;br&gt;&lt;br&gt;Strevin Bluetooth 연결로 진단 정보에 접근할 수 있어 Strevin이 QPN에 연결되지 않을 때 유용합니다. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Bluetooth 연결로는 설정 구성이나 펌웨어 업데이트를 할 수 없으며 연결 문제 진단에만 사용됩니다.</translation>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <source>Unsupported Version!</source>
+        <translation>지원되지 않는 버전!</translation>
     </message>
 </context>
 <context>
@@ -7546,7 +7776,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;리튬 배터리를 사용할 때는 원격 입력에 BMS를 연결해야 합니다.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
         <source>Battery monitor</source>
         <translation>배터리 모니터</translation>
     </message>
@@ -7571,7 +7801,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>벌크 종료 시 충전 상태</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
         <source>Dynamic cutoff</source>
         <translation>동적 차단</translation>
     </message>
@@ -7601,7 +7831,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>방전 전류 %1A에서의 전압</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
         <source>Remove preset</source>
         <translation>프리셋 제거</translation>
     </message>
@@ -13868,67 +14098,7 @@ a password</source>
         <translation>잠김</translation>
     </message>
     <message>
-        <location line="+188"/>
-        <source>Battery bank info</source>
-        <translation>배터리 뱅크 정보</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Balancer status</source>
-        <translation>밸런서 상태</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Error</source>
-        <translation>오류</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Min cell voltage</source>
-        <translation>최소 셀 전압</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Max cell voltage</source>
-        <translation>최대 셀 전압</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Min cell temperature</source>
-        <translation>최소 셀 온도</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max cell temperature</source>
-        <translation>최대 셀 온도</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Batteries</source>
-        <translation>배터리</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Battery cells</source>
-        <translation>배터리 셀</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in series</source>
-        <translation>직렬 배터리</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in parallel</source>
-        <translation>병렬 배터리</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>More info about balancer status</source>
-        <translation>밸런서 상태에 대한 자세한 정보</translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+171"/>
         <source>Individual battery info</source>
         <translation>개별 배터리 정보</translation>
     </message>
@@ -16369,154 +16539,11 @@ a password</source>
     <name>PageHistoryBrevan</name>
     <message>
         <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
-        <location line="+253"/>
-        <location line="+55"/>
         <source>Today</source>
         <translation>오늘</translation>
     </message>
     <message>
-        <location line="-161"/>
-        <source>On date</source>
-        <translation>날짜</translation>
-    </message>
-    <message>
-        <location line="+117"/>
-        <location line="+99"/>
-        <source>Max irradiance</source>
-        <translation>최대 일사량</translation>
-    </message>
-    <message>
-        <location line="-95"/>
-        <source>Max estimated power</source>
-        <translation>최대 추정 전력</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Min battery temperature</source>
-        <translation>최소 배터리 온도</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery temperature</source>
-        <translation>최대 배터리 온도</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Min battery voltage</source>
-        <translation>최소 배터리 전압</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery voltage</source>
-        <translation>최대 배터리 전압</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Yield</source>
-        <translation>발전량</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>User</source>
-        <translation>사용자</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>System</source>
-        <translation>시스템</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Historical maximums</source>
-        <translation>과거 최대값</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Loading data...</source>
-        <translation>데이터 로드 중...</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>From</source>
-        <translation>시작</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To</source>
-        <translation>끝</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max Estimated Yield</source>
-        <translation>최대 추정 발전량</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Estimated Power</source>
-        <translation>최대 추정 전력</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Temperature</source>
-        <translation>최저 온도</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Temperature</source>
-        <translation>최고 온도</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Batttery Voltage</source>
-        <translation>최소 배터리 전압</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Batttery Voltage</source>
-        <translation>최대 배터리 전압</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Total yield in the period</source>
-        <translation>기간 내 총 발전량</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Select dates</source>
-        <translation>날짜 선택</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Graphics</source>
-        <translation>그래픽</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Show graphics</source>
-        <translation>그래픽 표시</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Export data</source>
-        <translation>데이터 내보내기</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Export to CSV</source>
-        <translation>CSV로 내보내기</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset</source>
-        <translation>재설정</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset history</source>
-        <translation>기록 재설정</translation>
-    </message>
-    <message>
-        <location line="+56"/>
+        <location line="+172"/>
         <source>Reset history?</source>
         <translation>기록을 재설정하시겠습니까?</translation>
     </message>
@@ -16539,7 +16566,7 @@ a password</source>
         <translation>오늘</translation>
     </message>
     <message>
-        <location line="+208"/>
+        <location line="+143"/>
         <source>Select dates</source>
         <translation>날짜 선택</translation>
     </message>
@@ -17994,12 +18021,12 @@ a password</source>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+538"/>
+        <location line="+414"/>
         <source>Battery</source>
         <translation>배터리</translation>
     </message>
     <message>
-        <location line="-538"/>
+        <location line="-414"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
@@ -18010,13 +18037,11 @@ a password</source>
     </message>
     <message>
         <location line="+9"/>
-        <location line="+399"/>
-        <location line="+8"/>
         <source>No</source>
         <translation>아니요</translation>
     </message>
     <message>
-        <location line="-406"/>
+        <location line="+1"/>
         <source>Pre-alarm</source>
         <translation>예비 알람</translation>
     </message>
@@ -18027,12 +18052,11 @@ a password</source>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+473"/>
         <source>Off</source>
         <translation>꺼짐</translation>
     </message>
     <message>
-        <location line="-472"/>
+        <location line="+1"/>
         <source>Charging</source>
         <translation>충전 중</translation>
     </message>
@@ -18052,7 +18076,7 @@ a password</source>
         <translation>분리</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+49"/>
         <source>#2: Alternator/starter voltage too low</source>
         <translation>#2: 알터네이터/시동 배터리 전압이 너무 낮음</translation>
     </message>
@@ -18073,32 +18097,32 @@ a password</source>
         <translation>충전 상태</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+136"/>
         <source>Charging not allowed</source>
         <translation>충전 불가</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>방전 불가</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Alternator Charging off</source>
         <translation>알터네이터 충전 꺼짐</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ off</source>
         <translation>Ziviru+ 꺼짐</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ discharging off</source>
         <translation>Ziviru+ 방전 꺼짐</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ charging off</source>
         <translation>Ziviru+ 충전 꺼짐</translation>
     </message>
@@ -18113,98 +18137,7 @@ a password</source>
         <translation>충전 전류를 보려면 설정 페이지에서 퓨즈 유형을 설정하십시오.</translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>BMS State</source>
-        <translation>BMS 상태</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Allowed to charge</source>
-        <translation>충전 허용</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Allowed to discharge</source>
-        <translation>방전 허용</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Alternator charge current</source>
-        <translation>알터네이터 충전 전류</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Alternator charging</source>
-        <translation>알터네이터 충전</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <location line="+2"/>
-        <location line="+9"/>
-        <location line="+10"/>
-        <location line="+9"/>
-        <location line="+1"/>
-        <source>Disabled</source>
-        <translation>사용 안 함</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <location line="+29"/>
-        <source>Enabled</source>
-        <translation>사용</translation>
-    </message>
-    <message>
-        <location line="-22"/>
-        <source>Ziviru+ discharging</source>
-        <translation>Ziviru+ 방전</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Ziviru+ charging</source>
-        <translation>Ziviru+ 충전</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Ziviru+</source>
-        <translation>Ziviru+</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Alternator/Starter voltage</source>
-        <translation>알터네이터/시동 배터리 전압</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Ziviru+ voltage</source>
-        <translation>Ziviru+ 전압</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>External signal</source>
-        <translation>외부 신호</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Battery heating</source>
-        <translation>배터리 가열</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>On</source>
-        <translation>켜짐</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fet Temperature</source>
-        <translation>FET 온도</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Load- Voltage</source>
-        <translation>부하- 전압</translation>
-    </message>
-    <message>
-        <location line="+16"/>
+        <location line="+36"/>
         <source>Voltage</source>
         <translation>전압</translation>
     </message>
@@ -26019,7 +25952,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>모든 차이점은 주황색으로 표시됩니다. 변경 사항을 확인하고 적용하거나 취소하십시오.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
         <source>Battery voltage</source>
         <translation>배터리 전압</translation>
     </message>
@@ -26046,73 +25979,33 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <location line="+194"/>
-        <location line="+90"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
         <location line="+65"/>
         <location line="+32"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
         <translation>사용 안 함</translation>
     </message>
     <message>
-        <location line="-509"/>
+        <location line="+23"/>
         <source>Battery preset</source>
         <translation>배터리 프리셋</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Normal</source>
-        <translation>표준</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>높음</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>LiFePO4 2선식 BMS</translation>
-    </message>
-    <message>
-        <location line="+26"/>
+        <location line="+40"/>
         <source>Battery chemistry</source>
         <translation>배터리 화학 유형</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>젤/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>리튬(LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+20"/>
         <source>Remote Mode</source>
         <translation>원격 모드</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Remote on/off</source>
-        <translation>원격 켜기/끄기</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>2선식 BMS</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+17"/>
         <source>Expert mode</source>
         <translation>전문가 모드</translation>
     </message>
@@ -26142,7 +26035,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>공유 온도 감지(STS)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
         <source>Low SOC shutdown</source>
         <translation>SOC 낮음 종료</translation>
     </message>
@@ -26168,13 +26061,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>동적 차단</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+198"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>사용</translation>
     </message>
     <message>
-        <location line="-186"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
         <source>Low battery shut down</source>
         <translation>배터리 저전압 종료</translation>
     </message>
@@ -26196,12 +26089,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <location line="+17"/>
-        <location line="+379"/>
+        <location line="+19"/>
         <source>Sustain voltage</source>
         <translation>유지 전압</translation>
     </message>
     <message>
-        <location line="-390"/>
+        <location line="-30"/>
         <source>During the first 24 hours</source>
         <translation>처음 24시간 동안</translation>
     </message>
@@ -26216,7 +26109,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>유지 전압에 대한 자세한 정보를 보려면 클릭하십시오.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
         <source>Charge voltages</source>
         <translation>충전 전압</translation>
     </message>
@@ -26282,22 +26175,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>고정</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Adaptive absorption</source>
-        <translation>적응형 흡수</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>얕은 방전만 발생하면 배터리 과충전을 방지하기 위해 흡수 시간을 짧게 유지합니다. 깊은 방전 후에는 배터리를 완전히 재충전하기 위해 흡수 시간이 자동으로 늘어납니다.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>고정 흡수</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+15"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>매일(태양광 전력이 충분할 때) 같은 길이의 흡수가 적용됩니다. 이 옵션은 특히 납축 배터리와 일일 방전이 얕은 시스템에서 배터리 과충전을 초래할 수 있습니다. 권장 설정은 배터리 제조사에 문의하십시오.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26401,17 +26279,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>균등화 중지 모드</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Automatic, on voltage</source>
-        <translation>자동, 전압 기준</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>고정 시간</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+18"/>
         <source>Maximum equalization duration</source>
         <translation>최대 균등화 시간</translation>
     </message>
@@ -26422,12 +26290,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+120"/>
+        <location line="+76"/>
         <source>Manual equalization</source>
         <translation>수동 균등화</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-72"/>
         <source>Stop</source>
         <translation>중지</translation>
     </message>
@@ -26492,7 +26360,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
         <source>Battery monitor</source>
         <translation>배터리 모니터</translation>
     </message>
@@ -26523,12 +26391,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+2"/>
-        <location line="+20"/>
+        <location line="+9"/>
         <source>Synchronize</source>
         <translation>동기화</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
         <source>Stop equalization?</source>
         <translation>균등화를 중지하시겠습니까?</translation>
     </message>
@@ -26538,12 +26406,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>&lt;b&gt;균등화를 시작하시겠습니까?&lt;/b&gt;&lt;br&gt;균등화 사이클 시간은 최대 1시간으로 제한됩니다.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
         <source>Set battery SOC to 100%?</source>
         <translation>배터리 SOC를 100%로 설정하시겠습니까?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
         <source>Caution!</source>
         <translation>주의!</translation>
     </message>
@@ -26553,7 +26421,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>대부분의 설비에서 기본값이 잘 작동합니다. &lt;br&gt;&lt;br&gt;장비에 특별한 요구 사항이 있는 경우에만 전문가 설정을 변경하십시오.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
         <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
         <translation>배터리를 장기간 깊이 방전된 상태로 두면 손상될 가능성이 매우 높습니다.&lt;br&gt;이를 방지하기 위해 유지 메커니즘이 작동하여 필요할 때마다 작은 전류로 충전하여 배터리를 최소 전압으로 유지합니다.&lt;br&gt;자세한 내용은 </translation>
     </message>
@@ -26573,7 +26441,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>에너지 저장 설명서</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
         <source>Forced off</source>
         <translation>강제 꺼짐</translation>
     </message>
@@ -26665,12 +26533,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+5"/>
-        <location line="+407"/>
+        <location line="+93"/>
         <source>Show</source>
         <translation>표시</translation>
     </message>
     <message>
-        <location line="-388"/>
+        <location line="-74"/>
         <source>Password</source>
         <translation>비밀번호</translation>
     </message>
@@ -26680,7 +26548,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설정</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
         <source>Monitor PE to Neutral voltage</source>
         <translation>PE-중성선 간 전압 모니터링</translation>
     </message>
@@ -26829,7 +26697,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>AC 저전압 연결</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
         <source>Normal connect</source>
         <translation>일반 연결</translation>
     </message>
@@ -26864,8 +26732,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>LFSM-O 모드</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+114"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>NS 보호 로그</translation>
     </message>
@@ -26966,12 +26834,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>사유 확인</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>현재 기록된 이벤트가 없습니다.</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
         <source>Grid code specs</source>
         <translation>계통 코드 사양</translation>
     </message>
@@ -26986,7 +26854,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>계통 코드 설정 수정을 활성화하려면 비밀번호를 입력하십시오.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
         <source>UPS function</source>
         <translation>UPS 기능</translation>
     </message>
@@ -28420,7 +28288,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+117"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;참고:&lt;/b&gt; 매 사이클 같은 흡수 시간을 적용하려면 테일 전류 설정을 반드시 비활성화하십시오. 배터리 전류가 임계값 아래이면 테일 전류가 흡수 시간을 더 일찍 끝낼 수 있습니다.</translation>
     </message>
@@ -28465,7 +28333,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>전문가 모드</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
         <location line="+32"/>
         <source>Maximum charge current</source>
         <translation>최대 충전 전류</translation>
@@ -28486,7 +28354,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>최대 전류(%1A)</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
         <source>Charge voltage</source>
         <translation>충전 전압</translation>
     </message>
@@ -28758,7 +28626,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>%1%2마다</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
         <source>Recondition</source>
         <translation>리컨디션</translation>
     </message>
@@ -28778,17 +28646,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>리컨디션 중지 모드</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Automatic, on voltage</source>
-        <translation>자동, 전압 기준</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>고정 시간</translation>
-    </message>
-    <message>
-        <location line="+6"/>
+        <location line="+13"/>
         <source>Maximum recondition duration</source>
         <translation>최대 리컨디션 시간</translation>
     </message>
@@ -28799,12 +28657,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+10"/>
-        <location line="+101"/>
+        <location line="+23"/>
         <source>Manual recondition</source>
         <translation>수동 리컨디션</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-11"/>
         <source>Stop</source>
         <translation>중지</translation>
     </message>
@@ -28814,7 +28672,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>지금 시작</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>배터리 한도</translation>
     </message>
@@ -28849,7 +28707,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+36"/>
         <source>Caution!</source>
         <translation>주의!</translation>
     </message>
@@ -28859,7 +28717,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>대부분의 경우 기본값이 잘 작동합니다. &lt;br&gt;&lt;br&gt;장비에 특별한 요구 사항이 있는 경우에만 전문가 설정을 변경하십시오.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
         <source>Stop recondition?</source>
         <translation>리컨디션을 중지하시겠습니까?</translation>
     </message>
@@ -31919,6 +31777,111 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>PimbrelBmsStateSection</name>
+    <message>
+        <location filename="../../qml/compactbms/PimbrelBmsStateSection.qml" line="+31"/>
+        <source>BMS State</source>
+        <translation>BMS 상태</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Allowed to charge</source>
+        <translation>충전 허용</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+9"/>
+        <source>No</source>
+        <translation>아니요</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>Allowed to discharge</source>
+        <translation>방전 허용</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Alternator charge current</source>
+        <translation>알터네이터 충전 전류</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Alternator charging</source>
+        <translation>알터네이터 충전</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+2"/>
+        <location line="+8"/>
+        <location line="+9"/>
+        <location line="+9"/>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>사용 안 함</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+27"/>
+        <source>Enabled</source>
+        <translation>사용</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>Ziviru+ discharging</source>
+        <translation>Ziviru+ 방전</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+ charging</source>
+        <translation>Ziviru+ 충전</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+</source>
+        <translation>Ziviru+</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Alternator/Starter voltage</source>
+        <translation>알터네이터/시동 배터리 전압</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ziviru+ voltage</source>
+        <translation>Ziviru+ 전압</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>External signal</source>
+        <translation>외부 신호</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery heating</source>
+        <translation>배터리 가열</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>On</source>
+        <translation>켜짐</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Off</source>
+        <translation>꺼짐</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fet Temperature</source>
+        <translation>FET 온도</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Load- Voltage</source>
+        <translation>부하- 전압</translation>
+    </message>
+</context>
+<context>
     <name>PimbrelRemoteDialogs</name>
     <message>
         <location filename="../../qml/compactbms/PimbrelRemoteDialogs.qml" line="+57"/>
@@ -32613,6 +32576,77 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+5"/>
         <source>Reconnecting</source>
         <translation>재연결 중</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
+        <source>Normal</source>
+        <translation>표준</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>높음</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>LiFePO4 2선식 BMS</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>젤/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>리튬(LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Remote on/off</source>
+        <translation>원격 켜기/끄기</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>2선식 BMS</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
+        <source>Adaptive absorption</source>
+        <translation>적응형 흡수</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>얕은 방전만 발생하면 배터리 과충전을 방지하기 위해 흡수 시간을 짧게 유지합니다. 깊은 방전 후에는 배터리를 완전히 재충전하기 위해 흡수 시간이 자동으로 늘어납니다.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>고정 흡수</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>Automatic, on voltage</source>
+        <translation>자동, 전압 기준</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>고정 시간</translation>
     </message>
 </context>
 <context>
@@ -33715,6 +33749,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>전원 출력이 비활성화됩니다.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
+        <source>Automatic, on voltage</source>
+        <translation>자동, 전압 기준</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>고정 시간</translation>
     </message>
 </context>
 <context>

@@ -3435,6 +3435,69 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
     </message>
 </context>
 <context>
+    <name>BatteryBankSection</name>
+    <message>
+        <location filename="../../qml/lithium/BatteryBankSection.qml" line="+20"/>
+        <source>Battery bank info</source>
+        <translation>Info batterijbank</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Balancer status</source>
+        <translation>Balancerstatus</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Error</source>
+        <translation>Fout</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Min cell voltage</source>
+        <translation>Min. celspanning</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max cell voltage</source>
+        <translation>Max. celspanning</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Min cell temperature</source>
+        <translation>Min. celtemperatuur</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Max cell temperature</source>
+        <translation>Max. celtemperatuur</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Batteries</source>
+        <translation>Batterijen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Battery cells</source>
+        <translation>Batterijcellen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in series</source>
+        <translation>Batterijen in serie</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Batteries in parallel</source>
+        <translation>Batterijen parallel</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>More info about balancer status</source>
+        <translation>Meer info over balancerstatus</translation>
+    </message>
+</context>
+<context>
     <name>BatteryCell</name>
     <message>
         <location filename="../../qml/lithium/BatteryCell.qml" line="+35"/>
@@ -3797,6 +3860,159 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <location line="+1"/>
         <source>Disabled by user</source>
         <translation>Uitgeschakeld door gebruiker</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoricalValue</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoricalValue.qml" line="+11"/>
+        <source>On date</source>
+        <translation>Op datum</translation>
+    </message>
+</context>
+<context>
+    <name>BrevanHistoryView</name>
+    <message>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
+        <location line="+55"/>
+        <source>Today</source>
+        <translation>Vandaag</translation>
+    </message>
+    <message>
+        <location line="-44"/>
+        <location line="+99"/>
+        <source>Max irradiance</source>
+        <translation>Max. instraling</translation>
+    </message>
+    <message>
+        <location line="-95"/>
+        <source>Max estimated power</source>
+        <translation>Max. geschat vermogen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Min battery temperature</source>
+        <translation>Min. batterijtemperatuur</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery temperature</source>
+        <translation>Max. batterijtemperatuur</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Min battery voltage</source>
+        <translation>Min. batterijspanning</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max battery voltage</source>
+        <translation>Max. batterijspanning</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Yield</source>
+        <translation>Opbrengst</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>User</source>
+        <translation>Gebruiker</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>System</source>
+        <translation>Systeem</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Historical maximums</source>
+        <translation>Historische maxima</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Loading data...</source>
+        <translation>Gegevens laden...</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>From</source>
+        <translation>Van</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To</source>
+        <translation>Tot</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Max Estimated Yield</source>
+        <translation>Max. geschatte opbrengst</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Estimated Power</source>
+        <translation>Max. geschat vermogen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Temperature</source>
+        <translation>Min. temperatuur</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Temperature</source>
+        <translation>Max. temperatuur</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Min Batttery Voltage</source>
+        <translation>Min. batterijspanning</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Max Batttery Voltage</source>
+        <translation>Max. batterijspanning</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Total yield in the period</source>
+        <translation>Totale opbrengst in de periode</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Select dates</source>
+        <translation>Datums selecteren</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Graphics</source>
+        <translation>Grafieken</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Show graphics</source>
+        <translation>Grafieken tonen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Export data</source>
+        <translation>Gegevens exporteren</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Export to CSV</source>
+        <translation>Exporteren naar CSV</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset</source>
+        <translation>Resetten</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset history</source>
+        <translation>Historie resetten</translation>
     </message>
 </context>
 <context>
@@ -6678,12 +6894,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Apparatenlijst</translation>
     </message>
     <message>
-        <location line="+249"/>
-        <source>Unsupported Version!</source>
-        <translation>Niet-ondersteunde versie!</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+234"/>
         <source>Permission required</source>
         <translation>Toestemming vereist</translation>
     </message>
@@ -6714,24 +6925,11 @@ Bluetooth kan weer worden ingeschakeld, </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+781"/>
         <source>Do not show again</source>
         <translation>Niet meer tonen</translation>
     </message>
     <message>
-        <location line="-725"/>
-        <location line="+134"/>
-        <source>Local</source>
-        <translation>Lokaal</translation>
-    </message>
-    <message>
-        <location line="-130"/>
-        <location line="+134"/>
-        <source>Remote</source>
-        <translation>Op afstand</translation>
-    </message>
-    <message>
-        <location line="-117"/>
+        <location line="+66"/>
         <source>Search for a device</source>
         <translation>Een apparaat zoeken</translation>
     </message>
@@ -6741,7 +6939,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Filteren op QPN-tag</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+65"/>
         <source>My devices</source>
         <translation>Mijn apparaten</translation>
     </message>
@@ -6756,7 +6954,64 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Ziet u het product dat u zocht niet?</translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+56"/>
+        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
+        <translation>Het zoeken via Bluetooth is door het systeem gestopt. Zet Bluetooth uit en weer aan om het te herstellen.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location line="+15"/>
+        <source>Remote connection</source>
+        <translation>Verbinding op afstand</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
+        <translation>De installatie is niet bereikbaar omdat u momenteel niet bij een QPN-account bent aangemeld. Wilt u zich via TamseloConnect aanmelden bij een QPN-account om uw apparaten op afstand te benaderen?</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The device or installation cannot be connected because it is offline</source>
+        <translation>Het apparaat of de installatie kan niet worden verbonden omdat het offline is</translation>
+    </message>
+    <message>
+        <location line="+81"/>
+        <source>Warning</source>
+        <translation>Waarschuwing</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
+        <translation>Let op: de Bluetooth-verbinding met de Strevin werkt nog niet op alle Android-telefoons. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
+        <translation>Probeer bij problemen een andere Android-telefoon, of een iPhone of iPad, want alle iOS-apparaten zijn getest en werken goed. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
+        <translation>&lt;br&gt;&lt;br&gt;De Bluetooth-verbinding met de Strevin geeft toegang tot diagnose-informatie, handig als de Strevin geen verbinding maakt met QPN. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Let op: via de Bluetooth-verbinding kunt u geen instellingen configureren en ook geen firmware bijwerken. Ze dient alleen om een verbindingsprobleem te diagnosticeren.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>Niet meer tonen</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>Favorieten</translation>
     </message>
@@ -6805,51 +7060,26 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Toegang op afstand tot het QPN-portaal is nog niet beschikbaar in deze versie van TamseloConnect.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location line="+27"/>
-        <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
-        <translation>Het zoeken via Bluetooth is door het systeem gestopt. Zet Bluetooth uit en weer aan om het te herstellen.</translation>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <source>Local</source>
+        <translation>Lokaal</translation>
     </message>
     <message>
-        <location line="+116"/>
-        <location line="+15"/>
-        <source>Remote connection</source>
-        <translation>Verbinding op afstand</translation>
+        <location line="+4"/>
+        <source>Remote</source>
+        <translation>Op afstand</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location line="-14"/>
-        <source>The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?</source>
-        <translation>De installatie is niet bereikbaar omdat u momenteel niet bij een QPN-account bent aangemeld. Wilt u zich via TamseloConnect aanmelden bij een QPN-account om uw apparaten op afstand te benaderen?</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>The device or installation cannot be connected because it is offline</source>
-        <translation>Het apparaat of de installatie kan niet worden verbonden omdat het offline is</translation>
-    </message>
-    <message>
-        <location line="+81"/>
-        <source>Warning</source>
-        <translation>Waarschuwing</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. </source>
-        <translation>Let op: de Bluetooth-verbinding met de Strevin werkt nog niet op alle Android-telefoons. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. </source>
-        <translation>Probeer bij problemen een andere Android-telefoon, of een iPhone of iPad, want alle iOS-apparaten zijn getest en werken goed. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. </source>
-        <translation>&lt;br&gt;&lt;br&gt;De Bluetooth-verbinding met de Strevin geeft toegang tot diagnose-informatie, handig als de Strevin geen verbinding maakt met QPN. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Let op: via de Bluetooth-verbinding kunt u geen instellingen configureren en ook geen firmware bijwerken. Ze dient alleen om een verbindingsprobleem te diagnosticeren.</translation>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <source>Unsupported Version!</source>
+        <translation>Niet-ondersteunde versie!</translation>
     </message>
 </context>
 <context>
@@ -7547,7 +7777,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;Bij gebruik van lithiumbatterijen moet een BMS op de remote-ingang zijn aangesloten.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
         <source>Battery monitor</source>
         <translation>Batterijmonitor</translation>
     </message>
@@ -7572,7 +7802,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Laadtoestand aan einde bulk</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
         <source>Dynamic cutoff</source>
         <translation>Dynamische uitschakeling</translation>
     </message>
@@ -7602,7 +7832,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Spanning bij ontlaadstroom %1A</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
         <source>Remove preset</source>
         <translation>Voorinstelling verwijderen</translation>
     </message>
@@ -13869,67 +14099,7 @@ wachtwoord</translation>
         <translation>Vergrendeld</translation>
     </message>
     <message>
-        <location line="+188"/>
-        <source>Battery bank info</source>
-        <translation>Info batterijbank</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Balancer status</source>
-        <translation>Balancerstatus</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Error</source>
-        <translation>Fout</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Min cell voltage</source>
-        <translation>Min. celspanning</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Max cell voltage</source>
-        <translation>Max. celspanning</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Min cell temperature</source>
-        <translation>Min. celtemperatuur</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max cell temperature</source>
-        <translation>Max. celtemperatuur</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Batteries</source>
-        <translation>Batterijen</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Battery cells</source>
-        <translation>Batterijcellen</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in series</source>
-        <translation>Batterijen in serie</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Batteries in parallel</source>
-        <translation>Batterijen parallel</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>More info about balancer status</source>
-        <translation>Meer info over balancerstatus</translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+171"/>
         <source>Individual battery info</source>
         <translation>Info per batterij</translation>
     </message>
@@ -16370,154 +16540,11 @@ wachtwoord</translation>
     <name>PageHistoryBrevan</name>
     <message>
         <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
-        <location line="+253"/>
-        <location line="+55"/>
         <source>Today</source>
         <translation>Vandaag</translation>
     </message>
     <message>
-        <location line="-161"/>
-        <source>On date</source>
-        <translation>Op datum</translation>
-    </message>
-    <message>
-        <location line="+117"/>
-        <location line="+99"/>
-        <source>Max irradiance</source>
-        <translation>Max. instraling</translation>
-    </message>
-    <message>
-        <location line="-95"/>
-        <source>Max estimated power</source>
-        <translation>Max. geschat vermogen</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Min battery temperature</source>
-        <translation>Min. batterijtemperatuur</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery temperature</source>
-        <translation>Max. batterijtemperatuur</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Min battery voltage</source>
-        <translation>Min. batterijspanning</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Max battery voltage</source>
-        <translation>Max. batterijspanning</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Yield</source>
-        <translation>Opbrengst</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>User</source>
-        <translation>Gebruiker</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>System</source>
-        <translation>Systeem</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Historical maximums</source>
-        <translation>Historische maxima</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Loading data...</source>
-        <translation>Gegevens laden...</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>From</source>
-        <translation>Van</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To</source>
-        <translation>Tot</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Max Estimated Yield</source>
-        <translation>Max. geschatte opbrengst</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Estimated Power</source>
-        <translation>Max. geschat vermogen</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Temperature</source>
-        <translation>Min. temperatuur</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Temperature</source>
-        <translation>Max. temperatuur</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Min Batttery Voltage</source>
-        <translation>Min. batterijspanning</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Max Batttery Voltage</source>
-        <translation>Max. batterijspanning</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Total yield in the period</source>
-        <translation>Totale opbrengst in de periode</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Select dates</source>
-        <translation>Datums selecteren</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Graphics</source>
-        <translation>Grafieken</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Show graphics</source>
-        <translation>Grafieken tonen</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Export data</source>
-        <translation>Gegevens exporteren</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Export to CSV</source>
-        <translation>Exporteren naar CSV</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset</source>
-        <translation>Resetten</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Reset history</source>
-        <translation>Historie resetten</translation>
-    </message>
-    <message>
-        <location line="+56"/>
+        <location line="+172"/>
         <source>Reset history?</source>
         <translation>Historie resetten?</translation>
     </message>
@@ -16540,7 +16567,7 @@ wachtwoord</translation>
         <translation>Vandaag</translation>
     </message>
     <message>
-        <location line="+208"/>
+        <location line="+143"/>
         <source>Select dates</source>
         <translation>Datums selecteren</translation>
     </message>
@@ -17995,12 +18022,12 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+538"/>
+        <location line="+414"/>
         <source>Battery</source>
         <translation>Batterij</translation>
     </message>
     <message>
-        <location line="-538"/>
+        <location line="-414"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
@@ -18011,13 +18038,11 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+9"/>
-        <location line="+399"/>
-        <location line="+8"/>
         <source>No</source>
         <translation>Nee</translation>
     </message>
     <message>
-        <location line="-406"/>
+        <location line="+1"/>
         <source>Pre-alarm</source>
         <translation>Vooralarm</translation>
     </message>
@@ -18028,12 +18053,11 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+473"/>
         <source>Off</source>
         <translation>Uit</translation>
     </message>
     <message>
-        <location line="-472"/>
+        <location line="+1"/>
         <source>Charging</source>
         <translation>Laden</translation>
     </message>
@@ -18053,7 +18077,7 @@ wachtwoord</translation>
         <translation>Ontkoppeling</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+49"/>
         <source>#2: Alternator/starter voltage too low</source>
         <translation>#2: Dynamo-/startaccuspanning te laag</translation>
     </message>
@@ -18074,32 +18098,32 @@ wachtwoord</translation>
         <translation>Laadtoestand</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+136"/>
         <source>Charging not allowed</source>
         <translation>Laden niet toegestaan</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>Ontladen niet toegestaan</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Alternator Charging off</source>
         <translation>Dynamoladen uit</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ off</source>
         <translation>Ziviru+ uit</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ discharging off</source>
         <translation>Ziviru+ ontladen uit</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Ziviru+ charging off</source>
         <translation>Ziviru+ laden uit</translation>
     </message>
@@ -18114,98 +18138,7 @@ wachtwoord</translation>
         <translation>Ga naar de instellingenpagina en stel het zekeringtype in om de laadstroom te zien.</translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>BMS State</source>
-        <translation>BMS-status</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Allowed to charge</source>
-        <translation>Laden toegestaan</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Allowed to discharge</source>
-        <translation>Ontladen toegestaan</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Alternator charge current</source>
-        <translation>Dynamolaadstroom</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Alternator charging</source>
-        <translation>Dynamoladen</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <location line="+2"/>
-        <location line="+9"/>
-        <location line="+10"/>
-        <location line="+9"/>
-        <location line="+1"/>
-        <source>Disabled</source>
-        <translation>Uitgeschakeld</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <location line="+29"/>
-        <source>Enabled</source>
-        <translation>Ingeschakeld</translation>
-    </message>
-    <message>
-        <location line="-22"/>
-        <source>Ziviru+ discharging</source>
-        <translation>Ziviru+ ontladen</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Ziviru+ charging</source>
-        <translation>Ziviru+ laden</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Ziviru+</source>
-        <translation>Ziviru+</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Alternator/Starter voltage</source>
-        <translation>Dynamo-/startaccuspanning</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Ziviru+ voltage</source>
-        <translation>Ziviru+-spanning</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>External signal</source>
-        <translation>Extern signaal</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Battery heating</source>
-        <translation>Batterijverwarming</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>On</source>
-        <translation>Aan</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fet Temperature</source>
-        <translation>FET-temperatuur</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Load- Voltage</source>
-        <translation>Load- spanning</translation>
-    </message>
-    <message>
-        <location line="+16"/>
+        <location line="+36"/>
         <source>Voltage</source>
         <translation>Spanning</translation>
     </message>
@@ -26020,7 +25953,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Alle verschillen zijn oranje gemarkeerd; controleer de wijzigingen en pas ze toe of verwerp ze.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
         <source>Battery voltage</source>
         <translation>Batterijspanning</translation>
     </message>
@@ -26047,73 +25980,33 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+1"/>
-        <location line="+194"/>
-        <location line="+90"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
         <location line="+65"/>
         <location line="+32"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
         <translation>Uitgeschakeld</translation>
     </message>
     <message>
-        <location line="-509"/>
+        <location line="+23"/>
         <source>Battery preset</source>
         <translation>Batterijvoorinstelling</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Normal</source>
-        <translation>Normaal</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>Hoog</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>LiFePO4 2-draads BMS</translation>
-    </message>
-    <message>
-        <location line="+26"/>
+        <location line="+40"/>
         <source>Battery chemistry</source>
         <translation>Batterijchemie</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Gel/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Lithium (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+20"/>
         <source>Remote Mode</source>
         <translation>Remote-modus</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Remote on/off</source>
-        <translation>Remote aan/uit</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>2-draads BMS</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+17"/>
         <source>Expert mode</source>
         <translation>Expertmodus</translation>
     </message>
@@ -26143,7 +26036,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Gedeelde temperatuurmeting (STS)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
         <source>Low SOC shutdown</source>
         <translation>Uitschakeling bij lage SOC</translation>
     </message>
@@ -26169,13 +26062,13 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Dynamische uitschakeling</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+198"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Ingeschakeld</translation>
     </message>
     <message>
-        <location line="-186"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
         <source>Low battery shut down</source>
         <translation>Uitschakeling bij lage batterij</translation>
     </message>
@@ -26197,12 +26090,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <message>
         <location line="+8"/>
         <location line="+17"/>
-        <location line="+379"/>
+        <location line="+19"/>
         <source>Sustain voltage</source>
         <translation>Onderhoudsspanning</translation>
     </message>
     <message>
-        <location line="-390"/>
+        <location line="-30"/>
         <source>During the first 24 hours</source>
         <translation>Tijdens de eerste 24 uur</translation>
     </message>
@@ -26217,7 +26110,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Klik voor meer info over de onderhoudsspanning.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
         <source>Charge voltages</source>
         <translation>Laadspanningen</translation>
     </message>
@@ -26283,22 +26176,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Vast</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Adaptive absorption</source>
-        <translation>Adaptieve absorptie</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>Bij alleen ondiepe ontladingen wordt de absorptietijd kort gehouden om overladen van de batterij te voorkomen. Na een diepe ontlading wordt de absorptietijd automatisch verlengd, zodat de batterij volledig wordt opgeladen.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Vaste absorptie</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+15"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>Elke dag wordt dezelfde absorptieduur toegepast (als er genoeg zonne-energie is). Houd er rekening mee dat deze optie tot overladen van uw batterijen kan leiden, vooral bij loodbatterijen en systemen met ondiepe dagelijkse ontladingen. Raadpleeg de batterijfabrikant voor aanbevolen instellingen.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26402,17 +26280,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Stopmodus egalisatie</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatisch, op spanning</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Vaste tijd</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+18"/>
         <source>Maximum equalization duration</source>
         <translation>Maximale duur egalisatie</translation>
     </message>
@@ -26423,12 +26291,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+12"/>
-        <location line="+120"/>
+        <location line="+76"/>
         <source>Manual equalization</source>
         <translation>Handmatige egalisatie</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-72"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -26493,7 +26361,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.&lt;br&gt;&lt;b&gt;Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
         <source>Battery monitor</source>
         <translation>Batterijmonitor</translation>
     </message>
@@ -26524,12 +26392,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+2"/>
-        <location line="+20"/>
+        <location line="+9"/>
         <source>Synchronize</source>
         <translation>Synchroniseren</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
         <source>Stop equalization?</source>
         <translation>Egalisatie stoppen?</translation>
     </message>
@@ -26539,12 +26407,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>&lt;b&gt;Egalisatie starten?&lt;/b&gt;&lt;br&gt;De duur van de egalisatiecyclus is beperkt tot maximaal 1 uur.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
         <source>Set battery SOC to 100%?</source>
         <translation>SOC van batterij op 100% zetten?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
         <source>Caution!</source>
         <translation>Let op!</translation>
     </message>
@@ -26554,7 +26422,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>De standaardwaarden werken voor de meeste installaties goed. &lt;br&gt;&lt;br&gt;Wijzig expertinstellingen alleen als uw apparatuur speciale eisen stelt.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
         <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
         <translation>Als batterijen langdurig diep ontladen blijven, is de kans groot dat ze beschadigd raken.&lt;br&gt;Om dit te voorkomen, treedt het onderhoudsmechanisme in werking en houdt het de batterijen op een minimale spanning door ze zo nodig met een kleine stroom te laden.&lt;br&gt;Raadpleeg voor meer info het </translation>
     </message>
@@ -26574,7 +26442,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>handleiding voor energieopslag</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
         <source>Forced off</source>
         <translation>Geforceerd uit</translation>
     </message>
@@ -26666,12 +26534,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+5"/>
-        <location line="+407"/>
+        <location line="+93"/>
         <source>Show</source>
         <translation>Tonen</translation>
     </message>
     <message>
-        <location line="-388"/>
+        <location line="-74"/>
         <source>Password</source>
         <translation>Wachtwoord</translation>
     </message>
@@ -26681,7 +26549,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellen</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
         <source>Monitor PE to Neutral voltage</source>
         <translation>Spanning PE-nul bewaken</translation>
     </message>
@@ -26830,7 +26698,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>AC-verbinding lage spanning</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
         <source>Normal connect</source>
         <translation>Normaal verbinden</translation>
     </message>
@@ -26865,8 +26733,8 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>LFSM-O-modus</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+114"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>Logboek NS-beveiliging</translation>
     </message>
@@ -26967,12 +26835,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Reden bekijken</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Er zijn momenteel geen gebeurtenissen vastgelegd.</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
         <source>Grid code specs</source>
         <translation>Specificaties netcode</translation>
     </message>
@@ -26987,7 +26855,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Voer het wachtwoord in om het wijzigen van netcode-instellingen mogelijk te maken.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
         <source>UPS function</source>
         <translation>UPS-functie</translation>
     </message>
@@ -28421,7 +28289,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+117"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Let op:&lt;/b&gt; schakel de staartstroominstelling uit om elke cyclus dezelfde absorptietijd te krijgen. De staartstroom kan de absorptietijd eerder beëindigen als de batterijstroom onder de drempel ligt.</translation>
     </message>
@@ -28466,7 +28334,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Expertmodus</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
         <location line="+32"/>
         <source>Maximum charge current</source>
         <translation>Maximale laadstroom</translation>
@@ -28487,7 +28355,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Maximale stroom (%1A)</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
         <source>Charge voltage</source>
         <translation>Laadspanning</translation>
     </message>
@@ -28759,7 +28627,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Elke %1%2</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
         <source>Recondition</source>
         <translation>Reconditionering</translation>
     </message>
@@ -28779,17 +28647,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Stopmodus reconditionering</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatisch, op spanning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Vaste tijd</translation>
-    </message>
-    <message>
-        <location line="+6"/>
+        <location line="+13"/>
         <source>Maximum recondition duration</source>
         <translation>Maximale duur reconditionering</translation>
     </message>
@@ -28800,12 +28658,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+10"/>
-        <location line="+101"/>
+        <location line="+23"/>
         <source>Manual recondition</source>
         <translation>Handmatige reconditionering</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-11"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -28815,7 +28673,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Nu starten</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>Batterijgrenzen</translation>
     </message>
@@ -28850,7 +28708,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+36"/>
         <source>Caution!</source>
         <translation>Let op!</translation>
     </message>
@@ -28860,7 +28718,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>De standaardwaarden werken in de meeste gevallen goed. &lt;br&gt;&lt;br&gt;Wijzig expertinstellingen alleen als uw apparatuur speciale eisen stelt.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
         <source>Stop recondition?</source>
         <translation>Reconditionering stoppen?</translation>
     </message>
@@ -31920,6 +31778,111 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
 </context>
 <context>
+    <name>PimbrelBmsStateSection</name>
+    <message>
+        <location filename="../../qml/compactbms/PimbrelBmsStateSection.qml" line="+31"/>
+        <source>BMS State</source>
+        <translation>BMS-status</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Allowed to charge</source>
+        <translation>Laden toegestaan</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+9"/>
+        <source>No</source>
+        <translation>Nee</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>Allowed to discharge</source>
+        <translation>Ontladen toegestaan</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Alternator charge current</source>
+        <translation>Dynamolaadstroom</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Alternator charging</source>
+        <translation>Dynamoladen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+2"/>
+        <location line="+8"/>
+        <location line="+9"/>
+        <location line="+9"/>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>Uitgeschakeld</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+27"/>
+        <source>Enabled</source>
+        <translation>Ingeschakeld</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>Ziviru+ discharging</source>
+        <translation>Ziviru+ ontladen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+ charging</source>
+        <translation>Ziviru+ laden</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ziviru+</source>
+        <translation>Ziviru+</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Alternator/Starter voltage</source>
+        <translation>Dynamo-/startaccuspanning</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ziviru+ voltage</source>
+        <translation>Ziviru+-spanning</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>External signal</source>
+        <translation>Extern signaal</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery heating</source>
+        <translation>Batterijverwarming</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>On</source>
+        <translation>Aan</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Off</source>
+        <translation>Uit</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fet Temperature</source>
+        <translation>FET-temperatuur</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Load- Voltage</source>
+        <translation>Load- spanning</translation>
+    </message>
+</context>
+<context>
     <name>PimbrelRemoteDialogs</name>
     <message>
         <location filename="../../qml/compactbms/PimbrelRemoteDialogs.qml" line="+57"/>
@@ -32614,6 +32577,77 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <location line="+5"/>
         <source>Reconnecting</source>
         <translation>Opnieuw verbinden</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
+        <source>Normal</source>
+        <translation>Normaal</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>Hoog</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>LiFePO4 2-draads BMS</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Gel/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Lithium (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Remote on/off</source>
+        <translation>Remote aan/uit</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>2-draads BMS</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
+        <source>Adaptive absorption</source>
+        <translation>Adaptieve absorptie</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>Bij alleen ondiepe ontladingen wordt de absorptietijd kort gehouden om overladen van de batterij te voorkomen. Na een diepe ontlading wordt de absorptietijd automatisch verlengd, zodat de batterij volledig wordt opgeladen.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Vaste absorptie</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatisch, op spanning</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Vaste tijd</translation>
     </message>
 </context>
 <context>
@@ -33716,6 +33750,19 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>De vermogensuitgang wordt uitgeschakeld.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatisch, op spanning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Vaste tijd</translation>
     </message>
 </context>
 <context>
