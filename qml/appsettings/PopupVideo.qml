@@ -65,6 +65,11 @@ VDialog {
         objectName: "waitAndPause"
         repeat: false
         onTriggered: {
+            // On a slow machine the clip can run out before the hold comes:
+            // stopped, it shows replay already, and a hold would only lock
+            // the tap area.
+            if (root.player.playbackState !== MediaPlayer.PlayingState)
+                return
             root.player.pause()
             root._fkStop = true
         }
