@@ -376,37 +376,37 @@ DevicePage {
         }
     }
 
-    PimbrelOffReasonDrawer {
+    BmsOffReasonDrawer {
         id: allowToChargeOffReasonPanel
         objectName: "allowToChargeOffReasonPanel"
         page: root
         title: qsTr("Charging not allowed")
     }
-    PimbrelOffReasonDrawer {
+    BmsOffReasonDrawer {
         id: allowToDischargeOffReasonPanel
         objectName: "allowToDischargeOffReasonPanel"
         page: root
         title: qsTr("Discharging not allowed")
     }
-    PimbrelOffReasonDrawer {
+    BmsOffReasonDrawer {
         id: alternatorChargeOffReasonPanel
         objectName: "alternatorChargeOffReasonPanel"
         page: root
         title: qsTr("Alternator Charging off")
     }
-    PimbrelOffReasonDrawer {
+    BmsOffReasonDrawer {
         id: systemOffReasonPanel
         objectName: "systemOffReasonPanel"
         page: root
         title: qsTr("Ziviru+ off")
     }
-    PimbrelOffReasonDrawer {
+    BmsOffReasonDrawer {
         id: systemDischargeOffReasonPanel
         objectName: "systemDischargeOffReasonPanel"
         page: root
         title: qsTr("Ziviru+ discharging off")
     }
-    PimbrelOffReasonDrawer {
+    BmsOffReasonDrawer {
         id: systemChargeOffReasonPanel
         objectName: "systemChargeOffReasonPanel"
         page: root

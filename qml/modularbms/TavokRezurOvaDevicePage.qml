@@ -68,6 +68,15 @@ DevicePage {
         return Number(item.value) === 1 ? qsTr("Yes") : qsTr("No")
     }
 
+    // Opens the drawer with the reasons why charging or discharging is not
+    // allowed, as the status list names them.
+    function showOffReasons(reasons) {
+        if (reasons === "allowToCharge")
+            allowToChargeOffReasonsHandler.showOffReasonPopupAlarm(allowToChargeOffReasonPanel)
+        else if (reasons === "allowToDischarge")
+            allowToDischargeOffReasonsHandler.showOffReasonPopupAlarm(allowToDischargeOffReasonPanel)
+    }
+
     itemsComponent: ZUdiItemsTavokRezurOVA {
         bindPrefix: root.bindPrefix
         connected: root.connected
@@ -363,50 +372,25 @@ DevicePage {
         }
     }
 
-    AlertNotificationDrawer {
+    BmsOffReasonDrawer {
         id: offReasonPanel
         objectName: "offReasonPanel"
-        z: 1
-        anchors.right: parent.right
-        width: root._drawerWidth
-        height: parent.height
-        visible: root.connected && root._items !== null && numOfAlarms > 0
+        page: root
         title: qsTr("Device off reason")
         showNumberOfAlers: false
-        popOnNotificationAdded: true
         clearOnClose: true
-        showTime: false
-        useSystemToolbarHeight: false
     }
-    AlertNotificationDrawer {
+    BmsOffReasonDrawer {
         id: allowToChargeOffReasonPanel
         objectName: "allowToChargeOffReasonPanel"
-        z: 1
-        anchors.right: parent.right
-        width: root._drawerWidth
-        height: parent.height
-        visible: root.connected && root._items !== null && numOfAlarms > 0
+        page: root
         title: qsTr("Charging not allowed")
-        showNumberOfAlers: true
-        popOnNotificationAdded: true
-        clearOnClose: false
-        showTime: false
-        useSystemToolbarHeight: false
     }
-    AlertNotificationDrawer {
+    BmsOffReasonDrawer {
         id: allowToDischargeOffReasonPanel
         objectName: "allowToDischargeOffReasonPanel"
-        z: 1
-        anchors.right: parent.right
-        width: root._drawerWidth
-        height: parent.height
-        visible: root.connected && root._items !== null && numOfAlarms > 0
+        page: root
         title: qsTr("Discharging not allowed")
-        showNumberOfAlers: true
-        popOnNotificationAdded: true
-        clearOnClose: false
-        showTime: false
-        useSystemToolbarHeight: false
     }
 
     VMessageDialog {
@@ -459,129 +443,10 @@ DevicePage {
     Component {
         id: statusColumn
 
-        ColumnLayout {
-            objectName: "statusColumn"
+        TavokRezurOvaStatusColumn {
             width: root.large ? 360 : portraitFlickable.width
-            spacing: 16
-
-            LiveDataSection {
-                objectName: "deviceStateSection"
-                description: qsTr("Device State")
-                Layout.fillWidth: true
-
-                IconValueRow {
-                    objectName: "modeRow"
-                    height: 56
-                    source: "qrc:/theme/ic_mode.svg"
-                    visible: root._items !== null && root._items.settings.mode.valid
-                    description: root.ngLayout ? qsTr("Mode")
-                                               : qsTr("Mode: ") + " " + (root._items ? root._items.settings.mode.text : "")
-                    text: root.ngLayout && root._items ? root._items.settings.mode.text : ""
-                    valueRightMargin: modeButton.visible ? modeButton.width + 8 : 0
-
-                    VButton {
-                        id: modeButton
-                        objectName: "modeButton"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        Material.elevation: 1
-                        Material.foreground: VStyle.titleTextColor
-                        Material.background: VStyle.devicePaneColor
-                        visible: root.ngLayout
-                                 ? root._items !== null && root._live.deviceOffReasonRemoteInput.value !== 1
-                                 : !(root._items !== null && root._live.deviceOffReasonRemoteInput.value === 1)
-                        text: root._items && root._items.settings.mode.value === root.modeOn ? qsTr("Turn OFF")
-                                                                                            : qsTr("Turn ON")
-                        onClicked: root.modeButtonPressed()
-                    }
-                }
-                IconValueRow {
-                    objectName: "stateRow"
-                    description: qsTr("State")
-                    source: "qrc:/theme/ic_state.svg"
-                    item: root._live ? root._live.bmsState : null
-                }
-                IconButtonRow {
-                    objectName: "whyOffRow"
-                    text: qsTr("Why is the device off?")
-                    iconName: "info"
-                    iconColor: "white"
-                    width: parent ? parent.width : 0
-                    visible: root._items !== null && root._live.bmsState.valid
-                             && (root._live.bmsState.value === 12 || root._items.settings.mode.value === root.modeOff)
-                             && Number(root._live.deviceOffReason.value) > 0
-                    onClicked: root._items.checkDeviceOffReason(offReasonPanel)
-                }
-                IconValueRow {
-                    objectName: "errorRow"
-                    description: qsTr("Error")
-                    source: "qrc:/theme/ic_battery_status.svg"
-                    item: root._live ? root._live.bmsError : null
-                    visible: item !== null && item.valid && Number(item.value) !== 0 && item.text !== ""
-                }
-            }
-
-            LiveDataSection {
-                objectName: "bmsStateSection"
-                description: qsTr("BMS State")
-                Layout.fillWidth: true
-
-                IconValueRow {
-                    objectName: "allowToChargeRow"
-                    description: qsTr("Allowed to charge")
-                    source: "qrc:/theme/ic_state.svg"
-                    text: root._yesNo(root._live ? root._live.allowToCharge : null)
-                    showInfoButton: root._live !== null && root._live.allowToCharge.valid
-                                    && Number(root._live.allowToCharge.value) !== 1
-                    onInfoClicked: allowToChargeOffReasonsHandler.showOffReasonPopupAlarm(allowToChargeOffReasonPanel)
-                }
-                IconValueRow {
-                    objectName: "allowToDischargeRow"
-                    description: qsTr("Allowed to discharge")
-                    source: "qrc:/theme/ic_state.svg"
-                    text: root._yesNo(root._live ? root._live.allowToDischarge : null)
-                    showInfoButton: root._live !== null && root._live.allowToDischarge.valid
-                                    && Number(root._live.allowToDischarge.value) !== 1
-                    onInfoClicked: allowToDischargeOffReasonsHandler.showOffReasonPopupAlarm(allowToDischargeOffReasonPanel)
-                }
-            }
-
-            LiveDataSection {
-                objectName: "batterySection"
-                description: qsTr("Battery")
-                Layout.fillWidth: true
-
-                IconValueRow {
-                    objectName: "voltageRow"
-                    description: qsTr("Voltage")
-                    source: "qrc:/theme/ic_battery_voltage.svg"
-                    item: root._live ? root._live.batteryVoltage : null
-                }
-                IconValueRow {
-                    objectName: "currentRow"
-                    description: qsTr("Current")
-                    source: "qrc:/theme/ic_battery_current.svg"
-                    item: root._live ? root._live.batteryCurrent : null
-                }
-                IconValueRow {
-                    objectName: "powerRow"
-                    description: qsTr("Power")
-                    source: "qrc:/theme/ic_battery_power.svg"
-                    item: root._live ? root._live.batteryPower : null
-                }
-                IconValueRow {
-                    objectName: "consumedRow"
-                    description: qsTr("Consumed Ah")
-                    source: "qrc:/theme/ic_battery_amphours.svg"
-                    item: root._live ? root._live.consumedAmphours : null
-                }
-                IconValueRow {
-                    objectName: "timeRemainingRow"
-                    description: qsTr("Time remaining")
-                    source: "qrc:/theme/ic_battery_time.svg"
-                    text: root.timeRemainingText()
-                }
-            }
+            page: root
+            onOffReasonsRequested: reasons => root.showOffReasons(reasons)
         }
     }
 

@@ -1,7 +1,8 @@
 import QtQuick
 import qml
 
-// The drawer that lists why a compact BMS turned an output off.
+// The drawer of a BMS device page that lists why the BMS turned an output
+// off, or itself.
 AlertNotificationDrawer {
     // The device page, over whose right side the drawer opens.
     property var page: null
