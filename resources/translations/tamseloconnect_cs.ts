@@ -34651,12 +34651,11 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="-1"/>
-        <location line="+525"/>
         <source>Battery</source>
         <translation>Baterie</translation>
     </message>
     <message>
-        <location line="-525"/>
+        <location line="+0"/>
         <location line="+1"/>
         <source>History</source>
         <translation>Historie</translation>
@@ -34683,39 +34682,38 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Ne</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+127"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Stav nabití</translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+159"/>
         <source>Device off reason</source>
         <translation>Důvod vypnutí zařízení</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+8"/>
         <source>Charging not allowed</source>
         <translation>Nabíjení není povoleno</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>Vybíjení není povoleno</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+9"/>
         <source>Tavok Rezur OVA will power up the system.</source>
         <translation>Tavok Rezur OVA zapne systém.</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+43"/>
         <source>Mode</source>
         <translation>Režim</translation>
     </message>
     <message>
-        <location line="-37"/>
+        <location line="+6"/>
         <source>Off</source>
         <translation>Vyp.</translation>
     </message>
@@ -34745,12 +34743,25 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Zvolte tuto možnost nebo stiskněte Zrušit pro ponechání zapnuto</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+86"/>
+        <source>The battery view is not available in this version.</source>
+        <translation>Zobrazení baterie není v této verzi k dispozici.</translation>
+    </message>
+</context>
+<context>
+    <name>TavokRezurOvaStatusColumn</name>
+    <message>
+        <location filename="../../qml/modularbms/TavokRezurOvaStatusColumn.qml" line="+32"/>
         <source>Device State</source>
         <translation>Stav zařízení</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
+        <source>Mode</source>
+        <translation>Režim</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Mode: </source>
         <translation>Režim: </translation>
     </message>
@@ -34795,7 +34806,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Povoleno vybíjení</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+11"/>
+        <source>Battery</source>
+        <translation>Baterie</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Voltage</source>
         <translation>Napětí</translation>
     </message>
@@ -34818,11 +34834,6 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+6"/>
         <source>Time remaining</source>
         <translation>Zbývající čas</translation>
-    </message>
-    <message>
-        <location line="+67"/>
-        <source>The battery view is not available in this version.</source>
-        <translation>Zobrazení baterie není v této verzi k dispozici.</translation>
     </message>
 </context>
 <context>

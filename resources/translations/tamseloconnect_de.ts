@@ -34650,12 +34650,11 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="-1"/>
-        <location line="+525"/>
         <source>Battery</source>
         <translation>Batterie</translation>
     </message>
     <message>
-        <location line="-525"/>
+        <location line="+0"/>
         <location line="+1"/>
         <source>History</source>
         <translation>Verlauf</translation>
@@ -34682,39 +34681,38 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Nein</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+127"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Ladezustand</translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+159"/>
         <source>Device off reason</source>
         <translation>Abschaltgrund des Geräts</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+8"/>
         <source>Charging not allowed</source>
         <translation>Laden nicht erlaubt</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>Entladen nicht erlaubt</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+9"/>
         <source>Tavok Rezur OVA will power up the system.</source>
         <translation>Der Tavok Rezur OVA schaltet das System ein.</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+43"/>
         <source>Mode</source>
         <translation>Modus</translation>
     </message>
     <message>
-        <location line="-37"/>
+        <location line="+6"/>
         <source>Off</source>
         <translation>Aus</translation>
     </message>
@@ -34744,12 +34742,25 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Wählen Sie diese Option oder drücken Sie Abbrechen, um eingeschaltet zu bleiben</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+86"/>
+        <source>The battery view is not available in this version.</source>
+        <translation>Die Batterieansicht ist in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>TavokRezurOvaStatusColumn</name>
+    <message>
+        <location filename="../../qml/modularbms/TavokRezurOvaStatusColumn.qml" line="+32"/>
         <source>Device State</source>
         <translation>Gerätezustand</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
+        <source>Mode</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Mode: </source>
         <translation>Modus: </translation>
     </message>
@@ -34794,7 +34805,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Entladen erlaubt</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+11"/>
+        <source>Battery</source>
+        <translation>Batterie</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Voltage</source>
         <translation>Spannung</translation>
     </message>
@@ -34817,11 +34833,6 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <location line="+6"/>
         <source>Time remaining</source>
         <translation>Restzeit</translation>
-    </message>
-    <message>
-        <location line="+67"/>
-        <source>The battery view is not available in this version.</source>
-        <translation>Die Batterieansicht ist in dieser Version nicht verfügbar.</translation>
     </message>
 </context>
 <context>

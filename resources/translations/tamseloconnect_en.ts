@@ -34650,12 +34650,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="-1"/>
-        <location line="+525"/>
         <source>Battery</source>
         <translation>Battery</translation>
     </message>
     <message>
-        <location line="-525"/>
+        <location line="+0"/>
         <location line="+1"/>
         <source>History</source>
         <translation>History</translation>
@@ -34682,39 +34681,38 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>No</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+127"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>State of charge</translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+159"/>
         <source>Device off reason</source>
         <translation>Device off reason</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+8"/>
         <source>Charging not allowed</source>
         <translation>Charging not allowed</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>Discharging not allowed</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+9"/>
         <source>Tavok Rezur OVA will power up the system.</source>
         <translation>Tavok Rezur OVA will power up the system.</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+43"/>
         <source>Mode</source>
         <translation>Mode</translation>
     </message>
     <message>
-        <location line="-37"/>
+        <location line="+6"/>
         <source>Off</source>
         <translation>Off</translation>
     </message>
@@ -34744,12 +34742,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Select this option or press cancel to stay On</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+86"/>
+        <source>The battery view is not available in this version.</source>
+        <translation>The battery view is not available in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>TavokRezurOvaStatusColumn</name>
+    <message>
+        <location filename="../../qml/modularbms/TavokRezurOvaStatusColumn.qml" line="+32"/>
         <source>Device State</source>
         <translation>Device State</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Mode: </source>
         <translation>Mode: </translation>
     </message>
@@ -34794,7 +34805,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Allowed to discharge</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+11"/>
+        <source>Battery</source>
+        <translation>Battery</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Voltage</source>
         <translation>Voltage</translation>
     </message>
@@ -34817,11 +34833,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+6"/>
         <source>Time remaining</source>
         <translation>Time remaining</translation>
-    </message>
-    <message>
-        <location line="+67"/>
-        <source>The battery view is not available in this version.</source>
-        <translation>The battery view is not available in this version.</translation>
     </message>
 </context>
 <context>

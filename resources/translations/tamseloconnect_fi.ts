@@ -34650,12 +34650,11 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="-1"/>
-        <location line="+525"/>
         <source>Battery</source>
         <translation>Akku</translation>
     </message>
     <message>
-        <location line="-525"/>
+        <location line="+0"/>
         <location line="+1"/>
         <source>History</source>
         <translation>Historia</translation>
@@ -34682,39 +34681,38 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Ei</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+127"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Varaustila</translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+159"/>
         <source>Device off reason</source>
         <translation>Laitteen sammutuksen syy</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+8"/>
         <source>Charging not allowed</source>
         <translation>Lataus ei sallittu</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>Purku ei sallittu</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+9"/>
         <source>Tavok Rezur OVA will power up the system.</source>
         <translation>Tavok Rezur OVA käynnistää järjestelmän.</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+43"/>
         <source>Mode</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-37"/>
+        <location line="+6"/>
         <source>Off</source>
         <translation>Pois</translation>
     </message>
@@ -34744,12 +34742,25 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Valitse tämä vaihtoehto tai paina Peruuta pysyäksesi päällä</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+86"/>
+        <source>The battery view is not available in this version.</source>
+        <translation>Akkunäkymä ei ole käytettävissä tässä versiossa.</translation>
+    </message>
+</context>
+<context>
+    <name>TavokRezurOvaStatusColumn</name>
+    <message>
+        <location filename="../../qml/modularbms/TavokRezurOvaStatusColumn.qml" line="+32"/>
         <source>Device State</source>
         <translation>Laitteen tila</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
+        <source>Mode</source>
+        <translation>Tila</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Mode: </source>
         <translation>Tila: </translation>
     </message>
@@ -34794,7 +34805,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Purku sallittu</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+11"/>
+        <source>Battery</source>
+        <translation>Akku</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Voltage</source>
         <translation>Jännite</translation>
     </message>
@@ -34817,11 +34833,6 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="+6"/>
         <source>Time remaining</source>
         <translation>Jäljellä oleva aika</translation>
-    </message>
-    <message>
-        <location line="+67"/>
-        <source>The battery view is not available in this version.</source>
-        <translation>Akkunäkymä ei ole käytettävissä tässä versiossa.</translation>
     </message>
 </context>
 <context>

@@ -34649,12 +34649,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="-1"/>
-        <location line="+525"/>
         <source>Battery</source>
         <translation>배터리</translation>
     </message>
     <message>
-        <location line="-525"/>
+        <location line="+0"/>
         <location line="+1"/>
         <source>History</source>
         <translation>기록</translation>
@@ -34681,39 +34680,38 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>아니요</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+127"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>충전 상태</translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+159"/>
         <source>Device off reason</source>
         <translation>장치 꺼짐 사유</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+8"/>
         <source>Charging not allowed</source>
         <translation>충전 불가</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+6"/>
         <source>Discharging not allowed</source>
         <translation>방전 불가</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+9"/>
         <source>Tavok Rezur OVA will power up the system.</source>
         <translation>Tavok Rezur OVA가 시스템 전원을 켭니다.</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+43"/>
         <source>Mode</source>
         <translation>모드</translation>
     </message>
     <message>
-        <location line="-37"/>
+        <location line="+6"/>
         <source>Off</source>
         <translation>꺼짐</translation>
     </message>
@@ -34743,12 +34741,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>켜진 상태를 유지하려면 이 옵션을 선택하거나 취소를 누르십시오</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+86"/>
+        <source>The battery view is not available in this version.</source>
+        <translation>이 버전에서는 배터리 보기를 사용할 수 없습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>TavokRezurOvaStatusColumn</name>
+    <message>
+        <location filename="../../qml/modularbms/TavokRezurOvaStatusColumn.qml" line="+32"/>
         <source>Device State</source>
         <translation>장치 상태</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
+        <source>Mode</source>
+        <translation>모드</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Mode: </source>
         <translation>모드: </translation>
     </message>
@@ -34793,7 +34804,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>방전 허용</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+11"/>
+        <source>Battery</source>
+        <translation>배터리</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Voltage</source>
         <translation>전압</translation>
     </message>
@@ -34816,11 +34832,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+6"/>
         <source>Time remaining</source>
         <translation>남은 시간</translation>
-    </message>
-    <message>
-        <location line="+67"/>
-        <source>The battery view is not available in this version.</source>
-        <translation>이 버전에서는 배터리 보기를 사용할 수 없습니다.</translation>
     </message>
 </context>
 <context>
