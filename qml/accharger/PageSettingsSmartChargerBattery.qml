@@ -154,17 +154,12 @@ SettingsPage {
             hasTailCurrent: root._caps !== null && root._caps.hasTailCurrent.value === 1
             hasLowTemperatureCutOff: root._caps !== null && root._caps.hasLowBatteryTempCutOff.value === 1
         }
-        SettingItemSwitch {
-            id: expertRow
+        SettingItemExpertMode {
             objectName: "expertModeRow"
             name: qsTr("Expert mode")
-            item: ZUdiItem { value: 0 }
-            onToggled: {
-                if (checked)
-                    expertDialog.open()
-                else
-                    root.expertModeEnabled = false
-            }
+            cautionTitle: qsTr("Caution!")
+            cautionText: qsTr("The defaults work well for most cases. <br><br>Change expert settings only if your equipment has special requirements.")
+            onExpertModeChosen: on => root.expertModeEnabled = on
         }
     }
 
@@ -489,17 +484,5 @@ SettingsPage {
     // A duration the device keeps in hours, edited in minutes.
     component HoursRow: SettingItemTimerHours {
         enabled: root.customEditable
-    }
-
-    VMessageDialog {
-        id: expertDialog
-        objectName: "expertDialog"
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        title: qsTr("Caution!")
-        text: qsTr("The defaults work well for most cases. <br><br>Change expert settings only if your equipment has special requirements.")
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        onAccepted: root.expertModeEnabled = true
-        onRejected: expertRow.item.value = 0
     }
 }

@@ -152,19 +152,12 @@ Loader {
                         }
                     }
                 }
-                SettingItemSwitch {
-                    id: expertRow
+                SettingItemExpertMode {
                     objectName: "expertModeRow"
                     name: qsTranslate("PageSettingsRodavaviDABattery", "Expert mode")
-                    item: ZUdiItem {
-                        value: 0
-                    }
-                    onToggled: {
-                        if (checked)
-                            expertDialog.open()
-                        else
-                            page.expertModeEnabled = false
-                    }
+                    cautionTitle: qsTranslate("PageSettingsRodavaviDABattery", "Caution!")
+                    cautionText: qsTranslate("PageSettingsRodavaviDABattery", "The defaults work well for most installations. <br><br>Change expert settings only if your equipment has special requirements.")
+                    onExpertModeChosen: on => page.expertModeEnabled = on
                 }
                 SubpageItem {
                     objectName: "bmsRow"
@@ -196,17 +189,6 @@ Loader {
                     name: qsTranslate("PageSettingsRodavaviDABattery", "Shared temperature sense (STS)")
                     item: page._battery.sharedTemperatureSense
                 }
-            }
-
-            VMessageDialog {
-                id: expertDialog
-
-                objectName: "expertDialog"
-                closePolicy: Popup.NoAutoClose
-                title: qsTranslate("PageSettingsRodavaviDABattery", "Caution!")
-                text: qsTranslate("PageSettingsRodavaviDABattery", "The defaults work well for most installations. <br><br>Change expert settings only if your equipment has special requirements.")
-                onAccepted: page.expertModeEnabled = true
-                onRejected: expertRow.item.value = 0
             }
         }
     }
