@@ -57,6 +57,13 @@ SettingsPage {
                                          * _number(_battery ? _battery.chargeCurrentLimit : null)
     readonly property real _maxCurrent: _live && _live.highCurrent.valid ? Number(_live.highCurrent.value) : NaN
 
+    // The rows' choice lists stand here, in the page's translation context: a
+    // list element's text takes qsTr() only.
+    readonly property ListModel reconditionStopChoices: ListModel {
+        ListElement { text: qsTr("Automatic, on voltage"); value: 1 }
+        ListElement { text: qsTr("Fixed time"); value: 0 }
+    }
+
     function _number(item) {
         return item && item.valid ? Number(item.value) : 0
     }

@@ -82,20 +82,7 @@ Loader {
                     items: page.items
                     batteryVoltageFactor: page.batteryVoltageFactor
                     productPresetsSelectable: true
-                    productPresets: ListModel {
-                        ListElement {
-                            name: qsTr("Normal")
-                            value: 1
-                        }
-                        ListElement {
-                            name: qsTr("High")
-                            value: 2
-                        }
-                        ListElement {
-                            name: qsTr("LiFePO4 2-wire BMS")
-                            value: 3
-                        }
-                    }
+                    productPresets: page.presetChoices
                     factoryDefaultValue: -1
                     autoEqualizationIsOnOff: true
                     clipValues: ({
@@ -121,36 +108,14 @@ Loader {
                     name: qsTranslate("PageSettingsRodavaviDABattery", "Battery chemistry")
                     item: page._battery.battteryChemistry
                     enabled: page.userDefined
-                    values: ListModel {
-                        ListElement {
-                            text: qsTr("OPzS/OPzV")
-                            value: 0
-                        }
-                        ListElement {
-                            text: qsTr("Gel/AGM")
-                            value: 1
-                        }
-                        ListElement {
-                            text: qsTr("Lithium (LiFePo4)")
-                            value: 2
-                        }
-                    }
+                    values: page.chemistryChoices
                 }
                 SettingItemRadioButtonDialog {
                     objectName: "remoteModeRow"
                     name: qsTranslate("PageSettingsRodavaviDABattery", "Remote Mode")
                     item: page._battery.remoteMode
                     enabled: page.userDefined
-                    values: ListModel {
-                        ListElement {
-                            text: qsTr("Remote on/off")
-                            value: 0
-                        }
-                        ListElement {
-                            text: qsTr("2-wire BMS")
-                            value: 1
-                        }
-                    }
+                    values: page.remoteModeChoices
                 }
                 SettingItemExpertMode {
                     objectName: "expertModeRow"
