@@ -57,6 +57,13 @@ SettingsPage {
                                          * _number(_battery ? _battery.chargeCurrentLimit : null)
     readonly property real _maxCurrent: _live && _live.highCurrent.valid ? Number(_live.highCurrent.value) : NaN
 
+    // The rows' choice lists stand here, in the page's translation context: a
+    // list element's text takes qsTr() only.
+    readonly property ListModel reconditionStopChoices: ListModel {
+        ListElement { text: qsTr("Automatic, on voltage"); value: 1 }
+        ListElement { text: qsTr("Fixed time"); value: 0 }
+    }
+
     function _number(item) {
         return item && item.valid ? Number(item.value) : 0
     }
@@ -154,17 +161,12 @@ SettingsPage {
             hasTailCurrent: root._caps !== null && root._caps.hasTailCurrent.value === 1
             hasLowTemperatureCutOff: root._caps !== null && root._caps.hasLowBatteryTempCutOff.value === 1
         }
-        SettingItemSwitch {
-            id: expertRow
+        SettingItemExpertMode {
             objectName: "expertModeRow"
             name: qsTr("Expert mode")
-            item: ZUdiItem { value: 0 }
-            onToggled: {
-                if (checked)
-                    expertDialog.open()
-                else
-                    root.expertModeEnabled = false
-            }
+            cautionTitle: qsTr("Caution!")
+            cautionText: qsTr("The defaults work well for most cases. <br><br>Change expert settings only if your equipment has special requirements.")
+            onExpertModeChosen: on => root.expertModeEnabled = on
         }
     }
 
@@ -489,17 +491,5 @@ SettingsPage {
     // A duration the device keeps in hours, edited in minutes.
     component HoursRow: SettingItemTimerHours {
         enabled: root.customEditable
-    }
-
-    VMessageDialog {
-        id: expertDialog
-        objectName: "expertDialog"
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        title: qsTr("Caution!")
-        text: qsTr("The defaults work well for most cases. <br><br>Change expert settings only if your equipment has special requirements.")
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        onAccepted: root.expertModeEnabled = true
-        onRejected: expertRow.item.value = 0
     }
 }

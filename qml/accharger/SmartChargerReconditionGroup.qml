@@ -38,10 +38,7 @@ Loader {
                     item: page._battery ? page._battery.equalisationAutoStop : null
                     enabled: page.customEditable
                     buttonMinWidth: 190
-                    values: ListModel {
-                        ListElement { text: qsTr("Automatic, on voltage"); value: 1 }
-                        ListElement { text: qsTr("Fixed time"); value: 0 }
-                    }
+                    values: page.reconditionStopChoices
                 }
                 SettingItemTimerHours {
                     objectName: "reconditionDurationRow"

@@ -19,13 +19,13 @@ SettingsPage {
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
     property var portal: MqttController
     property var pinStore: PinManager
-    property var logHandler: typeof LogHandler !== "undefined" ? LogHandler : null
+    property var logHandler: LogHandler
     property var fileHandler: FileHandler
     property var platform: PlatformHelper
     property var translations: Translations
-    property var trends: typeof trendsManager !== "undefined" ? trendsManager : null
+    property var trends: trendsManager
     // The main window's store of theme mode and screen keeping.
-    property var appSettings: typeof appWindow !== "undefined" && appWindow ? appWindow.settings : null
+    property var appSettings: appWindow ? appWindow.settings : null
     property string appVersion: AppVersion
 
     readonly property string tamseloMainPage: Utils.makerHomePage
@@ -233,7 +233,7 @@ SettingsPage {
             text: qsTr("Show") + root._tr()
             Material.foreground: VStyle.backgroundProfileContrastColor
             onClicked: {
-                const window = typeof appWindow !== "undefined" ? appWindow : null
+                const window = appWindow
                 const page = Utils.pageOrPlaceholder(ProductsHelper,
                                                      window, "PageSettingsSavedProductPasswords.qml")
                 if (window)

@@ -28,7 +28,7 @@ Page {
     // Resolved like any QML name: the page's own property first, then the
     // documents that created the page, last the application window. A page
     // loaded on its own has no stack at all.
-    readonly property var _stackView: typeof stackView !== "undefined" ? stackView : null
+    readonly property var _stackView: stackView
 
     Material.background: VStyle.backgroundSecondaryColor
 

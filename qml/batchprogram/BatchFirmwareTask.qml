@@ -230,7 +230,7 @@ Item {
             }
         }
         onUpdateBusyChanged: {
-            if (typeof ItemService !== "undefined" && ItemService && row.updatingService !== "")
+            if (ItemService && row.updatingService !== "")
                 ItemService.postponeRemove(row.updatingService, updateBusy)
         }
         onReadyToUpdateChanged: {

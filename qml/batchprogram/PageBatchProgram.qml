@@ -28,7 +28,7 @@ VPage {
     property var _alternatives: ({})
 
     readonly property var _discovery: typeof DeviceDiscovery !== "undefined" ? DeviceDiscovery : null
-    readonly property var _window: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _window: appWindow
     readonly property bool _restoring: _deviceModel.busy && _deviceModel.currentTask === BatchProgram.Task.RestoreSettings
 
     signal scanCompleted()

@@ -144,8 +144,8 @@ Pane {
         id: fullScreenGraph
         objectName: "fullScreenGraph"
         parent: Overlay.overlay
-        width: typeof appWindow !== "undefined" && appWindow ? appWindow.width : (parent ? parent.width : 0)
-        height: typeof appWindow !== "undefined" && appWindow ? appWindow.height : (parent ? parent.height : 0)
+        width: appWindow ? appWindow.width : (parent ? parent.width : 0)
+        height: appWindow ? appWindow.height : (parent ? parent.height : 0)
         topPadding: VStyle.safeAreaTop
         bindPrefix: root.bindPrefix
         items: root.items

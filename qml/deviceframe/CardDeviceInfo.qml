@@ -54,8 +54,8 @@ Pane {
     readonly property string evcsNewVersion: _items !== null && _items.checkVersion ? String(_items.checkVersion) : ""
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _orlinChild: typeof isOrlinChild !== "undefined" && isOrlinChild === true
-    readonly property var _stack: typeof stackView !== "undefined" ? stackView : null
-    readonly property var _window: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _stack: stackView
+    readonly property var _window: appWindow
     readonly property var _pvShort: _items !== null && _items.live_data && _items.live_data.resetPVShortRelay
                                     ? _items.live_data.resetPVShortRelay : null
 

@@ -14,7 +14,7 @@ Pane {
 
     readonly property var controller: typeof items !== "undefined" && items
                                       ? items.lockSettingsController : null
-    readonly property var _stack: typeof stackView !== "undefined" ? stackView : null
+    readonly property var _stack: stackView
     readonly property bool lockSet: controller !== null
                                     && controller.settingsLock_EnabledOrPinUnlocked === true
     readonly property bool unlockedHere: controller !== null

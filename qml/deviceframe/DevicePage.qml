@@ -41,7 +41,7 @@ VPage {
     readonly property var product: DevicePages.details(_productId.valid ? _productId.value : undefined)
     property string pid: _productId.valid ? String(_productId.value) : ""
     property int fwVersion: _fwVersion.valid ? Number(_fwVersion.value) : 0
-    property bool connected: isDemoProduct ? completed && !waitAndConnect.running
+    property bool connected: isDemoProduct ? completed && !_link.connectPending
                                            : _isTrue(_connected.value)
     property bool connect: isDemoProduct ? true : _isTrue(_connect.value)
     property bool isDemoProduct: bindPrefix.indexOf(".faketarget") !== -1
@@ -94,8 +94,7 @@ VPage {
     readonly property bool showPinDialog: _platform !== null && _platform.waitingForPinCode === true
 
     property var _pinDialogObject: null
-    property var _dialogUnableToConnect: null
-    property var _mqttBusyIndicator: null
+    readonly property alias _dialogUnableToConnect: _link.unableToConnectDialog
 
     // --- Services looked up once by name; absent, the frame does without ------
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
@@ -158,11 +157,6 @@ VPage {
         console.info("Items allowed to load:", itemsLoadAllowed)
     }
 
-    function _openBleBusyDialog() {
-        closeBlePinDialog()
-        unconnectableDialogComponent.createObject(root).open()
-    }
-
     function checkMandatoryUpdates() {
         _updates.check()
     }
@@ -173,74 +167,6 @@ VPage {
 
     function openBleBroadcastAnnouncement() {
         _notices.openBleBroadcastAnnouncement()
-    }
-
-    // A failed attempt: two more tries, then the user is told why. A failure
-    // is always reported, also one that never got far: the pane alone would
-    // keep saying "Connecting" to nobody.
-    function _handleDisconnect(value) {
-        if (value === undefined && connectionTypeModbusUdp) {
-            closeBlePinDialog()
-            unconnectableModbusUdpDialogComponent.createObject(root).open()
-            _emitQuickConnect("errorConnectingToDevice")
-            return
-        }
-        if (ignoreDisconnects || !completed || inDestruction || !value)
-            return
-        closeBlePinDialog()
-        stackView.pop(null)
-        if (showPinDialog)
-            return
-        if (connected) {
-            if (!handleAppState || appState === Qt.ApplicationActive) {
-                isMqttInitialSyncCompleted = false
-                waitAndConnect.restart()
-                // A wired device that does not come back ends in the dialog.
-                if (_wiredLink)
-                    bleConnectionTimer.restart()
-            }
-            return
-        }
-        if (reconnectionCount < 2) {
-            bleConnectionTimer.restart()
-            reconnectionCount += 1
-            waitAndConnect.restart()
-            return
-        }
-        bleConnectionTimer.stop()
-        if (!connectable)
-            _openBleBusyDialog()
-        else
-            _openUnableToConnect(maxConnectionProgress >= 0.2 && !_wiredLink)
-        connectionFailed()
-        _emitQuickConnect("errorConnectingToDevice")
-    }
-
-    // Advice on pairing fits only a Bluetooth link that got as far as pairing.
-    function _openUnableToConnect(pairingAdvice) {
-        setConnect(false)
-        if (!_dialogUnableToConnect)
-            _dialogUnableToConnect = removeBondingComponent.createObject(root)
-        _dialogUnableToConnect.text = !pairingAdvice
-                ? qsTr("The product did not answer. Check that it is switched on and within reach, then try again.")
-                : Qt.binding(function () {
-                    return VStyle.isDesktop ? _dialogUnableToConnect.desktopText : _dialogUnableToConnect.mobileText
-                })
-        _dialogUnableToConnect.open()
-    }
-
-    // A wired device (or one whose service went) that is still not
-    // connected when the watchdog runs out: the wait ends with the dialog
-    // instead of a pane that says "Connecting" for ever.
-    function _wiredWatchdogExpired() {
-        if (connected || isDemoProduct || isOrlinChild || inDestruction || ignoreDisconnects)
-            return
-        if (_dialogUnableToConnect && _dialogUnableToConnect.isOpened)
-            return
-        bleConnectionTimer.stop()
-        _openUnableToConnect(false)
-        connectionFailed()
-        _emitQuickConnect("errorConnectingToDevice")
     }
 
     header: Item {}
@@ -258,7 +184,7 @@ VPage {
     function _startWhenShown() {
         if (mainStackViewBusy || completed)
             return
-        waitAndConnect.restart()
+        _link.connectSoon()
         completed = true
         if (connected)
             _setItemsLoadAllowed()
@@ -295,24 +221,24 @@ VPage {
     }
     onConnectableChanged: {
         if (connectionTypeBluetooth && !connectable && _isActivePage())
-            _openBleBusyDialog()
+            _link.openBluetoothBusy()
         _emitQuickConnect("errorConnectingToDevice")
     }
     onAppStateChanged: {
         if (!handleAppState || updateList.updateBusy)
             return
         if (appState !== Qt.ApplicationActive && appState !== Qt.ApplicationInactive) {
-            waitAndDisconnect.restart()
+            _link.disconnectSoon()
         } else {
-            waitAndDisconnect.stop()
+            _link.cancelDisconnect()
             if (!connected)
-                waitAndConnect.restart()
+                _link.connectSoon()
         }
     }
     onShowPinDialogChanged: {
         if (showPinDialog) {
             if (!_pinDialogObject)
-                _pinDialogObject = blePinDialogComponent.createObject(root)
+                _pinDialogObject = _dialogs.makePinRequest()
             _pinDialogObject.requestPin(_content.title)
         } else {
             closeBlePinDialog()
@@ -322,19 +248,15 @@ VPage {
         if (warnDefaultPinCode && root.StackView.index === 1 && !settingsPageIsActive)
             _notices.restartDelay()
     }
-    onIsOrlinChildChanged: {
-        if (isOrlinChild && !_mqttBusyIndicator)
-            _mqttBusyIndicator = mqttBusyIndicatorComponent.createObject(toolbarContent)
-    }
     onIsOrlinChildAndBusyChanged: {
         if (!isMqttInitialSyncCompleted)
-            mqttSyncCompleted.restart()
+            _link.checkSyncSoon()
     }
 
     Component.onCompleted: {
         if (_onWire)
             _wiredLink = true
-        bleConnectionTimer.start()
+        _link.startWatchdog()
         // A page made outside a stack has no transition to wait for.
         if (!_appWindow)
             return
@@ -354,42 +276,22 @@ VPage {
     }
 
     // --- Items of the device service ----------------------------------------
-    ZUdiItem {
-        id: _productId
-        bind: Utils.path(root.bindPrefix, "/ProductId")
-    }
-    ZUdiItem {
-        id: _serialNumber
-        bind: Utils.path(root.bindPrefix, "/Serial")
-    }
-    ZUdiItem {
-        id: _connection
-        bind: Utils.path(root.bindPrefix, "/Mgmt/Connection")
-    }
-    ZUdiItem {
-        id: _fwVersion
-        bind: Utils.path(root.bindPrefix, "/FirmwareVersion")
-    }
-    ZUdiItem {
-        id: _updateAvailable
-        bind: Utils.path(root.bindPrefix, "/Update/Available")
-    }
+    ZUdiItem { id: _productId; bind: Utils.path(root.bindPrefix, "/ProductId") }
+    ZUdiItem { id: _serialNumber; bind: Utils.path(root.bindPrefix, "/Serial") }
+    ZUdiItem { id: _connection; bind: Utils.path(root.bindPrefix, "/Mgmt/Connection") }
+    ZUdiItem { id: _fwVersion; bind: Utils.path(root.bindPrefix, "/FirmwareVersion") }
+    ZUdiItem { id: _updateAvailable; bind: Utils.path(root.bindPrefix, "/Update/Available") }
     ZUdiItem {
         id: _connectableItem
         bind: Utils.path(root.bindPrefix, "/Connectable")
-        onValueChanged: {
+        function _follow() {
             if (valid)
                 root.connectable = !!value
         }
-        onValidChanged: {
-            if (valid)
-                root.connectable = !!value
-        }
+        onValueChanged: _follow()
+        onValidChanged: _follow()
     }
-    ZUdiItem {
-        id: _parentDevice
-        bind: Utils.path(root.bindPrefix, "/Interfaces/ParentDevice")
-    }
+    ZUdiItem { id: _parentDevice; bind: Utils.path(root.bindPrefix, "/Interfaces/ParentDevice") }
     ZUdiItem {
         id: _connect
         bind: Utils.path(root.bindPrefix, "/Connect")
@@ -399,8 +301,8 @@ VPage {
             if ((value === undefined || value === null) && !root.ignoreDisconnects) {
                 stackView.pop(null)
                 // The device went: the watchdog gives it its time to return.
-                if (root._wiredLink && root.completed && !bleConnectionTimer.running)
-                    bleConnectionTimer.restart()
+                if (root._wiredLink && root.completed && !_link.watchdogRunning)
+                    _link.restartWatchdog()
             }
         }
     }
@@ -411,7 +313,7 @@ VPage {
             console.info("Connected value changed to", value)
             if (value) {
                 root.reconnectionCount = 0
-                bleConnectionTimer.stop()
+                _link.stopWatchdog()
                 root._emitQuickConnect("connectedToDevice")
             }
         }
@@ -421,7 +323,7 @@ VPage {
         bind: Utils.path(root.bindPrefix, "/Disconnected")
         onValueChanged: {
             console.info("Disconnected value changed to", value)
-            root._handleDisconnect(value)
+            _link.handleDisconnect(value)
         }
     }
     ZUdiItem {
@@ -474,59 +376,27 @@ VPage {
             keepActive: backButtonDisabled ? qsTr("Demo product locked.") : ""
             warnBeforePop: root._bleOffWarning()
 
-            header: VToolBar {
+            header: DevicePageHeader {
                 id: pageHeader
                 objectName: "pageHeader"
                 title: _content.title
-
-                ToolButton {
-                    objectName: "deviceBackButton"
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    contentItem: IconFont {
-                        anchors.centerIn: parent
-                        name: "arrow_back"
-                        color: VStyle.titleTextColor
-                    }
-                    onClicked: {
-                        if (root._appWindow)
-                            root._appWindow.back()
-                    }
-                }
-
-                RowLayout {
-                    id: toolbarContent
-                    objectName: "toolbarContent"
-                    spacing: 0
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-
-                    ToolButton {
-                        id: settingsButton
-                        objectName: "settingsButton"
-                        enabled: root.connected && (settingsPageLoader.active || infoPageLoader.active)
+                settingsEnabled: root.connected && (settingsPageLoader.active || infoPageLoader.active)
                                  && !root.isOrlinChildAndBusy
-                        opacity: enabled ? 1 : 0.3
-                        contentItem: IconFont {
-                            anchors.centerIn: parent
-                            name: settingsPageLoader.sourceComponent ? "settings" : "info"
-                            color: VStyle.titleTextColor
-                            visible: settingsButton.enabled
-
-                            VBadge {
-                                objectName: "settingsBadge"
-                                visible: (root.showSettingsBadge || root.updateAvailable
-                                          || (root.items !== null
-                                              && root._isTrue(root.items.common.bleDongleUpdateAvailable.value)))
-                                         && !root.connectionTypeKxBus
-                            }
-                        }
-                        onClicked: {
-                            if (settingsPageLoader.sourceComponent)
-                                settingsPageLoader.asynchronous = false
-                            stackView.state = "expanded"
-                        }
-                    }
+                hasSettingsPage: !!settingsPageLoader.sourceComponent
+                showBadge: (root.showSettingsBadge || root.updateAvailable
+                            || (root.items !== null
+                                && root._isTrue(root.items.common.bleDongleUpdateAvailable.value)))
+                           && !root.connectionTypeKxBus
+                orlinChild: root.isOrlinChild
+                orlinBusy: root.isOrlinChildAndBusy
+                onBackClicked: {
+                    if (root._appWindow)
+                        root._appWindow.back()
+                }
+                onSettingsClicked: {
+                    if (settingsPageLoader.sourceComponent)
+                        settingsPageLoader.asynchronous = false
+                    stackView.state = "expanded"
                 }
             }
         }
@@ -582,97 +452,26 @@ VPage {
         visible: root.blurVisible
     }
 
-    Pane {
+    DevicePageFetchPane {
         id: fetchPane
         objectName: "fetchPane"
-        width: 250
         anchors.centerIn: parent
-        Material.elevation: 8
-        Material.background: VStyle.backgroundSecondaryColor
         visible: pageBlur.visible && !connectionIndicator.visible && !root._liveDataReady
                  && !root.isDemoProduct && !root.connectionTypeKxBus
-
-        RowLayout {
-            width: parent.width
-
-            VBusyIndicator {
-                id: fetchIndicator
-                running: fetchPane.visible
-            }
-
-            VLabel {
-                objectName: "fetchLabel"
-                Layout.preferredWidth: fetchPane.availableWidth - fetchIndicator.width
-                rightPadding: 20
-                wrapMode: Text.WordWrap
-                textFormat: Text.RichText
-                text: !root.isStrevin ? qsTr("Fetching data")
-                                      : (root.product.lteM
-                                         ? qsTr("Fetching data<br><br>The Strevin might take a few extra seconds to fetch data about the LTE-M network.")
-                                         : qsTr("Fetching data<br><br>The Strevin might take a few extra seconds to fetch data about the LTE network."))
-            }
-        }
+        isStrevin: root.isStrevin
+        lteM: !!(root.product && root.product.lteM)
     }
 
     // --- Side panel -----------------------------------------------------------
-    VStackView {
+    DevicePageSidePanel {
         id: stackView
         objectName: "sidePanel"
-
-        property alias popupPage: _popupPage
-
-        function safePush(arg) {
-            return keepActivePage() ? null : push(arg)
-        }
-
-        function safePop(args) {
-            if (keepActivePage())
-                return
-            if (depth > 1)
-                pop(args)
-            else
-                state = ""
-        }
-
         height: root.height
         width: root.roomForTwoPages ? VStyle.minimumSidePageWidth : root.width
-        clip: true
         anchors.right: parent.right
-        anchors.rightMargin: -width
-        enabled: false
         bottomPadding: alarmsNotificationPanel.visible ? alarmsNotificationPanel.notificationBarHeight : 0
-
-        onPopConfirmed: state = ""
-
-        // Behind the pages, not one of them: the first pushed page is the
-        // one a pop collapses the panel from.
-        VPage {
-            anchors.fill: parent
-            header: VToolBar {}
-        }
-
-        states: State {
-            name: "expanded"
-            PropertyChanges {
-                target: stackView
-                anchors.rightMargin: 0
-                enabled: true
-            }
-        }
-        transitions: Transition {
-            NumberAnimation {
-                property: "anchors.rightMargin"
-                duration: 250
-                easing.type: Easing.OutCubic
-            }
-        }
-
-        Shortcut {
-            objectName: "panelBackShortcut"
-            sequences: ["Esc", "Back"]
-            enabled: root.visible && stackView.state === "expanded"
-            onActivated: stackView.safePop()
-        }
+        popupPage: _popupPage
+        pageVisible: root.visible
     }
 
     Loader {
@@ -722,48 +521,14 @@ VPage {
     }
 
     // --- Demo banner ----------------------------------------------------------
-    Rectangle {
+    DevicePageDemoBanner {
         id: demoProductRect
         objectName: "demoProductRect"
-
-        readonly property bool _alertsShown: !VStyle.useLargeScreenLayout
-                                             && alarmsNotificationPanel.alertsModel.count > 0
-
+        alertsShown: !VStyle.useLargeScreenLayout && alarmsNotificationPanel.alertsModel.count > 0
         visible: root.isDemoProduct
         width: _content.width
-        height: 24 + VStyle.safeAreaBottomCustom
         anchors.bottom: parent.bottom
         anchors.bottomMargin: visible ? 0 : -height
-        color: _alertsShown ? "transparent" : "#f26927"
-        z: _alertsShown ? 1 : 0
-        opacity: _alertsShown ? 0.6 : 1
-
-        VLabel {
-            width: parent.width
-            height: parent.height - VStyle.safeAreaBottomCustom
-            text: qsTr("DEMO PRODUCT")
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 14
-            font.letterSpacing: 1.17
-            font.styleName: "Medium"
-            color: demoProductRect._alertsShown ? "black" : "#b2ffffff"
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            onPressed: delayTimerHideDemo.restart()
-            onReleased: delayTimerHideDemo.stop()
-        }
-
-        Timer {
-            id: delayTimerHideDemo
-            interval: 3000
-            onTriggered: {
-                demoProductRect.visible = false
-                demoProductRect.enabled = false
-            }
-        }
     }
 
     AlertNotificationDrawer {
@@ -804,112 +569,22 @@ VPage {
         serialNumberKnown: _serialNumber.valid
     }
 
-    // --- Timers -----------------------------------------------------------------
-    Timer {
-        id: waitAndConnect
-        interval: root.connectionTypeMqtt ? 0 : 500
-        onTriggered: {
-            if (!root._dialogUnableToConnect || !root._dialogUnableToConnect.isOpened)
-                root.setConnect(true)
-            if (root.isDemoProduct)
-                root._setItemsLoadAllowed()
+    // --- Link and dialogs ---------------------------------------------------------
+    DevicePageLink {
+        id: _link
+        page: root
+        sidePanel: stackView
+        dialogs: _dialogs
+    }
+
+    DevicePageConnectionDialogs {
+        id: _dialogs
+        page: root
+        onPinRejected: {
+            _connect.setValue(0)
+            _link.leaveSoon()
         }
-    }
-
-    Timer {
-        id: waitAndDisconnect
-        interval: VStyle.isIos && root.appState === Qt.ApplicationInactive ? 3000 : 0
-        onTriggered: root.setConnect(false)
-    }
-
-    // The connection watchdog. Bluetooth: a link that has not passed 80 % in
-    // 12 s is dropped, which the disconnect handling turns into a retry.
-    // Wired: the serial transport retries by itself, so a device still not
-    // there after the same time is not coming; the page says so.
-    Timer {
-        id: bleConnectionTimer
-        interval: 12000
-        repeat: true
-        onTriggered: {
-            if (root.connectionTypeBluetooth && root.connectionProgress < 0.8 && !root.showPinDialog)
-                root.setConnect(false)
-            else if (root._wiredLink && !root.connectionTypeBluetooth)
-                root._wiredWatchdogExpired()
-        }
-    }
-
-    Timer {
-        id: mqttSyncCompleted
-        interval: 250
-        onTriggered: {
-            if (!root.isOrlinChildAndBusy && !root.isMqttInitialSyncCompleted)
-                root.isMqttInitialSyncCompleted = true
-        }
-    }
-
-    // The platform's pairing callback may still be running: leave a moment
-    // for it before the page goes.
-    Timer {
-        id: blePinRejectedTimer
-        interval: 100
-        onTriggered: root._popToDeviceList()
-    }
-
-    // --- Dialogs ------------------------------------------------------------------
-    Component {
-        id: blePinDialogComponent
-        DialogBlePinRequest {
-            onRejected: {
-                _connect.setValue(0)
-                blePinRejectedTimer.restart()
-            }
-        }
-    }
-
-    Component {
-        id: unconnectableModbusUdpDialogComponent
-        VMessageDialog {
-            objectName: "connectionLostDialog"
-            title: qsTr("Connection lost")
-            standardButtons: Dialog.Ok
-            text: qsTr("The network connection with the product is lost.<br><br>Make sure you are connected to the same network than the product.<br><br>Also check:<ul style=\"margin:12px; margin-left: -18px;\"><li>The ethernet cable is connected and tight in the product</li><li>The network connection, e.g., Wi-Fi on your phone</li><li>The configuration of your router</li></ul>")
-            onAccepted: root._popToDeviceList()
-            onClosed: destroy()
-        }
-    }
-
-    Component {
-        id: unconnectableDialogComponent
-        VMessageDialog {
-            objectName: "bluetoothBusyDialog"
-            title: qsTr("Cannot connect, Bluetooth is busy")
-            standardButtons: Dialog.Ok
-            text: qsTr("It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.")
-                  + (VStyle.isAndroid ? qsTr("<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</a>") : "")
-                  + qsTr("<br><br><a href='%1'>Visit the manual for more specific advice.</a>").arg(Utils.troubleshootingLink)
-            function linkActivatedAction(link) {
-                if (link !== "android_airplane_mode")
-                    Utils.openLinkInBrowser(link)
-            }
-            onAccepted: root._popToDeviceList()
-            onClosed: destroy()
-        }
-    }
-
-    Component {
-        id: removeBondingComponent
-        DialogUnableToConnect {
-            objectName: "unableToConnectDialog"
-            onRejected: root._popToDeviceList()
-        }
-    }
-
-    Component {
-        id: mqttBusyIndicatorComponent
-        BusyIndicatorMqtt {
-            active: root.isOrlinChildAndBusy
-            Layout.rightMargin: 8
-        }
+        onLeaveRequested: root._popToDeviceList()
     }
 
     // A dialog of a later part of the program, by file name; "" while the

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import com.tamselo.kxlib 1.0
 import qml
@@ -227,15 +228,24 @@ Rectangle {
     KxQuickItem { id: connection; bind: Utils.path(root.bindPrefix, "/Mgmt/Connection") }
     KxQuickItem { id: pukCode; bind: Utils.path(root.bindPrefix, "/PukCode") }
 
-    VButton {
+    // The row's tap target. Of the style's flat button it shows only the
+    // ripple, on hover, focus or press: made then, as most rows of a long list
+    // are never touched.
+    AbstractButton {
         id: tapArea
         objectName: "tapArea"
         anchors.fill: parent
-        flat: true
-        topInset: 0
-        bottomInset: 0
-        Material.background: "transparent"
         onClicked: root.openPage()
+        background: Loader {
+            active: tapArea.down || tapArea.visualFocus || tapArea.hovered
+            sourceComponent: Ripple {
+                clipRadius: 2
+                pressed: tapArea.pressed
+                anchor: tapArea
+                active: enabled && (tapArea.down || tapArea.visualFocus || tapArea.hovered)
+                color: tapArea.Material.rippleColor
+            }
+        }
     }
 
     RowLayout {

@@ -128,54 +128,62 @@ ListView {
                 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
     }
 
-    Column {
+    // Said only when nothing was found: made then, not with every list.
+    // Visible as it is made, as the rows are: the test for the empty state
+    // counts it among the children it sees.
+    Loader {
         id: emptyState
         objectName: "emptyState"
         parent: listView.contentItem
         width: listView.width
         y: Math.max(0, (listView.height - height) / 2)
-        spacing: 16
-        visible: listView.noDevicesFound
+        active: listView.noDevicesFound
+        visible: active
+        sourceComponent: Component {
+            Column {
+                spacing: 16
 
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/theme/ic_battery_sad.svg"
-            width: 98
-            sourceSize.width: 98
-            fillMode: Image.PreserveAspectFit
-            opacity: 0.24
-        }
+                Image {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    source: "qrc:/theme/ic_battery_sad.svg"
+                    width: 98
+                    sourceSize.width: 98
+                    fillMode: Image.PreserveAspectFit
+                    opacity: 0.24
+                }
 
-        VLabel {
-            x: 32
-            width: parent.width - 32 - 34
-            text: qsTr("No devices found") + _tr
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            font.styleName: "Medium"
-            font.pixelSize: 24
-            opacity: 0.26
-        }
+                VLabel {
+                    x: 32
+                    width: parent.width - 32 - 34
+                    text: qsTr("No devices found") + _tr
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    font.styleName: "Medium"
+                    font.pixelSize: 24
+                    opacity: 0.26
+                }
 
-        VButton {
-            objectName: "emptyStateAdviceButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            height: 48
-            visible: listView.noDevicesFound
-            flat: true
-            Material.elevation: 0
-            Material.background: VStyle.backgroundPrimaryColor
-            Material.foreground: VStyle.backgroundProfileContrastColor
-            font.styleName: "Medium"
-            contentItem: VLabel {
-                text: qsTr("Don't see the product you were looking for?") + _tr
-                color: VStyle.auxTextColor
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
+                VButton {
+                    objectName: "emptyStateAdviceButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: 48
+                    visible: listView.noDevicesFound
+                    flat: true
+                    Material.elevation: 0
+                    Material.background: VStyle.backgroundPrimaryColor
+                    Material.foreground: VStyle.backgroundProfileContrastColor
+                    font.styleName: "Medium"
+                    contentItem: VLabel {
+                        text: qsTr("Don't see the product you were looking for?") + _tr
+                        color: VStyle.auxTextColor
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    onClicked: pushPage([Qt.resolvedUrl("PageCantSeeMyDevice.qml"), {
+                                             bindPrefix: root.bindPrefix
+                                         }])
+                }
             }
-            onClicked: pushPage([Qt.resolvedUrl("PageCantSeeMyDevice.qml"), {
-                                     bindPrefix: root.bindPrefix
-                                 }])
         }
     }
 }

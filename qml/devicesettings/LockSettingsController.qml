@@ -61,7 +61,7 @@ QtObject {
     property var pinStore: PinManager
     property var profileManager: ProfileManager
     readonly property var _portal: MqttController
-    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _appWindow: appWindow
     readonly property bool _statusHasValue: _status.valid && _status.value !== undefined
                                             && _status.value !== null && String(_status.value) !== ""
     readonly property real _statusNumber: _statusHasValue && Number.isInteger(Number(_status.value))
@@ -417,7 +417,7 @@ QtObject {
     function _appStack() {
         if (_appWindow && _appWindow.stackView)
             return _appWindow.stackView
-        return typeof stackView !== "undefined" ? stackView : null
+        return stackView
     }
 
     // One dialog for one showing, destroyed once closed. Its parent item is

@@ -30,7 +30,7 @@ VPage {
 
     readonly property bool _isDemo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _isOrlinChild: typeof isOrlinChild !== "undefined" && isOrlinChild === true
-    readonly property var _stack: typeof stackView !== "undefined" ? stackView : null
+    readonly property var _stack: stackView
     readonly property var _mqtt: MqttController
     readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     // The cards belong to the device page frame; a build without them shows

@@ -77,7 +77,7 @@ QtObject {
     // The program's settings manager, trend history and product store, each
     // looked for once by name; absent, the set does without them.
     property var settingsManager: SettingsManager
-    property var trendHistory: typeof trendsManager !== "undefined" ? trendsManager : null
+    property var trendHistory: trendsManager
     property var productStore: ProductDB
     // Network keys go to the product store only through this one, encrypted.
     property var networkStore: NetworkKeyStore

@@ -24,7 +24,7 @@ Item {
     readonly property alias confirmDialog: confirmDialog
     readonly property alias notTakenDialog: notTakenDialog
 
-    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _appWindow: appWindow
 
     function setValue(newValue) {
         if (newValue === null || newValue === undefined)

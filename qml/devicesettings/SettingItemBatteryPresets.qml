@@ -533,7 +533,7 @@ SettingItem {
     Loader {
         id: dialogLoader
 
-        readonly property var _stack: typeof stackView !== "undefined" && stackView ? stackView : null
+        readonly property var _stack: stackView
 
         active: false
         sourceComponent: DialogBatteryPresets {

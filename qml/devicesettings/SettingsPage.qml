@@ -48,9 +48,8 @@ VPage {
 
     // Later services, each looked for once by name: absent, the frame shows
     // the state it can vouch for (no table: settings not allowed).
-    property var minimumFwVersionReader: typeof MinimumFwVersionReader !== "undefined"
-                                         ? MinimumFwVersionReader : null
-    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    property var minimumFwVersionReader: MinimumFwVersionReader
+    readonly property var _appWindow: appWindow
     // Holds only a salted hash: the entry is checked there.
     readonly property var _installerPassword: InstallerPassword
 

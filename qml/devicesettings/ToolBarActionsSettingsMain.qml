@@ -45,9 +45,9 @@ RowLayout {
     readonly property bool _noUpdateNeeded: typeof noUpdateNeededForSettings === "undefined"
                                             || noUpdateNeededForSettings === true
     readonly property bool _settingsLoaded: SettingsManager.settingsLoaded === true
-    readonly property var _stack: typeof stackView !== "undefined" ? stackView : null
+    readonly property var _stack: stackView
     readonly property var _fileHandler: FileHandler
-    readonly property var _trends: typeof trendsManager !== "undefined" ? trendsManager : null
+    readonly property var _trends: trendsManager
     property string _pendingPath: ""
     property bool _savedDuringCall: false
 
@@ -152,7 +152,7 @@ RowLayout {
             return
         }
         var list = Utils.pageOrPlaceholder(ProductsHelper,
-                                           typeof appWindow !== "undefined" ? appWindow : null,
+                                           appWindow,
                                            "PageListSettingsFiles.qml", {
                                                "title": qsTr("Load settings file"),
                                                "productIdFilter": _items ? _items.common.productId.value : 0

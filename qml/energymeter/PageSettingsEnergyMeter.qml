@@ -393,7 +393,7 @@ SettingsPage {
         // A finished change restarts the meter's Ethernet: the device page
         // goes; a demo has no Ethernet to lose.
         onFinished: {
-            if (!root._demo && typeof appWindow !== "undefined" && appWindow)
+            if (!root._demo && appWindow)
                 appWindow.back()
         }
     }

@@ -12,7 +12,7 @@ ZUdiItemsEVCSCore {
 
     readonly property bool isAnEvcs: true
 
-    readonly property var _updater: typeof HttpUpdater !== "undefined" ? HttpUpdater : null
+    readonly property var _updater: HttpUpdater
 
     function _flag(n) {
         var f = live_data.flags

@@ -6,12 +6,12 @@ import qml
 // ending whose finder is not there matches no row, like an unknown ending.
 QtObject {
     readonly property var rows: [
-        { "extension": ".xup", "updater": typeof XupUpdateFinder !== "undefined" ? XupUpdateFinder : null },
-        { "extension": ".bup", "updater": typeof BupUpdateFinder !== "undefined" ? BupUpdateFinder : null },
-        { "extension": ".dup", "updater": typeof DupUpdateFinder !== "undefined" ? DupUpdateFinder : null },
-        { "extension": ".vff", "updater": typeof VffUpdateFinder !== "undefined" ? VffUpdateFinder : null },
-        { "extension": ".vup", "updater": typeof VupUpdateFinder !== "undefined" ? VupUpdateFinder : null },
-        { "extension": ".evcsup", "updater": typeof EvcsUpdateFinder !== "undefined" ? EvcsUpdateFinder : null }
+        { "extension": ".xup", "updater": XupUpdateFinder },
+        { "extension": ".bup", "updater": BupUpdateFinder },
+        { "extension": ".dup", "updater": DupUpdateFinder },
+        { "extension": ".vff", "updater": VffUpdateFinder },
+        { "extension": ".vup", "updater": VupUpdateFinder },
+        { "extension": ".evcsup", "updater": EvcsUpdateFinder }
     ]
 
     // The finder's map for the file, or "" when no row fits.

@@ -164,64 +164,6 @@ VPage {
                 ? FirmwareManager.getReleaseNotesByProductId(productId, toVersion) : ""
     }
 
-    function helpText() {
-        var host = "https://" + Utils.shortLinkHost + "/"
-        var text = ""
-        if (isBluetoothConnected && _extension !== ".evcsup")
-            text += qsTr("<br><b> Bluetooth tips:</b> Stay as close to the product as possible during the update. If you can't reconnect, you may need to <a href=\"%1\">remove the product from the list of paired devices</a> first.").arg(host + "TamseloConnect-remove-pairing")
-        text += qsTr("<br><br><a href=\"%1\">Check the manual for Troubleshooting tips.</a><br>Don't worry, it is always possible to recover your product.<br>When asking for help, make sure to mention the error code.").arg(host + "TamseloConnect-troubleshooting")
-        return text
-    }
-
-    // The text for a result of the hub's start register; "" for success.
-    function hubResultText(value) {
-        var v = Number(value)
-        if (_extension === ".vff")
-            return v !== 0 ? errorTexts.description("vff", v) + qsTr("<br><b>Retry the update to restore the product firmware.</b>") + helpText() : ""
-        if (v < 0x8000 || v > 0xFFFE)
-            return ""
-        var error = v - 0x8000
-        var text
-        switch (_extension) {
-        case ".bup":
-            text = errorTexts.description("bup", error)
-            break
-        case ".dup":
-            text = errorTexts.description("dup", error)
-            break
-        case ".xup":
-            text = errorTexts.description("xup", error)
-            break
-        case ".evcsup":
-            if (error === 0)
-                text = qsTr("The firmware file couldn't be opened.")
-            else if (error === 1)
-                text = qsTr("Network data from the device couldn't be retrieved.")
-            else if (error === 7)
-                text = qsTr("The connection was broken due to disconnection from the network")
-            else
-                text = qsTr("Network error ") + error
-            break
-        default:
-            text = "Uknown error " + error
-        }
-        return text + helpText()
-    }
-
-    function gatewayResultText(value) {
-        var v = Number(value)
-        if (v === 0)
-            return ""
-        var text
-        if (_extension === ".dup")
-            text = errorTexts.description("dup", v)
-        else if (_extension === ".xup")
-            text = errorTexts.description("xup", v)
-        else
-            text = "Uknown error " + v
-        return text + helpText()
-    }
-
     function _logEnd(value) {
         if (_log)
             _log.logEndOfUpdate(_serialNumber.valid ? String(_serialNumber.value) : "", productId, bindPrefix, value)
@@ -289,7 +231,7 @@ VPage {
         if (updateResult === undefined || updateResult === null || Number(updateResult) === 65535)
             return
         _logEnd(updateResult)
-        _takeResult(hubResultText(updateResult))
+        _takeResult(resultTexts.hubResultText(updateResult))
     }
 
     onMqttUpdateResultChanged: {
@@ -297,7 +239,7 @@ VPage {
         if (mqttUpdateResult === undefined || mqttUpdateResult === null)
             return
         _logEnd(mqttUpdateResult)
-        _takeResult(gatewayResultText(mqttUpdateResult))
+        _takeResult(resultTexts.gatewayResultText(mqttUpdateResult))
     }
 
     onToVersionChanged: loadReleaseNotes()
@@ -399,6 +341,13 @@ VPage {
     }
     readonly property alias errorTexts: errorTexts
 
+    FirmwareUpdateResultTexts {
+        id: resultTexts
+        extension: root._extension
+        bluetooth: root.isBluetoothConnected
+        errorTexts: errorTexts
+    }
+
     RemoteConnectionsHelper {
         id: remoteConnectionsHelper
     }
@@ -412,7 +361,7 @@ VPage {
                 return
             console.warn("Firmware update: no progress and no result within", interval, "ms")
             root.updateResultStr = (root.updateStarted ? qsTr("The update ended without a result.")
-                                                       : qsTr("The update did not start.")) + root.helpText()
+                                                       : qsTr("The update did not start.")) + resultTexts.helpText()
             root.updateSucceeded = false
         }
     }

@@ -40,7 +40,7 @@ VPage {
     property string productFolder: {
         var pid = Utils.isList(productIdFilter) ? (productIdFilter.length > 0 ? productIdFilter[0] : 0)
                                                 : (productIdFilter === undefined || productIdFilter === null ? 0 : productIdFilter)
-        var folder = typeof FirmwareManager !== "undefined" && FirmwareManager
+        var folder = FirmwareManager
                 ? String(FirmwareManager.getFirmwareFolderByProductId(pid)) : ""
         return folder === "" ? "" : "file:" + folder
     }

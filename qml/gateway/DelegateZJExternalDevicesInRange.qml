@@ -46,7 +46,7 @@ Pane {
     }
 
     function openDevice() {
-        const stack = typeof stackView !== "undefined" ? stackView : null
+        const stack = stackView
         if (!canenable) {
             encryptedClicked()
             return

@@ -15,7 +15,7 @@ DevicePage {
     // --- Neighbours (context objects of the program; tests hand in others) --
     property var portal: MqttController
     property var sessionManager: LocalSessionManager
-    property var appSettings: typeof appWindow !== "undefined" && appWindow ? appWindow.settings : null
+    property var appSettings: appWindow ? appWindow.settings : null
     // The embedded console; the page makes one in the window's overlay.
     property var remoteConsoleView: null
 
@@ -49,7 +49,7 @@ DevicePage {
     readonly property alias createdInstallationName: addToAccount.createdInstallationName
     readonly property bool overlayActive: remoteConsoleView && remoteConsoleView.isOpen
                                           ? remoteConsoleView.userInteracting || !remoteConsoleView.isAtTop
-                                          : typeof appWindow !== "undefined" && appWindow
+                                          : appWindow
                                             ? appWindow.isOverlayActive === true : false
     property bool showQpnTabs: items !== null && (items.isQpnGateway === true || hasQpnInstallation)
     readonly property var noQpnTabs: [{
@@ -134,10 +134,10 @@ DevicePage {
 
     function pushTroubleshooting() {
         const page = Utils.pageOrPlaceholder(ProductsHelper,
-                                             typeof appWindow !== "undefined" ? appWindow : null,
+                                             appWindow,
                                              "PageNoMqttDeviceTroubleshooting.qml",
                                              { "bindPrefix": bindPrefix })
-        if (page && typeof appWindow !== "undefined" && appWindow)
+        if (page && appWindow)
             appWindow.pushPage(page)
     }
 
@@ -308,12 +308,12 @@ DevicePage {
     StackView.onActivated: Qt.callLater(_reconnectIfReturned)
 
     Component.onCompleted: {
-        if (typeof appWindow !== "undefined" && appWindow && appWindow.gatewayLogInItem) {
+        if (appWindow && appWindow.gatewayLogInItem) {
             _logInDialogs = appWindow.gatewayLogInItem
             ++_logInDialogs.pagePasswordPrompts
         }
         // Without the console host (a page under test) there is nothing to show.
-        if (typeof RemoteConsole === "undefined" || !RemoteConsole || remoteConsoleView)
+        if (!RemoteConsole || remoteConsoleView)
             return
         remoteConsoleView = consoleViewComponent.createObject(Overlay.overlay, {
                                                                   "keepWarm": Qt.binding(function () {

@@ -14,7 +14,7 @@ VPage {
     property string installationName: ""
     property int productId: 0
     readonly property bool pageIsActive: StackView.status === StackView.Active
-    readonly property bool overlayActive: typeof appWindow !== "undefined" && appWindow
+    readonly property bool overlayActive: appWindow
                                           ? appWindow.isOverlayActive === true : false
     property bool wbDashboardLoaded: false
     // The portal controller; overridable so that a scripted one can stand in.

@@ -42,7 +42,7 @@ SettingsPage {
     readonly property string _ethernetHandle: _ethernet && _ethernet.networkHandle !== undefined
                                               && _ethernet.networkHandle !== null
                                               ? String(_ethernet.networkHandle) : ""
-    readonly property var _stackView: typeof stackView !== "undefined" ? stackView : null
+    readonly property var _stackView: stackView
 
     function isOnlineOrReady(state) {
         return state === "online" || state === "ready"

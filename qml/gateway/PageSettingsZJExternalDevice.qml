@@ -14,7 +14,7 @@ SettingsPage {
     property var devicemac
     property var devicekey
     property var productStore: ProductDB
-    readonly property var _stack: typeof stackView !== "undefined" ? stackView : null
+    readonly property var _stack: stackView
 
     title: (devicename === undefined || devicename === null ? "" : devicename) + qsTr(" Settings")
 

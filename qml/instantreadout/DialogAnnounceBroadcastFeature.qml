@@ -14,7 +14,7 @@ VMessageDialog {
     // from the opener.
     readonly property var _items: typeof items !== "undefined" ? items : null
     readonly property var _settings: typeof settings !== "undefined" && settings ? settings
-                                     : (typeof appWindow !== "undefined" && appWindow ? appWindow.settings : null)
+                                     : (appWindow ? appWindow.settings : null)
     readonly property string _serial: _items && _items.common && _items.common.serialNumber
                                       && _items.common.serialNumber.valid ? String(_items.common.serialNumber.value) : ""
     readonly property alias dontAskAgain: dontAskAgain

@@ -17,6 +17,9 @@ QtObject {
     readonly property var page: typeof gridPage !== "undefined" ? gridPage : null
     readonly property bool _hasItem: row !== null && row.item !== null && row.item !== undefined
                                      && row.item.bind !== ""
+    // A page shown without the grid-code definitions has no metadata to give:
+    // its rows keep their own limits and texts, and stay hidden.
+    readonly property bool _hasDefinitions: page !== null && page.hasGridCodeDefinitions === true
 
     function property(name) {
         return page !== null && _hasItem ? page.getKxRegProperty(row.item, name) : undefined
@@ -26,7 +29,7 @@ QtObject {
         if (row === null)
             return
         row.haveValidData = property("valid") === true
-        if (!_hasItem)
+        if (!_hasItem || !_hasDefinitions)
             return
         row.loadKxRegDataFromJson()
         row.extraActionsOnLoadKxRegDataFromJson()

@@ -58,6 +58,69 @@ SettingsPage {
     readonly property int startEqCommand: 0x01
     readonly property int stopEqCommand: 0x02
 
+    // The rows' choice lists stand here, in the page's translation context: a
+    // list element's text takes qsTr() only.
+    readonly property ListModel presetChoices: ListModel {
+        ListElement {
+            name: qsTr("Normal")
+            value: 1
+        }
+        ListElement {
+            name: qsTr("High")
+            value: 2
+        }
+        ListElement {
+            name: qsTr("LiFePO4 2-wire BMS")
+            value: 3
+        }
+    }
+    readonly property ListModel chemistryChoices: ListModel {
+        ListElement {
+            text: qsTr("OPzS/OPzV")
+            value: 0
+        }
+        ListElement {
+            text: qsTr("Gel/AGM")
+            value: 1
+        }
+        ListElement {
+            text: qsTr("Lithium (LiFePo4)")
+            value: 2
+        }
+    }
+    readonly property ListModel remoteModeChoices: ListModel {
+        ListElement {
+            text: qsTr("Remote on/off")
+            value: 0
+        }
+        ListElement {
+            text: qsTr("2-wire BMS")
+            value: 1
+        }
+    }
+    readonly property ListModel absorptionChoices: ListModel {
+        ListElement {
+            text: qsTr("Adaptive absorption")
+            value: 1
+            description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.")
+        }
+        ListElement {
+            text: qsTr("Fixed absorption")
+            value: 0
+            description: ""
+        }
+    }
+    readonly property ListModel eqStopModeChoices: ListModel {
+        ListElement {
+            text: qsTr("Automatic, on voltage")
+            value: 1
+        }
+        ListElement {
+            text: qsTr("Fixed time")
+            value: 0
+        }
+    }
+
     // The float description names the highest PV voltage that float voltage
     // allows.
     function pvDescription(floatVoltage) {

@@ -15,6 +15,7 @@ SettingsPage {
     readonly property var gridPage: root
     readonly property var _gridCodes: typeof GridCodesHelper !== "undefined" ? GridCodesHelper : null
     readonly property var _kxRegs: typeof KxRegsHelper !== "undefined" ? KxRegsHelper : null
+    readonly property bool hasGridCodeDefinitions: _gridCodes !== null
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _beta: typeof isBetaFirmware !== "undefined" && isBetaFirmware === true
 

@@ -49,6 +49,12 @@ SettingsPage {
         }
     }
 
+    // A member that this family's item set lacks reads as no item.
+    function _member(name) {
+        var item = _system !== null ? _system[name] : undefined
+        return item === undefined ? null : item
+    }
+
     function _writeWithoutSync(v) {
         items.unsetTimeSettingsChanged()
         syncRow.setCustomValue(false)
@@ -156,7 +162,7 @@ SettingsPage {
             }
 
             name: qsTr("System settings sync")
-            item: root._system !== null ? root._system.enableSharedSettingsSync : null
+            item: root._member("enableSharedSettingsSync")
             show: item !== null && item.valid && root.items.isStandalone === false
                   && root.items.supportSystemSharedSettings === true
         }
@@ -230,7 +236,7 @@ SettingsPage {
 
             objectName: "switchPhasesAsGroupSwitch"
             name: qsTr("Switch phases as group")
-            item: root._system !== null ? root._system.switchPhasesAsGroup : null
+            item: root._member("switchPhasesAsGroup")
             show: item !== null && item.valid && root.items.isMultiPhase === true
                   && root.hasSwitchPhasesAsGroupSupport
         }

@@ -82,20 +82,7 @@ Loader {
                     items: page.items
                     batteryVoltageFactor: page.batteryVoltageFactor
                     productPresetsSelectable: true
-                    productPresets: ListModel {
-                        ListElement {
-                            name: qsTr("Normal")
-                            value: 1
-                        }
-                        ListElement {
-                            name: qsTr("High")
-                            value: 2
-                        }
-                        ListElement {
-                            name: qsTr("LiFePO4 2-wire BMS")
-                            value: 3
-                        }
-                    }
+                    productPresets: page.presetChoices
                     factoryDefaultValue: -1
                     autoEqualizationIsOnOff: true
                     clipValues: ({
@@ -121,50 +108,21 @@ Loader {
                     name: qsTranslate("PageSettingsRodavaviDABattery", "Battery chemistry")
                     item: page._battery.battteryChemistry
                     enabled: page.userDefined
-                    values: ListModel {
-                        ListElement {
-                            text: qsTr("OPzS/OPzV")
-                            value: 0
-                        }
-                        ListElement {
-                            text: qsTr("Gel/AGM")
-                            value: 1
-                        }
-                        ListElement {
-                            text: qsTr("Lithium (LiFePo4)")
-                            value: 2
-                        }
-                    }
+                    values: page.chemistryChoices
                 }
                 SettingItemRadioButtonDialog {
                     objectName: "remoteModeRow"
                     name: qsTranslate("PageSettingsRodavaviDABattery", "Remote Mode")
                     item: page._battery.remoteMode
                     enabled: page.userDefined
-                    values: ListModel {
-                        ListElement {
-                            text: qsTr("Remote on/off")
-                            value: 0
-                        }
-                        ListElement {
-                            text: qsTr("2-wire BMS")
-                            value: 1
-                        }
-                    }
+                    values: page.remoteModeChoices
                 }
-                SettingItemSwitch {
-                    id: expertRow
+                SettingItemExpertMode {
                     objectName: "expertModeRow"
                     name: qsTranslate("PageSettingsRodavaviDABattery", "Expert mode")
-                    item: ZUdiItem {
-                        value: 0
-                    }
-                    onToggled: {
-                        if (checked)
-                            expertDialog.open()
-                        else
-                            page.expertModeEnabled = false
-                    }
+                    cautionTitle: qsTranslate("PageSettingsRodavaviDABattery", "Caution!")
+                    cautionText: qsTranslate("PageSettingsRodavaviDABattery", "The defaults work well for most installations. <br><br>Change expert settings only if your equipment has special requirements.")
+                    onExpertModeChosen: on => page.expertModeEnabled = on
                 }
                 SubpageItem {
                     objectName: "bmsRow"
@@ -196,17 +154,6 @@ Loader {
                     name: qsTranslate("PageSettingsRodavaviDABattery", "Shared temperature sense (STS)")
                     item: page._battery.sharedTemperatureSense
                 }
-            }
-
-            VMessageDialog {
-                id: expertDialog
-
-                objectName: "expertDialog"
-                closePolicy: Popup.NoAutoClose
-                title: qsTranslate("PageSettingsRodavaviDABattery", "Caution!")
-                text: qsTranslate("PageSettingsRodavaviDABattery", "The defaults work well for most installations. <br><br>Change expert settings only if your equipment has special requirements.")
-                onAccepted: page.expertModeEnabled = true
-                onRejected: expertRow.item.value = 0
             }
         }
     }

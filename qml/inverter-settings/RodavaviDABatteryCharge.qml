@@ -98,18 +98,7 @@ Loader {
                     buttonText: page._adaptive ? qsTranslate("PageSettingsRodavaviDABattery", "Adaptive") : qsTranslate("PageSettingsRodavaviDABattery", "Fixed")
                     dialog.width: Math.min(350, 0.9 * page.width)
                     dialog.height: Math.min(500, 0.9 * page.height)
-                    values: ListModel {
-                        ListElement {
-                            text: qsTr("Adaptive absorption")
-                            value: 1
-                            description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.")
-                        }
-                        ListElement {
-                            text: qsTr("Fixed absorption")
-                            value: 0
-                            description: ""
-                        }
-                    }
+                    values: page.absorptionChoices
                     Component.onCompleted: values.setProperty(1, "description", qsTranslate("PageSettingsRodavaviDABattery", "The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.<br><br>") + "<a href=\"" + Utils.shortLink("TamseloConnect-mppt-adaptive") + "\">" + qsTranslate("PageSettingsRodavaviDABattery", "See manual for details.") + "</a>")
                 }
                 SettingItemTimerHours {
@@ -203,16 +192,7 @@ Loader {
                     visible: page.expertModeEnabled
                     enabled: page.expertModeEnabled && !page.usingDefaultSettings
                     buttonMinWidth: 190
-                    values: ListModel {
-                        ListElement {
-                            text: qsTr("Automatic, on voltage")
-                            value: 1
-                        }
-                        ListElement {
-                            text: qsTr("Fixed time")
-                            value: 0
-                        }
-                    }
+                    values: page.eqStopModeChoices
                 }
                 SettingItemTimerHours {
                     objectName: "eqDurationRow"

@@ -23,7 +23,7 @@ ProductZUdiItems {
     readonly property bool supportFeedIn: true
     // As on the QF series: a grid code whose neutral is joined outside the
     // unit locks the ground relay, which would short neutral to earth.
-    property var gridCodes: typeof GridCodesHelper !== "undefined" ? GridCodesHelper : null
+    property var gridCodes: GridCodesHelper
     readonly property int gridCode: grid_settings.gridCode.valid ? Number(grid_settings.gridCode.value) : -1
     readonly property bool neutralByPassed: gridCode > 0 && gridCodes !== null
                                             && gridCodes.isNeutralByPassed(gridCode) === true

@@ -39,8 +39,8 @@ ProductZUdiItems {
 
     // The program's helpers; absent (as in a bare test engine), their
     // answers count as "no".
-    property var gridCodes: typeof GridCodesHelper !== "undefined" ? GridCodesHelper : null
-    property var settingsSync: typeof SettingsSyncHelper !== "undefined" ? SettingsSyncHelper : null
+    property var gridCodes: GridCodesHelper
+    property var settingsSync: SettingsSyncHelper
     property var fileWriter: FileHandler
 
     function _p(path) {

@@ -11,7 +11,7 @@ DialogInputText {
     id: root
 
     readonly property var _installerPassword: InstallerPassword
-    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _appWindow: appWindow
     // Not a child: the dialog's children go under the field.
     readonly property Timer feedbackTimer: Timer { interval: 3000 }
 

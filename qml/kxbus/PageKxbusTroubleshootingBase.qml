@@ -12,7 +12,7 @@ VPage {
 
     // The details of the last unit found; null until one is found.
     property var product: null
-    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _appWindow: appWindow
     readonly property bool updateUnlocked: _appWindow !== null && _appWindow.installerKxBusPassEntered === true
     readonly property int detectedPid: _number(detectedProductId)
     readonly property int hostBreak: _number(hostBreakState)

@@ -13,7 +13,7 @@ SlideKxbusSystemConfig {
     // The wizard's: bindPrefix, nrOfUnits, unitsList, updateAvailableVersion,
     // product, connect, reconnectDelayMs, startTimeoutMs, topFragment height
     // and colour, nextSlide(), close(), removeItem().
-    property var eventLog: typeof LogHandler !== "undefined" ? LogHandler : null
+    property var eventLog: LogHandler
     readonly property ZUdiItem toVersion: ZUdiItem { bind: Utils.path(bindPrefix, "/Update/ToVersion") }
     readonly property ZUdiItem _updateResult: ZUdiItem { bind: Utils.path(bindPrefix, "/Update/StartResult") }
     readonly property ZUdiItem _productId: ZUdiItem { bind: Utils.path(bindPrefix, "/ProductId") }

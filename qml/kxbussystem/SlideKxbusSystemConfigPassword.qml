@@ -13,7 +13,7 @@ SlideKxbusSystemConfig {
 
     // The wizard's: bindPrefix, topFragmentNormalHeight, topFragmentColor,
     // nextSlide(), close().
-    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _appWindow: appWindow
     readonly property var _installerPassword: InstallerPassword
     readonly property bool _passEntered: _appWindow !== null
                                          && _appWindow.installerKxBusPassEntered === true

@@ -208,7 +208,7 @@ Wizard {
 
     function checkUpdate() {
         var file = firmwareFile.valid ? String(firmwareFile.value) : ""
-        if (file === "" || typeof VffUpdateFinder === "undefined" || !VffUpdateFinder)
+        if (file === "" || !VffUpdateFinder)
             return 0
         var info = VffUpdateFinder.firmwareInfo(file)
         if (!info || info.appVersion === undefined)

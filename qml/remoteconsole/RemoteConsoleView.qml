@@ -14,7 +14,7 @@ Item {
 
     // --- Neighbours (context objects of the program; tests hand in others) --
 
-    property var remoteConsole: typeof RemoteConsole !== "undefined" ? RemoteConsole : null
+    property var remoteConsole: RemoteConsole
     property var mqttController: MqttController
     property var sessionManager: LocalSessionManager
 

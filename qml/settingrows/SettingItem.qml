@@ -327,7 +327,7 @@ Rectangle {
         z: 1
         onClicked: {
             if (root._lock)
-                root._lock.lockedSettingsClicked(typeof stackView !== "undefined" ? stackView : null)
+                root._lock.lockedSettingsClicked(stackView)
         }
     }
 

@@ -17,7 +17,7 @@ Rectangle {
     property bool safePush: true
     default property alias content: row.data
 
-    readonly property var _stackView: typeof stackView !== "undefined" ? stackView : null
+    readonly property var _stackView: stackView
 
     function open() {
         if (!_stackView || subPage === undefined || subPage === null || subPage === "")

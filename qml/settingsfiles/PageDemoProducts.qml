@@ -17,7 +17,7 @@ VPage {
     readonly property var _manager: SettingsManager
     readonly property var _profiles: ProfileManager
     property var _lock: typeof LockedScreenController !== "undefined" ? LockedScreenController : null
-    property var _window: typeof appWindow !== "undefined" ? appWindow : null
+    property var _window: appWindow
 
     function _familyVisible(fam) {
         if (!fam)

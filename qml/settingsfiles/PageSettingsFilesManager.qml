@@ -63,7 +63,7 @@ VPage {
         var lock = typeof LockedScreenController !== "undefined" ? LockedScreenController : null
         if (lock && typeof lock.enterDemoScreen === "function")
             lock.enterDemoScreen(file, pid)
-        var window = typeof appWindow !== "undefined" ? appWindow : null
+        var window = appWindow
         if (window)
             window.pushPage(window.pageArgument(product.page, { bindPrefix: uid }))
     }
@@ -82,7 +82,7 @@ VPage {
                 color: root.toolBarSecondaryColor
             }
             onClicked: {
-                if (typeof stackView !== "undefined" && stackView)
+                if (stackView)
                     stackView.pop()
             }
         }

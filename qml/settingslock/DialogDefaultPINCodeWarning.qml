@@ -14,7 +14,7 @@ VMessageDialog {
     // from the opener; openers elsewhere set them.
     property string serial: typeof _serialNumber !== "undefined" && _serialNumber && _serialNumber.valid
                             ? String(_serialNumber.value) : ""
-    property var settings: typeof appWindow !== "undefined" && appWindow ? appWindow.settings : null
+    property var settings: appWindow ? appWindow.settings : null
     readonly property alias doNotWarnAgain: doNotWarn.checked
 
     signal commandsChangeThePinCode()

@@ -28,7 +28,7 @@ VDialog {
 
     signal resultDialogClosed()
 
-    readonly property var _log: typeof LogHandler !== "undefined" ? LogHandler : null
+    readonly property var _log: LogHandler
 
     // The text of a device's answer; "" for success.
     function resultText(code) {

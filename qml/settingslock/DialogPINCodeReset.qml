@@ -26,7 +26,7 @@ VDialog {
     // connection or a repeated code may never announce anything.
     property int answerTimeoutMs: 60000
 
-    readonly property var _log: typeof LogHandler !== "undefined" ? LogHandler : null
+    readonly property var _log: LogHandler
     readonly property string _defaultPin: Utils.defaultBlePin
 
     // The message of a device's answer, and whether it blocks a new attempt

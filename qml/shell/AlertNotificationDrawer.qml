@@ -298,7 +298,7 @@ Pane {
     }
 
     Connections {
-        target: typeof appWindow !== "undefined" ? appWindow : null
+        target: appWindow
         enabled: !root.isCollapsed
         ignoreUnknownSignals: true
         function onBackRequested(event) {

@@ -31,7 +31,7 @@ Item {
     property var quickConnect: QuickConnectFromQR
     property var fileHandler: FileHandler
     property var mqttController: MqttController
-    property var urlHandler: typeof UrlHandler !== "undefined" ? UrlHandler : null
+    property var urlHandler: UrlHandler
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
     property var profileManager: ProfileManager
     // The file-type values of the file manager; fixed by its enumeration.

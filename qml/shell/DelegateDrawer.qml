@@ -51,7 +51,7 @@ ItemDelegate {
     // Back to the device list first; a page on top that holds itself stops
     // both the return and the push.
     function _openPage() {
-        const stack = typeof stackView !== "undefined" ? stackView : null
+        const stack = stackView
         if (!stack)
             return
         if (stack.depth > 1) {
@@ -61,7 +61,7 @@ ItemDelegate {
         }
         if (source === "DeviceList.qml")
             return
-        const window = typeof appWindow !== "undefined" ? appWindow : null
+        const window = appWindow
         stack.safePush(window && typeof window.pageArgument === "function"
                        ? window.pageArgument(source) : source)
     }

@@ -65,7 +65,7 @@ Page {
     }
 
     function _window() {
-        return typeof appWindow !== "undefined" ? appWindow : null
+        return appWindow
     }
 
     // --- Onboarding -------------------------------------------------------------

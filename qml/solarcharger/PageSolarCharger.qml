@@ -398,7 +398,7 @@ DevicePage {
         onDeepLinkClicked: link => {
             if (String(link).indexOf("PageProductInfo") === -1)
                 return
-            var stack = typeof appWindow !== "undefined" && appWindow ? appWindow.stackView : null
+            var stack = appWindow ? appWindow.stackView : null
             var page = root._optional("PageProductInfo.qml")
             if (stack && page !== "")
                 stack.push(page, { "bindPrefix": root.bindPrefix })

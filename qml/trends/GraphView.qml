@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
-import QtCharts
 import com.duraraverodiz.graphs
 import qml
 import "../js/Utils.js" as Utils
@@ -137,14 +135,14 @@ Rectangle {
     function updateLeftRange() {
         if (!leftGraph)
             return
-        leftAxis.min = roundDownMin(graphHandler.leftMin, graphHandler.leftMax, leftGraph.numDecimals)
-        leftAxis.max = roundUpMax(graphHandler.leftMin, graphHandler.leftMax, leftGraph.numDecimals)
+        chartView.leftValueAxis.min = roundDownMin(graphHandler.leftMin, graphHandler.leftMax, leftGraph.numDecimals)
+        chartView.leftValueAxis.max = roundUpMax(graphHandler.leftMin, graphHandler.leftMax, leftGraph.numDecimals)
     }
     function updateRightRange() {
         if (!rightGraph)
             return
-        rightAxis.min = roundDownMin(graphHandler.rightMin, graphHandler.rightMax, rightGraph.numDecimals)
-        rightAxis.max = roundUpMax(graphHandler.rightMin, graphHandler.rightMax, rightGraph.numDecimals)
+        chartView.rightValueAxis.min = roundDownMin(graphHandler.rightMin, graphHandler.rightMax, rightGraph.numDecimals)
+        chartView.rightValueAxis.max = roundUpMax(graphHandler.rightMin, graphHandler.rightMax, rightGraph.numDecimals)
     }
     onLeftGraphChanged: updateLeftRange()
     onRightGraphChanged: updateRightRange()
@@ -361,7 +359,7 @@ Rectangle {
     Component.onCompleted: {
         claimActionsBar()
         loadGraphsModels()
-        graphHandler.initialize(xAxis, leftAxis, rightAxis, graphModel.length,
+        graphHandler.initialize(chartView.timeAxis, chartView.leftValueAxis, chartView.rightValueAxis, graphModel.length,
                                 leftCombo.currentIndex, rightCombo.currentIndex)
     }
 
@@ -400,203 +398,25 @@ Rectangle {
             }
         }
 
-        ChartView {
+        GraphChart {
             id: chartView
             objectName: "chartView"
-
-            property color gridColor: VStyle.backgroundContrastColor
-            property string leftLabelFormat: root.leftGraph ? "%3." + root.leftGraph.numDecimals + "f " + root.leftGraph.unit : "%3.0f"
-            property string rightLabelFormat: root.rightGraph ? "%3." + root.rightGraph.numDecimals + "f " + root.rightGraph.unit : "%3.0f"
-            property int yAxisTickCount: 5
-
-            property double zoomFactor: 4320.0
-            property double maxZoomFactor: 259200.0
-            property double minZoomFactor: 0.25
-            readonly property double timeWindowMilliseconds: 60 * 1000 * zoomFactor
-            readonly property int timeWindowMinutes: Math.floor(zoomFactor)
-            property bool trackingLiveData: true
-            property double liveTime: new Date().getTime()
-            property double timePosition: -1.0
-            readonly property double currentMaxTime: trackingLiveData ? liveTime : timePosition
-
-            function updateLiveTime() {
-                liveTime = new Date().getTime()
-            }
-            // The chart gives each value axis a fifth of its width at most and
-            // elides longer labels ("1045.0 W/..." at 400 pixels): a label
-            // that would not fit at 10 points is written smaller instead.
-            function labelPointSize(graph, min, max) {
-                if (!graph || graph.isNone)
-                    return 10
-                var widest = ""
-                for (var v of [min, max]) {
-                    var text = Number(v).toFixed(Math.max(0, graph.numDecimals)) + " " + graph.unit
-                    if (text.length > widest.length)
-                        widest = text
-                }
-                var room = 0.16 * width - 8
-                var wide = labelMetrics.advanceWidth(widest)
-                return wide <= room || wide <= 0 ? 10 : Math.max(7, Math.floor(10 * room / wide))
-            }
-
-            FontMetrics {
-                id: labelMetrics
-                font.pointSize: 10
-            }
-
-            function setZoomFactor(factor) {
-                zoomFactor = Math.max(minZoomFactor, Math.min(factor, maxZoomFactor))
-            }
-            function setTimePosition(time) {
-                timePosition = time
-            }
-            function stopTracking() {
-                if (!trackingLiveData)
-                    return
-                timePosition = liveTime
-                trackingLiveData = false
-            }
-            function startTracking() {
-                trackingLiveData = true
-            }
-            function pixelsToMillisecondsScale(pixel) {
-                return pixel / plotArea.width * timeWindowMilliseconds
-            }
-            function pixelsToMilliseconds(pixel) {
-                return pixelsToMillisecondsScale(pixel) + xAxis.minInMilliseconds
-            }
-            function valueToPixels(value, axis) {
-                if (isNaN(value))
-                    return value
-                return (1 - (value - axis.min) / (axis.max - axis.min)) * plotArea.height
-            }
-            function leftValueToPixels(value) {
-                return valueToPixels(value, leftAxis)
-            }
-            function rightValueToPixels(value) {
-                return valueToPixels(value, rightAxis)
-            }
-            function zoomIntoPoint(factor, xValue) {
-                stopTracking()
-                var previous = zoomFactor
-                setZoomFactor(factor)
-                setTimePosition(xValue + (timePosition - xValue) * (zoomFactor / previous))
-            }
-            // Never back past the oldest stored sample, never more than one window ahead.
-            function move(ms) {
-                stopTracking()
-                var lower = root._manager ? root._manager.getOldestTimestamp() * 1000 : 0
-                var upper = new Date().getTime() + timeWindowMilliseconds
-                var next = timePosition + ms
-                if (lower < next && next < upper)
-                    setTimePosition(next)
-            }
-            function zoom(factor) {
-                if (handleContainer.indicatorVisible) {
-                    zoomIntoPoint(factor, handleContainer.indicatorPositionMilliseconds)
-                    return
-                }
-                setTimePosition(liveTime)
-                zoomIntoPoint(factor, timePosition)
-                startTracking()
-            }
-            function zoomInEnabled() {
-                return zoomFactor > minZoomFactor
-            }
-            function zoomOutEnabled() {
-                return zoomFactor < maxZoomFactor
-            }
-            // The level nearest the factor, the smaller one on a tie.
-            function nearestZoomRow() {
-                var best = 0
-                for (var i = 1; i < zoomLevels.count; ++i)
-                    if (Math.abs(zoomLevels.get(i).zoomfactor - zoomFactor) < Math.abs(zoomLevels.get(best).zoomfactor - zoomFactor))
-                        best = i
-                return best
-            }
-            function zoomOut() {
-                var row = nearestZoomRow()
-                timeWindowSelector.currentIndex = zoomFactor < zoomLevels.get(row).zoomfactor ? row : row + 1
-            }
-            function zoomIn() {
-                var row = nearestZoomRow()
-                timeWindowSelector.currentIndex = zoomFactor > zoomLevels.get(row).zoomfactor ? row : row - 1
-            }
-            function getTimeWindowText() {
-                var secs = Math.round(timeWindowMilliseconds / 1000)
-                var mins = Math.floor(secs / 60)
-                var hrs = Math.floor(mins / 60)
-                var days = Math.floor(hrs / 24)
-                if (secs >= 86400)
-                    return days + (days === 1 ? qsTr(" day ") : qsTr(" days "))
-                if (secs >= 3600) {
-                    var restMinutes = mins - 60 * hrs
-                    return hrs + (hrs === 1 ? qsTr(" hour ") : qsTr(" hours "))
-                            + (restMinutes !== 0 ? restMinutes + qsTr(" minutes") : "")
-                }
-                if (secs >= 60) {
-                    var restSeconds = secs - 60 * mins
-                    return mins + (mins === 1 ? qsTr(" minute ") : qsTr(" minutes "))
-                            + (restSeconds !== 0 ? restSeconds + qsTr(" seconds") : "")
-                }
-                return secs + qsTr(" seconds")
-            }
-            function showZero(min, max) {
-                if (min >= 0 || max <= 0)
-                    return false
-                var step = (max - min) / 4
-                return !(min + step === 0 || min + step * 2 === 0 || min + step * 3 === 0)
-            }
-
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.maximumWidth: root.width
-            margins.top: 0
-            margins.bottom: 0
-            margins.left: 0
-            margins.right: 0
-            antialiasing: true
-            legend.visible: false
-            backgroundColor: VStyle.backgroundPrimaryColor
-            backgroundRoundness: 0
-
-            DateTimeAxis {
-                id: xAxis
-                readonly property double minInMilliseconds: chartView.currentMaxTime - 0.9 * chartView.timeWindowMilliseconds
-                readonly property double maxInMilliseconds: chartView.currentMaxTime + 0.1 * chartView.timeWindowMilliseconds
-                min: new Date(minInMilliseconds)
-                max: new Date(maxInMilliseconds)
-                tickCount: 3
-                format: chartView.timeWindowMinutes >= 5 ? "hh:mm" : "hh:mm:ss"
-                gridLineColor: chartView.gridColor
-                color: chartView.gridColor
-                labelsVisible: true
-                labelsFont.pointSize: 10
-                labelsColor: "darkGray"
-                shadesVisible: false
-            }
-            ValueAxis {
-                id: leftAxis
-                tickCount: chartView.yAxisTickCount
-                gridVisible: true
-                shadesVisible: false
-                gridLineColor: chartView.gridColor
-                color: chartView.gridColor
-                labelsFont.pointSize: chartView.labelPointSize(root.leftGraph, min, max)
-                labelsColor: root.leftColor
-                labelFormat: chartView.leftLabelFormat
-            }
-            ValueAxis {
-                id: rightAxis
-                tickCount: chartView.yAxisTickCount
-                gridVisible: true
-                shadesVisible: false
-                gridLineColor: chartView.gridColor
-                color: chartView.gridColor
-                labelsFont.pointSize: chartView.labelPointSize(root.rightGraph, min, max)
-                labelsColor: root.rightColor
-                labelFormat: chartView.rightLabelFormat
-            }
+            leftGraph: root.leftGraph
+            rightGraph: root.rightGraph
+            leftIndex: leftCombo.currentIndex
+            rightIndex: rightCombo.currentIndex
+            leftColor: root.leftColor
+            rightColor: root.rightColor
+            manager: root._manager
+            cursor: handleContainer
+            fetching: root.fetchingTrends
+            showOfflineNotice: root.trendsFetched && root.isOfflineTrends && !root.hideOfflineText
+            onZoomRowRequested: (row) => buttonBar.selector.currentIndex = row
+            onUncertainTimeClicked: noReliableTimestampDialog.open()
+            onOfflineNoticeClicked: offlineTrendsDialog.open()
 
             GraphHandler {
                 id: graphHandler
@@ -612,197 +432,6 @@ Rectangle {
                 onLeftMaxChanged: root.updateLeftRange()
                 onRightMinChanged: root.updateRightRange()
                 onRightMaxChanged: root.updateRightRange()
-            }
-
-            Repeater {
-                model: [
-                    { "axis": leftAxis, "graph": root.leftGraph, "left": true },
-                    { "axis": rightAxis, "graph": root.rightGraph, "left": false }
-                ]
-                delegate: Item {
-                    id: zeroLine
-                    required property var modelData
-                    readonly property var graph: modelData.graph
-                    objectName: modelData.left ? "leftZero" : "rightZero"
-                    x: chartView.plotArea.x
-                    y: chartView.plotArea.y + chartView.valueToPixels(0, modelData.axis) - 1
-                    width: chartView.plotArea.width
-                    height: 2
-                    visible: graph !== undefined && graph !== null && graph.isNone !== true
-                             && chartView.showZero(modelData.axis.min, modelData.axis.max)
-                    Rectangle {
-                        anchors.fill: parent
-                        color: Qt.darker(chartView.gridColor, 1.1)
-                        opacity: 0.5
-                    }
-                    // Beside the plot, opaque over the axis labels.
-                    Label {
-                        text: zeroLine.graph ? Utils.fixed(0, zeroLine.graph.numDecimals) + " " + zeroLine.graph.unit : ""
-                        font.pointSize: 10
-                        color: Qt.darker(chartView.gridColor, 1.5)
-                        background: Rectangle { color: VStyle.backgroundPrimaryColor }
-                        x: zeroLine.modelData.left ? -width - 5 : zeroLine.width + 4
-                        y: -(1 + height / 4)
-                    }
-                }
-            }
-
-            Rectangle {
-                id: fetchingMessage
-                visible: root.fetchingTrends
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: chartView.plotArea.y
-                width: fetchingRow.width * 1.1
-                height: fetchingLabel.height * 2
-                radius: 3
-                color: "transparent"
-                border.width: 0
-                Row {
-                    id: fetchingRow
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 4
-                    VBusyIndicator {
-                        running: fetchingMessage.visible
-                        height: fetchingLabel.height * 0.7
-                        width: height
-                        padding: 0
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        id: fetchingLabel
-                        text: qsTr("Fetching data...")
-                        font.pointSize: 14
-                        font.bold: true
-                        color: "darkgray"
-                    }
-                }
-            }
-
-            PinchArea {
-                id: pinchArea
-                property double startZoomFactor: 0
-                x: chartView.plotArea.x
-                y: chartView.plotArea.y
-                width: chartView.plotArea.width
-                height: chartView.plotArea.height
-                onPinchStarted: {
-                    startZoomFactor = chartView.zoomFactor
-                    timeWindowSelector.currentIndex = -1
-                }
-                onPinchUpdated: pinch => chartView.zoomIntoPoint(startZoomFactor / pinch.scale,
-                                                                 chartView.pixelsToMilliseconds(pinch.center.x))
-                MouseArea {
-                    id: panArea
-                    objectName: "panArea"
-                    property double prevX: 0
-                    anchors.fill: parent
-                    preventStealing: true
-                    onPressed: mouse => prevX = mouse.x
-                    onPositionChanged: mouse => {
-                        chartView.move(chartView.pixelsToMillisecondsScale(prevX - mouse.x))
-                        prevX = mouse.x
-                    }
-                    onWheel: wheel => {
-                        var z = chartView.zoomFactor
-                        timeWindowSelector.currentIndex = -1
-                        if (wheel.angleDelta.y < 0)
-                            chartView.zoomIntoPoint(z + z * 0.1, chartView.pixelsToMilliseconds(wheel.x))
-                        else if (wheel.angleDelta.y > 0)
-                            chartView.zoomIntoPoint(z - z * 0.1, chartView.pixelsToMilliseconds(wheel.x))
-                    }
-                }
-            }
-
-            Item {
-                id: timeLegend
-                x: chartView.plotArea.x
-                y: chartView.plotArea.y
-                width: chartView.plotArea.width
-                height: 40
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 4
-                    anchors.rightMargin: 4
-                    Repeater {
-                        model: [
-                            { "combo": leftCombo, "graph": root.leftGraph, "color": root.leftColor },
-                            { "combo": rightCombo, "graph": root.rightGraph, "color": root.rightColor }
-                        ]
-                        delegate: VButton {
-                            required property var modelData
-                            required property int index
-                            objectName: index === 0 ? "leftUncertainMarker" : "rightUncertainMarker"
-                            Layout.preferredWidth: 30
-                            Layout.preferredHeight: 40
-                            Layout.topMargin: -2
-                            Layout.alignment: index === 0 ? Qt.AlignLeft : Qt.AlignRight
-                            Material.background: "white"
-                            Material.foreground: VStyle.titleTextColor
-                            Material.elevation: 1
-                            visible: handleContainer.indicatorVisible && modelData.combo.currentIndex > 0 && root._manager !== null
-                                     && root._manager.isaUncertainTimestamp(handleContainer.indicatorPositionSeconds, modelData.graph.kxregId)
-                            contentItem: Item {
-                                IconFont {
-                                    anchors.centerIn: parent
-                                    name: "alarm_off"
-                                    color: modelData.color
-                                }
-                            }
-                            onClicked: noReliableTimestampDialog.open()
-                        }
-                    }
-                }
-            }
-
-            // Stored history that came from a backup file, not from the
-            // device now: said over the chart until the user hides it.
-            Rectangle {
-                id: offlineTrendsRectangle
-                objectName: "offlineTrendsRectangle"
-                visible: root.trendsFetched && root.isOfflineTrends && !root.hideOfflineText
-                x: chartView.plotArea.x + 24
-                y: chartView.plotArea.y + chartView.plotArea.height - height
-                z: 10
-                width: chartView.plotArea.width - 48
-                height: 30
-                color: VStyle.backgroundPrimaryColor
-                border.width: 1
-                border.color: "darkGray"
-
-                Row {
-                    anchors.centerIn: parent
-                    IconFont {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "info"
-                        size: 18
-                        color: "darkGray"
-                    }
-                    VLabel {
-                        anchors.verticalCenter: parent.verticalCenter
-                        leftPadding: 8
-                        text: qsTr("Offline data")
-                    }
-                }
-
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: offlineTrendsDialog.open()
-                }
-            }
-
-            Timer {
-                id: dataTimer
-                interval: root.samplingIntervalMilliseconds
-                repeat: true
-                triggeredOnStart: true
-                running: {
-                    if (!root.items)
-                        return false
-                    var support = root.items.common ? root.items.common.hasTrendsSupport : null
-                    return root.items.fetchTrends === true || !support || support.value === 0 || !support.valid
-                }
-                onTriggered: root.sampleLiveValues()
             }
         }
 
@@ -820,106 +449,16 @@ Rectangle {
             lineColor: root.buttonColor
         }
 
-        RowLayout {
+        GraphViewButtonBar {
             id: buttonBar
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 300
             Layout.fillWidth: true
             Layout.topMargin: 24
             Layout.bottomMargin: 8
-            spacing: 0
-
-            Column {
-                Row {
-                    VButton {
-                        objectName: "zoomOutButton"
-                        width: 60; height: 40
-                        enabled: chartView.zoomOutEnabled()
-                        background: Rectangle { color: parent.enabled && !parent.pressed ? root.buttonColor : root.buttonPressedColor; radius: 4 }
-                        contentItem: Image { source: "qrc:/theme/ic_zoom_out.svg"; fillMode: Image.PreserveAspectFit }
-                        onClicked: chartView.zoomOut()
-                    }
-                    Item { width: 2; height: 1 }
-                    VButton {
-                        objectName: "zoomInButton"
-                        width: 60; height: 40
-                        enabled: chartView.zoomInEnabled()
-                        background: Rectangle { color: parent.enabled && !parent.pressed ? root.buttonColor : root.buttonPressedColor; radius: 4 }
-                        contentItem: Image { source: "qrc:/theme/ic_zoom_in.svg"; fillMode: Image.PreserveAspectFit }
-                        onClicked: chartView.zoomIn()
-                    }
-                }
-                Label {
-                    objectName: "timeWindowText"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: chartView.getTimeWindowText()
-                    font.pointSize: 10
-                }
-            }
-            Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
-            Item { Layout.fillWidth: true; Layout.minimumWidth: 40 }
-            Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
-            ComboBox {
-                id: timeWindowSelector
-                objectName: "timeWindowSelector"
-                visible: false
-                Layout.preferredWidth: 0
-                textRole: "text"
-                displayText: chartView.getTimeWindowText()
-                model: ListModel {
-                    id: zoomLevels
-                    ListElement { zoomfactor: 0.25; text: "15s" }
-                    ListElement { zoomfactor: 0.5; text: "30s" }
-                    ListElement { zoomfactor: 1; text: "1m" }
-                    ListElement { zoomfactor: 5; text: "5m" }
-                    ListElement { zoomfactor: 10; text: "10m" }
-                    ListElement { zoomfactor: 15; text: "15m" }
-                    ListElement { zoomfactor: 30; text: "30m" }
-                    ListElement { zoomfactor: 60; text: "1h" }
-                    ListElement { zoomfactor: 90; text: "1h30m" }
-                    ListElement { zoomfactor: 120; text: "2h" }
-                    ListElement { zoomfactor: 300; text: "5h" }
-                    ListElement { zoomfactor: 720; text: "12h" }
-                    ListElement { zoomfactor: 1440; text: "1d" }
-                    ListElement { zoomfactor: 2880; text: "2d" }
-                    ListElement { zoomfactor: 4320; text: "3d" }
-                    ListElement { zoomfactor: 10080; text: "7d" }
-                    ListElement { zoomfactor: 20160; text: "14d" }
-                    ListElement { zoomfactor: 43200; text: "30d" }
-                    ListElement { zoomfactor: 86400; text: "60d" }
-                    ListElement { zoomfactor: 129600; text: "90d" }
-                    ListElement { zoomfactor: 259200; text: "180d" }
-                }
-                onCurrentIndexChanged: if (currentIndex !== -1) chartView.zoom(zoomLevels.get(currentIndex).zoomfactor)
-                Component.onCompleted: currentIndex = 2
-            }
-            Column {
-                Row {
-                    VButton {
-                        id: playButton
-                        objectName: "playButton"
-                        width: 60; height: 40
-                        enabled: !chartView.trackingLiveData
-                        background: Rectangle { color: parent.enabled && !parent.pressed ? root.buttonColor : root.buttonPressedColor; radius: 4 }
-                        contentItem: Image { source: "qrc:/theme/ic_play.svg"; fillMode: Image.PreserveAspectFit }
-                        onClicked: chartView.startTracking()
-                    }
-                    Item { width: 2; height: 1 }
-                    VButton {
-                        objectName: "pauseButton"
-                        width: 60; height: 40
-                        enabled: chartView.trackingLiveData
-                        background: Rectangle { color: parent.enabled && !parent.pressed ? root.buttonColor : root.buttonPressedColor; radius: 4 }
-                        contentItem: Image { source: "qrc:/theme/ic_pause.svg"; fillMode: Image.PreserveAspectFit }
-                        onClicked: chartView.stopTracking()
-                    }
-                }
-                Label {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("Live view")
-                    font.pointSize: 10
-                }
-            }
+            chart: chartView
+            buttonColor: root.buttonColor
+            buttonPressedColor: root.buttonPressedColor
         }
 
         Item {
@@ -933,6 +472,20 @@ Rectangle {
         }
     }
 
+    Timer {
+        id: dataTimer
+        interval: root.samplingIntervalMilliseconds
+        repeat: true
+        triggeredOnStart: true
+        running: {
+            if (!root.items)
+                return false
+            var support = root.items.common ? root.items.common.hasTrendsSupport : null
+            return root.items.fetchTrends === true || !support || support.value === 0 || !support.valid
+        }
+        onTriggered: root.sampleLiveValues()
+    }
+
     VMessageDialog {
         id: noReliableTimestampDialog
         title: qsTr("Unprecise time information")
@@ -940,101 +493,18 @@ Rectangle {
         standardButtons: Dialog.Ok
     }
 
-    VMessageDialog {
+    GraphViewOfflineDialog {
         id: offlineTrendsDialog
         objectName: "offlineTrendsDialog"
-
-        readonly property double oldestTs: root.trendsFetched ? root._manager.getOldestTimestamp() : 0
-        readonly property double latestTs: root.trendsFetched ? root._manager.getLatestTimestamp() : 0
-        // Formatted only while shown: at shutdown the manager's range changes
-        // after the engine has let go of its "Qt" object.
-        readonly property string oldestSampleDate: visible ? _dateText(oldestTs) : ""
-        readonly property string latestSampleDate: visible ? _dateText(latestTs) : ""
-
-        function _dateText(seconds) {
-            return new Date(seconds * 1000).toLocaleString(Qt.locale(), "yyyy/MMM/dd hh:mm:ss")
-        }
-
-        title: qsTr("Offline data")
-        textFormat: Text.RichText
-        text: qsTr("Trend data include historical data restored from a backup file stored on this device.<br><br>Restored data range:<ul style=\"margin:4px; margin-left: -18px;\"><li>%1</li><li>%2</li></ul><br>Only live data from the current connection will continue to update. Previously restored data remain unchanged.")
-              .arg(oldestSampleDate).arg(latestSampleDate)
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        // OK hides the notice only with the box ticked.
-        onAccepted: root.hideOfflineText = hideOfflineTextCheckBox.checked
-
-        footer: Column {
-            spacing: 0
-            CheckBox {
-                id: hideOfflineTextCheckBox
-                objectName: "hideOfflineTextCheckBox"
-                width: parent.width
-                leftPadding: 12
-                rightPadding: 12
-                text: qsTr("Hide message on graphs")
-                contentItem: VLabel {
-                    text: hideOfflineTextCheckBox.text
-                    opacity: hideOfflineTextCheckBox.enabled ? 0.87 : 0.3
-                    font.pixelSize: VStyle.isDesktop ? 14 : 15
-                    verticalAlignment: Text.AlignVCenter
-                    leftPadding: hideOfflineTextCheckBox.indicator.width + hideOfflineTextCheckBox.spacing
-                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                }
-            }
-            DialogButtonBox {
-                id: hideOfflineTextDialogButtons
-                objectName: "hideOfflineTextDialogButtons"
-                width: parent.width
-                standardButtons: offlineTrendsDialog.standardButtons
-                onAccepted: hideOfflineTextCheckBox.checked ? offlineTrendsDialog.accept() : offlineTrendsDialog.reject()
-                onRejected: offlineTrendsDialog.reject()
-            }
-        }
+        manager: root.trendsFetched ? root._manager : null
+        onHideRequested: (hide) => root.hideOfflineText = hide
     }
 
-    VDialog {
+    GraphViewLegendDialog {
         id: legendDialog
-        title: qsTr("Legend")
-        width: 295
-        standardButtons: Dialog.Ok
-        Column {
-            width: parent.width
-            spacing: 6
-            Repeater {
-                model: [
-                    { "color": root.leftColor, "stored": false, "text": qsTr("Live data") + " - " + leftCombo.displayText },
-                    { "color": root.rightColor, "stored": false, "text": qsTr("Live data") + " - " + rightCombo.displayText },
-                    { "color": root.leftColor, "stored": true, "text": qsTr("Stored data") + " - " + leftCombo.displayText },
-                    { "color": root.rightColor, "stored": true, "text": qsTr("Stored data") + " - " + rightCombo.displayText }
-                ]
-                delegate: Row {
-                    required property var modelData
-                    spacing: 8
-                    Item {
-                        width: 16
-                        height: 16
-                        Rectangle { anchors.centerIn: parent; width: 16; height: 1; color: modelData.color }
-                        Rectangle { anchors.centerIn: parent; width: 3; height: 3; radius: 1.5; color: modelData.color; visible: modelData.stored }
-                    }
-                    VLabel { text: modelData.text; width: legendDialog.availableWidth - 24; wrapMode: Text.WordWrap }
-                }
-            }
-            Row {
-                spacing: 8
-                Rectangle {
-                    width: 16
-                    height: 16
-                    color: "white"
-                    border.color: "black"
-                    border.width: 1
-                    Rectangle { anchors.centerIn: parent; width: 8; height: 14; color: "gray"; opacity: 0.5 }
-                }
-                VLabel {
-                    text: qsTr("Time reference not available, date and time are not valid")
-                    width: legendDialog.availableWidth - 24
-                    wrapMode: Text.WordWrap
-                }
-            }
-        }
+        leftText: leftCombo.displayText
+        rightText: rightCombo.displayText
+        leftColor: root.leftColor
+        rightColor: root.rightColor
     }
 }

@@ -24,7 +24,7 @@ Pane {
     // How long a clear may wait for the device's confirmation.
     property int clearConfirmationMs: 15000
 
-    readonly property var _manager: typeof trendsManager !== "undefined" ? trendsManager : null
+    readonly property var _manager: trendsManager
 
     // A live item of the device by name, for the family pages' series.
     function liveItem(name) {

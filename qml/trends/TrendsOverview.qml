@@ -29,7 +29,7 @@ Rectangle {
     // Set by the page when the device never confirmed a clear: the chart
     // stops looking as if data were on the way.
     property bool loadingGivenUp: false
-    readonly property var _manager: typeof trendsManager !== "undefined" ? trendsManager : null
+    readonly property var _manager: trendsManager
     readonly property bool trendsFetched: _manager !== null && _manager.trendsFetched
     readonly property bool fetchingTrends: _manager !== null && _manager.fetchingTrends
 

@@ -293,7 +293,7 @@ Item {
 
     onTitleChanged: {
         if (isActive && webViewLoadCompleted && title.startsWith("tc:open")
-                && typeof appWindow !== "undefined" && appWindow)
+                && appWindow)
             appWindow.wrappedRequested(title)
     }
 

@@ -16,7 +16,7 @@ BottomSheet {
     readonly property url url: portal && portal.qpnWebHost !== "" ? portal.qpnWebUrl(path + "?embed=tc", true)
                                                                   : ""
     property bool _webShown: false
-    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _appWindow: appWindow
     readonly property alias holdDelay: holdDelay
     readonly property alias webLoader: webLoader
 

@@ -127,6 +127,18 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
                                 LocalSessionManager::instance());
     context->setContextProperty(QStringLiteral("QuickConnectFromQR"),
                                 new QuickConnectFromQR(QString(), &engine));
+    // Published empty: the main window and its page stack (names pages
+    // reach by scope; a page under test has no window around it), and the
+    // parts of the window run a runner gives only where it tests them (each
+    // sets the real one afterwards). Pages check these for null, so a
+    // misspelt name still fails loudly.
+    for (const char* name :
+         {"appWindow", "stackView", "trendsManager", "GridCodesHelper", "SettingsSyncHelper",
+          "UrlHandler", "MinimumFwVersionReader", "HttpUpdater", "ItemService", "FirmwareManager",
+          "RemoteConsole", "LogHandler", "XupUpdateFinder", "BupUpdateFinder", "DupUpdateFinder",
+          "VffUpdateFinder", "VupUpdateFinder", "EvcsUpdateFinder"})
+        context->setContextProperty(QString::fromLatin1(name),
+                                    QVariant::fromValue<QObject*>(nullptr));
     // The product store below the run's data folder, with the password and
     // network-key stores over it as the window run links them; the keychain
     // is never asked, so stored keys stay unreadable.

@@ -152,6 +152,9 @@ Item {
         }
 
         function test_pagesWriteOnlyListedSettings(data) {
+            // A row of a family whose item set or definitions lack its value
+            // shows nothing, and says nothing either.
+            failOnWarning(/(Cannot|Unable to) assign \[undefined\]/)
             TestTree.produce(service + "/ProductId", data.pid)
             for (const p in data.values)
                 TestTree.produce(service + p, data.values[p])

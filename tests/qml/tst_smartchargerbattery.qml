@@ -132,6 +132,31 @@ Item {
             compare(writes[0].value, 0)
         }
 
+        // Expert rows need an accepted caution; a declined one leaves the
+        // switch off, and switching off hides them again at once.
+        function test_expertModeAsksFirst() {
+            var page = makePage({})
+            var toggle = findChild(row(page, "expertModeRow"), "switchControl")
+            var caution = findChild(page, "expertDialog")
+            verify(toggle && caution)
+            mouseClick(toggle)
+            tryCompare(caution, "visible", true)
+            verify(!page.expertModeEnabled)
+            caution.reject()
+            tryCompare(caution, "visible", false)
+            compare(toggle.checked, false)
+            verify(!page.expertModeEnabled)
+            mouseClick(toggle)
+            tryCompare(caution, "visible", true)
+            caution.accept()
+            tryCompare(caution, "visible", false)
+            verify(page.expertModeEnabled)
+            verify(toggle.checked)
+            mouseClick(toggle)
+            compare(page.expertModeEnabled, false)
+            verify(!caution.visible)
+        }
+
         function test_manualRecondition() {
             var page = makePage({
                                     "/Capabilities/HasManualEqualise": 1, "/Settings/EqualizeVoltage": 0,

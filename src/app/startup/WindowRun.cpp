@@ -436,11 +436,15 @@ int runWindow(int& argc, char** argv)
     // Deferred (read in start()) only when no thread can be had.
     std::future<void> tablesRead =
         std::async(std::launch::async | std::launch::deferred, [&dictionary] {
+            // The dictionary shares nothing with the tables below; read one
+            // after the other they were the longest wait of the first page.
+            std::future<void> dictionaryRead = std::async(
+                std::launch::async | std::launch::deferred, [&dictionary] { dictionary.load(); });
             ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
             KxRegsHelper::init();
-            dictionary.load();
             // The settings manager made in start() then only copies it.
             BuiltInSettingsTables::templates();
+            dictionaryRead.get();
         });
     // Beside it: the system's font configuration, which the first page's
     // faces and text otherwise wait for.

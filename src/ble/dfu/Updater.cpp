@@ -1,5 +1,6 @@
 #include "ble/dfu/Updater.h"
 
+#include "ble/dfu/BlockSteps.h"
 #include "ble/dfu/BupDeviceMatch.h"
 #include "ble/dfu/DfuLog.h"
 
@@ -9,25 +10,25 @@
 
 namespace ble::dfu {
 
-Updater::Updater(QObject* parent) : QObject(parent), bupFile(this)
+Updater::Updater(QObject* parent)
+    : QObject(parent), bupFile(this),
+      mSteps(std::make_unique<BlockSteps>(
+          kxServiceTimer, BlockSteps::Link{
+                              [this] { return kxService.data(); },
+                              [this] { return deviceInBootloader(); },
+                              [this] { return mState == ProcessingBlocks; },
+                              [this] { return mState >= TamseloServiceAvailable; },
+                              [this] { action(); },
+                              [this](int progress) { setProgress(progress); },
+                              [this](BleUpdaterError::Error error) { handleUpdateFinished(error); },
+                              [this](BleUpdaterError::Error error) { timedOut(error); },
+                              [this] { blockDone(); },
+                          }))
 {
-    for (QTimer* t : {&startDfuWrittenTimer, &disconnectedTimer, &kxServiceTimer, &dfuServiceTimer,
-                      &responseTimer, &shortResponseTimer})
-        t->setSingleShot(true);
+    kxServiceTimer.setSingleShot(true);
     setTimeouts(Timeouts{});
-    const std::pair<QTimer*, BleUpdaterError::Error> waits[] = {
-        {&startDfuWrittenTimer, BleUpdaterError::StartDfuWrittenTimeout},
-        {&disconnectedTimer, BleUpdaterError::NoDisconnect},
-        {&kxServiceTimer, BleUpdaterError::KxServiceTimeout},
-        {&dfuServiceTimer, BleUpdaterError::DfuServiceTimeout},
-        {&responseTimer, BleUpdaterError::ResponseTimeout},
-    };
-    for (const auto& [timer, error] : waits)
-        connect(timer, &QTimer::timeout, this, [this, error = error] { timedOut(error); });
-    connect(&shortResponseTimer, &QTimer::timeout, this, [this] {
-        tcCritical(lcBleUpdater) << "No response for too long. Sending next packets";
-        action();
-    });
+    connect(&kxServiceTimer, &QTimer::timeout, this,
+            [this] { timedOut(BleUpdaterError::KxServiceTimeout); });
     connect(&bupFile, &BupFile::errorChanged, this,
             [this](BupFile::Error error) { emit fileLoadedChanged(error == BupFile::NoError); });
 }
@@ -45,12 +46,13 @@ Updater::~Updater()
 
 void Updater::setTimeouts(const Timeouts& timeouts)
 {
-    startDfuWrittenTimer.setInterval(timeouts.startDfuWritten);
-    disconnectedTimer.setInterval(timeouts.disconnected);
     kxServiceTimer.setInterval(timeouts.kxService);
-    dfuServiceTimer.setInterval(timeouts.dfuService);
-    responseTimer.setInterval(timeouts.response);
-    shortResponseTimer.setInterval(timeouts.shortResponse);
+    mSteps->setTimeouts(timeouts);
+}
+
+Updater::FirmwareUpdateState Updater::firmwareUpdateState() const
+{
+    return mSteps->step();
 }
 
 void Updater::setFileName(const QString& fileName)
@@ -58,7 +60,7 @@ void Updater::setFileName(const QString& fileName)
     if (mState != Idle && mState != FileLoaded)
         return;
     blockIdx = -1;
-    currentBlock = nullptr;
+    mSteps->forgetBlock();
     finishReported = false;
     bupFile.fromFile(fileName);
     if (!fileLoaded())
@@ -72,7 +74,7 @@ void Updater::setFileData(const QByteArray& data)
     if (mState != Idle && mState != FileLoaded)
         return;
     blockIdx = -1;
-    currentBlock = nullptr;
+    mSteps->forgetBlock();
     finishReported = false;
     bupFile.fromBupData(data);
     if (!fileLoaded())
@@ -115,11 +117,6 @@ void Updater::setProgress(int progress)
         return;
     mProgress = progress;
     emit progressChanged(progress);
-}
-
-void Updater::setFirmwareUpdateState(FirmwareUpdateState state)
-{
-    mFirmwareUpdateState = state;
 }
 
 bool Updater::deviceInBootloader() const
@@ -177,7 +174,7 @@ void Updater::action()
 {
     for (;;) {
         const State before = mState;
-        const FirmwareUpdateState stepBefore = mFirmwareUpdateState;
+        const FirmwareUpdateState stepBefore = mSteps->step();
         switch (mState) {
         case Idle:
         case FileLoaded:
@@ -192,7 +189,7 @@ void Updater::action()
             chooseNextBlock();
             break;
         case ProcessingBlocks:
-            firmwareUpdateAction();
+            mSteps->run();
             break;
         case CheckInApplication:
             handleUpdateFinished(deviceInBootloader() ? BleUpdaterError::NotInApplication
@@ -200,7 +197,7 @@ void Updater::action()
             break;
         }
         tcDebug(lcBleUpdater) << "action" << dfuKey(before) << "->" << dfuKey(mState)
-                              << dfuKey(stepBefore) << "->" << dfuKey(mFirmwareUpdateState);
+                              << dfuKey(stepBefore) << "->" << dfuKey(mSteps->step());
         if (mState == before)
             return;
     }
@@ -214,10 +211,9 @@ void Updater::chooseNextBlock()
         for (++blockIdx; blockIdx < blocks.size(); ++blockIdx) {
             if (!BupDeviceMatch(kxService).blockApplies(*blocks[blockIdx]))
                 continue;
-            currentBlock = blocks[blockIdx];
-            setFirmwareUpdateState(FirmwareUpdateIdle);
             baseProgress = endProgress;
             endProgress = baseProgress + (100 - baseProgress) / int(blocks.size() - blockIdx);
+            mSteps->begin(blocks[blockIdx], baseProgress, endProgress, bupFile.appVersion.value);
             tcDebug(lcBleUpdater) << "getBlock. blockIdx: " << blockIdx
                                   << " BaseProgress:" << baseProgress
                                   << " EndProgress:" << endProgress;
@@ -234,8 +230,15 @@ void Updater::chooseNextBlock()
         return;
     }
     tcDebug(lcBleUpdater) << "getNextBlock done";
-    currentBlock = nullptr;
+    mSteps->forgetBlock();
     setState(CheckInApplication);
+}
+
+void Updater::blockDone()
+{
+    setProgress(endProgress - 5);
+    setState(WaitingForTamseloService);
+    kxServiceTimer.start();
 }
 
 void Updater::handleUpdateFinished(BleUpdaterError::Error error)
@@ -246,8 +249,8 @@ void Updater::handleUpdateFinished(BleUpdaterError::Error error)
         tcDebug(lcBleUpdater) << "update already finished; not reporting" << dfuKey(error);
         return;
     }
-    setFirmwareUpdateState(FirmwareUpdateIdle);
-    stopTimers();
+    mSteps->stop();
+    kxServiceTimer.stop();
     const bool progressChange = mProgress != 100;
     const bool errorChange = mError != error;
     const bool stateChange = mState != Idle;
@@ -264,13 +267,6 @@ void Updater::handleUpdateFinished(BleUpdaterError::Error error)
     emit updateFinished(error == BleUpdaterError::NoError);
 }
 
-void Updater::stopTimers()
-{
-    for (QTimer* t : {&startDfuWrittenTimer, &disconnectedTimer, &kxServiceTimer, &dfuServiceTimer,
-                      &responseTimer, &shortResponseTimer})
-        t->stop();
-}
-
 void Updater::setService(KxService* service)
 {
     tcDebug(lcBleUpdater) << "setService, kxService:" << bool(service);
@@ -280,12 +276,12 @@ void Updater::setService(KxService* service)
                 Qt::UniqueConnection);
         connect(service, &KxService::writeError, this, &Updater::kxServiceWriteError,
                 Qt::UniqueConnection);
-        connect(service, &KxService::startDfuWritten, this, &Updater::kxServiceStartDfuWritten,
+        connect(service, &KxService::startDfuWritten, mSteps.get(), &BlockSteps::startDfuWritten,
                 Qt::UniqueConnection);
         if (mState == WaitingForTamseloService) {
             action();
         } else if (service->state() == BleServiceBase::Available) {
-            if (mFirmwareUpdateState == WaitingForKxServiceAndBootloader)
+            if (mSteps->step() == WaitingForKxServiceAndBootloader)
                 kxServiceStateChanged(BleServiceBase::Available);
         } else {
             tcInfo(lcBleUpdater) << "KxService not yet available. Waiting for Available";
@@ -304,83 +300,14 @@ void Updater::setService(KxService* service)
 
 void Updater::setService(DfuService* service)
 {
-    tcDebug(lcBleUpdater) << "setService, dfuService:" << bool(service);
-    dfuService = service;
-    if (service) {
-        connect(service, &DfuService::activateNotify, this, &Updater::dfuActivateNotify,
-                Qt::UniqueConnection);
-        connect(service, &DfuService::dataNotify, this, &Updater::dfuDataNotify,
-                Qt::UniqueConnection);
-        connect(service, &DfuService::general, this, &Updater::dfuGeneral, Qt::UniqueConnection);
-        connect(service, &DfuService::resetNotify, this, &Updater::dfuResetNotify,
-                Qt::UniqueConnection);
-        connect(service, &DfuService::runNotify, this, &Updater::dfuRunNotify,
-                Qt::UniqueConnection);
-        connect(service, &DfuService::startNotify, this, &Updater::dfuStartNotify,
-                Qt::UniqueConnection);
-        connect(service, &DfuService::validateNotify, this, &Updater::dfuValidateNotify,
-                Qt::UniqueConnection);
-        connect(service, &DfuService::stateChanged, this, &Updater::dfuServiceStateChanged,
-                Qt::UniqueConnection);
-        if (mFirmwareUpdateState == WaitingForDfuServiceAvailable) {
-            tcInfo(lcBleUpdater) << "DfuService not yet available. Waiting for Available";
-            if (service->state() == BleServiceBase::Available) {
-                setFirmwareUpdateState(DfuServiceAvailable);
-                action();
-            }
-        }
-        return;
-    }
-    if (mState < TamseloServiceAvailable)
-        return;
-    // Before the device has restarted into its boot loader it runs its
-    // application, which has no such service (the next block of a file
-    // starts that way): only the boot-loader steps need it.
-    if (mFirmwareUpdateState < WaitingForDfuServiceAvailable || mFirmwareUpdateState > RunAcked) {
-        tcDebug(lcBleUpdater) << "No dfuService received but we are already waiting for "
-                                 "disconnected, so wait for that";
-        return;
-    }
-    tcCritical(lcBleUpdater) << "No dfuService received while in update! Update finished!";
-    handleUpdateFinished(BleUpdaterError::NoDfuService);
+    mSteps->setDfuService(service);
 }
 
 void Updater::deviceDisconnected()
 {
     tcDebug(lcBleUpdater) << "device disconnected";
     kxService = nullptr;
-    dfuService = nullptr;
-    startDfuWrittenTimer.stop();
-    disconnectedTimer.stop();
-    responseTimer.stop();
-    shortResponseTimer.stop();
-    switch (mFirmwareUpdateState) {
-    case FirmwareUpdateIdle:
-        return;
-    case WaitingForDisconnected2:
-        setFirmwareUpdateState(Disconnected2);
-        action();
-        return;
-    case WaitingForStartDfuWritten:
-        tcInfo(lcBleUpdater)
-            << "We got a disconnected before the startDfuWritten ack... Continuing "
-               "like nothing happened.";
-        setFirmwareUpdateState(Disconnected);
-        action();
-        return;
-    case WaitingForDisconnected1:
-    case Disconnected:
-    case WaitingForKxServiceAndBootloader:
-    case KxServiceAndBootloader:
-    case WaitingForDfuServiceAvailable:
-        setFirmwareUpdateState(Disconnected);
-        action();
-        return;
-    default:
-        tcCritical(lcBleUpdater) << "Unexpected disconnection.";
-        handleUpdateFinished(BleUpdaterError::UnexpectedDisconnect);
-        return;
-    }
+    mSteps->linkLost();
 }
 
 void Updater::kxServiceStateChanged(KxService::State state)
@@ -397,16 +324,9 @@ void Updater::kxServiceStateChanged(KxService::State state)
         action();
         return;
     }
-    if (mState <= WaitingForTamseloService || state != BleServiceBase::Available ||
-        mFirmwareUpdateState != WaitingForKxServiceAndBootloader)
+    if (mState <= WaitingForTamseloService || state != BleServiceBase::Available)
         return;
-    if (deviceInBootloader()) {
-        setFirmwareUpdateState(KxServiceAndBootloader);
-        action();
-        return;
-    }
-    tcWarning(lcBleUpdater) << "Not in bootloader while we should.";
-    handleUpdateFinished(BleUpdaterError::NotInBootloader);
+    mSteps->kxServiceAvailable();
 }
 
 void Updater::kxServiceWriteError()
@@ -415,111 +335,6 @@ void Updater::kxServiceWriteError()
         return;
     tcCritical(lcBleUpdater) << "Write error.";
     handleUpdateFinished(BleUpdaterError::WriteError);
-}
-
-void Updater::kxServiceStartDfuWritten(bool dummy)
-{
-    tcDebug(lcBleUpdater) << "StartDfu written:" << (dummy ? "true" : "false");
-    startDfuWrittenTimer.stop();
-    if (mState != ProcessingBlocks)
-        return;
-    if (dummy && mFirmwareUpdateState == WaitingForDummyDfuWritten)
-        setFirmwareUpdateState(StartingDfu);
-    else
-        setFirmwareUpdateState(WaitingForDisconnected1);
-    action();
-}
-
-void Updater::dfuServiceStateChanged(DfuService::State newState)
-{
-    if (sender() && sender() != dfuService.data())
-        return;
-    if (newState == BleServiceBase::Available &&
-        mFirmwareUpdateState == WaitingForDfuServiceAvailable) {
-        setFirmwareUpdateState(DfuServiceAvailable);
-        action();
-    }
-}
-
-bool Updater::dfuStatusOk(DfuService::Status status)
-{
-    if (status == DfuService::Status::Succes)
-        return true;
-    const int code = std::min(BleUpdaterError::DfuStatusBase + int(status), 255);
-    tcCritical(lcBleUpdater) << "boot loader status" << int(status);
-    handleUpdateFinished(BleUpdaterError::Error(code));
-    return false;
-}
-
-void Updater::dfuGeneral(DfuService::Status stat)
-{
-    tcDebug(lcBleUpdater) << "dfuGeneral. status:" << int(stat);
-    if (mState == ProcessingBlocks)
-        dfuStatusOk(stat);
-}
-
-void Updater::dfuStartNotify(DfuService::Status status, quint8 packets, quint8 packetSize)
-{
-    tcDebug(lcBleUpdater) << "dfuStartNotify. status:" << int(status) << packets << packetSize;
-    if (mState != ProcessingBlocks)
-        return;
-    responseTimer.stop();
-    if (!dfuStatusOk(status))
-        return;
-    transfer.setPacketing(packets, packetSize);
-    setFirmwareUpdateState(UpdateStarted);
-    action();
-}
-
-void Updater::dfuDataNotify(DfuService::Status status, quint32 count)
-{
-    tcDebug(lcBleUpdater) << "dfuDataNotify. status:" << int(status) << " bytesReceived:" << count;
-    // A receipt outside the transfer would send the image's end requests again.
-    if (mState != ProcessingBlocks ||
-        (mFirmwareUpdateState != PacketsSent && mFirmwareUpdateState != PacketsNotified))
-        return;
-    responseTimer.stop();
-    shortResponseTimer.stop();
-    if (!dfuStatusOk(status))
-        return;
-    transfer.received(count);
-    setFirmwareUpdateState(PacketsNotified);
-    action();
-}
-
-void Updater::dfuAnswered(DfuService::Status status, FirmwareUpdateState next)
-{
-    if (mState != ProcessingBlocks)
-        return;
-    responseTimer.stop();
-    if (!dfuStatusOk(status))
-        return;
-    setFirmwareUpdateState(next);
-    action();
-}
-
-void Updater::dfuValidateNotify(DfuService::Status stat)
-{
-    tcDebug(lcBleUpdater) << "dfuValidateNotify. status:" << int(stat);
-    dfuAnswered(stat, ValidateAcked);
-}
-
-void Updater::dfuActivateNotify(DfuService::Status stat)
-{
-    tcDebug(lcBleUpdater) << "dfuActivateNotify. status:" << int(stat);
-    dfuAnswered(stat, ActivateAcked);
-}
-
-void Updater::dfuRunNotify(DfuService::Status stat)
-{
-    tcDebug(lcBleUpdater) << "dfuRunNotify. status:" << int(stat);
-    dfuAnswered(stat, RunAcked);
-}
-
-void Updater::dfuResetNotify(DfuService::Status stat)
-{
-    tcDebug(lcBleUpdater) << "dfuResetNotify. status:" << int(stat);
-    dfuAnswered(stat, mFirmwareUpdateState);
 }
 
 void Updater::timedOut(BleUpdaterError::Error error)

@@ -3,14 +3,17 @@
 #include "ble/KxService.h"
 #include "ble/dfu/BleUpdaterError.h"
 #include "ble/dfu/DfuService.h"
-#include "ble/dfu/ImageTransfer.h"
 #include "firmware/BupFile.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
+#include <memory>
+
 namespace ble::dfu {
+
+class BlockSteps;
 
 // Brings the firmware of one current-generation Bluetooth device up to date
 // from a .bup file: for each block that applies to the device as it is at
@@ -18,7 +21,9 @@ namespace ble::dfu {
 // over the boot loader's firmware-update service, has it validated,
 // activated and run, and waits for the device to come back with its new
 // device information. The device object that owns it hands over the services
-// as they appear and disappear and the disconnections.
+// as they appear and disappear and the disconnections. The steps of one
+// block are a part of their own; this class takes the file, chooses the
+// blocks and runs the update's states around them.
 class Updater : public QObject
 {
     Q_OBJECT
@@ -89,7 +94,7 @@ public:
     bool fileLoaded() const { return bupFile.error() == BupFile::NoError; }
     bool busy() const { return mState > FileLoaded; }
     int progress() const { return mProgress; }
-    FirmwareUpdateState firmwareUpdateState() const { return mFirmwareUpdateState; }
+    FirmwareUpdateState firmwareUpdateState() const;
     const BupFile& file() const { return bupFile; }
 
     void setFileName(const QString& fileName);
@@ -117,57 +122,35 @@ public slots:
 private slots:
     void kxServiceStateChanged(KxService::State state);
     void kxServiceWriteError();
-    void kxServiceStartDfuWritten(bool dummy);
-    void dfuServiceStateChanged(DfuService::State newState);
-    void dfuGeneral(DfuService::Status stat);
-    void dfuValidateNotify(DfuService::Status stat);
-    void dfuActivateNotify(DfuService::Status stat);
-    void dfuRunNotify(DfuService::Status stat);
-    void dfuResetNotify(DfuService::Status stat);
-    void dfuStartNotify(DfuService::Status status, quint8 numberOfPackets, quint8 bytesPerPacket);
-    void dfuDataNotify(DfuService::Status status, quint32 bytesReceived);
 
 private:
     void setState(Updater::State state);
     void action();
-    void sendPackets(int extra);
     void fileTaken();
     bool fileMatchesDevice() const;
     bool deviceInBootloader() const;
     void chooseNextBlock();
-    void firmwareUpdateAction();
-    bool runFirmwareStep();
-    void setFirmwareUpdateState(FirmwareUpdateState state);
+    // The block's steps ended with the device back in its new image.
+    void blockDone();
     void setProgress(int progress);
     void setError(BleUpdaterError::Error error);
-    // An answer to a request: on success the block steps go on at `next`.
-    void dfuAnswered(DfuService::Status status, FirmwareUpdateState next);
-    // Ends with `error` when the status reports a failure; false then.
-    bool dfuStatusOk(DfuService::Status status);
     void timedOut(BleUpdaterError::Error error);
-    void stopTimers();
 
     BupFile bupFile;
     QPointer<KxService> kxService;
-    QPointer<DfuService> dfuService;
     State mState = Idle;
     BleUpdaterError::Error mError = BleUpdaterError::NoError;
-    BupFileBlock* currentBlock = nullptr;
     int blockIdx = -1;
-    FirmwareUpdateState mFirmwareUpdateState = FirmwareUpdateIdle;
-    ImageTransfer transfer;
     int mProgress = 0;
     int baseProgress = 0;
     int endProgress = 0;
     // Set when an update's end has been reported, cleared when a file is
     // taken or an update starts: one failure is reported once.
     bool finishReported = false;
-    QTimer startDfuWrittenTimer;
-    QTimer disconnectedTimer;
+    // The wait for the device's own service, at the start and after each
+    // restart of the device.
     QTimer kxServiceTimer;
-    QTimer dfuServiceTimer;
-    QTimer responseTimer;
-    QTimer shortResponseTimer;
+    std::unique_ptr<BlockSteps> mSteps;
 };
 
 } // namespace ble::dfu

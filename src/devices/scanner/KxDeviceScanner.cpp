@@ -7,9 +7,12 @@
 #include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtSerialPort/QSerialPortInfo>
+
+#include <sys/stat.h>
 
 #include <limits>
 #include <utility>
@@ -313,19 +316,53 @@ bool KxDeviceScanner::portListMayHaveChanged()
 {
     if (!mPortFoldersWatched)
         return true;
-    if (mPortFoldersChanged) {
-        mPortFoldersChanged = false;
-        QStringList names = portFolderNames();
-        if (names != mPortFolderNames) {
-            mPortFolderNames = std::move(names);
-            return true;
-        }
-    }
-    // A transport that closed its port waits for it to come back; the
-    // watch alone would miss a device that went without its node going.
-    for (const SerialTransport& t : mSerial) {
-        if (!t.stack->portOpen())
-            return true;
+    if (!std::exchange(mPortFoldersChanged, false))
+        return false;
+    QStringList names = portFolderNames();
+    if (names == mPortFolderNames)
+        return false;
+    mPortFolderNames = std::move(names);
+    return true;
+}
+
+KxDeviceScanner::NodeStamp KxDeviceScanner::nodeStamp(const QString& path)
+{
+    NodeStamp stamp{};
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (::lstat(name.constData(), &st) != 0)
+        return stamp;
+    const auto nanoseconds = [](const timespec& t) {
+        return quint64(t.tv_sec) * 1000000000u + quint64(t.tv_nsec);
+    };
+    stamp[0] = quint64(st.st_dev);
+    stamp[1] = quint64(st.st_ino);
+    stamp[2] = nanoseconds(st.st_ctim);
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0)
+        return stamp;
+    stamp[3] = quint64(st.st_ino);
+    stamp[4] = quint64(st.st_rdev);
+    stamp[5] = nanoseconds(st.st_ctim);
+    stamp[6] = 1;
+    return stamp;
+}
+
+bool KxDeviceScanner::closedPortDue(SerialTransport& t)
+{
+    // Listing the system's ports reads several files for every terminal the
+    // machine has, and a port that cannot be opened fails the same way each
+    // time; so its own node is looked at instead, and a change there (a
+    // device plugged in again, a link made anew, access granted) brings the
+    // next try. A port that closed since the last look is tried at once, as
+    // one that hung up may open again; any other only every few watches.
+    const NodeStamp stamp = nodeStamp(t.location);
+    const bool changed = stamp != t.stamp;
+    t.stamp = stamp;
+    if (std::exchange(t.wasOpen, false) || changed || --t.ticksToRetry <= 0) {
+        t.ticksToRetry = SerialRetryTicks;
+        return stamp[6] != 0;
     }
     return false;
 }
@@ -335,16 +372,18 @@ void KxDeviceScanner::openSerialTransport(const PortEntry& port, quint8 interfac
     tcDebug(lcKxScanner).noquote()
         << "Opening QtKxDirectStack for port" << port.portName << "Manu" << port.manufacturer;
     auto* stack = new QtKxDirectStack(port.portName, interfaceId, FirstPing, FirstPingTicks, this);
-    mSerial.append({stack, port.portName});
+    SerialTransport t{stack, port.portName, port.systemLocation};
+    t.stamp = nodeStamp(port.systemLocation);
     wire(*stack);
     stack->start();
+    t.wasOpen = stack->portOpen();
+    mSerial.append(t);
 }
 
 void KxDeviceScanner::watchSerialPorts()
 {
-    if (!portListMayHaveChanged())
-        return;
-    const QList<PortEntry> ports = portsToScan();
+    const bool relist = portListMayHaveChanged();
+    const QList<PortEntry> ports = relist ? portsToScan() : QList<PortEntry>();
     QSet<QString> present;
     for (const PortEntry& port : ports) {
         if (portUse(port.description, port.portName) == PortUse::Serial)
@@ -352,12 +391,17 @@ void KxDeviceScanner::watchSerialPorts()
     }
     QSet<QString> served;
     quint8 lastId = FirstSerialId - 1;
-    for (const SerialTransport& t : std::as_const(mSerial)) {
+    for (SerialTransport& t : mSerial) {
         served.insert(t.portName);
         lastId = qMax(lastId, t.stack->interfaceId());
-        if (!t.stack->portOpen() && present.contains(t.portName)) {
+        if (t.stack->portOpen()) {
+            t.wasOpen = true;
+            continue;
+        }
+        if (closedPortDue(t) && (!relist || present.contains(t.portName))) {
             tcDebug(lcKxScanner).noquote() << "Port back, opening it again:" << t.portName;
             t.stack->start();
+            t.wasOpen = t.stack->portOpen();
         }
     }
     for (const PortEntry& port : ports) {

@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -43,7 +44,10 @@ class XupUpdateFinder;
 // port) is opened again by the same transport once it is there again, so
 // the device comes back under its old id and service; a suitable port that
 // appeared since gets a transport of its own with the next free id. Nobody
-// has to start a scan for a device that was plugged in again.
+// has to start a scan for a device that was plugged in again. A port that
+// is there but cannot be opened (no hardware behind it, no access) is tried
+// again when its device node changes (made anew, its owner or mode changed)
+// and otherwise only every SerialRetryTicks watches.
 class KxDeviceScanner : public QObject
 {
     Q_OBJECT
@@ -58,6 +62,7 @@ public:
     static constexpr quint8 FirstSerialId = 4;
     static constexpr int ScanningWindowMs = 5000;
     static constexpr int SerialWatchMs = 2000;
+    static constexpr int SerialRetryTicks = 15;
     static constexpr const char* ExtraPortsVariable = "TAMSELO_EXTRA_SERIAL_PORTS";
     static constexpr const char* BusFirmwareFolder = ":/kxbus-firmware";
 
@@ -129,10 +134,20 @@ public slots:
     void kxdirectStackScanningTimeout();
 
 private:
+    // Tells one device node from another at the same path: the path's own
+    // inode and change time (a link is made anew for every pty) and those of
+    // the node it leads to, with its device number. All zero: no node.
+    using NodeStamp = std::array<quint64, 7>;
+    static NodeStamp nodeStamp(const QString& path);
+
     struct SerialTransport
     {
         QtKxDirectStack* stack = nullptr;
-        QString portName; // for log lines
+        QString portName;  // for log lines
+        QString location;  // the device path
+        NodeStamp stamp{}; // the node at the last open or look
+        bool wasOpen = false;
+        int ticksToRetry = SerialRetryTicks;
     };
 
     void setBleScanFailed(bool failed);
@@ -140,6 +155,7 @@ private:
     void watchSerialPorts();
     void watchPortFolders();
     bool portListMayHaveChanged();
+    bool closedPortDue(SerialTransport& t);
     QStringList portFolderNames() const;
     void openSerialTransport(const PortEntry& port, quint8 interfaceId);
     QList<PortEntry> portsToScan() const;

@@ -14,6 +14,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 using KxIf::CtrlMessage;
@@ -237,6 +241,7 @@ private slots:
     void ptyDevicesRenumberedAfterUnplug();
     void replugAndNewPortFoundWithoutScan_data();
     void replugAndNewPortFoundWithoutScan();
+    void unopenablePortTriedAgainOnlyWhenItsNodeChanges();
 
 private:
     std::unique_ptr<KxDeviceScanner> makeScanner(KxTransportFactory* factory);
@@ -751,6 +756,85 @@ void TestKxDeviceScanner::replugAndNewPortFoundWithoutScan()
 
     scanner.reset();
     qunsetenv(KxDeviceScanner::ExtraPortsVariable);
+}
+
+// Counts the opens of one file, whoever makes them.
+class OpenCounter
+{
+public:
+    explicit OpenCounter(const QString& path)
+        : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          mWatch(inotify_add_watch(mFd, QFile::encodeName(path).constData(), IN_OPEN))
+    {
+    }
+    ~OpenCounter() { ::close(mFd); }
+    bool isValid() const { return mFd >= 0 && mWatch >= 0; }
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(mFd, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->mask & IN_OPEN)
+                    ++mOpens;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return mOpens;
+    }
+
+private:
+    int mFd;
+    int mWatch;
+    int mOpens = 0;
+};
+
+void TestKxDeviceScanner::unopenablePortTriedAgainOnlyWhenItsNodeChanges()
+{
+    // A plain file is there like a device node, and no terminal: its
+    // transport's open fails each time, as on a port without hardware.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("ttyDEAD");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    OpenCounter opens(path);
+    QVERIFY(opens.isValid());
+    qputenv(KxDeviceScanner::ExtraPortsVariable, path.toLocal8Bit());
+
+    int listings = 0;
+    auto scanner = makeScanner(nullptr);
+    scanner->setPortLister(
+        [&listings] {
+            ++listings;
+            return QList<KxDeviceScanner::PortEntry>();
+        },
+        {dir.path()});
+    scanner->setSerialWatchMs(20);
+    scanner->start(false, true, false);
+    QCOMPARE(scanner->serialTransports().size(), 1);
+    QVERIFY(!scanner->serialTransports().at(0)->portOpen());
+    const int firstOpens = opens.count();
+    QVERIFY(firstOpens >= 1);
+
+    // Fewer watches than the periodic retry takes: neither the port list
+    // nor the port is read again.
+    QTest::qWait(20 * (KxDeviceScanner::SerialRetryTicks - 5));
+    QCOMPARE(listings, 1);
+    QCOMPARE(opens.count(), firstOpens);
+
+    // Access changed: tried again at the next watch, once.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(opens.count() > firstOpens, 5000);
+    const int secondOpens = opens.count();
+    QTest::qWait(20 * (KxDeviceScanner::SerialRetryTicks - 5));
+    QCOMPARE(opens.count(), secondOpens);
+    QCOMPARE(listings, 1);
+
+    // And on its own, now and then.
+    QTRY_VERIFY_WITH_TIMEOUT(opens.count() > secondOpens, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestKxDeviceScanner)

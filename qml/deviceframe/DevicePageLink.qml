@@ -1,0 +1,178 @@
+import QtQuick
+import qml
+
+// How a device page keeps its link: it connects a moment after it is shown
+// or the program comes back, drops the link while the program is away, and
+// watches each attempt. A failed attempt is tried twice more, then the user
+// is told why; a wired device that does not come back ends the same way.
+Item {
+    id: link
+
+    // Set by the device page: its state is read and its counters kept by
+    // name, as the frame's other parts do.
+    property Item page: null
+    property Item sidePanel: null
+    property Item dialogs: null
+
+    // Made on the first failure and kept for the visit.
+    property var unableToConnectDialog: null
+    readonly property bool connectPending: waitAndConnect.running
+    readonly property bool watchdogRunning: bleConnectionTimer.running
+
+    function connectSoon() {
+        waitAndConnect.restart()
+    }
+
+    function disconnectSoon() {
+        waitAndDisconnect.restart()
+    }
+
+    function cancelDisconnect() {
+        waitAndDisconnect.stop()
+    }
+
+    function startWatchdog() {
+        bleConnectionTimer.start()
+    }
+
+    function restartWatchdog() {
+        bleConnectionTimer.restart()
+    }
+
+    function stopWatchdog() {
+        bleConnectionTimer.stop()
+    }
+
+    function checkSyncSoon() {
+        mqttSyncCompleted.restart()
+    }
+
+    // The platform's pairing callback may still be running: leave a moment
+    // for it before the page goes.
+    function leaveSoon() {
+        blePinRejectedTimer.restart()
+    }
+
+    function openBluetoothBusy() {
+        page.closeBlePinDialog()
+        dialogs.openBluetoothBusy()
+    }
+
+    // A failed attempt: two more tries, then the user is told why. A failure
+    // is always reported, also one that never got far: the pane alone would
+    // keep saying "Connecting" to nobody.
+    function handleDisconnect(value) {
+        if (value === undefined && page.connectionTypeModbusUdp) {
+            page.closeBlePinDialog()
+            dialogs.openConnectionLost()
+            page._emitQuickConnect("errorConnectingToDevice")
+            return
+        }
+        if (page.ignoreDisconnects || !page.completed || page.inDestruction || !value)
+            return
+        page.closeBlePinDialog()
+        sidePanel.pop(null)
+        if (page.showPinDialog)
+            return
+        if (page.connected) {
+            if (!page.handleAppState || page.appState === Qt.ApplicationActive) {
+                page.isMqttInitialSyncCompleted = false
+                waitAndConnect.restart()
+                // A wired device that does not come back ends in the dialog.
+                if (page._wiredLink)
+                    bleConnectionTimer.restart()
+            }
+            return
+        }
+        if (page.reconnectionCount < 2) {
+            bleConnectionTimer.restart()
+            page.reconnectionCount += 1
+            waitAndConnect.restart()
+            return
+        }
+        bleConnectionTimer.stop()
+        if (!page.connectable)
+            openBluetoothBusy()
+        else
+            _openUnableToConnect(page.maxConnectionProgress >= 0.2 && !page._wiredLink)
+        page.connectionFailed()
+        page._emitQuickConnect("errorConnectingToDevice")
+    }
+
+    // Advice on pairing fits only a Bluetooth link that got as far as pairing.
+    function _openUnableToConnect(pairingAdvice) {
+        page.setConnect(false)
+        if (!unableToConnectDialog)
+            unableToConnectDialog = dialogs.makeUnableToConnect()
+        unableToConnectDialog.text = !pairingAdvice
+                ? qsTr("The product did not answer. Check that it is switched on and within reach, then try again.")
+                : Qt.binding(function () {
+                    return VStyle.isDesktop ? unableToConnectDialog.desktopText : unableToConnectDialog.mobileText
+                })
+        unableToConnectDialog.open()
+    }
+
+    // A wired device (or one whose service went) that is still not
+    // connected when the watchdog runs out: the wait ends with the dialog
+    // instead of a pane that says "Connecting" for ever.
+    function _wiredWatchdogExpired() {
+        if (page.connected || page.isDemoProduct || page.isOrlinChild || page.inDestruction
+                || page.ignoreDisconnects)
+            return
+        if (unableToConnectDialog && unableToConnectDialog.isOpened)
+            return
+        bleConnectionTimer.stop()
+        _openUnableToConnect(false)
+        page.connectionFailed()
+        page._emitQuickConnect("errorConnectingToDevice")
+    }
+
+    Timer {
+        id: waitAndConnect
+        interval: link.page && link.page.connectionTypeMqtt ? 0 : 500
+        onTriggered: {
+            if (!link.unableToConnectDialog || !link.unableToConnectDialog.isOpened)
+                link.page.setConnect(true)
+            if (link.page.isDemoProduct)
+                link.page._setItemsLoadAllowed()
+        }
+    }
+
+    Timer {
+        id: waitAndDisconnect
+        interval: VStyle.isIos && link.page && link.page.appState === Qt.ApplicationInactive ? 3000 : 0
+        onTriggered: link.page.setConnect(false)
+    }
+
+    // The connection watchdog. Bluetooth: a link that has not passed 80 % in
+    // 12 s is dropped, which the disconnect handling turns into a retry.
+    // Wired: the serial transport retries by itself, so a device still not
+    // there after the same time is not coming; the page says so.
+    Timer {
+        id: bleConnectionTimer
+        interval: 12000
+        repeat: true
+        onTriggered: {
+            var page = link.page
+            if (page.connectionTypeBluetooth && page.connectionProgress < 0.8 && !page.showPinDialog)
+                page.setConnect(false)
+            else if (page._wiredLink && !page.connectionTypeBluetooth)
+                link._wiredWatchdogExpired()
+        }
+    }
+
+    Timer {
+        id: mqttSyncCompleted
+        interval: 250
+        onTriggered: {
+            if (!link.page.isOrlinChildAndBusy && !link.page.isMqttInitialSyncCompleted)
+                link.page.isMqttInitialSyncCompleted = true
+        }
+    }
+
+    Timer {
+        id: blePinRejectedTimer
+        interval: 100
+        onTriggered: link.page._popToDeviceList()
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import qml
+
+// The side panel of a device page: the stack of its settings or product
+// information pages, slid in from the right when expanded.
+VStackView {
+    id: panel
+
+    // Set by the device page: the help pop-up its settings pages open, and
+    // whether the page is shown (the back key closes the panel only then).
+    property Item popupPage: null
+    property bool pageVisible: false
+
+    function safePush(arg) {
+        return keepActivePage() ? null : push(arg)
+    }
+
+    function safePop(args) {
+        if (keepActivePage())
+            return
+        if (depth > 1)
+            pop(args)
+        else
+            state = ""
+    }
+
+    clip: true
+    anchors.rightMargin: -width
+    enabled: false
+
+    onPopConfirmed: state = ""
+
+    // Behind the pages, not one of them: the first pushed page is the
+    // one a pop collapses the panel from.
+    VPage {
+        anchors.fill: parent
+        header: VToolBar {}
+    }
+
+    states: State {
+        name: "expanded"
+        PropertyChanges {
+            target: panel
+            anchors.rightMargin: 0
+            enabled: true
+        }
+    }
+    transitions: Transition {
+        NumberAnimation {
+            property: "anchors.rightMargin"
+            duration: 250
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    Shortcut {
+        objectName: "panelBackShortcut"
+        sequences: ["Esc", "Back"]
+        enabled: panel.pageVisible && panel.state === "expanded"
+        onActivated: panel.safePop()
+    }
+}
