@@ -6690,7 +6690,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+62"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var-enhed</translation>
     </message>
@@ -7378,12 +7378,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
-        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
-        <translation>Produktet svarede ikke. Kontroller, at det er tændt og inden for rækkevidde, og prøv igen.</translation>
-    </message>
-    <message>
-        <location line="+219"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Konfigurationsændring registreret.&lt;br&gt;Henter data</translation>
     </message>
@@ -7393,7 +7388,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Demoprodukt låst.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+40"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Du har valgt at deaktivere Bluetooth for denne enhed. Når du går tilbage til enhedslisten, afbrydes forbindelsen til enheden, og der er ingen måde at aktivere Bluetooth igen.</translation>
     </message>
@@ -7407,28 +7402,11 @@ Bluetooth kan aktiveres igen, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Se manualen for, hvordan du aktiverer det igen</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location line="+60"/>
-        <source>Fetching data</source>
-        <translation>Henter data</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
-        <translation>Henter data&lt;br&gt;&lt;br&gt;Strevin kan bruge nogle ekstra sekunder på at hente data om LTE-M-nettet.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
-        <translation>Henter data&lt;br&gt;&lt;br&gt;Strevin kan bruge nogle ekstra sekunder på at hente data om LTE-nettet.</translation>
-    </message>
-    <message>
-        <location line="+132"/>
-        <source>DEMO PRODUCT</source>
-        <translation>DEMOPRODUKT</translation>
-    </message>
-    <message>
-        <location line="+129"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Forbindelsen er mistet</translation>
     </message>
@@ -7459,9 +7437,43 @@ Bluetooth kan aktiveres igen, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageDemoBanner</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <source>DEMO PRODUCT</source>
+        <translation>DEMOPRODUKT</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <source>Fetching data</source>
+        <translation>Henter data</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
+        <translation>Henter data&lt;br&gt;&lt;br&gt;Strevin kan bruge nogle ekstra sekunder på at hente data om LTE-M-nettet.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
+        <translation>Henter data&lt;br&gt;&lt;br&gt;Strevin kan bruge nogle ekstra sekunder på at hente data om LTE-nettet.</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
+        <translation>Produktet svarede ikke. Kontroller, at det er tændt og inden for rækkevidde, og prøv igen.</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+152"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
         <source>No devices found</source>
         <translation>Ingen enheder fundet</translation>
     </message>
@@ -10161,14 +10173,9 @@ adgangskode</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+33"/>
-        <source>None</source>
-        <translation>Ingen</translation>
-    </message>
-    <message>
-        <location line="+498"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> dag </translation>
     </message>
@@ -10209,23 +10216,25 @@ adgangskode</translation>
         <translation> sekunder</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+114"/>
         <source>Fetching data...</source>
         <translation>Henter data...</translation>
     </message>
     <message>
-        <location line="+110"/>
-        <location line="+174"/>
+        <location line="+112"/>
         <source>Offline data</source>
         <translation>Offlinedata</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location line="-39"/>
-        <source>Live view</source>
-        <translation>Livevisning</translation>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Ingen</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+460"/>
         <source>Unprecise time information</source>
         <translation>Upræcise tidsoplysninger</translation>
     </message>
@@ -10234,18 +10243,19 @@ adgangskode</translation>
         <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
         <translation>Da produktet er genstartet, uden at TamseloConnect var forbundet i mellemtiden, er tidsoplysningerne i produktet ikke nok til at beregne tidspunkterne for målingerne præcist.</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
     <message>
-        <location line="+21"/>
-        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
-        <translation>Tendensdata indeholder historikdata gendannet fra en sikkerhedskopi, der er gemt på denne enhed.&lt;br&gt;&lt;br&gt;Gendannet dataområde:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Kun livedata fra den aktuelle forbindelse fortsætter med at blive opdateret. Tidligere gendannede data forbliver uændrede.</translation>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <source>Live view</source>
+        <translation>Livevisning</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location line="+14"/>
-        <source>Hide message on graphs</source>
-        <translation>Skjul meddelelsen i graferne</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Forklaring</translation>
     </message>
@@ -10265,6 +10275,24 @@ adgangskode</translation>
         <location line="+25"/>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Tidsreference ikke tilgængelig; dato og tid er ikke gyldige</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Offlinedata</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
+        <translation>Tendensdata indeholder historikdata gendannet fra en sikkerhedskopi, der er gemt på denne enhed.&lt;br&gt;&lt;br&gt;Gendannet dataområde:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Kun livedata fra den aktuelle forbindelse fortsætter med at blive opdateret. Tidligere gendannede data forbliver uændrede.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Hide message on graphs</source>
+        <translation>Skjul meddelelsen i graferne</translation>
     </message>
 </context>
 <context>
@@ -15734,7 +15762,7 @@ adgangskode</translation>
         <translation>Firmwareopdatering i gang; forlad ikke den aktuelle side, og luk ikke appen under processen.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth-tips:&lt;/b&gt; bliv så tæt på produktet som muligt under opdateringen. Hvis du ikke kan forbinde igen, skal du måske først &lt;a href=&quot;%1&quot;&gt;fjerne produktet fra listen over parrede enheder&lt;/a&gt;.</translation>
     </message>
@@ -15769,7 +15797,7 @@ adgangskode</translation>
         <translation>Netværksfejl </translation>
     </message>
     <message>
-        <location line="+211"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
         <source>The update ended without a result.</source>
         <translation>Opdateringen sluttede uden resultat.</translation>
     </message>
@@ -25928,7 +25956,72 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsRodavaviDABattery</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+64"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+65"/>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>Høj</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>LiFePO4 2-leder-BMS</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Gel/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Litium (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remote on/off</source>
+        <translation>Fjernstyring til/fra</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>2-leder-BMS</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Adaptive absorption</source>
+        <translation>Adaptiv absorption</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>Når der kun sker lette afladninger, holdes absorptionstiden kort for at undgå overopladning af batteriet. Efter en dyb afladning forlænges absorptionstiden automatisk, så batteriet bliver helt genopladet.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Fast absorption</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatisk, efter spænding</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Fast tid</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</source>
         <translation>Solpanelernes maksimale tomgangsspænding skal være mindre end 8 gange den laveste batterispænding ved float.&lt;br&gt;&lt;br&gt;Enheden slukker og udløser en alarm, hvis PV-indgangsspændingen overstiger dette.&lt;br&gt;&lt;br&gt;Den maksimale PV-indgangsspænding er &lt;b&gt;%1V&lt;/b&gt; for denne floatspænding</translation>
     </message>
@@ -25981,10 +26074,10 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     <message>
         <location line="+1"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+93"/>
+        <location line="+82"/>
         <location line="+16"/>
         <location line="+42"/>
-        <location line="+65"/>
+        <location line="+56"/>
         <location line="+32"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
@@ -25996,22 +26089,22 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Batteriforudindstilling</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+27"/>
         <source>Battery chemistry</source>
         <translation>Batterikemi</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+7"/>
         <source>Remote Mode</source>
         <translation>Fjerntilstand</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+7"/>
         <source>Expert mode</source>
         <translation>Eksperttilstand</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
         <source>BMS controlled</source>
         <translation>BMS-styret</translation>
     </message>
@@ -26062,7 +26155,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Dynamisk frakobling</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Aktiveret</translation>
@@ -26110,7 +26203,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Klik for mere info om vedligeholdelsesspænding.</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
         <source>Charge voltages</source>
         <translation>Ladespændinger</translation>
     </message>
@@ -26176,7 +26269,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Fast</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+4"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>Den samme absorptionstid anvendes hver dag (når der er nok solkraft). Vær opmærksom på, at muligheden kan føre til overopladning af batterierne, især blybatterier og systemer med lette daglige afladninger. Se batteriproducentens anbefalede indstillinger.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26280,7 +26373,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Stoptilstand for udligning</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>Maximum equalization duration</source>
         <translation>Maksimal varighed af udligning</translation>
     </message>
@@ -26412,7 +26505,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Sæt batteriets SOC til 100%?</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
         <source>Caution!</source>
         <translation>Forsigtig!</translation>
     </message>
@@ -26442,7 +26535,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>manualen til energilagring</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
         <source>Forced off</source>
         <translation>Tvunget fra</translation>
     </message>
@@ -26493,7 +26586,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsRodavaviDAGrid</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+45"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+46"/>
         <source>&lt;b&gt;Safety warning!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disabling the LOM detection mechanism can result in dangerous AC voltages to be present on the AC input terminals of the Dorva for an extended period of time when the AC input is &apos;unplugged&apos;. &lt;br&gt;&lt;br&gt;It might be advisable to install anti-islanding protection equipment in the AC input line of the Dorva/Felmar system to make sure that the system is disconnected from the grid in case of a mains failure!&lt;br&gt;&lt;br&gt;Disabling the LOM dectection can be useful in installations where a generator (or other weak AC source) is connected to the AC input. This because some generators become unstable when LOM detection is enabled.&lt;br&gt;&lt;br&gt;Disabling the LOM detection for an AC input will cause the device not to be compliant to the selected grid code on that AC input!</source>
         <translation>&lt;b&gt;Sikkerhedsadvarsel!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Hvis LOM-registreringen deaktiveres, kan der være farlige AC-spændinger på Dorvas AC-indgangsklemmer i længere tid, når AC-indgangen er &apos;frakoblet&apos;. &lt;br&gt;&lt;br&gt;Det kan være tilrådeligt at installere udstyr til ødriftsbeskyttelse på AC-indgangsledningen til Dorva/Felmar-systemet for at sikre, at systemet afbrydes fra elnettet ved netudfald!&lt;br&gt;&lt;br&gt;Deaktivering af LOM-registreringen kan være nyttig i installationer, hvor en generator (eller en anden svag AC-kilde) er tilsluttet AC-indgangen, da nogle generatorer bliver ustabile, når LOM-registreringen er aktiveret.&lt;br&gt;&lt;br&gt;Hvis LOM-registreringen deaktiveres for en AC-indgang, overholder enheden ikke længere den valgte netkode på den AC-indgang!</translation>
     </message>
@@ -27911,7 +28004,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+64"/>
         <source>System</source>
         <translation>System</translation>
     </message>
@@ -28289,7 +28382,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+119"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Bemærk:&lt;/b&gt; deaktiver indstillingen for slutstrøm for at få samme absorptionstid i hver cyklus. Slutstrømmen kan afslutte absorptionen tidligere, hvis batteristrømmen er under grænsen.</translation>
     </message>
@@ -28329,7 +28422,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Litium-ion</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Expert mode</source>
         <translation>Eksperttilstand</translation>
     </message>
@@ -28355,7 +28448,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Maksimal strøm (%1A)</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
         <source>Charge voltage</source>
         <translation>Ladespænding</translation>
     </message>
@@ -28647,7 +28740,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Stoptilstand for rekonditionering</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Maximum recondition duration</source>
         <translation>Maksimal varighed af rekonditionering</translation>
     </message>
@@ -28708,12 +28801,22 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="-298"/>
         <source>Caution!</source>
         <translation>Forsigtig!</translation>
     </message>
     <message>
+        <location line="-104"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatisk, efter spænding</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Fast tid</translation>
+    </message>
+    <message>
+        <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>Standardværdierne fungerer godt i de fleste tilfælde. &lt;br&gt;&lt;br&gt;Ændr kun ekspertindstillinger, hvis dit udstyr har særlige krav.</translation>
     </message>
@@ -32580,77 +32683,6 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
 </context>
 <context>
-    <name>RodavaviDABatteryBasics</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>Høj</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>LiFePO4 2-leder-BMS</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Gel/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Litium (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Remote on/off</source>
-        <translation>Fjernstyring til/fra</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>2-leder-BMS</translation>
-    </message>
-</context>
-<context>
-    <name>RodavaviDABatteryCharge</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
-        <source>Adaptive absorption</source>
-        <translation>Adaptiv absorption</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>Når der kun sker lette afladninger, holdes absorptionstiden kort for at undgå overopladning af batteriet. Efter en dyb afladning forlænges absorptionstiden automatisk, så batteriet bliver helt genopladet.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Fast absorption</translation>
-    </message>
-    <message>
-        <location line="+100"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatisk, efter spænding</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Fast tid</translation>
-    </message>
-</context>
-<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33172,7 +33204,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+69"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Der er en opdatering til Bluetooth-grænsefladen; opdateringen er valgfri, men anbefales for at få de nyeste forbedringer og funktioner.</translation>
     </message>
@@ -33750,19 +33782,6 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>Effektudgangen deaktiveres.</translation>
-    </message>
-</context>
-<context>
-    <name>SmartChargerReconditionGroup</name>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatisk, efter spænding</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Fast tid</translation>
     </message>
 </context>
 <context>

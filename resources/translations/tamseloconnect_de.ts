@@ -6690,7 +6690,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+62"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var-Gerät</translation>
     </message>
@@ -7378,12 +7378,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
-        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
-        <translation>Das Produkt hat nicht geantwortet. Prüfen Sie, ob es eingeschaltet und in Reichweite ist, und versuchen Sie es erneut.</translation>
-    </message>
-    <message>
-        <location line="+219"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Konfigurationsänderung erkannt.&lt;br&gt;Daten werden abgerufen</translation>
     </message>
@@ -7393,7 +7388,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Demoprodukt gesperrt.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+40"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Sie haben gewählt, Bluetooth für dieses Gerät zu deaktivieren. Die Rückkehr zur Geräteliste trennt Sie vom Gerät, und Bluetooth lässt sich nie wieder aktivieren.</translation>
     </message>
@@ -7407,28 +7402,11 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Im Handbuch erfahren Sie, wie Sie es wieder aktivieren</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location line="+60"/>
-        <source>Fetching data</source>
-        <translation>Daten werden abgerufen</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
-        <translation>Daten werden abgerufen&lt;br&gt;&lt;br&gt;Der Strevin braucht möglicherweise einige Sekunden länger, um Daten über das LTE-M-Netz abzurufen.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
-        <translation>Daten werden abgerufen&lt;br&gt;&lt;br&gt;Der Strevin braucht möglicherweise einige Sekunden länger, um Daten über das LTE-Netz abzurufen.</translation>
-    </message>
-    <message>
-        <location line="+132"/>
-        <source>DEMO PRODUCT</source>
-        <translation>DEMOPRODUKT</translation>
-    </message>
-    <message>
-        <location line="+129"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Verbindung verloren</translation>
     </message>
@@ -7459,9 +7437,43 @@ Bluetooth kann wieder aktiviert werden, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageDemoBanner</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <source>DEMO PRODUCT</source>
+        <translation>DEMOPRODUKT</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <source>Fetching data</source>
+        <translation>Daten werden abgerufen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
+        <translation>Daten werden abgerufen&lt;br&gt;&lt;br&gt;Der Strevin braucht möglicherweise einige Sekunden länger, um Daten über das LTE-M-Netz abzurufen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
+        <translation>Daten werden abgerufen&lt;br&gt;&lt;br&gt;Der Strevin braucht möglicherweise einige Sekunden länger, um Daten über das LTE-Netz abzurufen.</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
+        <translation>Das Produkt hat nicht geantwortet. Prüfen Sie, ob es eingeschaltet und in Reichweite ist, und versuchen Sie es erneut.</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+152"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
         <source>No devices found</source>
         <translation>Keine Geräte gefunden</translation>
     </message>
@@ -10161,14 +10173,9 @@ fortfahren</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+33"/>
-        <source>None</source>
-        <translation>Keine</translation>
-    </message>
-    <message>
-        <location line="+498"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> Tag </translation>
     </message>
@@ -10209,23 +10216,25 @@ fortfahren</translation>
         <translation> Sekunden</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+114"/>
         <source>Fetching data...</source>
         <translation>Daten werden abgerufen...</translation>
     </message>
     <message>
-        <location line="+110"/>
-        <location line="+174"/>
+        <location line="+112"/>
         <source>Offline data</source>
         <translation>Offline-Daten</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location line="-39"/>
-        <source>Live view</source>
-        <translation>Live-Ansicht</translation>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Keine</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+460"/>
         <source>Unprecise time information</source>
         <translation>Ungenaue Zeitangaben</translation>
     </message>
@@ -10234,18 +10243,19 @@ fortfahren</translation>
         <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
         <translation>Da das Produkt neu gestartet wurde, ohne dass TamseloConnect zwischendurch verbunden war, reichen die im Produkt gespeicherten Zeitangaben nicht aus, um die Zeitpunkte der Messwerte genau zu berechnen.</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
     <message>
-        <location line="+21"/>
-        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
-        <translation>Die Trenddaten enthalten Verlaufsdaten, die aus einer auf diesem Gerät gespeicherten Sicherungsdatei wiederhergestellt wurden.&lt;br&gt;&lt;br&gt;Wiederhergestellter Datenbereich:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Nur Live-Daten der aktuellen Verbindung werden weiter aktualisiert. Zuvor wiederhergestellte Daten bleiben unverändert.</translation>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <source>Live view</source>
+        <translation>Live-Ansicht</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location line="+14"/>
-        <source>Hide message on graphs</source>
-        <translation>Meldung in den Diagrammen ausblenden</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Legende</translation>
     </message>
@@ -10265,6 +10275,24 @@ fortfahren</translation>
         <location line="+25"/>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Zeitbezug nicht verfügbar, Datum und Uhrzeit sind ungültig</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Offline-Daten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
+        <translation>Die Trenddaten enthalten Verlaufsdaten, die aus einer auf diesem Gerät gespeicherten Sicherungsdatei wiederhergestellt wurden.&lt;br&gt;&lt;br&gt;Wiederhergestellter Datenbereich:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Nur Live-Daten der aktuellen Verbindung werden weiter aktualisiert. Zuvor wiederhergestellte Daten bleiben unverändert.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Hide message on graphs</source>
+        <translation>Meldung in den Diagrammen ausblenden</translation>
     </message>
 </context>
 <context>
@@ -15734,7 +15762,7 @@ fortfahren</translation>
         <translation>Firmware-Aktualisierung läuft; verlassen Sie während des Vorgangs nicht die aktuelle Seite und schließen Sie nicht die App.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth-Tipps:&lt;/b&gt; Bleiben Sie während der Aktualisierung so nah wie möglich am Produkt. Wenn Sie sich nicht wieder verbinden können, müssen Sie das Produkt möglicherweise zuerst &lt;a href=&quot;%1&quot;&gt;aus der Liste der gekoppelten Geräte entfernen&lt;/a&gt;.</translation>
     </message>
@@ -15769,7 +15797,7 @@ fortfahren</translation>
         <translation>Netzwerkfehler </translation>
     </message>
     <message>
-        <location line="+211"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
         <source>The update ended without a result.</source>
         <translation>Die Aktualisierung endete ohne Ergebnis.</translation>
     </message>
@@ -25928,7 +25956,72 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsRodavaviDABattery</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+64"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+65"/>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>LiFePO4-2-Draht-BMS</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Gel/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Lithium (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remote on/off</source>
+        <translation>Fern-Ein/Aus</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>2-Draht-BMS</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Adaptive absorption</source>
+        <translation>Adaptive Konstantspannungsphase</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>Bei nur flachen Entladungen wird die Konstantspannungszeit kurz gehalten, um ein Überladen der Batterie zu verhindern. Nach einer Tiefentladung wird die Konstantspannungszeit automatisch verlängert, damit die Batterie vollständig aufgeladen wird.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Feste Konstantspannungsphase</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatisch, nach Spannung</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Feste Zeit</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</source>
         <translation>Die maximale Leerlaufspannung des PV-Felds muss kleiner sein als das 8-Fache der minimalen Batteriespannung in der Erhaltungsladung.&lt;br&gt;&lt;br&gt;Übersteigt Ihre PV-Eingangsspannung diesen Wert, schaltet das Gerät ab und löst einen Alarm aus.&lt;br&gt;&lt;br&gt;Die maximale PV-Eingangsspannung für diese Erhaltungsladespannung ist &lt;b&gt;%1V&lt;/b&gt;</translation>
     </message>
@@ -25981,10 +26074,10 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     <message>
         <location line="+1"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+93"/>
+        <location line="+82"/>
         <location line="+16"/>
         <location line="+42"/>
-        <location line="+65"/>
+        <location line="+56"/>
         <location line="+32"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
@@ -25996,22 +26089,22 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Batterievorlage</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+27"/>
         <source>Battery chemistry</source>
         <translation>Batteriechemie</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+7"/>
         <source>Remote Mode</source>
         <translation>Fernsteuerungsmodus</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+7"/>
         <source>Expert mode</source>
         <translation>Expertenmodus</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
         <source>BMS controlled</source>
         <translation>BMS-gesteuert</translation>
     </message>
@@ -26062,7 +26155,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Dynamische Abschaltung</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Aktiviert</translation>
@@ -26110,7 +26203,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Klicken Sie für weitere Informationen zur Haltespannung.</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
         <source>Charge voltages</source>
         <translation>Ladespannungen</translation>
     </message>
@@ -26176,7 +26269,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Fest</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+4"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>Jeden Tag wird (bei ausreichender Solarleistung) dieselbe Konstantspannungsdauer angewendet. Beachten Sie, dass diese Option zum Überladen Ihrer Batterien führen kann, besonders bei Bleibatterien und Systemen mit flachen täglichen Entladungen. Empfohlene Einstellungen erfahren Sie beim Hersteller Ihrer Batterie.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26280,7 +26373,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Stoppmodus der Ausgleichsladung</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>Maximum equalization duration</source>
         <translation>Maximale Dauer der Ausgleichsladung</translation>
     </message>
@@ -26412,7 +26505,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Ladezustand der Batterie auf 100% setzen?</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
         <source>Caution!</source>
         <translation>Vorsicht!</translation>
     </message>
@@ -26442,7 +26535,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Handbuchs zur Energiespeicherung</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
         <source>Forced off</source>
         <translation>Zwangsweise aus</translation>
     </message>
@@ -26493,7 +26586,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsRodavaviDAGrid</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+45"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+46"/>
         <source>&lt;b&gt;Safety warning!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disabling the LOM detection mechanism can result in dangerous AC voltages to be present on the AC input terminals of the Dorva for an extended period of time when the AC input is &apos;unplugged&apos;. &lt;br&gt;&lt;br&gt;It might be advisable to install anti-islanding protection equipment in the AC input line of the Dorva/Felmar system to make sure that the system is disconnected from the grid in case of a mains failure!&lt;br&gt;&lt;br&gt;Disabling the LOM dectection can be useful in installations where a generator (or other weak AC source) is connected to the AC input. This because some generators become unstable when LOM detection is enabled.&lt;br&gt;&lt;br&gt;Disabling the LOM detection for an AC input will cause the device not to be compliant to the selected grid code on that AC input!</source>
         <translation>&lt;b&gt;Sicherheitswarnung!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Das Deaktivieren der LOM-Erkennung kann dazu führen, dass an den AC-Eingangsklemmen des Dorva längere Zeit gefährliche AC-Spannungen anliegen, wenn der AC-Eingang &apos;ausgesteckt&apos; ist. &lt;br&gt;&lt;br&gt;Es kann ratsam sein, in der AC-Eingangsleitung des Dorva/Felmar-Systems eine Schutzeinrichtung gegen Inselbildung zu installieren, damit das System bei einem Netzausfall sicher vom Netz getrennt wird!&lt;br&gt;&lt;br&gt;Das Deaktivieren der LOM-Erkennung kann in Installationen nützlich sein, in denen ein Generator (oder eine andere schwache AC-Quelle) am AC-Eingang angeschlossen ist, denn manche Generatoren werden bei aktivierter LOM-Erkennung instabil.&lt;br&gt;&lt;br&gt;Das Deaktivieren der LOM-Erkennung für einen AC-Eingang führt dazu, dass das Gerät an diesem AC-Eingang nicht mehr dem gewählten Netzcode entspricht!</translation>
     </message>
@@ -27911,7 +28004,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+64"/>
         <source>System</source>
         <translation>System</translation>
     </message>
@@ -28289,7 +28382,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+119"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Hinweis:&lt;/b&gt; Deaktivieren Sie unbedingt die Einstellung Schweifstrom, damit jeder Zyklus dieselbe Konstantspannungszeit hat. Der Schweifstrom könnte die Konstantspannungszeit früher beenden, wenn der Batteriestrom unter der Schwelle liegt.</translation>
     </message>
@@ -28329,7 +28422,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Li-Ion</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Expert mode</source>
         <translation>Expertenmodus</translation>
     </message>
@@ -28355,7 +28448,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Maximaler Strom (%1A)</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
         <source>Charge voltage</source>
         <translation>Ladespannung</translation>
     </message>
@@ -28647,7 +28740,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Stoppmodus der Regenerierung</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Maximum recondition duration</source>
         <translation>Maximale Dauer der Regenerierung</translation>
     </message>
@@ -28708,12 +28801,22 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="-298"/>
         <source>Caution!</source>
         <translation>Vorsicht!</translation>
     </message>
     <message>
+        <location line="-104"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatisch, nach Spannung</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Feste Zeit</translation>
+    </message>
+    <message>
+        <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>Die Standardwerte funktionieren in den meisten Fällen gut. &lt;br&gt;&lt;br&gt;Ändern Sie Experteneinstellungen nur, wenn Ihre Ausrüstung besondere Anforderungen hat.</translation>
     </message>
@@ -32580,77 +32683,6 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
 </context>
 <context>
-    <name>RodavaviDABatteryBasics</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>Hoch</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>LiFePO4-2-Draht-BMS</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Gel/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Lithium (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Remote on/off</source>
-        <translation>Fern-Ein/Aus</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>2-Draht-BMS</translation>
-    </message>
-</context>
-<context>
-    <name>RodavaviDABatteryCharge</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
-        <source>Adaptive absorption</source>
-        <translation>Adaptive Konstantspannungsphase</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>Bei nur flachen Entladungen wird die Konstantspannungszeit kurz gehalten, um ein Überladen der Batterie zu verhindern. Nach einer Tiefentladung wird die Konstantspannungszeit automatisch verlängert, damit die Batterie vollständig aufgeladen wird.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Feste Konstantspannungsphase</translation>
-    </message>
-    <message>
-        <location line="+100"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatisch, nach Spannung</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Feste Zeit</translation>
-    </message>
-</context>
-<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33172,7 +33204,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+69"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Für die Bluetooth-Schnittstelle ist eine Aktualisierung verfügbar; sie ist optional, aber empfohlen, um die neuesten Verbesserungen und Funktionen zu erhalten.</translation>
     </message>
@@ -33750,19 +33782,6 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>Der Leistungsausgang wird deaktiviert.</translation>
-    </message>
-</context>
-<context>
-    <name>SmartChargerReconditionGroup</name>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatisch, nach Spannung</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Feste Zeit</translation>
     </message>
 </context>
 <context>

@@ -6690,7 +6690,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+62"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var device</translation>
     </message>
@@ -7378,12 +7378,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
-        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
-        <translation>The product did not answer. Check that it is switched on and within reach, then try again.</translation>
-    </message>
-    <message>
-        <location line="+219"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Configuration change detected.&lt;br&gt;Retrieving data</translation>
     </message>
@@ -7393,7 +7388,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Demo product locked.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+40"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</translation>
     </message>
@@ -7407,28 +7402,11 @@ Bluetooth can be enabled again, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Check the manual to know how to enable it again</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location line="+60"/>
-        <source>Fetching data</source>
-        <translation>Fetching data</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
-        <translation>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
-        <translation>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</translation>
-    </message>
-    <message>
-        <location line="+132"/>
-        <source>DEMO PRODUCT</source>
-        <translation>DEMO PRODUCT</translation>
-    </message>
-    <message>
-        <location line="+129"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Connection lost</translation>
     </message>
@@ -7459,9 +7437,43 @@ Bluetooth can be enabled again, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageDemoBanner</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <source>DEMO PRODUCT</source>
+        <translation>DEMO PRODUCT</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <source>Fetching data</source>
+        <translation>Fetching data</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
+        <translation>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
+        <translation>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
+        <translation>The product did not answer. Check that it is switched on and within reach, then try again.</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+152"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
         <source>No devices found</source>
         <translation>No devices found</translation>
     </message>
@@ -10161,14 +10173,9 @@ a password</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+33"/>
-        <source>None</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <location line="+498"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> day </translation>
     </message>
@@ -10209,23 +10216,25 @@ a password</translation>
         <translation> seconds</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+114"/>
         <source>Fetching data...</source>
         <translation>Fetching data...</translation>
     </message>
     <message>
-        <location line="+110"/>
-        <location line="+174"/>
+        <location line="+112"/>
         <source>Offline data</source>
         <translation>Offline data</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location line="-39"/>
-        <source>Live view</source>
-        <translation>Live view</translation>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>None</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+460"/>
         <source>Unprecise time information</source>
         <translation>Unprecise time information</translation>
     </message>
@@ -10234,18 +10243,19 @@ a password</translation>
         <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
         <translation>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
     <message>
-        <location line="+21"/>
-        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
-        <translation>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</translation>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <source>Live view</source>
+        <translation>Live view</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location line="+14"/>
-        <source>Hide message on graphs</source>
-        <translation>Hide message on graphs</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Legend</translation>
     </message>
@@ -10265,6 +10275,24 @@ a password</translation>
         <location line="+25"/>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Time reference not available, date and time are not valid</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Offline data</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
+        <translation>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Hide message on graphs</source>
+        <translation>Hide message on graphs</translation>
     </message>
 </context>
 <context>
@@ -15734,7 +15762,7 @@ a password</translation>
         <translation>Firmware update in progress, don&apos;t leave the current page or close the app during the process.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</translation>
     </message>
@@ -15769,7 +15797,7 @@ a password</translation>
         <translation>Network error </translation>
     </message>
     <message>
-        <location line="+211"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
         <source>The update ended without a result.</source>
         <translation>The update ended without a result.</translation>
     </message>
@@ -25928,7 +25956,72 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsRodavaviDABattery</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+64"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+65"/>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>LiFePO4 2-wire BMS</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Gel/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Lithium (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remote on/off</source>
+        <translation>Remote on/off</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>2-wire BMS</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Adaptive absorption</source>
+        <translation>Adaptive absorption</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Fixed absorption</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatic, on voltage</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Fixed time</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</source>
         <translation>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</translation>
     </message>
@@ -25981,10 +26074,10 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+93"/>
+        <location line="+82"/>
         <location line="+16"/>
         <location line="+42"/>
-        <location line="+65"/>
+        <location line="+56"/>
         <location line="+32"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
@@ -25996,22 +26089,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Battery preset</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+27"/>
         <source>Battery chemistry</source>
         <translation>Battery chemistry</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+7"/>
         <source>Remote Mode</source>
         <translation>Remote Mode</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+7"/>
         <source>Expert mode</source>
         <translation>Expert mode</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
         <source>BMS controlled</source>
         <translation>BMS controlled</translation>
     </message>
@@ -26062,7 +26155,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Dynamic cut off</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Enabled</translation>
@@ -26110,7 +26203,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Click for more info. about sustain voltage.</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
         <source>Charge voltages</source>
         <translation>Charge voltages</translation>
     </message>
@@ -26176,7 +26269,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Fixed</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+4"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26280,7 +26373,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Equalization stop mode</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>Maximum equalization duration</source>
         <translation>Maximum equalization duration</translation>
     </message>
@@ -26412,7 +26505,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Set battery SOC to 100%?</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
         <source>Caution!</source>
         <translation>Caution!</translation>
     </message>
@@ -26442,7 +26535,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Energy Storage manual</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
         <source>Forced off</source>
         <translation>Forced off</translation>
     </message>
@@ -26493,7 +26586,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsRodavaviDAGrid</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+45"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+46"/>
         <source>&lt;b&gt;Safety warning!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disabling the LOM detection mechanism can result in dangerous AC voltages to be present on the AC input terminals of the Dorva for an extended period of time when the AC input is &apos;unplugged&apos;. &lt;br&gt;&lt;br&gt;It might be advisable to install anti-islanding protection equipment in the AC input line of the Dorva/Felmar system to make sure that the system is disconnected from the grid in case of a mains failure!&lt;br&gt;&lt;br&gt;Disabling the LOM dectection can be useful in installations where a generator (or other weak AC source) is connected to the AC input. This because some generators become unstable when LOM detection is enabled.&lt;br&gt;&lt;br&gt;Disabling the LOM detection for an AC input will cause the device not to be compliant to the selected grid code on that AC input!</source>
         <translation>&lt;b&gt;Safety warning!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disabling the LOM detection mechanism can result in dangerous AC voltages to be present on the AC input terminals of the Dorva for an extended period of time when the AC input is &apos;unplugged&apos;. &lt;br&gt;&lt;br&gt;It might be advisable to install anti-islanding protection equipment in the AC input line of the Dorva/Felmar system to make sure that the system is disconnected from the grid in case of a mains failure!&lt;br&gt;&lt;br&gt;Disabling the LOM dectection can be useful in installations where a generator (or other weak AC source) is connected to the AC input. This because some generators become unstable when LOM detection is enabled.&lt;br&gt;&lt;br&gt;Disabling the LOM detection for an AC input will cause the device not to be compliant to the selected grid code on that AC input!</translation>
     </message>
@@ -27911,7 +28004,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+64"/>
         <source>System</source>
         <translation>System</translation>
     </message>
@@ -28289,7 +28382,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+119"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</translation>
     </message>
@@ -28329,7 +28422,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Li-ion</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Expert mode</source>
         <translation>Expert mode</translation>
     </message>
@@ -28355,7 +28448,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Maximum current (%1A)</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
         <source>Charge voltage</source>
         <translation>Charge voltage</translation>
     </message>
@@ -28647,7 +28740,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Recondition stop mode</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Maximum recondition duration</source>
         <translation>Maximum recondition duration</translation>
     </message>
@@ -28708,12 +28801,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="-298"/>
         <source>Caution!</source>
         <translation>Caution!</translation>
     </message>
     <message>
+        <location line="-104"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatic, on voltage</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Fixed time</translation>
+    </message>
+    <message>
+        <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</translation>
     </message>
@@ -32580,77 +32683,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
-    <name>RodavaviDABatteryBasics</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>High</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>LiFePO4 2-wire BMS</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Gel/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Lithium (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Remote on/off</source>
-        <translation>Remote on/off</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>2-wire BMS</translation>
-    </message>
-</context>
-<context>
-    <name>RodavaviDABatteryCharge</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
-        <source>Adaptive absorption</source>
-        <translation>Adaptive absorption</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Fixed absorption</translation>
-    </message>
-    <message>
-        <location line="+100"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatic, on voltage</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Fixed time</translation>
-    </message>
-</context>
-<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33172,7 +33204,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+69"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</translation>
     </message>
@@ -33750,19 +33782,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>The power output will be disabled.</translation>
-    </message>
-</context>
-<context>
-    <name>SmartChargerReconditionGroup</name>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatic, on voltage</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Fixed time</translation>
     </message>
 </context>
 <context>

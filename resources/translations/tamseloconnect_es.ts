@@ -6690,7 +6690,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+62"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
         <source>ZI.Var device</source>
         <translation>Dispositivo ZI.Var</translation>
     </message>
@@ -7378,12 +7378,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
-        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
-        <translation>El producto no ha respondido. Compruebe que está encendido y al alcance y vuelva a intentarlo.</translation>
-    </message>
-    <message>
-        <location line="+219"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Cambio de configuración detectado.&lt;br&gt;Obteniendo datos</translation>
     </message>
@@ -7393,7 +7388,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Producto de demostración bloqueado.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+40"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Ha elegido desactivar el Bluetooth de este dispositivo. Al volver a la lista de dispositivos se desconectará del dispositivo y no habrá forma de volver a activar el Bluetooth.</translation>
     </message>
@@ -7407,28 +7402,11 @@ El Bluetooth puede volver a activarse, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Consulte el manual para saber cómo volver a activarlo</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location line="+60"/>
-        <source>Fetching data</source>
-        <translation>Obteniendo datos</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
-        <translation>Obteniendo datos&lt;br&gt;&lt;br&gt;El Strevin puede tardar unos segundos más en obtener los datos de la red LTE-M.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
-        <translation>Obteniendo datos&lt;br&gt;&lt;br&gt;El Strevin puede tardar unos segundos más en obtener los datos de la red LTE.</translation>
-    </message>
-    <message>
-        <location line="+132"/>
-        <source>DEMO PRODUCT</source>
-        <translation>PRODUCTO DE DEMOSTRACIÓN</translation>
-    </message>
-    <message>
-        <location line="+129"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Conexión perdida</translation>
     </message>
@@ -7459,9 +7437,43 @@ El Bluetooth puede volver a activarse, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageDemoBanner</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <source>DEMO PRODUCT</source>
+        <translation>PRODUCTO DE DEMOSTRACIÓN</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <source>Fetching data</source>
+        <translation>Obteniendo datos</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
+        <translation>Obteniendo datos&lt;br&gt;&lt;br&gt;El Strevin puede tardar unos segundos más en obtener los datos de la red LTE-M.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
+        <translation>Obteniendo datos&lt;br&gt;&lt;br&gt;El Strevin puede tardar unos segundos más en obtener los datos de la red LTE.</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
+        <translation>El producto no ha respondido. Compruebe que está encendido y al alcance y vuelva a intentarlo.</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+152"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
         <source>No devices found</source>
         <translation>No se encontraron dispositivos</translation>
     </message>
@@ -10161,14 +10173,9 @@ contraseña</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+33"/>
-        <source>None</source>
-        <translation>Ninguno</translation>
-    </message>
-    <message>
-        <location line="+498"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> día </translation>
     </message>
@@ -10209,23 +10216,25 @@ contraseña</translation>
         <translation> segundos</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+114"/>
         <source>Fetching data...</source>
         <translation>Obteniendo datos...</translation>
     </message>
     <message>
-        <location line="+110"/>
-        <location line="+174"/>
+        <location line="+112"/>
         <source>Offline data</source>
         <translation>Datos sin conexión</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location line="-39"/>
-        <source>Live view</source>
-        <translation>Vista en directo</translation>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Ninguno</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+460"/>
         <source>Unprecise time information</source>
         <translation>Información horaria imprecisa</translation>
     </message>
@@ -10234,18 +10243,19 @@ contraseña</translation>
         <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
         <translation>Como el producto se reinició sin que TamseloConnect estuviera conectado entretanto, la información horaria guardada en el producto no basta para calcular con precisión la hora de las muestras.</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
     <message>
-        <location line="+21"/>
-        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
-        <translation>Los datos de tendencias incluyen datos históricos restaurados desde un archivo de copia de seguridad guardado en este dispositivo.&lt;br&gt;&lt;br&gt;Periodo restaurado:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Solo seguirán actualizándose los datos en directo de la conexión actual. Los datos restaurados antes no cambian.</translation>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <source>Live view</source>
+        <translation>Vista en directo</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location line="+14"/>
-        <source>Hide message on graphs</source>
-        <translation>Ocultar el mensaje en los gráficos</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Leyenda</translation>
     </message>
@@ -10265,6 +10275,24 @@ contraseña</translation>
         <location line="+25"/>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Referencia horaria no disponible; la fecha y la hora no son válidas</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Datos sin conexión</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
+        <translation>Los datos de tendencias incluyen datos históricos restaurados desde un archivo de copia de seguridad guardado en este dispositivo.&lt;br&gt;&lt;br&gt;Periodo restaurado:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Solo seguirán actualizándose los datos en directo de la conexión actual. Los datos restaurados antes no cambian.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Hide message on graphs</source>
+        <translation>Ocultar el mensaje en los gráficos</translation>
     </message>
 </context>
 <context>
@@ -15734,7 +15762,7 @@ contraseña</translation>
         <translation>Actualización de firmware en curso; no salga de la página actual ni cierre la aplicación durante el proceso.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Consejos de Bluetooth:&lt;/b&gt; permanezca lo más cerca posible del producto durante la actualización. Si no puede volver a conectarse, puede que primero tenga que &lt;a href=&quot;%1&quot;&gt;quitar el producto de la lista de dispositivos emparejados&lt;/a&gt;.</translation>
     </message>
@@ -15769,7 +15797,7 @@ contraseña</translation>
         <translation>Error de red </translation>
     </message>
     <message>
-        <location line="+211"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
         <source>The update ended without a result.</source>
         <translation>La actualización terminó sin resultado.</translation>
     </message>
@@ -25928,7 +25956,72 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsRodavaviDABattery</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+64"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+65"/>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>Alto</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>BMS de 2 hilos LiFePO4</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Gel/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Litio (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remote on/off</source>
+        <translation>Encendido/apagado remoto</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>BMS de 2 hilos</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Adaptive absorption</source>
+        <translation>Absorción adaptativa</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>Con descargas poco profundas, el tiempo de absorción se mantiene corto para evitar sobrecargar la batería. Tras una descarga profunda, el tiempo de absorción aumenta automáticamente para que la batería se recargue por completo.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Absorción fija</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automático, por tensión</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Tiempo fijo</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</source>
         <translation>La tensión máxima en circuito abierto del campo FV debe ser inferior a 8 veces la tensión de batería mínima en flotación.&lt;br&gt;&lt;br&gt;La unidad se apagará y activará una alarma si la tensión de entrada FV supera ese valor.&lt;br&gt;&lt;br&gt;La tensión de entrada FV máxima es &lt;b&gt;%1V&lt;/b&gt; para esta tensión de flotación</translation>
     </message>
@@ -25981,10 +26074,10 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <message>
         <location line="+1"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+93"/>
+        <location line="+82"/>
         <location line="+16"/>
         <location line="+42"/>
-        <location line="+65"/>
+        <location line="+56"/>
         <location line="+32"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
@@ -25996,22 +26089,22 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Preajuste de batería</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+27"/>
         <source>Battery chemistry</source>
         <translation>Química de la batería</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+7"/>
         <source>Remote Mode</source>
         <translation>Modo remoto</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+7"/>
         <source>Expert mode</source>
         <translation>Modo experto</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
         <source>BMS controlled</source>
         <translation>Controlado por BMS</translation>
     </message>
@@ -26062,7 +26155,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Corte dinámico</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Activado</translation>
@@ -26110,7 +26203,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Haga clic para más información sobre la tensión de mantenimiento.</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
         <source>Charge voltages</source>
         <translation>Tensiones de carga</translation>
     </message>
@@ -26176,7 +26269,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Fija</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+4"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>Cada día se aplica la misma duración de absorción (si hay suficiente energía solar). Tenga en cuenta que esta opción puede sobrecargar sus baterías, sobre todo las de plomo y los sistemas con descargas diarias poco profundas. Consulte al fabricante de la batería los ajustes recomendados.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26280,7 +26373,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Modo de parada de la ecualización</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>Maximum equalization duration</source>
         <translation>Duración máxima de la ecualización</translation>
     </message>
@@ -26412,7 +26505,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>¿Poner el SOC de la batería al 100%?</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
         <source>Caution!</source>
         <translation>¡Precaución!</translation>
     </message>
@@ -26442,7 +26535,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>manual de almacenamiento de energía</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
         <source>Forced off</source>
         <translation>Forzado apagado</translation>
     </message>
@@ -26493,7 +26586,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsRodavaviDAGrid</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+45"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+46"/>
         <source>&lt;b&gt;Safety warning!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disabling the LOM detection mechanism can result in dangerous AC voltages to be present on the AC input terminals of the Dorva for an extended period of time when the AC input is &apos;unplugged&apos;. &lt;br&gt;&lt;br&gt;It might be advisable to install anti-islanding protection equipment in the AC input line of the Dorva/Felmar system to make sure that the system is disconnected from the grid in case of a mains failure!&lt;br&gt;&lt;br&gt;Disabling the LOM dectection can be useful in installations where a generator (or other weak AC source) is connected to the AC input. This because some generators become unstable when LOM detection is enabled.&lt;br&gt;&lt;br&gt;Disabling the LOM detection for an AC input will cause the device not to be compliant to the selected grid code on that AC input!</source>
         <translation>&lt;b&gt;¡Advertencia de seguridad!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Desactivar la detección LOM puede hacer que haya tensiones CA peligrosas en los bornes de entrada CA del Dorva durante mucho tiempo cuando la entrada CA está &apos;desenchufada&apos;. &lt;br&gt;&lt;br&gt;Puede ser aconsejable instalar un equipo de protección anti-isla en la línea de entrada CA del sistema Dorva/Felmar para que el sistema se desconecte de la red en caso de corte de red.&lt;br&gt;&lt;br&gt;Desactivar la detección LOM puede ser útil en instalaciones con un generador (u otra fuente CA débil) conectado a la entrada CA, porque algunos generadores se vuelven inestables con la detección LOM activada.&lt;br&gt;&lt;br&gt;¡Desactivar la detección LOM de una entrada CA hace que el dispositivo deje de cumplir el código de red seleccionado en esa entrada CA!</translation>
     </message>
@@ -27911,7 +28004,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+64"/>
         <source>System</source>
         <translation>Sistema</translation>
     </message>
@@ -28289,7 +28382,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+119"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Nota:&lt;/b&gt; desactive el ajuste de corriente de cola para tener el mismo tiempo de absorción en cada ciclo. La corriente de cola podría terminar la absorción antes si la corriente de la batería está por debajo del umbral.</translation>
     </message>
@@ -28329,7 +28422,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Li-ion</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Expert mode</source>
         <translation>Modo experto</translation>
     </message>
@@ -28355,7 +28448,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Corriente máxima (%1A)</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
         <source>Charge voltage</source>
         <translation>Tensión de carga</translation>
     </message>
@@ -28647,7 +28740,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Modo de parada del reacondicionamiento</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Maximum recondition duration</source>
         <translation>Duración máxima del reacondicionamiento</translation>
     </message>
@@ -28708,12 +28801,22 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="-298"/>
         <source>Caution!</source>
         <translation>¡Precaución!</translation>
     </message>
     <message>
+        <location line="-104"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automático, por tensión</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Tiempo fijo</translation>
+    </message>
+    <message>
+        <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>Los valores predeterminados funcionan bien en la mayoría de los casos. &lt;br&gt;&lt;br&gt;Cambie los ajustes de experto solo si su equipo tiene requisitos especiales.</translation>
     </message>
@@ -32580,77 +32683,6 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
 </context>
 <context>
-    <name>RodavaviDABatteryBasics</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>Alto</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>BMS de 2 hilos LiFePO4</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Gel/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Litio (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Remote on/off</source>
-        <translation>Encendido/apagado remoto</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>BMS de 2 hilos</translation>
-    </message>
-</context>
-<context>
-    <name>RodavaviDABatteryCharge</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
-        <source>Adaptive absorption</source>
-        <translation>Absorción adaptativa</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>Con descargas poco profundas, el tiempo de absorción se mantiene corto para evitar sobrecargar la batería. Tras una descarga profunda, el tiempo de absorción aumenta automáticamente para que la batería se recargue por completo.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Absorción fija</translation>
-    </message>
-    <message>
-        <location line="+100"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automático, por tensión</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Tiempo fijo</translation>
-    </message>
-</context>
-<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33172,7 +33204,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+69"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Hay una actualización disponible para la interfaz Bluetooth; es opcional pero recomendable para obtener las últimas mejoras y funciones.</translation>
     </message>
@@ -33750,19 +33782,6 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>La salida de potencia se desactivará.</translation>
-    </message>
-</context>
-<context>
-    <name>SmartChargerReconditionGroup</name>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automático, por tensión</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Tiempo fijo</translation>
     </message>
 </context>
 <context>

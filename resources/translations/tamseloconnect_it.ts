@@ -6690,7 +6690,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+62"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
         <source>ZI.Var device</source>
         <translation>Dispositivo ZI.Var</translation>
     </message>
@@ -7378,12 +7378,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
-        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
-        <translation>Il prodotto non ha risposto. Verificare che sia acceso e a portata, quindi riprovare.</translation>
-    </message>
-    <message>
-        <location line="+219"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Rilevata modifica della configurazione.&lt;br&gt;Recupero dei dati</translation>
     </message>
@@ -7393,7 +7388,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Prodotto demo bloccato.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+40"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Si è scelto di disattivare il Bluetooth per questo dispositivo. Tornando all&apos;elenco dei dispositivi ci si disconnette dal dispositivo e non sarà più possibile riattivare il Bluetooth.</translation>
     </message>
@@ -7407,28 +7402,11 @@ Il Bluetooth può essere riattivato, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Consultare il manuale per sapere come riattivarlo</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location line="+60"/>
-        <source>Fetching data</source>
-        <translation>Recupero dei dati</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
-        <translation>Recupero dei dati&lt;br&gt;&lt;br&gt;Lo Strevin potrebbe impiegare qualche secondo in più per recuperare i dati della rete LTE-M.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
-        <translation>Recupero dei dati&lt;br&gt;&lt;br&gt;Lo Strevin potrebbe impiegare qualche secondo in più per recuperare i dati della rete LTE.</translation>
-    </message>
-    <message>
-        <location line="+132"/>
-        <source>DEMO PRODUCT</source>
-        <translation>PRODOTTO DEMO</translation>
-    </message>
-    <message>
-        <location line="+129"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Connessione persa</translation>
     </message>
@@ -7459,9 +7437,43 @@ Il Bluetooth può essere riattivato, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageDemoBanner</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <source>DEMO PRODUCT</source>
+        <translation>PRODOTTO DEMO</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <source>Fetching data</source>
+        <translation>Recupero dei dati</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
+        <translation>Recupero dei dati&lt;br&gt;&lt;br&gt;Lo Strevin potrebbe impiegare qualche secondo in più per recuperare i dati della rete LTE-M.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
+        <translation>Recupero dei dati&lt;br&gt;&lt;br&gt;Lo Strevin potrebbe impiegare qualche secondo in più per recuperare i dati della rete LTE.</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
+        <translation>Il prodotto non ha risposto. Verificare che sia acceso e a portata, quindi riprovare.</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+152"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
         <source>No devices found</source>
         <translation>Nessun dispositivo trovato</translation>
     </message>
@@ -10161,14 +10173,9 @@ password</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+33"/>
-        <source>None</source>
-        <translation>Nessuno</translation>
-    </message>
-    <message>
-        <location line="+498"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> giorno </translation>
     </message>
@@ -10209,23 +10216,25 @@ password</translation>
         <translation> secondi</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+114"/>
         <source>Fetching data...</source>
         <translation>Recupero dei dati...</translation>
     </message>
     <message>
-        <location line="+110"/>
-        <location line="+174"/>
+        <location line="+112"/>
         <source>Offline data</source>
         <translation>Dati offline</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location line="-39"/>
-        <source>Live view</source>
-        <translation>Vista in tempo reale</translation>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Nessuno</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+460"/>
         <source>Unprecise time information</source>
         <translation>Informazioni orarie imprecise</translation>
     </message>
@@ -10234,18 +10243,19 @@ password</translation>
         <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
         <translation>Poiché il prodotto è stato riavviato senza che TamseloConnect fosse connesso nel frattempo, le informazioni orarie memorizzate nel prodotto non bastano a calcolare con precisione l&apos;orario dei campioni.</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
     <message>
-        <location line="+21"/>
-        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
-        <translation>I dati di tendenza comprendono dati storici ripristinati da un file di backup memorizzato su questo dispositivo.&lt;br&gt;&lt;br&gt;Periodo ripristinato:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Continueranno ad aggiornarsi solo i dati in tempo reale della connessione attuale. I dati ripristinati in precedenza restano invariati.</translation>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <source>Live view</source>
+        <translation>Vista in tempo reale</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location line="+14"/>
-        <source>Hide message on graphs</source>
-        <translation>Nascondi il messaggio sui grafici</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Legenda</translation>
     </message>
@@ -10265,6 +10275,24 @@ password</translation>
         <location line="+25"/>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Riferimento orario non disponibile; data e ora non sono valide</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Dati offline</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
+        <translation>I dati di tendenza comprendono dati storici ripristinati da un file di backup memorizzato su questo dispositivo.&lt;br&gt;&lt;br&gt;Periodo ripristinato:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Continueranno ad aggiornarsi solo i dati in tempo reale della connessione attuale. I dati ripristinati in precedenza restano invariati.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Hide message on graphs</source>
+        <translation>Nascondi il messaggio sui grafici</translation>
     </message>
 </context>
 <context>
@@ -15734,7 +15762,7 @@ password</translation>
         <translation>Aggiornamento firmware in corso; non lasciare la pagina attuale né chiudere l&apos;app durante il processo.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Suggerimenti Bluetooth:&lt;/b&gt; durante l&apos;aggiornamento restare il più vicino possibile al prodotto. Se non si riesce a riconnettersi, potrebbe essere necessario prima &lt;a href=&quot;%1&quot;&gt;rimuovere il prodotto dall&apos;elenco dei dispositivi abbinati&lt;/a&gt;.</translation>
     </message>
@@ -15769,7 +15797,7 @@ password</translation>
         <translation>Errore di rete </translation>
     </message>
     <message>
-        <location line="+211"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
         <source>The update ended without a result.</source>
         <translation>L&apos;aggiornamento è terminato senza risultato.</translation>
     </message>
@@ -25928,7 +25956,72 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsRodavaviDABattery</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+64"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+65"/>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>Alto</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>BMS a 2 fili LiFePO4</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Gel/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Litio (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remote on/off</source>
+        <translation>On/off remoto</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>BMS a 2 fili</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Adaptive absorption</source>
+        <translation>Assorbimento adattivo</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>Con scariche poco profonde il tempo di assorbimento viene mantenuto breve per evitare la sovraccarica della batteria. Dopo una scarica profonda il tempo di assorbimento aumenta automaticamente per ricaricare completamente la batteria.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Assorbimento fisso</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatico, in tensione</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Tempo fisso</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</source>
         <translation>La tensione a vuoto massima del campo FV deve essere inferiore a 8 volte la tensione minima della batteria in mantenimento.&lt;br&gt;&lt;br&gt;Se la tensione di ingresso FV supera questo valore, l&apos;unità si spegne e attiva un allarme.&lt;br&gt;&lt;br&gt;La tensione di ingresso FV massima è &lt;b&gt;%1V&lt;/b&gt; per questa tensione di mantenimento</translation>
     </message>
@@ -25981,10 +26074,10 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <message>
         <location line="+1"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+93"/>
+        <location line="+82"/>
         <location line="+16"/>
         <location line="+42"/>
-        <location line="+65"/>
+        <location line="+56"/>
         <location line="+32"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
@@ -25996,22 +26089,22 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Preimpostazione batteria</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+27"/>
         <source>Battery chemistry</source>
         <translation>Chimica della batteria</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+7"/>
         <source>Remote Mode</source>
         <translation>Modalità remota</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+7"/>
         <source>Expert mode</source>
         <translation>Modalità esperto</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
         <source>BMS controlled</source>
         <translation>Controllato da BMS</translation>
     </message>
@@ -26062,7 +26155,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Interruzione dinamica</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Attivato</translation>
@@ -26110,7 +26203,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Fare clic per maggiori info sulla tensione di sostegno.</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
         <source>Charge voltages</source>
         <translation>Tensioni di carica</translation>
     </message>
@@ -26176,7 +26269,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Fissa</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+4"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>Ogni giorno viene applicata la stessa durata di assorbimento (se c&apos;è abbastanza energia solare). Attenzione: questa opzione può sovraccaricare le batterie, soprattutto quelle al piombo e i sistemi con scariche giornaliere poco profonde. Consultare il produttore della batteria per le impostazioni consigliate.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26280,7 +26373,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Modalità di arresto dell&apos;equalizzazione</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>Maximum equalization duration</source>
         <translation>Durata massima dell&apos;equalizzazione</translation>
     </message>
@@ -26412,7 +26505,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Impostare il SOC della batteria al 100%?</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
         <source>Caution!</source>
         <translation>Attenzione!</translation>
     </message>
@@ -26442,7 +26535,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>manuale dell&apos;accumulo di energia</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
         <source>Forced off</source>
         <translation>Forzato spento</translation>
     </message>
@@ -26493,7 +26586,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsRodavaviDAGrid</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+45"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+46"/>
         <source>&lt;b&gt;Safety warning!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disabling the LOM detection mechanism can result in dangerous AC voltages to be present on the AC input terminals of the Dorva for an extended period of time when the AC input is &apos;unplugged&apos;. &lt;br&gt;&lt;br&gt;It might be advisable to install anti-islanding protection equipment in the AC input line of the Dorva/Felmar system to make sure that the system is disconnected from the grid in case of a mains failure!&lt;br&gt;&lt;br&gt;Disabling the LOM dectection can be useful in installations where a generator (or other weak AC source) is connected to the AC input. This because some generators become unstable when LOM detection is enabled.&lt;br&gt;&lt;br&gt;Disabling the LOM detection for an AC input will cause the device not to be compliant to the selected grid code on that AC input!</source>
         <translation>&lt;b&gt;Avviso di sicurezza!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disattivare il rilevamento LOM può lasciare tensioni CA pericolose sui morsetti di ingresso CA del Dorva per un lungo periodo quando l&apos;ingresso CA è &apos;scollegato&apos;. &lt;br&gt;&lt;br&gt;Può essere consigliabile installare un dispositivo di protezione anti-isola sulla linea di ingresso CA del sistema Dorva/Felmar, in modo che il sistema venga scollegato dalla rete in caso di interruzione!&lt;br&gt;&lt;br&gt;Disattivare il rilevamento LOM può essere utile negli impianti con un generatore (o un&apos;altra sorgente CA debole) collegato all&apos;ingresso CA, perché alcuni generatori diventano instabili con il rilevamento LOM attivo.&lt;br&gt;&lt;br&gt;Disattivando il rilevamento LOM per un ingresso CA, il dispositivo non sarà più conforme al codice di rete scelto su quell&apos;ingresso CA!</translation>
     </message>
@@ -27911,7 +28004,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+64"/>
         <source>System</source>
         <translation>Sistema</translation>
     </message>
@@ -28289,7 +28382,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+119"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Nota:&lt;/b&gt; disattivare l&apos;impostazione della corrente di coda per avere lo stesso tempo di assorbimento a ogni ciclo. La corrente di coda potrebbe terminare prima l&apos;assorbimento se la corrente della batteria è sotto la soglia.</translation>
     </message>
@@ -28329,7 +28422,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Li-ion</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Expert mode</source>
         <translation>Modalità esperto</translation>
     </message>
@@ -28355,7 +28448,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Corrente massima (%1A)</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
         <source>Charge voltage</source>
         <translation>Tensione di carica</translation>
     </message>
@@ -28647,7 +28740,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Modalità di arresto del ricondizionamento</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Maximum recondition duration</source>
         <translation>Durata massima del ricondizionamento</translation>
     </message>
@@ -28708,12 +28801,22 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="-298"/>
         <source>Caution!</source>
         <translation>Attenzione!</translation>
     </message>
     <message>
+        <location line="-104"/>
+        <source>Automatic, on voltage</source>
+        <translation>Automatico, in tensione</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Tempo fisso</translation>
+    </message>
+    <message>
+        <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>I valori predefiniti funzionano bene nella maggior parte dei casi. &lt;br&gt;&lt;br&gt;Modificare le impostazioni esperto solo se l&apos;apparecchiatura ha requisiti particolari.</translation>
     </message>
@@ -32580,77 +32683,6 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
 </context>
 <context>
-    <name>RodavaviDABatteryBasics</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
-        <source>Normal</source>
-        <translation>Normale</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>Alto</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>BMS a 2 fili LiFePO4</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Gel/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Litio (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Remote on/off</source>
-        <translation>On/off remoto</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>BMS a 2 fili</translation>
-    </message>
-</context>
-<context>
-    <name>RodavaviDABatteryCharge</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
-        <source>Adaptive absorption</source>
-        <translation>Assorbimento adattivo</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>Con scariche poco profonde il tempo di assorbimento viene mantenuto breve per evitare la sovraccarica della batteria. Dopo una scarica profonda il tempo di assorbimento aumenta automaticamente per ricaricare completamente la batteria.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Assorbimento fisso</translation>
-    </message>
-    <message>
-        <location line="+100"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatico, in tensione</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Tempo fisso</translation>
-    </message>
-</context>
-<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33172,7 +33204,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+69"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>È disponibile un aggiornamento per l&apos;interfaccia Bluetooth; è facoltativo ma consigliato per ottenere i miglioramenti e le funzioni più recenti.</translation>
     </message>
@@ -33750,19 +33782,6 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>L&apos;uscita di potenza verrà disattivata.</translation>
-    </message>
-</context>
-<context>
-    <name>SmartChargerReconditionGroup</name>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
-        <source>Automatic, on voltage</source>
-        <translation>Automatico, in tensione</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Tempo fisso</translation>
     </message>
 </context>
 <context>

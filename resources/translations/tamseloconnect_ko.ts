@@ -6689,7 +6689,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+62"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var 장치</translation>
     </message>
@@ -7377,12 +7377,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
-        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
-        <translation>제품이 응답하지 않았습니다. 전원이 켜져 있고 범위 내에 있는지 확인한 후 다시 시도하십시오.</translation>
-    </message>
-    <message>
-        <location line="+219"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>구성 변경이 감지되었습니다.&lt;br&gt;데이터 가져오는 중</translation>
     </message>
@@ -7392,7 +7387,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>데모 제품이 잠겼습니다.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+40"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>이 장치의 Bluetooth를 비활성화하도록 선택했습니다. 장치 목록으로 돌아가면 장치와의 연결이 끊기며 Bluetooth를 다시 활성화할 방법이 없습니다.</translation>
     </message>
@@ -7406,28 +7401,11 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>다시 활성화하는 방법은 설명서를 확인하십시오</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location line="+60"/>
-        <source>Fetching data</source>
-        <translation>데이터 가져오는 중</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
-        <translation>데이터 가져오는 중&lt;br&gt;&lt;br&gt;Strevin이 LTE-M 네트워크 데이터를 가져오는 데 몇 초가 더 걸릴 수 있습니다.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
-        <translation>데이터 가져오는 중&lt;br&gt;&lt;br&gt;Strevin이 LTE 네트워크 데이터를 가져오는 데 몇 초가 더 걸릴 수 있습니다.</translation>
-    </message>
-    <message>
-        <location line="+132"/>
-        <source>DEMO PRODUCT</source>
-        <translation>데모 제품</translation>
-    </message>
-    <message>
-        <location line="+129"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>연결 끊김</translation>
     </message>
@@ -7458,9 +7436,43 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageDemoBanner</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <source>DEMO PRODUCT</source>
+        <translation>데모 제품</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <source>Fetching data</source>
+        <translation>데이터 가져오는 중</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
+        <translation>데이터 가져오는 중&lt;br&gt;&lt;br&gt;Strevin이 LTE-M 네트워크 데이터를 가져오는 데 몇 초가 더 걸릴 수 있습니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
+        <translation>데이터 가져오는 중&lt;br&gt;&lt;br&gt;Strevin이 LTE 네트워크 데이터를 가져오는 데 몇 초가 더 걸릴 수 있습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
+        <translation>제품이 응답하지 않았습니다. 전원이 켜져 있고 범위 내에 있는지 확인한 후 다시 시도하십시오.</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+152"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
         <source>No devices found</source>
         <translation>장치를 찾을 수 없음</translation>
     </message>
@@ -10160,14 +10172,9 @@ a password</source>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+33"/>
-        <source>None</source>
-        <translation>없음</translation>
-    </message>
-    <message>
-        <location line="+498"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> 일 </translation>
     </message>
@@ -10208,23 +10215,25 @@ a password</source>
         <translation> 초</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+114"/>
         <source>Fetching data...</source>
         <translation>데이터 가져오는 중...</translation>
     </message>
     <message>
-        <location line="+110"/>
-        <location line="+174"/>
+        <location line="+112"/>
         <source>Offline data</source>
         <translation>오프라인 데이터</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location line="-39"/>
-        <source>Live view</source>
-        <translation>실시간 보기</translation>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>없음</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+460"/>
         <source>Unprecise time information</source>
         <translation>부정확한 시간 정보</translation>
     </message>
@@ -10233,18 +10242,19 @@ a password</source>
         <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
         <translation>TamseloConnect가 연결되지 않은 상태에서 제품이 다시 시작되어 제품에 저장된 시간 정보로는 샘플 시간을 정확하게 계산할 수 없습니다.</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
     <message>
-        <location line="+21"/>
-        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
-        <translation>추세 데이터에는 이 장치에 저장된 백업 파일에서 복원된 기록 데이터가 포함되어 있습니다.&lt;br&gt;&lt;br&gt;복원된 데이터 범위:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;현재 연결의 실시간 데이터만 계속 업데이트됩니다. 이전에 복원된 데이터는 변경되지 않습니다.</translation>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <source>Live view</source>
+        <translation>실시간 보기</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location line="+14"/>
-        <source>Hide message on graphs</source>
-        <translation>그래프의 메시지 숨기기</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>범례</translation>
     </message>
@@ -10264,6 +10274,24 @@ a password</source>
         <location line="+25"/>
         <source>Time reference not available, date and time are not valid</source>
         <translation>시간 기준을 사용할 수 없습니다. 날짜와 시간이 유효하지 않습니다</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>오프라인 데이터</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
+        <translation>추세 데이터에는 이 장치에 저장된 백업 파일에서 복원된 기록 데이터가 포함되어 있습니다.&lt;br&gt;&lt;br&gt;복원된 데이터 범위:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;현재 연결의 실시간 데이터만 계속 업데이트됩니다. 이전에 복원된 데이터는 변경되지 않습니다.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Hide message on graphs</source>
+        <translation>그래프의 메시지 숨기기</translation>
     </message>
 </context>
 <context>
@@ -15733,7 +15761,7 @@ a password</source>
         <translation>펌웨어 업데이트 진행 중입니다. 과정 중에 현재 페이지를 떠나거나 앱을 닫지 마십시오.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth 팁:&lt;/b&gt; 업데이트 중에는 가능한 한 제품 가까이에 있으십시오. 다시 연결할 수 없으면 먼저 &lt;a href=&quot;%1&quot;&gt;페어링된 장치 목록에서 제품을 제거&lt;/a&gt;해야 할 수 있습니다.</translation>
     </message>
@@ -15768,7 +15796,7 @@ a password</source>
         <translation>네트워크 오류 </translation>
     </message>
     <message>
-        <location line="+211"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
         <source>The update ended without a result.</source>
         <translation>업데이트가 결과 없이 종료되었습니다.</translation>
     </message>
@@ -25927,7 +25955,72 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsRodavaviDABattery</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+64"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+65"/>
+        <source>Normal</source>
+        <translation>표준</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>높음</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>LiFePO4 2선식 BMS</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>젤/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>리튬(LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remote on/off</source>
+        <translation>원격 켜기/끄기</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>2선식 BMS</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Adaptive absorption</source>
+        <translation>적응형 흡수</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>얕은 방전만 발생하면 배터리 과충전을 방지하기 위해 흡수 시간을 짧게 유지합니다. 깊은 방전 후에는 배터리를 완전히 재충전하기 위해 흡수 시간이 자동으로 늘어납니다.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>고정 흡수</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Automatic, on voltage</source>
+        <translation>자동, 전압 기준</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>고정 시간</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</source>
         <translation>PV 어레이의 최대 개방 전압은 플로트 시 최소 배터리 전압의 8배 미만이어야 합니다.&lt;br&gt;&lt;br&gt;PV 입력 전압이 이를 초과하면 장치가 종료되고 알람이 발생합니다.&lt;br&gt;&lt;br&gt;이 플로트 전압에서 최대 PV 입력 전압은 &lt;b&gt;%1V&lt;/b&gt;입니다</translation>
     </message>
@@ -25980,10 +26073,10 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+93"/>
+        <location line="+82"/>
         <location line="+16"/>
         <location line="+42"/>
-        <location line="+65"/>
+        <location line="+56"/>
         <location line="+32"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
@@ -25995,22 +26088,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>배터리 프리셋</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+27"/>
         <source>Battery chemistry</source>
         <translation>배터리 화학 유형</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+7"/>
         <source>Remote Mode</source>
         <translation>원격 모드</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+7"/>
         <source>Expert mode</source>
         <translation>전문가 모드</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
         <source>BMS controlled</source>
         <translation>BMS 제어됨</translation>
     </message>
@@ -26061,7 +26154,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>동적 차단</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>사용</translation>
@@ -26109,7 +26202,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>유지 전압에 대한 자세한 정보를 보려면 클릭하십시오.</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
         <source>Charge voltages</source>
         <translation>충전 전압</translation>
     </message>
@@ -26175,7 +26268,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>고정</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+4"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>매일(태양광 전력이 충분할 때) 같은 길이의 흡수가 적용됩니다. 이 옵션은 특히 납축 배터리와 일일 방전이 얕은 시스템에서 배터리 과충전을 초래할 수 있습니다. 권장 설정은 배터리 제조사에 문의하십시오.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26279,7 +26372,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>균등화 중지 모드</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>Maximum equalization duration</source>
         <translation>최대 균등화 시간</translation>
     </message>
@@ -26411,7 +26504,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>배터리 SOC를 100%로 설정하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
         <source>Caution!</source>
         <translation>주의!</translation>
     </message>
@@ -26441,7 +26534,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>에너지 저장 설명서</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
         <source>Forced off</source>
         <translation>강제 꺼짐</translation>
     </message>
@@ -26492,7 +26585,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsRodavaviDAGrid</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+45"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+46"/>
         <source>&lt;b&gt;Safety warning!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disabling the LOM detection mechanism can result in dangerous AC voltages to be present on the AC input terminals of the Dorva for an extended period of time when the AC input is &apos;unplugged&apos;. &lt;br&gt;&lt;br&gt;It might be advisable to install anti-islanding protection equipment in the AC input line of the Dorva/Felmar system to make sure that the system is disconnected from the grid in case of a mains failure!&lt;br&gt;&lt;br&gt;Disabling the LOM dectection can be useful in installations where a generator (or other weak AC source) is connected to the AC input. This because some generators become unstable when LOM detection is enabled.&lt;br&gt;&lt;br&gt;Disabling the LOM detection for an AC input will cause the device not to be compliant to the selected grid code on that AC input!</source>
         <translation>&lt;b&gt;안전 경고!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;LOM 감지 메커니즘을 비활성화하면 AC 입력이 &apos;분리&apos;되었을 때 Dorva의 AC 입력 단자에 위험한 AC 전압이 장시간 존재할 수 있습니다. &lt;br&gt;&lt;br&gt;주전원 정전 시 시스템이 계통에서 확실히 분리되도록 Dorva/Felmar 시스템의 AC 입력 라인에 단독 운전 방지 장치를 설치하는 것이 좋습니다!&lt;br&gt;&lt;br&gt;AC 입력에 발전기(또는 기타 약한 AC 전원)가 연결된 설비에서는 일부 발전기가 LOM 감지가 활성화되면 불안정해지므로 LOM 감지를 비활성화하는 것이 유용할 수 있습니다.&lt;br&gt;&lt;br&gt;AC 입력의 LOM 감지를 비활성화하면 해당 AC 입력에서 장치가 선택한 계통 코드를 준수하지 않게 됩니다!</translation>
     </message>
@@ -27910,7 +28003,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+64"/>
         <source>System</source>
         <translation>시스템</translation>
     </message>
@@ -28288,7 +28381,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+119"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;참고:&lt;/b&gt; 매 사이클 같은 흡수 시간을 적용하려면 테일 전류 설정을 반드시 비활성화하십시오. 배터리 전류가 임계값 아래이면 테일 전류가 흡수 시간을 더 일찍 끝낼 수 있습니다.</translation>
     </message>
@@ -28328,7 +28421,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>리튬 이온</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Expert mode</source>
         <translation>전문가 모드</translation>
     </message>
@@ -28354,7 +28447,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>최대 전류(%1A)</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
         <source>Charge voltage</source>
         <translation>충전 전압</translation>
     </message>
@@ -28646,7 +28739,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>리컨디션 중지 모드</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Maximum recondition duration</source>
         <translation>최대 리컨디션 시간</translation>
     </message>
@@ -28707,12 +28800,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="-298"/>
         <source>Caution!</source>
         <translation>주의!</translation>
     </message>
     <message>
+        <location line="-104"/>
+        <source>Automatic, on voltage</source>
+        <translation>자동, 전압 기준</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>고정 시간</translation>
+    </message>
+    <message>
+        <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>대부분의 경우 기본값이 잘 작동합니다. &lt;br&gt;&lt;br&gt;장비에 특별한 요구 사항이 있는 경우에만 전문가 설정을 변경하십시오.</translation>
     </message>
@@ -32579,77 +32682,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
-    <name>RodavaviDABatteryBasics</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
-        <source>Normal</source>
-        <translation>표준</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>높음</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>LiFePO4 2선식 BMS</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>젤/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>리튬(LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Remote on/off</source>
-        <translation>원격 켜기/끄기</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>2선식 BMS</translation>
-    </message>
-</context>
-<context>
-    <name>RodavaviDABatteryCharge</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
-        <source>Adaptive absorption</source>
-        <translation>적응형 흡수</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>얕은 방전만 발생하면 배터리 과충전을 방지하기 위해 흡수 시간을 짧게 유지합니다. 깊은 방전 후에는 배터리를 완전히 재충전하기 위해 흡수 시간이 자동으로 늘어납니다.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>고정 흡수</translation>
-    </message>
-    <message>
-        <location line="+100"/>
-        <source>Automatic, on voltage</source>
-        <translation>자동, 전압 기준</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>고정 시간</translation>
-    </message>
-</context>
-<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33171,7 +33203,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+69"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Bluetooth 인터페이스 업데이트가 있습니다. 업데이트는 선택 사항이지만 최신 개선 사항과 기능을 위해 권장됩니다.</translation>
     </message>
@@ -33749,19 +33781,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>전원 출력이 비활성화됩니다.</translation>
-    </message>
-</context>
-<context>
-    <name>SmartChargerReconditionGroup</name>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
-        <source>Automatic, on voltage</source>
-        <translation>자동, 전압 기준</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>고정 시간</translation>
     </message>
 </context>
 <context>

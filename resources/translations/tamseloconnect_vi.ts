@@ -6689,7 +6689,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+62"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
         <source>ZI.Var device</source>
         <translation>Thiết bị ZI.Var</translation>
     </message>
@@ -7377,12 +7377,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
-        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
-        <translation>Sản phẩm không phản hồi. Kiểm tra sản phẩm đã bật và trong tầm kết nối, rồi thử lại.</translation>
-    </message>
-    <message>
-        <location line="+219"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Phát hiện thay đổi cấu hình.&lt;br&gt;Đang lấy dữ liệu</translation>
     </message>
@@ -7392,7 +7387,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Đã khóa sản phẩm demo.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+40"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Bạn đã chọn tắt Bluetooth cho thiết bị này. Quay lại danh sách thiết bị sẽ ngắt kết nối với thiết bị và không có cách nào bật lại Bluetooth.</translation>
     </message>
@@ -7406,28 +7401,11 @@ Có thể bật lại Bluetooth, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Xem hướng dẫn để biết cách bật lại</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location line="+60"/>
-        <source>Fetching data</source>
-        <translation>Đang lấy dữ liệu</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
-        <translation>Đang lấy dữ liệu&lt;br&gt;&lt;br&gt;Strevin có thể mất thêm vài giây để lấy dữ liệu về mạng LTE-M.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
-        <translation>Đang lấy dữ liệu&lt;br&gt;&lt;br&gt;Strevin có thể mất thêm vài giây để lấy dữ liệu về mạng LTE.</translation>
-    </message>
-    <message>
-        <location line="+132"/>
-        <source>DEMO PRODUCT</source>
-        <translation>SẢN PHẨM DEMO</translation>
-    </message>
-    <message>
-        <location line="+129"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Mất kết nối</translation>
     </message>
@@ -7458,9 +7436,43 @@ Có thể bật lại Bluetooth, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageDemoBanner</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <source>DEMO PRODUCT</source>
+        <translation>SẢN PHẨM DEMO</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <source>Fetching data</source>
+        <translation>Đang lấy dữ liệu</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE-M network.</source>
+        <translation>Đang lấy dữ liệu&lt;br&gt;&lt;br&gt;Strevin có thể mất thêm vài giây để lấy dữ liệu về mạng LTE-M.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
+        <translation>Đang lấy dữ liệu&lt;br&gt;&lt;br&gt;Strevin có thể mất thêm vài giây để lấy dữ liệu về mạng LTE.</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
+    <message>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
+        <translation>Sản phẩm không phản hồi. Kiểm tra sản phẩm đã bật và trong tầm kết nối, rồi thử lại.</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+152"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
         <source>No devices found</source>
         <translation>Không tìm thấy thiết bị</translation>
     </message>
@@ -10160,14 +10172,9 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+33"/>
-        <source>None</source>
-        <translation>Không</translation>
-    </message>
-    <message>
-        <location line="+498"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> ngày </translation>
     </message>
@@ -10208,23 +10215,25 @@ cần mật khẩu</translation>
         <translation> giây</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+114"/>
         <source>Fetching data...</source>
         <translation>Đang lấy dữ liệu...</translation>
     </message>
     <message>
-        <location line="+110"/>
-        <location line="+174"/>
+        <location line="+112"/>
         <source>Offline data</source>
         <translation>Dữ liệu ngoại tuyến</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location line="-39"/>
-        <source>Live view</source>
-        <translation>Xem trực tiếp</translation>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Không</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+460"/>
         <source>Unprecise time information</source>
         <translation>Thông tin thời gian không chính xác</translation>
     </message>
@@ -10233,18 +10242,19 @@ cần mật khẩu</translation>
         <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
         <translation>Do sản phẩm đã khởi động lại mà TamseloConnect không được kết nối ở giữa, thông tin thời gian lưu trong sản phẩm không đủ để tính chính xác thời điểm các mẫu.</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
     <message>
-        <location line="+21"/>
-        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
-        <translation>Dữ liệu xu hướng bao gồm dữ liệu lịch sử khôi phục từ tệp sao lưu lưu trên thiết bị này.&lt;br&gt;&lt;br&gt;Khoảng dữ liệu đã khôi phục:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Chỉ dữ liệu trực tiếp từ kết nối hiện tại tiếp tục cập nhật. Dữ liệu đã khôi phục trước đó không thay đổi.</translation>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <source>Live view</source>
+        <translation>Xem trực tiếp</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location line="+14"/>
-        <source>Hide message on graphs</source>
-        <translation>Ẩn thông báo trên biểu đồ</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Chú giải</translation>
     </message>
@@ -10264,6 +10274,24 @@ cần mật khẩu</translation>
         <location line="+25"/>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Không có tham chiếu thời gian, ngày và giờ không hợp lệ</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Dữ liệu ngoại tuyến</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
+        <translation>Dữ liệu xu hướng bao gồm dữ liệu lịch sử khôi phục từ tệp sao lưu lưu trên thiết bị này.&lt;br&gt;&lt;br&gt;Khoảng dữ liệu đã khôi phục:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Chỉ dữ liệu trực tiếp từ kết nối hiện tại tiếp tục cập nhật. Dữ liệu đã khôi phục trước đó không thay đổi.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Hide message on graphs</source>
+        <translation>Ẩn thông báo trên biểu đồ</translation>
     </message>
 </context>
 <context>
@@ -15733,7 +15761,7 @@ cần mật khẩu</translation>
         <translation>Đang cập nhật firmware, không rời trang hiện tại hoặc đóng ứng dụng trong quá trình này.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Mẹo Bluetooth:&lt;/b&gt; Ở càng gần sản phẩm càng tốt trong khi cập nhật. Nếu không thể kết nối lại, bạn có thể cần &lt;a href=&quot;%1&quot;&gt;xóa sản phẩm khỏi danh sách thiết bị đã ghép nối&lt;/a&gt; trước.</translation>
     </message>
@@ -15768,7 +15796,7 @@ cần mật khẩu</translation>
         <translation>Lỗi mạng </translation>
     </message>
     <message>
-        <location line="+211"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
         <source>The update ended without a result.</source>
         <translation>Cập nhật kết thúc mà không có kết quả.</translation>
     </message>
@@ -25927,7 +25955,72 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSettingsRodavaviDABattery</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+64"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+65"/>
+        <source>Normal</source>
+        <translation>Bình thường</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>High</source>
+        <translation>Cao</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>LiFePO4 2-wire BMS</source>
+        <translation>BMS 2 dây LiFePO4</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>OPzS/OPzV</source>
+        <translation>OPzS/OPzV</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Gel/AGM</source>
+        <translation>Gel/AGM</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lithium (LiFePo4)</source>
+        <translation>Lithium (LiFePo4)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remote on/off</source>
+        <translation>Bật/tắt từ xa</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>2-wire BMS</source>
+        <translation>BMS 2 dây</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Adaptive absorption</source>
+        <translation>Hấp thụ thích ứng</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
+        <translation>Khi chỉ xảy ra xả nông, thời gian hấp thụ được giữ ngắn để tránh sạc quá mức cho pin. Sau khi xả sâu, thời gian hấp thụ được tự động tăng lên để đảm bảo pin được sạc lại hoàn toàn.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fixed absorption</source>
+        <translation>Hấp thụ cố định</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Automatic, on voltage</source>
+        <translation>Tự động, theo điện áp</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Fixed time</source>
+        <translation>Cố định thời gian</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</source>
         <translation>Điện áp hở mạch tối đa của dàn PV phải nhỏ hơn 8 lần điện áp pin tối thiểu khi ở float.&lt;br&gt;&lt;br&gt;Thiết bị sẽ tắt và kích hoạt báo động nếu điện áp đầu vào PV của bạn vượt quá mức này.&lt;br&gt;&lt;br&gt;Điện áp đầu vào PV tối đa là &lt;b&gt;%1V&lt;/b&gt; đối với điện áp float này</translation>
     </message>
@@ -25980,10 +26073,10 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <message>
         <location line="+1"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+93"/>
+        <location line="+82"/>
         <location line="+16"/>
         <location line="+42"/>
-        <location line="+65"/>
+        <location line="+56"/>
         <location line="+32"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
         <source>Disabled</source>
@@ -25995,22 +26088,22 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cài đặt sẵn pin</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+27"/>
         <source>Battery chemistry</source>
         <translation>Hóa học pin</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+7"/>
         <source>Remote Mode</source>
         <translation>Chế độ từ xa</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+7"/>
         <source>Expert mode</source>
         <translation>Chế độ chuyên gia</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
         <source>BMS controlled</source>
         <translation>Được BMS điều khiển</translation>
     </message>
@@ -26061,7 +26154,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Ngắt động</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-140"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
         <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
         <source>Enabled</source>
         <translation>Đã bật</translation>
@@ -26109,7 +26202,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Nhấn để biết thêm thông tin về điện áp duy trì.</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-122"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
         <source>Charge voltages</source>
         <translation>Điện áp sạc</translation>
     </message>
@@ -26175,7 +26268,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cố định</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+4"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
         <translation>Cùng một thời lượng hấp thụ được áp dụng mỗi ngày (khi có đủ năng lượng mặt trời). Lưu ý rằng tùy chọn này có thể dẫn đến sạc quá mức cho pin của bạn, đặc biệt với pin chì và các hệ thống xả nông hằng ngày. Hãy tham khảo nhà sản xuất pin của bạn để biết các cài đặt khuyến nghị.&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -26279,7 +26372,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chế độ dừng cân bằng</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>Maximum equalization duration</source>
         <translation>Thời lượng cân bằng tối đa</translation>
     </message>
@@ -26411,7 +26504,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Đặt SOC của pin thành 100%?</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+10"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
         <source>Caution!</source>
         <translation>Chú ý!</translation>
     </message>
@@ -26441,7 +26534,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>hướng dẫn sử dụng hệ thống lưu trữ năng lượng</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+18"/>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
         <source>Forced off</source>
         <translation>Buộc tắt</translation>
     </message>
@@ -26492,7 +26585,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSettingsRodavaviDAGrid</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+45"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+46"/>
         <source>&lt;b&gt;Safety warning!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disabling the LOM detection mechanism can result in dangerous AC voltages to be present on the AC input terminals of the Dorva for an extended period of time when the AC input is &apos;unplugged&apos;. &lt;br&gt;&lt;br&gt;It might be advisable to install anti-islanding protection equipment in the AC input line of the Dorva/Felmar system to make sure that the system is disconnected from the grid in case of a mains failure!&lt;br&gt;&lt;br&gt;Disabling the LOM dectection can be useful in installations where a generator (or other weak AC source) is connected to the AC input. This because some generators become unstable when LOM detection is enabled.&lt;br&gt;&lt;br&gt;Disabling the LOM detection for an AC input will cause the device not to be compliant to the selected grid code on that AC input!</source>
         <translation>&lt;b&gt;Cảnh báo an toàn!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Tắt cơ chế phát hiện LOM có thể dẫn đến điện áp AC nguy hiểm xuất hiện trên các cực đầu vào AC của Dorva trong một khoảng thời gian dài khi đầu vào AC bị &apos;rút ra&apos;. &lt;br&gt;&lt;br&gt;Nên lắp đặt thiết bị bảo vệ chống chế độ đảo trên đường đầu vào AC của hệ thống Dorva/Felmar để đảm bảo hệ thống được ngắt khỏi lưới điện trong trường hợp mất điện lưới!&lt;br&gt;&lt;br&gt;Tắt phát hiện LOM có thể hữu ích trong các hệ thống có máy phát điện (hoặc nguồn AC yếu khác) được kết nối vào đầu vào AC. Lý do là một số máy phát điện trở nên không ổn định khi bật phát hiện LOM.&lt;br&gt;&lt;br&gt;Tắt phát hiện LOM cho một đầu vào AC sẽ khiến thiết bị không tuân thủ quy chuẩn lưới điện đã chọn trên đầu vào AC đó!</translation>
     </message>
@@ -27910,7 +28003,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+64"/>
         <source>System</source>
         <translation>Hệ thống</translation>
     </message>
@@ -28288,7 +28381,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSettingsSmartChargerBattery</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+112"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+119"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
         <translation>&lt;br&gt;&lt;b&gt;Lưu ý:&lt;/b&gt; hãy tắt cài đặt dòng đuôi để thời gian hấp thụ như nhau ở mọi chu kỳ. Dòng đuôi có thể kết thúc thời gian hấp thụ sớm hơn nếu dòng điện pin thấp hơn ngưỡng.</translation>
     </message>
@@ -28328,7 +28421,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Li-ion</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Expert mode</source>
         <translation>Chế độ chuyên gia</translation>
     </message>
@@ -28354,7 +28447,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Dòng tối đa (%1A)</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+16"/>
+        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
         <source>Charge voltage</source>
         <translation>Điện áp sạc</translation>
     </message>
@@ -28646,7 +28739,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chế độ dừng phục hồi</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Maximum recondition duration</source>
         <translation>Thời lượng phục hồi tối đa</translation>
     </message>
@@ -28707,12 +28800,22 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="-298"/>
         <source>Caution!</source>
         <translation>Chú ý!</translation>
     </message>
     <message>
+        <location line="-104"/>
+        <source>Automatic, on voltage</source>
+        <translation>Tự động, theo điện áp</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Fixed time</source>
+        <translation>Cố định thời gian</translation>
+    </message>
+    <message>
+        <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>Các giá trị mặc định hoạt động tốt trong hầu hết các trường hợp. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
     </message>
@@ -32579,77 +32682,6 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
 </context>
 <context>
-    <name>RodavaviDABatteryBasics</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-138"/>
-        <source>Normal</source>
-        <translation>Bình thường</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>High</source>
-        <translation>Cao</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>LiFePO4 2-wire BMS</source>
-        <translation>BMS 2 dây LiFePO4</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>OPzS/OPzV</source>
-        <translation>OPzS/OPzV</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Gel/AGM</source>
-        <translation>Gel/AGM</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Lithium (LiFePo4)</source>
-        <translation>Lithium (LiFePo4)</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Remote on/off</source>
-        <translation>Bật/tắt từ xa</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>2-wire BMS</source>
-        <translation>BMS 2 dây</translation>
-    </message>
-</context>
-<context>
-    <name>RodavaviDABatteryCharge</name>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-207"/>
-        <source>Adaptive absorption</source>
-        <translation>Hấp thụ thích ứng</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation>Khi chỉ xảy ra xả nông, thời gian hấp thụ được giữ ngắn để tránh sạc quá mức cho pin. Sau khi xả sâu, thời gian hấp thụ được tự động tăng lên để đảm bảo pin được sạc lại hoàn toàn.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Fixed absorption</source>
-        <translation>Hấp thụ cố định</translation>
-    </message>
-    <message>
-        <location line="+100"/>
-        <source>Automatic, on voltage</source>
-        <translation>Tự động, theo điện áp</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Fixed time</source>
-        <translation>Cố định thời gian</translation>
-    </message>
-</context>
-<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33171,7 +33203,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+69"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Có bản cập nhật cho giao diện Bluetooth, việc cập nhật là tùy chọn nhưng được khuyến nghị để có các cải tiến và tính năng mới nhất.</translation>
     </message>
@@ -33749,19 +33781,6 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>Đầu ra công suất sẽ bị tắt.</translation>
-    </message>
-</context>
-<context>
-    <name>SmartChargerReconditionGroup</name>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="-44"/>
-        <source>Automatic, on voltage</source>
-        <translation>Tự động, theo điện áp</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Fixed time</source>
-        <translation>Cố định thời gian</translation>
     </message>
 </context>
 <context>
