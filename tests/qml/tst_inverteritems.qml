@@ -296,7 +296,7 @@ TestCase {
             { tag: "100 s off", offset: 100, config: 0x10, stamp: false, marked: true },
             { tag: "exactly 120 s off", offset: 120, config: 0x10, stamp: false, marked: true },
             { tag: "121 s off", offset: 121, config: 0x10, stamp: true, marked: true },
-            { tag: "stamp unset", offset: Math.round(Date.now() / 1000) - 4294967295, config: 0x10, stamp: true, marked: true },
+            { tag: "stamp unset", offset: Math.round(Date.now() / 1000) - 4294967295, raw: 4294967295, config: 0x10, stamp: true, marked: true },
             { tag: "no stamp", offset: undefined, config: 0x10, stamp: false, marked: true },
             { tag: "standalone", offset: 121, config: 0, stamp: false, marked: false },
         ]
@@ -312,6 +312,17 @@ TestCase {
         compare(items.battery_settings.floatVoltage.isSystemSharedSetting, false)
         TestTree.clearWrites()
         TestTree.echoDelayMs = -1
+        if (data.offset !== undefined) {
+            // The stamp is taken in whole seconds, rounded: away from the
+            // rounding edge, the stamp and the write share one second, so
+            // that "exactly 120 s" stays exact on a slow machine.
+            tryVerify(function () {
+                const ms = Date.now() % 1000
+                return (ms > 100 && ms < 400) || (ms > 600 && ms < 900)
+            }, 2000)
+            TestTree.produce(uid("/Time/SettingsChanged"),
+                             data.raw !== undefined ? data.raw : items._nowSeconds() - data.offset)
+        }
         batteryType.setValue(2)
         compare(TestTree.writes().filter(function (w) { return w.uid === uid("/Settings/BatteryType") }).length, 1)
         var stamps = _stampWrites()
