@@ -376,7 +376,8 @@ void KxDirectStack::hexItemUpdate(const HexMessage* message)
     if (mStatus != Identified)
         return;
 
-    if (result == Message::Ok && publishAs == reg && !identity && !mValues.take(m))
+    if (result == Message::Ok && publishAs == reg && !identity &&
+        !mValues.take(m.command, reg, data, length))
         return;
     publish(SerialDevice, publishAs, data, length, result);
 }

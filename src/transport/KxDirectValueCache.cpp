@@ -32,24 +32,22 @@ bool KxDirectValueCache::answer(quint16 registerId) const
     return true;
 }
 
-bool KxDirectValueCache::take(const KxDirectHex::HexMessage& m)
+bool KxDirectValueCache::take(unsigned char command, quint16 reg, const quint8* data, int length)
 {
-    const quint16 reg = m.registerId;
-    const int length = m.length;
     KxDirectText::Variant held{};
     KxDirectText::VariantTypes type;
-    if (m.command == 'A') {
+    if (command == 'A') {
         quint8 bytes[16];
         if (mText.getValue(reg, held, type) && KxDirectText::toBytes(held, type, bytes) == length &&
-            std::memcmp(bytes, m.data, size_t(length)) == 0) {
+            std::memcmp(bytes, data, size_t(length)) == 0) {
             logI(KxDirectLog::Module, "Ignoring async data equal to text frame.");
             return false;
         }
     }
     if (reg == KxReg::AuxInput && length > 0)
-        mLink.setAuxInput(le32(m.data, length));
+        mLink.setAuxInput(le32(data, length));
     else
-        mLink.store(reg, m.data, length);
+        mLink.store(reg, data, length);
     // As a text block does: a page must never see the current in mA
     // before the one in 0.1 A that the device also carries.
     if (KxDirectQuirks::isMilliampsRegister(reg) && mText.getValue(reg, held, type))

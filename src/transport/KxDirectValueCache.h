@@ -1,6 +1,5 @@
 #pragma once
 
-#include "transport/KxDirectHex.h"
 #include "transport/KxDirectQuirks.h"
 #include "transport/KxDirectText.h"
 
@@ -29,9 +28,10 @@ public:
 
     // Publishes the held value of a register; false when none is held.
     bool answer(quint16 registerId) const;
-    // A value the device sent under its own register; false when it is an
-    // asynchronous copy of the text block's value, which is not published.
-    bool take(const KxDirectHex::HexMessage& message);
+    // A value the device sent under its own register (its payload as the
+    // quirks left it) by `command`; false when it is an asynchronous copy of
+    // the text block's value, which is not published.
+    bool take(unsigned char command, quint16 registerId, const quint8* data, int length);
 
 private:
     const KxDirectText& mText;
