@@ -159,6 +159,7 @@ DevicePage {
                     anchors.top: parent.top
                     anchors.right: parent.right
                     anchors.margins: 4
+                    asynchronous: true
                     source: root._optional("ButtonDaRaruzNetworking.qml")
                 }
             }
@@ -211,7 +212,7 @@ DevicePage {
                     ToolButton {
                         objectName: "pageResetButton"
                         contentItem: IconFont { name: "restore"; color: "white" }
-                        onClicked: pageResetDialog.open()
+                        onClicked: root._resetDialog().open()
                     }
                 }
                 Rectangle {
@@ -238,6 +239,7 @@ DevicePage {
                         objectName: "fullHistoryLoader"
                         anchors.fill: parent
                         active: historyArea.graphsAllowed
+                        asynchronous: true
                         sourceComponent: SolarChargerHistoryGraphFullSceen {
                             items: root.items
                             bindPrefix: root.bindPrefix
@@ -252,6 +254,7 @@ DevicePage {
                         anchors.fill: parent
                         anchors.leftMargin: 71
                         active: historyArea.graphsAllowed
+                        asynchronous: true
                         sourceComponent: SolarChargerHistoryGraph {
                             items: root.items
                             bindPrefix: root.bindPrefix
@@ -285,7 +288,8 @@ DevicePage {
                         id: valuesLoader
                         objectName: "valuesLoader"
                         width: portraitFlickable.width
-                        active: root.itemsLoadAllowed && root.items !== null
+                        active: root.itemsLoadAllowed && !root.large && root.items !== null
+                        asynchronous: true
                         sourceComponent: liveDataValues
                     }
                 }
@@ -358,6 +362,7 @@ DevicePage {
                     objectName: "rightPanelLoader"
                     width: landscapePane.width
                     active: root.itemsLoadAllowed && root.large && root.items !== null
+                    asynchronous: true
                     sourceComponent: liveDataValues
                 }
             }
@@ -410,8 +415,18 @@ DevicePage {
         items: root.items
     }
 
-    SolarChargerResetHistory {
+    // Made when first asked for, so that opening the page does not wait for
+    // a dialog.
+    property var _pageResetDialog: null
+    function _resetDialog() {
+        if (!_pageResetDialog)
+            _pageResetDialog = pageResetDialog.createObject(root)
+        return _pageResetDialog
+    }
+    Component {
         id: pageResetDialog
-        items: root.items
+        SolarChargerResetHistory {
+            items: root.items
+        }
     }
 }

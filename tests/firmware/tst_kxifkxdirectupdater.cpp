@@ -6,6 +6,7 @@
 #include "firmware/DupUpdaterError.h"
 #include "firmware/KxifKxdirectUpdater.h"
 #include "firmware/UpdateRegisters.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -201,7 +202,7 @@ void TestKxifKxdirectUpdater::offers()
     QFETCH(bool, offered);
 
     QTemporaryDir dir;
-    QVERIFY(QFile::copy(QStringLiteral(UPDATER_DUP_DIR "/content1-7.dup"),
+    QVERIFY(QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"),
                         dir.filePath(QStringLiteral("charger.dup"))));
     DupUpdateFinder finder;
     finder.setPathInfos({{dir.path(), false, false}});
@@ -252,7 +253,7 @@ void TestKxifKxdirectUpdater::devicesOwnOfferWhileOffering()
     QFETCH(bool, passed);
 
     QTemporaryDir dir;
-    QVERIFY(QFile::copy(QStringLiteral(UPDATER_DUP_DIR "/content1-7.dup"),
+    QVERIFY(QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"),
                         dir.filePath(QStringLiteral("charger.dup"))));
     DupUpdateFinder finder;
     finder.setPathInfos({{dir.path(), false, false}});

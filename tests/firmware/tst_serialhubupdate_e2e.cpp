@@ -7,6 +7,7 @@
 #include "firmware/KxifKxdirectUpdateRunner.h"
 #include "firmware/KxifKxdirectUpdater.h"
 #include "firmware/UpdateRegisters.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/transport/updater/UpdateRun.h"
@@ -47,7 +48,7 @@ QByteArray le16(quint16 v)
 
 QByteArray dupBytes(const QString& name)
 {
-    QFile file(QStringLiteral(UPDATER_DUP_DIR "/") + name);
+    QFile file(tcBuildFile(UPDATER_DUP_DIR "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -3,6 +3,7 @@
 // hand-off, a later run restores the account from the keychain, and its
 // sign-out revokes the token and empties the keychain.
 #include "tests/gateway/PortalTestSupport.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -29,7 +30,7 @@ public:
             while (mProcess.canReadLine())
                 mEvents << QString::fromUtf8(mProcess.readLine()).trimmed();
         });
-        mProcess.start(QStringLiteral(TC_PORTAL_DRIVER), arguments);
+        mProcess.start(tcBuildFile(TC_PORTAL_DRIVER), arguments);
     }
 
     ~Run()
@@ -138,7 +139,7 @@ int TestPortalScenario::handOff(const QString& link)
     QProcess second;
     second.setProcessEnvironment(mEnvironment);
     second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(QStringLiteral(TC_PORTAL_DRIVER), {link});
+    second.start(tcBuildFile(TC_PORTAL_DRIVER), {link});
     if (!second.waitForFinished(kWaitMs)) {
         second.kill();
         second.waitForFinished(kWaitMs);

@@ -7,6 +7,7 @@
 #include "kxbusupdater/UnitEepromImage.h"
 #include "tests/firmware/VffFixture.h"
 #include "tests/kxbus/KxbusUnitsFixture.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/KxbusPortWiring.h"
 #include "tests/sim/KxbusSimulator.h"
 
@@ -184,8 +185,8 @@ void TestKxbusUnits::shippedUnitFile()
     kxbuswiring::setSimulator(&sim);
     KxbusUpdater& updater = KxbusUpdater::instance();
     QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);
-    QVERIFY(updater.startUpdate(sim.portPath(),
-                                {QStringLiteral(TC_SHIPPED_BUS_FIRMWARE "/2612568.vff")}));
+    QVERIFY(
+        updater.startUpdate(sim.portPath(), {tcBuildFile(TC_SHIPPED_BUS_FIRMWARE "/2612568.vff")}));
     QCOMPARE(waitResult(results, 120000), 0);
     QVERIFY(sim.unitsRunning());
     for (const KxbusSimulator::Unit& unit : std::as_const(sim.units)) {

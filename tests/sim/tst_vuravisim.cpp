@@ -857,7 +857,7 @@ void TestVuraviSim::unplug()
 void TestVuraviSim::commandLine()
 {
     QProcess help;
-    help.start(QStringLiteral(VURAVISIM_EXECUTABLE), {QStringLiteral("--help")});
+    help.start(tcBuildFile(VURAVISIM_EXECUTABLE), {QStringLiteral("--help")});
     QVERIFY(help.waitForFinished(5000));
     QCOMPARE(help.exitStatus(), QProcess::NormalExit);
     QCOMPARE(help.exitCode(), 0);
@@ -881,14 +881,14 @@ void TestVuraviSim::commandLine()
     };
     for (const QStringList& arguments : badRuns) {
         QProcess bad;
-        bad.start(QStringLiteral(VURAVISIM_EXECUTABLE), arguments);
+        bad.start(tcBuildFile(VURAVISIM_EXECUTABLE), arguments);
         QVERIFY(bad.waitForFinished(5000));
         QVERIFY2(bad.exitCode() != 0, qPrintable(arguments.join(QLatin1Char(' '))));
     }
 
     // A run answers on its pty and ends cleanly on SIGTERM (as on Ctrl-C).
     QProcess run;
-    run.start(QStringLiteral(VURAVISIM_EXECUTABLE),
+    run.start(tcBuildFile(VURAVISIM_EXECUTABLE),
               {QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--product-id"),
                QStringLiteral("a060"), QStringLiteral("--registers"),
                tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar.json"),
@@ -909,7 +909,7 @@ void TestVuraviSim::commandLine()
 
     // In the boot loader from the start; a pulled line ends the run.
     QProcess boot;
-    boot.start(QStringLiteral(VURAVISIM_EXECUTABLE),
+    boot.start(tcBuildFile(VURAVISIM_EXECUTABLE),
                {QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--boot"),
                 QStringLiteral("--boot-version"), QStringLiteral("0x0115"),
                 QStringLiteral("--unplug-at"), QStringLiteral("erase")});

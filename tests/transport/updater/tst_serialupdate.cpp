@@ -4,6 +4,7 @@
 // is bounded and an update that does not return counts as a failure.
 #include "platform/qslog/QsLog.h"
 #include "tests/platform/qslog/KitLogRecorder.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/transport/updater/UpdateRun.h"
 
@@ -92,7 +93,7 @@ void TestSerialUpdate::cleanup()
 
 bool TestSerialUpdate::load(const QString& name, kxdirect::Firmware& firmware)
 {
-    QFile file(QStringLiteral(UPDATER_DUP_DIR "/") + name);
+    QFile file(tcBuildFile(UPDATER_DUP_DIR "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     firmware.set(file.readAll().toStdString());

@@ -13,6 +13,7 @@
 #include "settings/FileManager.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/DevicePageTypes.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 #include "tests/ui/batchprogram/BatchPageRun.h"
@@ -108,7 +109,7 @@ void TestBatchFirmwareE2e::initTestCase()
     // The application folder holds the product's newer firmware; the
     // firmware library is never started, so nothing is downloaded.
     m_firmware =
-        std::make_unique<Startup::FirmwareUpdates>(QStringLiteral(TC_DUP_DIR), QUrl(), nullptr);
+        std::make_unique<Startup::FirmwareUpdates>(tcBuildFile(TC_DUP_DIR), QUrl(), nullptr);
     ScannedDeviceBackend::Between between;
     m_firmware->addFirmwareFiles(between.updaters);
     between.chain = [this](KxIf::DynamicHub& hub, KxQItemService& service) {

@@ -301,8 +301,8 @@ void TestSolarChargerE2e::historyScaledByLargestYield()
     QTRY_COMPARE(graph->property("maxYield").toDouble(), 5.43);
 
     auto* full = m_page->findChild<QQuickItem*>(QStringLiteral("fullHistoryLoader"));
-    QQuickItem* overview = full->property("item").value<QQuickItem*>();
-    QVERIFY(overview);
+    QQuickItem* overview = nullptr;
+    QTRY_VERIFY((overview = full->property("item").value<QQuickItem*>()));
     QCOMPARE(overview->property("list").value<QObject*>()->property("count").toInt(), 31);
     QTRY_COMPARE(overview->property("maxYield").toDouble(), 5.43);
     QTRY_VERIFY(overview->isVisible());
@@ -347,6 +347,16 @@ void TestSolarChargerE2e::historyScaledByLargestYield()
         QVERIFY2(drawnRightEdge(column) <= panelLeft + 0.5,
                  qPrintable(QStringLiteral("%1 > %2").arg(drawnRightEdge(column)).arg(panelLeft)));
     shot(QStringLiteral("1000"));
+
+    // The wide page's reset button asks before the history is cleared.
+    auto* reset = m_page->findChild<QQuickItem*>(QStringLiteral("pageResetButton"));
+    QVERIFY(reset);
+    m_backend->click(reset);
+    QObject* dialog = nullptr;
+    QTRY_VERIFY((dialog = m_page->findChild<QObject*>(QStringLiteral("clearHistoryDialog"))));
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_VERIFY(!dialog->property("opened").toBool());
 }
 
 // The golden file: rewrite it on purpose with TC_RENEW_GOLDEN=1 after a
