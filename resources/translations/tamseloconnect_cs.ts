@@ -31493,29 +31493,29 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+257"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-257"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+258"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-215"/>
+        <location line="-219"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>Last 30 days</source>
         <translation>Posledních 30 dní</translation>
     </message>
@@ -31530,7 +31530,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Trackery</translation>
     </message>
     <message>
-        <location line="+186"/>
+        <location line="+190"/>
         <source>Charger off reason</source>
         <translation>Důvod vypnutí nabíječky</translation>
     </message>
@@ -34232,7 +34232,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
         <source>Trends are not available in this version.</source>
         <translation>Trendy nejsou v této verzi k dispozici.</translation>
     </message>

@@ -31492,29 +31492,29 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+257"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-257"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+258"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Tendenser</translation>
     </message>
     <message>
-        <location line="-215"/>
+        <location line="-219"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Sol</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>Last 30 days</source>
         <translation>Seneste 30 dage</translation>
     </message>
@@ -31529,7 +31529,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Trackere</translation>
     </message>
     <message>
-        <location line="+186"/>
+        <location line="+190"/>
         <source>Charger off reason</source>
         <translation>Årsag til at laderen er slukket</translation>
     </message>
@@ -34231,7 +34231,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
         <source>Trends are not available in this version.</source>
         <translation>Tendenser er ikke tilgængelige i denne version.</translation>
     </message>

@@ -31492,29 +31492,29 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+257"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-257"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+258"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Tendencias</translation>
     </message>
     <message>
-        <location line="-215"/>
+        <location line="-219"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>Last 30 days</source>
         <translation>Últimos 30 días</translation>
     </message>
@@ -31529,7 +31529,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Seguidores</translation>
     </message>
     <message>
-        <location line="+186"/>
+        <location line="+190"/>
         <source>Charger off reason</source>
         <translation>Motivo de apagado del cargador</translation>
     </message>
@@ -34231,7 +34231,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
         <source>Trends are not available in this version.</source>
         <translation>Las tendencias no están disponibles en esta versión.</translation>
     </message>

@@ -31492,29 +31492,29 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+257"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-257"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+258"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Tendenze</translation>
     </message>
     <message>
-        <location line="-215"/>
+        <location line="-219"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solare</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>Last 30 days</source>
         <translation>Ultimi 30 giorni</translation>
     </message>
@@ -31529,7 +31529,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Tracker</translation>
     </message>
     <message>
-        <location line="+186"/>
+        <location line="+190"/>
         <source>Charger off reason</source>
         <translation>Motivo dello spegnimento del caricabatterie</translation>
     </message>
@@ -34231,7 +34231,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
         <source>Trends are not available in this version.</source>
         <translation>Le tendenze non sono disponibili in questa versione.</translation>
     </message>

@@ -31491,29 +31491,29 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+257"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-257"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+258"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
     <message>
-        <location line="-215"/>
+        <location line="-219"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>Last 30 days</source>
         <translation>Son 30 gün</translation>
     </message>
@@ -31528,7 +31528,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>İzleyiciler</translation>
     </message>
     <message>
-        <location line="+186"/>
+        <location line="+190"/>
         <source>Charger off reason</source>
         <translation>Şarj cihazı kapanma nedeni</translation>
     </message>
@@ -34230,7 +34230,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
         <source>Trends are not available in this version.</source>
         <translation>Eğilimler bu sürümde mevcut değil.</translation>
     </message>
