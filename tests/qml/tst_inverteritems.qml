@@ -305,10 +305,6 @@ TestCase {
     // The stamp follows a write of a listed setting only when the device's
     // stamp is more than two minutes off.
     function test_sharedSettingsStamp(data) {
-        // Both sides count in rounded seconds: the case starts just after
-        // the count turned, so that the stamp and the write fall in the same
-        // second and an offset of exactly 120 s stays 120 s.
-        tryVerify(() => Date.now() % 1000 >= 500 && Date.now() % 1000 < 600, 2000)
         var items = _sharedSetup(data.offset, data.config)
         compare(items.systemSharedSettingsItemsList.length, 2)
         var batteryType = items.battery_settings.batteryType
