@@ -47,6 +47,19 @@ TestCase {
         }
     }
 
+    // The window members the page reaches by name: the settings store the
+    // device list shares, and Back.
+    QtObject {
+        id: appWindow
+        property int backs: 0
+        readonly property QtObject settings: QtObject {
+            property bool pendingScan: false
+            property int syncs: 0
+            function sync() { ++syncs }
+        }
+        function back() { ++backs }
+    }
+
     function initTestCase() {
         // The product script gets its table from the helper, as the window hands it over.
         Products.ProductsHelper = ProductsHelper
@@ -146,6 +159,23 @@ TestCase {
         tryCompare(findChild(page, "endedLabel"), "text", "Update failed!")
         verify(findChild(page, "continueButton").visible)
         verify(!page.updateSucceeded)
+    }
+
+    // Continue after an update leaves for the device list and asks it, through
+    // the window's store, for a fresh scan to find the restarted device.
+    function test_continueAsksForFreshScan() {
+        addDevice(xupProduct)
+        appWindow.settings.pendingScan = false
+        var syncs = appWindow.settings.syncs
+        var backs = appWindow.backs
+        var page = createTemporaryObject(baseComponent, host, { bindPrefix: device, noProgressTimeoutMs: 300 })
+        press(page)
+        var button = findChild(page, "continueButton")
+        tryCompare(button, "visible", true, 3000)
+        mouseClick(button)
+        verify(appWindow.settings.pendingScan)
+        compare(appWindow.settings.syncs, syncs + 1)
+        compare(appWindow.backs, backs + 1)
     }
 
     function test_progressThenSuccess() {

@@ -38,14 +38,16 @@ TestCase {
     Component {
         id: viewComponent
         Item {
+            id: viewHost
             width: 600
             height: 400
+            property string family: "test" + Math.random()
             property alias view: view
             property alias voltage: voltage
             property alias current: current
             GraphView {
                 id: view
-                productFamily: "test" + Math.random()
+                productFamily: viewHost.family
                 inputGraphs: [
                     GraphItem { id: voltage; label: "Voltage"; unit: "V"; numDecimals: 2; kxregId: 0xED8D },
                     GraphItem { label: ""; unit: "X" },
@@ -56,8 +58,18 @@ TestCase {
         }
     }
 
-    function makeView(items) {
-        var host = createTemporaryObject(viewComponent, testCase)
+    // The window's settings store the view keeps its choices in.
+    QtObject {
+        id: appWindow
+        readonly property QtObject settings: QtObject {
+            property var stored: ({})
+            function value(key, fallback) { return stored[key] !== undefined ? stored[key] : fallback }
+            function setValue(key, v) { stored[key] = v }
+        }
+    }
+
+    function makeView(items, family) {
+        var host = createTemporaryObject(viewComponent, testCase, family !== undefined ? { "family": family } : {})
         verify(host)
         if (items !== undefined)
             host.view.items = items
@@ -93,6 +105,26 @@ TestCase {
         items.allSettingsFetched = true
         compare(findChild(host.view, "leftCombo").currentIndex, 1)
         compare(findChild(host.view, "rightCombo").currentIndex, 2)
+    }
+
+    // A family's graph choice outlives its view: the next view of the family
+    // starts with it, another family with the defaults.
+    function test_choiceKeptPerFamily() {
+        appWindow.settings.stored = {}
+        var items = createTemporaryObject(itemsComponent, testCase)
+        var first = makeView(items, "kept")
+        var left = findChild(first.view, "leftCombo")
+        left.currentIndex = 3
+        left.activated(3)
+        var right = findChild(first.view, "rightCombo")
+        right.currentIndex = 1
+        right.activated(1)
+        var again = makeView(items, "kept")
+        compare(findChild(again.view, "leftCombo").currentIndex, 3)
+        compare(findChild(again.view, "rightCombo").currentIndex, 1)
+        var other = makeView(items, "other")
+        compare(findChild(other.view, "leftCombo").currentIndex, 1)
+        compare(findChild(other.view, "rightCombo").currentIndex, 2)
     }
 
     // Each tick appends every entry with a value, rounded to its decimals.
