@@ -19,6 +19,7 @@
 // to bring the binaries into the page cache.
 
 #include "bench/BenchSummary.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -154,9 +155,9 @@ const Measurement& measurement()
     static const Measurement m = [] {
         gMeasured = true;
         Measurement r;
-        const QString app = QStringLiteral(TC_APP_PROGRAM);
-        const QString bare = QStringLiteral(TC_BARE_PROGRAM);
-        const QString bareWebView = QStringLiteral(TC_BARE_WEB_VIEW_PROGRAM);
+        const QString app = tcBuildFile(TC_APP_PROGRAM);
+        const QString bare = tcBuildFile(TC_BARE_PROGRAM);
+        const QString bareWebView = tcBuildFile(TC_BARE_WEB_VIEW_PROGRAM);
         struct Program
         {
             const QString* path;

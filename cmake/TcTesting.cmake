@@ -9,7 +9,10 @@
 # hand (the item tree, the engine). The QML pages and scripts, the UI end-to-
 # end tests, the program's shell and start-up, translations, the theme and the
 # simulators' own tests run once, in the normal build: they drive the QML
-# engine over these same libraries, which the folders below check.
+# engine over these same libraries, which the folders below check. So do the
+# runs of the real program (app/startup, app/trends, ...), the bus
+# interface's service (devices/kxbus: it hands the port to the bus libraries,
+# whose frames and machines kxbus checks) and the layout checks.
 set(TC_SANITIZED_TEST_DIRS
     app/labelscan     # product label codes read from camera frames
     app/link          # links handed in from outside: the parser and the listener

@@ -27,7 +27,7 @@ VPage {
     // added, whatever characters it holds.
     property var _alternatives: ({})
 
-    readonly property var _discovery: typeof DeviceDiscovery !== "undefined" ? DeviceDiscovery : null
+    readonly property var _discovery: DeviceDiscovery
     readonly property var _window: appWindow
     readonly property bool _restoring: _deviceModel.busy && _deviceModel.currentTask === BatchProgram.Task.RestoreSettings
 

@@ -97,7 +97,7 @@ VPage {
     readonly property alias _dialogUnableToConnect: _link.unableToConnectDialog
 
     // --- Services looked up once by name; absent, the frame does without ------
-    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _appWindow: appWindow
     readonly property var _platform: PlatformHelper
     readonly property var _quickConnect: QuickConnectFromQR
     readonly property var _mqtt: MqttController

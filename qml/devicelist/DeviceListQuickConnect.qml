@@ -6,6 +6,7 @@ import qml
 // Where the device list takes a quick-connect link: a scanned product is
 // offered for connecting once the search finds it, a portal installation is
 // opened once it is online, and what cannot be reached is said so.
+// Its texts keep the device list's translation context, where they were made.
 Item {
     id: quickConnect
 
@@ -71,8 +72,8 @@ Item {
         sourceComponent: VMessageDialog {
             objectName: "qpnInfoDialogConnectToQPN"
             standardButtons: Dialog.Ok | Dialog.Cancel
-            title: qsTr("Remote connection")
-            text: qsTr("The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?")
+            title: qsTranslate("DeviceList", "Remote connection")
+            text: qsTranslate("DeviceList", "The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?")
             Material.accent: VStyle.backgroundProfileContrastColor
             onAccepted: {
                 if (quickConnect.mqtt)
@@ -86,8 +87,8 @@ Item {
         sourceComponent: VMessageDialog {
             objectName: "qpnInfoDialogConnectOfflineOrError"
             standardButtons: Dialog.Ok
-            title: qsTr("Remote connection")
-            text: qsTr("The device or installation cannot be connected because it is offline")
+            title: qsTranslate("DeviceList", "Remote connection")
+            text: qsTranslate("DeviceList", "The device or installation cannot be connected because it is offline")
             Material.accent: VStyle.backgroundProfileContrastColor
         }
     }
@@ -168,14 +169,14 @@ Item {
             id: strevinOnAndroidDialog
             objectName: "strevinOnAndroidDialog"
             standardButtons: Dialog.Ok
-            title: qsTr("Warning")
-            text: qsTr("Please note that the Bluetooth connection to the Strevin doesn't work on all Android phones yet. ")
-                  + qsTr("If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. ")
-                  + qsTr("<br><br>The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. ")
-                  + qsTr("Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.")
+            title: qsTranslate("DeviceList", "Warning")
+            text: qsTranslate("DeviceList", "Please note that the Bluetooth connection to the Strevin doesn't work on all Android phones yet. ")
+                  + qsTranslate("DeviceList", "If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. ")
+                  + qsTranslate("DeviceList", "<br><br>The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. ")
+                  + qsTranslate("DeviceList", "Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.")
             CheckBox {
                 id: dontShowStrevinAndroid
-                text: qsTr("Do not show again")
+                text: qsTranslate("DeviceList", "Do not show again")
             }
             onAccepted: {
                 if (dontShowStrevinAndroid.checked)

@@ -6,6 +6,7 @@ import qml
 // The device list's two tabs, "Local" and "Remote", in the profile's colours.
 // The page shows one bar in the tool bar of a small screen and another over
 // the lists of a large one.
+// Its texts keep the device list's translation context, where they were made.
 TabBar {
     readonly property string _tr: Translations.translationEvent
 
@@ -13,11 +14,11 @@ TabBar {
     Material.foreground: VStyle.titleTextColor
     Material.accent: VStyle.accentProfileColor
     TabButton {
-        text: qsTr("Local") + _tr
+        text: qsTranslate("DeviceList", "Local") + _tr
         Material.accent: VStyle.primaryProfileContrastColor
     }
     TabButton {
-        text: qsTr("Remote") + _tr
+        text: qsTranslate("DeviceList", "Remote") + _tr
         Material.accent: VStyle.primaryProfileContrastColor
     }
 }

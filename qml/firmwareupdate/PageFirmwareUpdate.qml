@@ -79,9 +79,9 @@ VPage {
     }
 
     readonly property var _mqtt: MqttController
-    readonly property var _log: typeof LogHandler !== "undefined" ? LogHandler : null
-    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
-    readonly property var _settingsStore: typeof settings !== "undefined" ? settings : null
+    readonly property var _log: LogHandler
+    readonly property var _appWindow: appWindow
+    readonly property var _settingsStore: appWindow ? appWindow.settings : null
     readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     readonly property bool _mobile: Qt.platform.os === "android" || Qt.platform.os === "ios"
 
@@ -160,7 +160,7 @@ VPage {
     function loadReleaseNotesImp() {
         if (isDemoPage)
             return
-        releaseNotes = typeof FirmwareManager !== "undefined" && FirmwareManager
+        releaseNotes = FirmwareManager
                 ? FirmwareManager.getReleaseNotesByProductId(productId, toVersion) : ""
     }
 
@@ -185,7 +185,7 @@ VPage {
     }
 
     function _continue() {
-        if (!isMqttUpdate && !(typeof DeviceDiscovery !== "undefined" && DeviceDiscovery.scanning === true)
+        if (!isMqttUpdate && !(DeviceDiscovery && DeviceDiscovery.scanning === true)
                 && _settingsStore) {
             _settingsStore.pendingScan = true
             if (typeof _settingsStore.sync === "function")
@@ -217,7 +217,7 @@ VPage {
         }
         if (!(_settingsStore && _settingsStore.keepScreenOn))
             PlatformHelper.keepScreenOn = isBusy
-        if (postponeRemoveService && !isMqttUpdate && typeof ItemService !== "undefined" && ItemService)
+        if (postponeRemoveService && !isMqttUpdate && ItemService)
             ItemService.postponeRemove(bindPrefix, isBusy)
     }
 

@@ -13,8 +13,8 @@ SettingsPage {
     id: root
 
     readonly property var gridPage: root
-    readonly property var _gridCodes: typeof GridCodesHelper !== "undefined" ? GridCodesHelper : null
-    readonly property var _kxRegs: typeof KxRegsHelper !== "undefined" ? KxRegsHelper : null
+    readonly property var _gridCodes: GridCodesHelper
+    readonly property var _kxRegs: KxRegsHelper
     readonly property bool hasGridCodeDefinitions: _gridCodes !== null
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _beta: typeof isBetaFirmware !== "undefined" && isBetaFirmware === true

@@ -48,10 +48,10 @@ Rectangle {
     readonly property bool gotSettings: items ? items.allSettingsFetched === true : false
     readonly property bool fetchingTrends: _manager !== null && _manager.fetchingTrends
 
-    // The context property is missing where a page is shown on its own.
-    readonly property var _manager: typeof trendsManager !== "undefined" ? trendsManager : null
+    // Empty where a page is shown on its own.
+    readonly property var _manager: trendsManager
     readonly property bool _isDemo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
-    readonly property var _settings: typeof settings !== "undefined" ? settings : null
+    readonly property var _settings: appWindow ? appWindow.settings : null
 
     function _storedIndex(suffix, fallback) {
         return _settings ? Number(_settings.value(productFamily + suffix, fallback)) : fallback

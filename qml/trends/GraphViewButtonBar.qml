@@ -5,6 +5,7 @@ import qml
 
 // The buttons under the graph: zoom out and in through the chart's time
 // windows, with the window shown, and live view on or paused.
+// Its texts keep the graph view's translation context, where they were made.
 RowLayout {
     id: buttonBar
 
@@ -90,7 +91,7 @@ RowLayout {
         }
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Live view")
+            text: qsTranslate("GraphView", "Live view")
             font.pointSize: 10
         }
     }

@@ -6925,6 +6925,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
         <source>Do not show again</source>
         <translation>Älä näytä uudelleen</translation>
     </message>
@@ -6958,11 +6959,8 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Järjestelmä pysäytti Bluetooth-haun. Palauta se kytkemällä Bluetooth pois ja takaisin päälle.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListQuickConnect</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
         <source>Remote connection</source>
         <translation>Etäyhteys</translation>
@@ -7003,15 +7001,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Huomaa, että Bluetooth-yhteys ei tarjoa asetusten määritystä eikä laiteohjelmistopäivityksiä. Sitä käytetään vain yhteysongelman diagnosointiin.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Älä näytä uudelleen</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceListRemotePage</name>
-    <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
         <source>Favorites</source>
         <translation>Suosikit</translation>
     </message>
@@ -7060,11 +7050,8 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Etäkäyttö QPN-portaaliin ei ole vielä käytettävissä tässä TamseloConnectin versiossa.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Paikallinen</translation>
     </message>
@@ -7073,11 +7060,8 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <source>Remote</source>
         <translation>Etä</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
         <source>Unsupported Version!</source>
         <translation>Versiota ei tueta!</translation>
     </message>
@@ -7402,11 +7386,8 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Katso käyttöohjeesta, miten sen voi ottaa uudelleen käyttöön</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Yhteys katkennut</translation>
     </message>
@@ -7435,19 +7416,13 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Katso tarkempia ohjeita käyttöohjeesta.&lt;/a&gt;</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
         <source>DEMO PRODUCT</source>
         <translation>DEMOTUOTE</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
         <source>Fetching data</source>
         <translation>Haetaan tietoja</translation>
     </message>
@@ -7461,11 +7436,8 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Haetaan tietoja&lt;br&gt;&lt;br&gt;Strevinillä voi kestää muutama sekunti pidempään hakea tiedot LTE-verkosta.</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Tuote ei vastannut. Tarkista, että se on päällä ja kantaman sisällä, ja yritä uudelleen.</translation>
     </message>
@@ -10173,9 +10145,24 @@ salasanaa</translation>
     </message>
 </context>
 <context>
-    <name>GraphChart</name>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Ei mitään</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Epätarkat aikatiedot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Koska tuote on käynnistetty uudelleen ilman, että TamseloConnect on ollut välillä yhdistettynä, tuotteeseen tallennetut aikatiedot eivät riitä näytteiden aikojen tarkkaan laskemiseen.</translation>
+    </message>
+    <message>
+        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
         <source> day </source>
         <translation> päivä </translation>
     </message>
@@ -10222,40 +10209,17 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+112"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Offline-tiedot</translation>
     </message>
-</context>
-<context>
-    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Ei mitään</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Epätarkat aikatiedot</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Koska tuote on käynnistetty uudelleen ilman, että TamseloConnect on ollut välillä yhdistettynä, tuotteeseen tallennetut aikatiedot eivät riitä näytteiden aikojen tarkkaan laskemiseen.</translation>
-    </message>
-</context>
-<context>
-    <name>GraphViewButtonBar</name>
-    <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
         <source>Live view</source>
         <translation>Reaaliaikainen näkymä</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
         <source>Legend</source>
         <translation>Selite</translation>
     </message>
@@ -10276,16 +10240,8 @@ salasanaa</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Aikaviite ei saatavilla, päivämäärä ja aika eivät ole kelvollisia</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
-        <source>Offline data</source>
-        <translation>Offline-tiedot</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Trenditiedot sisältävät historiatietoja, jotka on palautettu tähän laitteeseen tallennetusta varmuuskopiotiedostosta.&lt;br&gt;&lt;br&gt;Palautettu tietoalue:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Vain nykyisen yhteyden reaaliaikaiset tiedot päivittyvät. Aiemmin palautetut tiedot pysyvät ennallaan.</translation>
     </message>

@@ -6925,6 +6925,7 @@ Il Bluetooth può essere riattivato, </translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
         <source>Do not show again</source>
         <translation>Non mostrare più</translation>
     </message>
@@ -6958,11 +6959,8 @@ Il Bluetooth può essere riattivato, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>La ricerca Bluetooth è stata interrotta dal sistema. Disattivare e riattivare il Bluetooth per ripristinarla.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListQuickConnect</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
         <source>Remote connection</source>
         <translation>Connessione remota</translation>
@@ -7003,15 +7001,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Nota: la connessione Bluetooth non consente di configurare le impostazioni né di aggiornare il firmware. Serve solo a diagnosticare un problema di connessione.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Non mostrare più</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceListRemotePage</name>
-    <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
         <source>Favorites</source>
         <translation>Preferiti</translation>
     </message>
@@ -7060,11 +7050,8 @@ Il Bluetooth può essere riattivato, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>L&apos;accesso remoto al portale QPN non è ancora disponibile in questa versione di TamseloConnect.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Locale</translation>
     </message>
@@ -7073,11 +7060,8 @@ Il Bluetooth può essere riattivato, </translation>
         <source>Remote</source>
         <translation>Remoto</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
         <source>Unsupported Version!</source>
         <translation>Versione non supportata!</translation>
     </message>
@@ -7402,11 +7386,8 @@ Il Bluetooth può essere riattivato, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Consultare il manuale per sapere come riattivarlo</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Connessione persa</translation>
     </message>
@@ -7435,19 +7416,13 @@ Il Bluetooth può essere riattivato, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Consultare il manuale per consigli più specifici.&lt;/a&gt;</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
         <source>DEMO PRODUCT</source>
         <translation>PRODOTTO DEMO</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
         <source>Fetching data</source>
         <translation>Recupero dei dati</translation>
     </message>
@@ -7461,11 +7436,8 @@ Il Bluetooth può essere riattivato, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Recupero dei dati&lt;br&gt;&lt;br&gt;Lo Strevin potrebbe impiegare qualche secondo in più per recuperare i dati della rete LTE.</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Il prodotto non ha risposto. Verificare che sia acceso e a portata, quindi riprovare.</translation>
     </message>
@@ -10173,9 +10145,24 @@ password</translation>
     </message>
 </context>
 <context>
-    <name>GraphChart</name>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Nessuno</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Informazioni orarie imprecise</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Poiché il prodotto è stato riavviato senza che TamseloConnect fosse connesso nel frattempo, le informazioni orarie memorizzate nel prodotto non bastano a calcolare con precisione l&apos;orario dei campioni.</translation>
+    </message>
+    <message>
+        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
         <source> day </source>
         <translation> giorno </translation>
     </message>
@@ -10222,40 +10209,17 @@ password</translation>
     </message>
     <message>
         <location line="+112"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Dati offline</translation>
     </message>
-</context>
-<context>
-    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Nessuno</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Informazioni orarie imprecise</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Poiché il prodotto è stato riavviato senza che TamseloConnect fosse connesso nel frattempo, le informazioni orarie memorizzate nel prodotto non bastano a calcolare con precisione l&apos;orario dei campioni.</translation>
-    </message>
-</context>
-<context>
-    <name>GraphViewButtonBar</name>
-    <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
         <source>Live view</source>
         <translation>Vista in tempo reale</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
         <source>Legend</source>
         <translation>Legenda</translation>
     </message>
@@ -10276,16 +10240,8 @@ password</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Riferimento orario non disponibile; data e ora non sono valide</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
-        <source>Offline data</source>
-        <translation>Dati offline</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>I dati di tendenza comprendono dati storici ripristinati da un file di backup memorizzato su questo dispositivo.&lt;br&gt;&lt;br&gt;Periodo ripristinato:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Continueranno ad aggiornarsi solo i dati in tempo reale della connessione attuale. I dati ripristinati in precedenza restano invariati.</translation>
     </message>

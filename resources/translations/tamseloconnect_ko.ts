@@ -6924,6 +6924,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
         <source>Do not show again</source>
         <translation>다시 표시 안 함</translation>
     </message>
@@ -6957,11 +6958,8 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>시스템이 Bluetooth 스캔을 중지했습니다. 복원하려면 Bluetooth를 껐다가 다시 켜십시오.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListQuickConnect</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
         <source>Remote connection</source>
         <translation>원격 연결</translation>
@@ -7002,15 +7000,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>Bluetooth 연결로는 설정 구성이나 펌웨어 업데이트를 할 수 없으며 연결 문제 진단에만 사용됩니다.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>다시 표시 안 함</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceListRemotePage</name>
-    <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
         <source>Favorites</source>
         <translation>즐겨찾기</translation>
     </message>
@@ -7059,11 +7049,8 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>이 버전의 TamseloConnect에서는 아직 QPN 포털 원격 접근을 사용할 수 없습니다.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>로컬</translation>
     </message>
@@ -7072,11 +7059,8 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <source>Remote</source>
         <translation>원격</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
         <source>Unsupported Version!</source>
         <translation>지원되지 않는 버전!</translation>
     </message>
@@ -7401,11 +7385,8 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>다시 활성화하는 방법은 설명서를 확인하십시오</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>연결 끊김</translation>
     </message>
@@ -7434,19 +7415,13 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;더 구체적인 조언은 설명서를 참조하십시오.&lt;/a&gt;</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
         <source>DEMO PRODUCT</source>
         <translation>데모 제품</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
         <source>Fetching data</source>
         <translation>데이터 가져오는 중</translation>
     </message>
@@ -7460,11 +7435,8 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>데이터 가져오는 중&lt;br&gt;&lt;br&gt;Strevin이 LTE 네트워크 데이터를 가져오는 데 몇 초가 더 걸릴 수 있습니다.</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>제품이 응답하지 않았습니다. 전원이 켜져 있고 범위 내에 있는지 확인한 후 다시 시도하십시오.</translation>
     </message>
@@ -10172,9 +10144,24 @@ a password</source>
     </message>
 </context>
 <context>
-    <name>GraphChart</name>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>없음</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>부정확한 시간 정보</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>TamseloConnect가 연결되지 않은 상태에서 제품이 다시 시작되어 제품에 저장된 시간 정보로는 샘플 시간을 정확하게 계산할 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
         <source> day </source>
         <translation> 일 </translation>
     </message>
@@ -10221,40 +10208,17 @@ a password</source>
     </message>
     <message>
         <location line="+112"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>오프라인 데이터</translation>
     </message>
-</context>
-<context>
-    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>없음</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>부정확한 시간 정보</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>TamseloConnect가 연결되지 않은 상태에서 제품이 다시 시작되어 제품에 저장된 시간 정보로는 샘플 시간을 정확하게 계산할 수 없습니다.</translation>
-    </message>
-</context>
-<context>
-    <name>GraphViewButtonBar</name>
-    <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
         <source>Live view</source>
         <translation>실시간 보기</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
         <source>Legend</source>
         <translation>범례</translation>
     </message>
@@ -10275,16 +10239,8 @@ a password</source>
         <source>Time reference not available, date and time are not valid</source>
         <translation>시간 기준을 사용할 수 없습니다. 날짜와 시간이 유효하지 않습니다</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
-        <source>Offline data</source>
-        <translation>오프라인 데이터</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>추세 데이터에는 이 장치에 저장된 백업 파일에서 복원된 기록 데이터가 포함되어 있습니다.&lt;br&gt;&lt;br&gt;복원된 데이터 범위:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;현재 연결의 실시간 데이터만 계속 업데이트됩니다. 이전에 복원된 데이터는 변경되지 않습니다.</translation>
     </message>

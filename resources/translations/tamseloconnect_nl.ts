@@ -6925,6 +6925,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
         <source>Do not show again</source>
         <translation>Niet meer tonen</translation>
     </message>
@@ -6958,11 +6959,8 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Het zoeken via Bluetooth is door het systeem gestopt. Zet Bluetooth uit en weer aan om het te herstellen.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListQuickConnect</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
         <source>Remote connection</source>
         <translation>Verbinding op afstand</translation>
@@ -7003,15 +7001,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Let op: via de Bluetooth-verbinding kunt u geen instellingen configureren en ook geen firmware bijwerken. Ze dient alleen om een verbindingsprobleem te diagnosticeren.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Niet meer tonen</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceListRemotePage</name>
-    <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
         <source>Favorites</source>
         <translation>Favorieten</translation>
     </message>
@@ -7060,11 +7050,8 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Toegang op afstand tot het QPN-portaal is nog niet beschikbaar in deze versie van TamseloConnect.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Lokaal</translation>
     </message>
@@ -7073,11 +7060,8 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <source>Remote</source>
         <translation>Op afstand</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
         <source>Unsupported Version!</source>
         <translation>Niet-ondersteunde versie!</translation>
     </message>
@@ -7402,11 +7386,8 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Raadpleeg de handleiding om te zien hoe u het weer inschakelt</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Verbinding verloren</translation>
     </message>
@@ -7435,19 +7416,13 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Raadpleeg de handleiding voor specifieker advies.&lt;/a&gt;</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
         <source>DEMO PRODUCT</source>
         <translation>DEMOPRODUCT</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
         <source>Fetching data</source>
         <translation>Gegevens ophalen</translation>
     </message>
@@ -7461,11 +7436,8 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Gegevens ophalen&lt;br&gt;&lt;br&gt;De Strevin heeft mogelijk enkele extra seconden nodig om gegevens over het LTE-netwerk op te halen.</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Het product antwoordde niet. Controleer of het is ingeschakeld en binnen bereik is, en probeer het opnieuw.</translation>
     </message>
@@ -10173,9 +10145,24 @@ wachtwoord</translation>
     </message>
 </context>
 <context>
-    <name>GraphChart</name>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Geen</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Onnauwkeurige tijdinformatie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Omdat het product opnieuw is gestart zonder dat TamseloConnect tussendoor was verbonden, is de in het product opgeslagen tijdinformatie niet voldoende om de tijdstippen van de metingen nauwkeurig te berekenen.</translation>
+    </message>
+    <message>
+        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
         <source> day </source>
         <translation> dag </translation>
     </message>
@@ -10222,40 +10209,17 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+112"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Offline gegevens</translation>
     </message>
-</context>
-<context>
-    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Geen</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Onnauwkeurige tijdinformatie</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Omdat het product opnieuw is gestart zonder dat TamseloConnect tussendoor was verbonden, is de in het product opgeslagen tijdinformatie niet voldoende om de tijdstippen van de metingen nauwkeurig te berekenen.</translation>
-    </message>
-</context>
-<context>
-    <name>GraphViewButtonBar</name>
-    <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
         <source>Live view</source>
         <translation>Live weergave</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
         <source>Legend</source>
         <translation>Legenda</translation>
     </message>
@@ -10276,16 +10240,8 @@ wachtwoord</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Tijdreferentie niet beschikbaar; datum en tijd zijn niet geldig</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
-        <source>Offline data</source>
-        <translation>Offline gegevens</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Trendgegevens bevatten historische gegevens die zijn hersteld uit een back-upbestand op dit apparaat.&lt;br&gt;&lt;br&gt;Herstelde periode:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Alleen live gegevens van de huidige verbinding worden nog bijgewerkt. Eerder herstelde gegevens blijven ongewijzigd.</translation>
     </message>

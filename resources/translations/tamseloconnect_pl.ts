@@ -6926,6 +6926,7 @@ Bluetooth można ponownie włączyć, </translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
         <source>Do not show again</source>
         <translation>Nie pokazuj ponownie</translation>
     </message>
@@ -6959,11 +6960,8 @@ Bluetooth można ponownie włączyć, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>System zatrzymał skanowanie Bluetooth. Wyłącz i włącz Bluetooth, aby je przywrócić.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListQuickConnect</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
         <source>Remote connection</source>
         <translation>Połączenie zdalne</translation>
@@ -7004,15 +7002,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Połączenie Bluetooth nie umożliwia konfiguracji ustawień ani aktualizacji oprogramowania. Służy tylko do diagnozowania problemów z połączeniem.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Nie pokazuj ponownie</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceListRemotePage</name>
-    <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
         <source>Favorites</source>
         <translation>Ulubione</translation>
     </message>
@@ -7061,11 +7051,8 @@ Bluetooth można ponownie włączyć, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Zdalny dostęp do portalu QPN nie jest jeszcze dostępny w tej wersji TamseloConnect.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Lokalne</translation>
     </message>
@@ -7074,11 +7061,8 @@ Bluetooth można ponownie włączyć, </translation>
         <source>Remote</source>
         <translation>Zdalne</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
         <source>Unsupported Version!</source>
         <translation>Nieobsługiwana wersja!</translation>
     </message>
@@ -7403,11 +7387,8 @@ Bluetooth można ponownie włączyć, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Sprawdź w instrukcji, jak włączyć go ponownie</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Utracono połączenie</translation>
     </message>
@@ -7436,19 +7417,13 @@ Bluetooth można ponownie włączyć, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Bardziej szczegółowe wskazówki znajdziesz w instrukcji.&lt;/a&gt;</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
         <source>DEMO PRODUCT</source>
         <translation>PRODUKT DEMONSTRACYJNY</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
         <source>Fetching data</source>
         <translation>Pobieranie danych</translation>
     </message>
@@ -7462,11 +7437,8 @@ Bluetooth można ponownie włączyć, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Pobieranie danych&lt;br&gt;&lt;br&gt;Pobranie danych o sieci LTE może zająć Strevin kilka dodatkowych sekund.</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produkt nie odpowiedział. Sprawdź, czy jest włączony i w zasięgu, a następnie spróbuj ponownie.</translation>
     </message>
@@ -10174,9 +10146,24 @@ hasła</translation>
     </message>
 </context>
 <context>
-    <name>GraphChart</name>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Brak</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Nieprecyzyjne informacje o czasie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Ponieważ produkt został ponownie uruchomiony bez połączenia z TamseloConnect w międzyczasie, zapisane w nim informacje o czasie nie wystarczają do dokładnego obliczenia czasów próbek.</translation>
+    </message>
+    <message>
+        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
         <source> day </source>
         <translation> dzień </translation>
     </message>
@@ -10223,40 +10210,17 @@ hasła</translation>
     </message>
     <message>
         <location line="+112"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Dane offline</translation>
     </message>
-</context>
-<context>
-    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Brak</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Nieprecyzyjne informacje o czasie</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Ponieważ produkt został ponownie uruchomiony bez połączenia z TamseloConnect w międzyczasie, zapisane w nim informacje o czasie nie wystarczają do dokładnego obliczenia czasów próbek.</translation>
-    </message>
-</context>
-<context>
-    <name>GraphViewButtonBar</name>
-    <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
         <source>Live view</source>
         <translation>Widok na żywo</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
         <source>Legend</source>
         <translation>Legenda</translation>
     </message>
@@ -10277,16 +10241,8 @@ hasła</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Brak odniesienia czasu, data i godzina są nieprawidłowe</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
-        <source>Offline data</source>
-        <translation>Dane offline</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Dane trendów obejmują dane historyczne przywrócone z pliku kopii zapasowej zapisanego na tym urządzeniu.&lt;br&gt;&lt;br&gt;Zakres przywróconych danych:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Aktualizowane będą tylko dane na żywo z bieżącego połączenia. Wcześniej przywrócone dane pozostają bez zmian.</translation>
     </message>

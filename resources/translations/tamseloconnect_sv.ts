@@ -6925,6 +6925,7 @@ Bluetooth kan aktiveras igen, </translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
         <source>Do not show again</source>
         <translation>Visa inte igen</translation>
     </message>
@@ -6958,11 +6959,8 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Bluetooth-sökningen stoppades av systemet. Stäng av och slå på Bluetooth igen för att återställa den.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListQuickConnect</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
         <source>Remote connection</source>
         <translation>Fjärranslutning</translation>
@@ -7003,15 +7001,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Observera att Bluetooth-anslutningen inte erbjuder konfiguration av inställningar och inte heller firmwareuppdateringar. Den används bara för att diagnostisera ett anslutningsproblem.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Visa inte igen</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceListRemotePage</name>
-    <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
         <source>Favorites</source>
         <translation>Favoriter</translation>
     </message>
@@ -7060,11 +7050,8 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Fjärråtkomst till QPN-portalen är ännu inte tillgänglig i den här versionen av TamseloConnect.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Lokal</translation>
     </message>
@@ -7073,11 +7060,8 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Remote</source>
         <translation>Fjärr</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
         <source>Unsupported Version!</source>
         <translation>Version som inte stöds!</translation>
     </message>
@@ -7402,11 +7386,8 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Se manualen för hur du aktiverar det igen</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Anslutningen förlorad</translation>
     </message>
@@ -7435,19 +7416,13 @@ Bluetooth kan aktiveras igen, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Se manualen för mer specifika råd.&lt;/a&gt;</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
         <source>DEMO PRODUCT</source>
         <translation>DEMOPRODUKT</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
         <source>Fetching data</source>
         <translation>Hämtar data</translation>
     </message>
@@ -7461,11 +7436,8 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Hämtar data&lt;br&gt;&lt;br&gt;Strevin kan behöva några extra sekunder för att hämta data om LTE-nätet.</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produkten svarade inte. Kontrollera att den är påslagen och inom räckhåll och försök igen.</translation>
     </message>
@@ -10173,9 +10145,24 @@ lösenord</translation>
     </message>
 </context>
 <context>
-    <name>GraphChart</name>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Ingen</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Inexakt tidsinformation</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Eftersom produkten har startats om utan att TamseloConnect var anslutet däremellan räcker inte tidsinformationen i produkten för att beräkna tidpunkterna för mätvärdena exakt.</translation>
+    </message>
+    <message>
+        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
         <source> day </source>
         <translation> dag </translation>
     </message>
@@ -10222,40 +10209,17 @@ lösenord</translation>
     </message>
     <message>
         <location line="+112"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Offlinedata</translation>
     </message>
-</context>
-<context>
-    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Ingen</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Inexakt tidsinformation</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Eftersom produkten har startats om utan att TamseloConnect var anslutet däremellan räcker inte tidsinformationen i produkten för att beräkna tidpunkterna för mätvärdena exakt.</translation>
-    </message>
-</context>
-<context>
-    <name>GraphViewButtonBar</name>
-    <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
         <source>Live view</source>
         <translation>Livevy</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
         <source>Legend</source>
         <translation>Teckenförklaring</translation>
     </message>
@@ -10276,16 +10240,8 @@ lösenord</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Tidsreferens saknas; datum och tid är inte giltiga</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
-        <source>Offline data</source>
-        <translation>Offlinedata</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Trenddata innehåller historikdata som återställts från en säkerhetskopia som lagrats på den här enheten.&lt;br&gt;&lt;br&gt;Återställt dataintervall:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Endast livedata från den aktuella anslutningen fortsätter att uppdateras. Tidigare återställda data förblir oförändrade.</translation>
     </message>

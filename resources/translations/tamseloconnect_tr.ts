@@ -6924,6 +6924,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
         <source>Do not show again</source>
         <translation>Tekrar gösterme</translation>
     </message>
@@ -6957,11 +6958,8 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Bluetooth taraması sistem tarafından durduruldu. Geri getirmek için Bluetooth&apos;u kapatıp yeniden açın.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListQuickConnect</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
         <source>Remote connection</source>
         <translation>Uzak bağlantı</translation>
@@ -7002,15 +7000,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Bluetooth bağlantısının ayar yapılandırması ve bellenim güncellemesi sunmadığını unutmayın. Yalnızca bir bağlantı sorununu teşhis etmek için kullanılır.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Tekrar gösterme</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceListRemotePage</name>
-    <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
         <source>Favorites</source>
         <translation>Favoriler</translation>
     </message>
@@ -7059,11 +7049,8 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>QPN portalına uzaktan erişim TamseloConnect&apos;in bu sürümünde henüz mevcut değil.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Yerel</translation>
     </message>
@@ -7072,11 +7059,8 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <source>Remote</source>
         <translation>Uzak</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
         <source>Unsupported Version!</source>
         <translation>Desteklenmeyen sürüm!</translation>
     </message>
@@ -7401,11 +7385,8 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Yeniden nasıl etkinleştireceğinizi öğrenmek için kılavuza bakın</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Bağlantı kayboldu</translation>
     </message>
@@ -7434,19 +7415,13 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Daha ayrıntılı öneriler için kılavuza bakın.&lt;/a&gt;</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
         <source>DEMO PRODUCT</source>
         <translation>DEMO ÜRÜN</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
         <source>Fetching data</source>
         <translation>Veriler alınıyor</translation>
     </message>
@@ -7460,11 +7435,8 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Veriler alınıyor&lt;br&gt;&lt;br&gt;Strevin&apos;in LTE ağı hakkındaki verileri alması birkaç saniye daha sürebilir.</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Ürün yanıt vermedi. Açık ve menzil içinde olduğunu kontrol edin, ardından tekrar deneyin.</translation>
     </message>
@@ -10172,9 +10144,24 @@ devam et</translation>
     </message>
 </context>
 <context>
-    <name>GraphChart</name>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Hiçbiri</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Kesin olmayan zaman bilgisi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Ürün arada TamseloConnect bağlanmadan yeniden başlatıldığı için üründe saklanan zaman bilgisi örnek zamanlarını doğru hesaplamak için yeterli değil.</translation>
+    </message>
+    <message>
+        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
         <source> day </source>
         <translation> gün </translation>
     </message>
@@ -10221,40 +10208,17 @@ devam et</translation>
     </message>
     <message>
         <location line="+112"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Çevrimdışı veriler</translation>
     </message>
-</context>
-<context>
-    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Hiçbiri</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Kesin olmayan zaman bilgisi</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Ürün arada TamseloConnect bağlanmadan yeniden başlatıldığı için üründe saklanan zaman bilgisi örnek zamanlarını doğru hesaplamak için yeterli değil.</translation>
-    </message>
-</context>
-<context>
-    <name>GraphViewButtonBar</name>
-    <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
         <source>Live view</source>
         <translation>Canlı görünüm</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
         <source>Legend</source>
         <translation>Gösterge</translation>
     </message>
@@ -10275,16 +10239,8 @@ devam et</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Zaman referansı mevcut değil, tarih ve saat geçerli değil</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
-        <source>Offline data</source>
-        <translation>Çevrimdışı veriler</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Eğilim verileri, bu cihazda saklanan bir yedek dosyadan geri yüklenen geçmiş verileri içerir.&lt;br&gt;&lt;br&gt;Geri yüklenen veri aralığı:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Yalnızca mevcut bağlantının canlı verileri güncellenmeye devam eder. Daha önce geri yüklenen veriler değişmez.</translation>
     </message>

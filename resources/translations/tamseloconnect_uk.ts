@@ -6926,6 +6926,7 @@ Bluetooth можна ввімкнути знову, </translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
         <source>Do not show again</source>
         <translation>Більше не показувати</translation>
     </message>
@@ -6959,11 +6960,8 @@ Bluetooth можна ввімкнути знову, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Система зупинила пошук Bluetooth. Вимкніть і знову ввімкніть Bluetooth, щоб відновити його.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListQuickConnect</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
         <source>Remote connection</source>
         <translation>Віддалене підключення</translation>
@@ -7004,15 +7002,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Зверніть увагу: підключення через Bluetooth не дозволяє налаштовувати параметри й оновлювати мікропрограму. Воно використовується лише для діагностики проблем із підключенням.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Більше не показувати</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceListRemotePage</name>
-    <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
         <source>Favorites</source>
         <translation>Обране</translation>
     </message>
@@ -7061,11 +7051,8 @@ Bluetooth можна ввімкнути знову, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Віддалений доступ до порталу QPN поки недоступний у цій версії TamseloConnect.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Локальні</translation>
     </message>
@@ -7074,11 +7061,8 @@ Bluetooth можна ввімкнути знову, </translation>
         <source>Remote</source>
         <translation>Віддалені</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
         <source>Unsupported Version!</source>
         <translation>Непідтримувана версія!</translation>
     </message>
@@ -7403,11 +7387,8 @@ Bluetooth можна ввімкнути знову, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Як увімкнути його знову, див. у посібнику</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Зв&apos;язок втрачено</translation>
     </message>
@@ -7436,19 +7417,13 @@ Bluetooth можна ввімкнути знову, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Докладні поради див. у посібнику.&lt;/a&gt;</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
         <source>DEMO PRODUCT</source>
         <translation>ДЕМО-ПРОДУКТ</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
         <source>Fetching data</source>
         <translation>Отримання даних</translation>
     </message>
@@ -7462,11 +7437,8 @@ Bluetooth можна ввімкнути знову, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Отримання даних&lt;br&gt;&lt;br&gt;Strevin може знадобитися кілька додаткових секунд для отримання даних про мережу LTE.</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Продукт не відповів. Перевірте, що він увімкнений і в зоні досяжності, і повторіть спробу.</translation>
     </message>
@@ -10174,9 +10146,24 @@ a password</source>
     </message>
 </context>
 <context>
-    <name>GraphChart</name>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Немає</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Неточна інформація про час</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Оскільки продукт перезапускався без підключення TamseloConnect у проміжку, збереженої в продукті інформації про час недостатньо для точного розрахунку часу вибірок.</translation>
+    </message>
+    <message>
+        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
         <source> day </source>
         <translation> день </translation>
     </message>
@@ -10223,40 +10210,17 @@ a password</source>
     </message>
     <message>
         <location line="+112"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Офлайн-дані</translation>
     </message>
-</context>
-<context>
-    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Немає</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Неточна інформація про час</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Оскільки продукт перезапускався без підключення TamseloConnect у проміжку, збереженої в продукті інформації про час недостатньо для точного розрахунку часу вибірок.</translation>
-    </message>
-</context>
-<context>
-    <name>GraphViewButtonBar</name>
-    <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
         <source>Live view</source>
         <translation>Перегляд у реальному часі</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
         <source>Legend</source>
         <translation>Легенда</translation>
     </message>
@@ -10277,16 +10241,8 @@ a password</source>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Відлік часу недоступний, дата й час недійсні</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
-        <source>Offline data</source>
-        <translation>Офлайн-дані</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Дані трендів містять історичні дані, відновлені з файлу резервної копії на цьому пристрої.&lt;br&gt;&lt;br&gt;Відновлений діапазон даних:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Оновлюватимуться лише дані поточного підключення. Раніше відновлені дані не змінюються.</translation>
     </message>

@@ -6924,6 +6924,7 @@ Có thể bật lại Bluetooth, </translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
         <source>Do not show again</source>
         <translation>Không hiển thị lại</translation>
     </message>
@@ -6957,11 +6958,8 @@ Có thể bật lại Bluetooth, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Hệ thống đã dừng quét Bluetooth. Tắt rồi bật lại Bluetooth để khôi phục.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListQuickConnect</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+74"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
         <source>Remote connection</source>
         <translation>Kết nối từ xa</translation>
@@ -7002,15 +7000,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Lưu ý rằng kết nối Bluetooth không cho phép cấu hình cài đặt cũng như cập nhật firmware. Nó chỉ dùng để chẩn đoán sự cố kết nối.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Không hiển thị lại</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceListRemotePage</name>
-    <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
         <source>Favorites</source>
         <translation>Yêu thích</translation>
     </message>
@@ -7059,11 +7049,8 @@ Có thể bật lại Bluetooth, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Truy cập từ xa tới cổng QPN chưa có trong phiên bản TamseloConnect này.</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Cục bộ</translation>
     </message>
@@ -7072,11 +7059,8 @@ Có thể bật lại Bluetooth, </translation>
         <source>Remote</source>
         <translation>Từ xa</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
         <source>Unsupported Version!</source>
         <translation>Phiên bản không được hỗ trợ!</translation>
     </message>
@@ -7401,11 +7385,8 @@ Có thể bật lại Bluetooth, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Xem hướng dẫn để biết cách bật lại</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Mất kết nối</translation>
     </message>
@@ -7434,19 +7415,13 @@ Có thể bật lại Bluetooth, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Xem hướng dẫn để có lời khuyên cụ thể hơn.&lt;/a&gt;</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
         <source>DEMO PRODUCT</source>
         <translation>SẢN PHẨM DEMO</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
         <source>Fetching data</source>
         <translation>Đang lấy dữ liệu</translation>
     </message>
@@ -7460,11 +7435,8 @@ Có thể bật lại Bluetooth, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Đang lấy dữ liệu&lt;br&gt;&lt;br&gt;Strevin có thể mất thêm vài giây để lấy dữ liệu về mạng LTE.</translation>
     </message>
-</context>
-<context>
-    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Sản phẩm không phản hồi. Kiểm tra sản phẩm đã bật và trong tầm kết nối, rồi thử lại.</translation>
     </message>
@@ -10172,9 +10144,24 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
-    <name>GraphChart</name>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Không</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Thông tin thời gian không chính xác</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Do sản phẩm đã khởi động lại mà TamseloConnect không được kết nối ở giữa, thông tin thời gian lưu trong sản phẩm không đủ để tính chính xác thời điểm các mẫu.</translation>
+    </message>
+    <message>
+        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
         <source> day </source>
         <translation> ngày </translation>
     </message>
@@ -10221,40 +10208,17 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+112"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Dữ liệu ngoại tuyến</translation>
     </message>
-</context>
-<context>
-    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Không</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Thông tin thời gian không chính xác</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Do sản phẩm đã khởi động lại mà TamseloConnect không được kết nối ở giữa, thông tin thời gian lưu trong sản phẩm không đủ để tính chính xác thời điểm các mẫu.</translation>
-    </message>
-</context>
-<context>
-    <name>GraphViewButtonBar</name>
-    <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
         <source>Live view</source>
         <translation>Xem trực tiếp</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
         <source>Legend</source>
         <translation>Chú giải</translation>
     </message>
@@ -10275,16 +10239,8 @@ cần mật khẩu</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Không có tham chiếu thời gian, ngày và giờ không hợp lệ</translation>
     </message>
-</context>
-<context>
-    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
-        <source>Offline data</source>
-        <translation>Dữ liệu ngoại tuyến</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Dữ liệu xu hướng bao gồm dữ liệu lịch sử khôi phục từ tệp sao lưu lưu trên thiết bị này.&lt;br&gt;&lt;br&gt;Khoảng dữ liệu đã khôi phục:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Chỉ dữ liệu trực tiếp từ kết nối hiện tại tiếp tục cập nhật. Dữ liệu đã khôi phục trước đó không thay đổi.</translation>
     </message>

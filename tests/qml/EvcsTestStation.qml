@@ -47,10 +47,22 @@ QtObject {
         window.stackView.push("qrc:/qml/evcs/" + page + ".qml", { bindPrefix: service, items: items },
                               StackView.Immediate)
         testCase.tryCompare(window.stackView, "depth", 2)
-        // The first reads are answered on later turns of the event loop.
-        testCase.wait(50)
+        // The first reads are answered on later turns of the event loop, and
+        // an answer that comes after a step's edit takes the page's working
+        // copy back: the page is handed over once every group has its values.
+        testCase.tryVerify(function () { return root._fetched() }, 5000, "every item group fetched")
         TestTree.clearWrites()
         return window.stackView.currentItem
+    }
+
+    function _fetched() {
+        for (var key in items) {
+            var group = items[key]
+            if (group !== null && typeof group === "object" && group.objectName === "ZUdiItemGroup"
+                    && !group.allItemsFetchCompleted)
+                return false
+        }
+        return true
     }
 
     function close() {

@@ -133,10 +133,11 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
     // sets the real one afterwards). Pages check these for null, so a
     // misspelt name still fails loudly.
     for (const char* name :
-         {"appWindow", "stackView", "trendsManager", "GridCodesHelper", "SettingsSyncHelper",
-          "UrlHandler", "MinimumFwVersionReader", "HttpUpdater", "ItemService", "FirmwareManager",
-          "RemoteConsole", "LogHandler", "XupUpdateFinder", "BupUpdateFinder", "DupUpdateFinder",
-          "VffUpdateFinder", "VupUpdateFinder", "EvcsUpdateFinder"})
+         {"appWindow",          "stackView",        "trendsManager",          "GridCodesHelper",
+          "SettingsSyncHelper", "UrlHandler",       "MinimumFwVersionReader", "HttpUpdater",
+          "ItemService",        "FirmwareManager",  "RemoteConsole",          "LogHandler",
+          "XupUpdateFinder",    "BupUpdateFinder",  "DupUpdateFinder",        "VffUpdateFinder",
+          "VupUpdateFinder",    "EvcsUpdateFinder", "DeviceDiscovery",        "KxRegsHelper"})
         context->setContextProperty(QString::fromLatin1(name),
                                     QVariant::fromValue<QObject*>(nullptr));
     // The product store below the run's data folder, with the password and

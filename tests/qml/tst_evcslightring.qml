@@ -37,7 +37,7 @@ Item {
         function openLightRing() {
             var page = station.open("PageSettingsEVCSlightring", { "/EVCS/LightRing/Scenes": scenes,
                                                                    "/EVCS/LightRing/BrightnessLimit": 80 })
-            tryCompare(page.lrscenes, "length", 3)
+            tryVerify(() => page.lrscenes.length === 3)
             return page
         }
 

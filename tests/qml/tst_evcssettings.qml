@@ -217,7 +217,7 @@ Item {
             var page = openPage("PageSettingsEVCSmodbusTCP", { "/EVCS/NQ/WhiteListState": 0,
                                                                "/EVCS/NQ/WhiteList": ["192.0.2.1", "192.0.2.2",
                                                                                       "192.0.2.3"] })
-            tryCompare(page.templist, "length", 3)
+            tryVerify(() => page.templist.length === 3)
             // The station has not reported the first removal yet.
             TestTree.echoDelayMs = -1
             page.removeAddress(0)
@@ -229,7 +229,7 @@ Item {
         function test_removingTheLastAddressDisablesFirst() {
             var page = openPage("PageSettingsEVCSmodbusTCP", { "/EVCS/NQ/WhiteListState": 1,
                                                                "/EVCS/NQ/WhiteList": ["192.0.2.1"] })
-            tryCompare(page.templist, "length", 1)
+            tryVerify(() => page.templist.length === 1)
             page.removeAddress(0)
             compare(deviceWrites(), [])
             var d = dialog(page, "removeLastDialog")

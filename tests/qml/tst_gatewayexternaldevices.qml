@@ -114,7 +114,7 @@ TestCase {
         compare(page.alltags, [])
         verify(findChild(page, "footerLabel").text.indexOf("No external devices detected.") !== -1)
         TestTree.produce(uid("LastSeen"), { "c": 5, "a": 90 })
-        tryCompare(page.alltags, "length", 4)
+        tryVerify(() => page.alltags.length === 4)
         compare(page.alltags, ["c", "a", "b", "d"])
         verify(findChild(page, "footerLabel").text.indexOf("No external devices detected.") === -1)
     }

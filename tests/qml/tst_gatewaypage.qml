@@ -203,7 +203,7 @@ TestCase {
         compare(page.tabsModel.length, 1)
         verify(!page.tabBar.visible)
         account.installations = [{ "identifier": "c0619ab2", "idSite": 4711 }]
-        tryCompare(page.tabsModel, "length", 3)
+        tryVerify(() => page.tabsModel.length === 3)
         verify(page.tabBar.visible)
         compare(page.installationId, "4711")
         tryCompare(page.swipeView, "currentIndex", 2)
@@ -388,7 +388,7 @@ TestCase {
         account.installationsChanged()
         verify(!page.creatingInstallation)
         verify(!page.canCreateInstallation)
-        tryCompare(page.tabsModel, "length", 3)
+        tryVerify(() => page.tabsModel.length === 3)
     }
 
     function test_successWithoutListTimesOut() {

@@ -144,7 +144,7 @@ Item {
             }
             values[out(1, "/Settings/CustomName")] = "Pump"
             var page = openPage(values)
-            tryCompare(page.items.groups, "length", 1)
+            tryVerify(() => page.items.groups.length === 1)
             tryVerify(function () { return shownTiles(page).length === 2 })
             compare(shownTiles(page), ["output 00|", "Pump|"])
             compare(findChild(page, "moduleVoltageRow").text, "12.46V")
@@ -170,7 +170,7 @@ Item {
                 "/SwitchableOutput/02/Settings/Type": 2, "/SwitchableOutput/02/Dimming": 37.6,
                 "/SwitchableOutput/02/Settings/Group": "Lights"
             })
-            tryCompare(page.items.groups, "length", 3)
+            tryVerify(() => page.items.groups.length === 3)
             var titles = findChildrenNamed(page, "outputSection").filter(function (s) {
                 return s.visible
             }).map(function (s) { return s.description })

@@ -329,9 +329,7 @@ KxDeviceScanner::NodeStamp KxDeviceScanner::nodeStamp(const QString& path)
 {
     NodeStamp stamp{};
     const QByteArray name = QFile::encodeName(path);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::lstat(name.constData(), &st) != 0)
         return stamp;
     const auto nanoseconds = [](const timespec& t) {

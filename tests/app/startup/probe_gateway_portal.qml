@@ -140,7 +140,9 @@ Item {
         switch (step) {
         case 0: {
             const r = Tree.gatewayRow(stack.currentItem)
-            if (!r)
+            // The onboarding's closing (its drawer, its popup's exit) still
+            // covers the list for a while on a slow machine and takes the click.
+            if (!r || probeWindow.isOverlayActive)
                 return false
             logIn = Tree.findObject(probeWindow, "gatewayLogIn")
             if (!logIn)

@@ -79,7 +79,9 @@ Item {
         switch (step) {
         case 0: {
             const r = deviceRow()
-            if (!r)
+            // The onboarding's closing (its drawer, its popup's exit) still
+            // covers the list for a while on a slow machine and takes the click.
+            if (!r || probeWindow.isOverlayActive)
                 return
             click(find(r, "tapArea") || r)
             break

@@ -80,7 +80,7 @@ TestCase {
         var run = makeSet()
         report(run.set)
         tryVerify(() => [0, 1, 2].every(i => TitleHosts.answered(i) > before[i]), 5000)
-        tryCompare(run.choices, "length", data.choices.length)
+        tryVerify(() => run.choices.length === data.choices.length)
         compare(run.choices, data.choices)
         compare(run.set.live_data.remoteConsoleHost.value, TitleHosts.host(ethernet))
         verify(!run.set.httpsPreferred)
@@ -110,7 +110,7 @@ TestCase {
         var run = makeSet()
         report(run.set)
         const chosen = data.console ? TitleHosts.host(ethernet) : TitleHosts.host(linkLocal)
-        tryCompare(run.choices, "length", 1, 5000)
+        tryVerify(() => run.choices.length === 1, 5000)
         compare(run.choices, [chosen])
         // The later link-local console page does not replace an Ethernet
         // console.
