@@ -24,11 +24,10 @@ Loader {
     Component {
         id: graphs
         // The items go in as the page is made: the graph view lists its
-        // series when it completes, from labels that read the items. Made in
-        // slices too, so that the answers read meanwhile are not held back
-        // for the whole page; finished at once when its tab shows.
+        // series when it completes, from labels that read the items, so it
+        // is made at once: made in slices it listed a single tracker's
+        // series for a charger with several, a name that then went empty.
         Loader {
-            asynchronous: root.asynchronous
             Component.onCompleted: setSource(root.url, { "items": root.page.items })
             onLoaded: {
                 item.items = Qt.binding(() => root.page.items)

@@ -208,6 +208,12 @@ Item {
             handler = findObject(graphs, "graphHandler")
             if (!graphs.trendsFetched || !chart || !handler)
                 return
+            // The series lists are made once; a series whose name went empty
+            // after that would stand in them as a bare unit.
+            for (let i = 1; i < graphs.graphModel.length; ++i) {
+                if (graphs.graphModel[i].label === "")
+                    return fail("series " + i + " is listed without a name")
+            }
             // The left series is one with a stored trend, chosen as a user
             // does: a source's current, where the view turns the sign.
             if (!(graphs.leftGraph.kxregId > 0)) {
