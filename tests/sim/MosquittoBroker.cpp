@@ -8,13 +8,9 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
-MosquittoBroker::MosquittoBroker()
-{
-    // The broker drops to its own user when started by root.
-    QFile::setPermissions(mDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                           QFile::ExeOther);
-}
+#include <unistd.h>
+
+MosquittoBroker::MosquittoBroker() = default;
 
 MosquittoBroker::~MosquittoBroker()
 {
@@ -64,8 +60,6 @@ QString MosquittoBroker::start()
                        QString::fromLatin1(kUser), QString::fromLatin1(kPassword)},
                       &error))
         return error;
-    QFile::setPermissions(passwordFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                            QFile::ReadOther);
 
     mTcpPort = freePort();
     mTlsPort = freePort();
@@ -75,6 +69,12 @@ QString MosquittoBroker::start()
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write ") + config;
+    // Started by root, the broker drops to its own user, which cannot reach
+    // a folder below a private one (a clone in a folder only its owner may
+    // enter): it would stay up without ever listening. It keeps the user it
+    // was started as instead, as any other user's broker does.
+    if (::geteuid() == 0)
+        file.write("user root\n");
     file.write(QStringLiteral("per_listener_settings true\n"
                               "log_dest file %7\n"
                               "log_type all\n"
@@ -92,15 +92,10 @@ QString MosquittoBroker::start()
                         logFile())
                    .toUtf8());
     file.close();
-    // Written by the broker after it has dropped to its own user.
     QFile logOut(logFile());
     if (!logOut.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write ") + logFile();
     logOut.close();
-    QFile::setPermissions(logFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                         QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
-    QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                      QFile::ReadOther);
 
     mProcess.setProcessChannelMode(QProcess::MergedChannels);
     QString program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
