@@ -3,6 +3,7 @@
 // What the benchmarks of the device list share: a window made from QML source
 // in the module's resource folder, the time from its creation to its first
 // frame, the time from a change to the next frame, and the median of samples.
+#include <QtCore/QByteArray>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtQml/QQmlComponent>
@@ -70,6 +71,39 @@ inline void handCatalogue(QQmlEngine& engine)
         return;
     }
     wrapper->setParent(&engine);
+}
+
+// The device list page's list view with its real rows, in a window that holds
+// the page members the view reads by name. `view` is the rest of the view's
+// own settings (its model first), one per line, indented as inside the view.
+inline QByteArray deviceListWindow(const char* view)
+{
+    return QByteArray(R"(
+import QtQuick
+import QtQuick.Controls
+import qml
+
+Window {
+    id: root
+    width: 480
+    height: 800
+    visible: true
+    property string bindPrefix: ""
+    property bool firstScan: false
+    property bool scanEnded: true
+    property real listItemHeigh: 72
+    property QtObject searchPane: QtObject {
+        property string text: ""
+        property string preeditText: ""
+    }
+    Component.onCompleted: {
+        VStyle.windowWidth = width
+        VStyle.windowHeight = height
+    }
+    DevicesListView {
+        anchors.fill: parent
+)") + view +
+           "    }\n}\n";
 }
 
 inline std::unique_ptr<QQuickWindow> createWindow(QQmlEngine& engine, const char* page)

@@ -38,38 +38,12 @@ namespace {
 using namespace devicelistbench;
 constexpr int kRows = 300;
 
-// The page members the list view reads by name, on the window.
-const char kDeviceList[] = R"(
-import QtQuick
-import QtQuick.Controls
-import qml
-
-Window {
-    id: root
-    width: 480
-    height: 800
-    visible: true
-    property string bindPrefix: ""
-    property bool firstScan: false
-    property bool scanEnded: true
-    property real listItemHeigh: 72
-    property QtObject searchPane: QtObject {
-        property string text: ""
-        property string preeditText: ""
-    }
-    Component.onCompleted: {
-        VStyle.windowWidth = width
-        VStyle.windowHeight = height
-    }
-    DevicesListView {
-        anchors.fill: parent
-        model: localDevices
+const QByteArray kDeviceListText = deviceListWindow(R"(        model: localDevices
         section.property: "isKnownProduct"
         section.criteria: ViewSection.FullString
         section.delegate: Rectangle { width: 480; height: 30; color: "#F4F4F4" }
-    }
-}
-)";
+)");
+const char* const kDeviceList = kDeviceListText.constData();
 
 const char kPlainList[] = R"(
 import QtQuick

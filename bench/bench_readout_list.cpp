@@ -32,35 +32,10 @@ constexpr int kRows = 50;
 constexpr quint16 kWithSet = 0xA042;    // solar charger: the solar chargers' set
 constexpr quint16 kWithoutSet = 0xA001; // mains charger: no set
 
-const char kDeviceList[] = R"(
-import QtQuick
-import QtQuick.Controls
-import qml
-
-Window {
-    id: root
-    width: 480
-    height: 800
-    visible: true
-    property string bindPrefix: ""
-    property bool firstScan: false
-    property bool scanEnded: true
-    property real listItemHeigh: 72
-    property QtObject searchPane: QtObject {
-        property string text: ""
-        property string preeditText: ""
-    }
-    Component.onCompleted: {
-        VStyle.windowWidth = width
-        VStyle.windowHeight = height
-    }
-    DevicesListView {
-        anchors.fill: parent
-        model: rows
+const QByteArray kDeviceListText = deviceListWindow(R"(        model: rows
         cacheBuffer: 100000
-    }
-}
-)";
+)");
+const char* const kDeviceList = kDeviceListText.constData();
 
 struct Fixture
 {

@@ -11,6 +11,22 @@ if(TC_SANITIZE)
     set(TC_SANITIZE_FLAGS "-g1" CACHE STRING "Optimisation and debug information of the sanitizer build")
     separate_arguments(tc_flags UNIX_COMMAND "${TC_SANITIZE_FLAGS}")
     add_compile_options(${tc_flags})
+    # Built with clang, the sanitizer build also builds the fuzz targets: its
+    # code then carries libFuzzer's coverage counters (which cost the tests
+    # next to nothing without libFuzzer), and the CI run needs
+    # no second build of the same libraries for the fuzzers alone.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        set(tc_fuzzers_default ON)
+    else()
+        set(tc_fuzzers_default OFF)
+    endif()
+    option(TC_SANITIZE_FUZZERS "Build the fuzz targets in the sanitizer build (needs clang)" ${tc_fuzzers_default})
+    if(TC_SANITIZE_FUZZERS AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "TC_SANITIZE_FUZZERS needs clang: configure with CC=clang CXX=clang++")
+    endif()
+    if(TC_SANITIZE_FUZZERS)
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
 endif()
 
 if(TC_FUZZ)

@@ -66,6 +66,9 @@ set(TC_TEST_ENV
     # folder.
     TC_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     QT_LOGGING_RULES=qt.qml.typeregistration.warning=false
+    # Where the program's own plugins lie (the label camera in labelscan/):
+    # beside the program, which a test is not.
+    QT_PLUGIN_PATH=${CMAKE_BINARY_DIR}/src/app
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp
     LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/ubsan.supp)

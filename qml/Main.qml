@@ -9,9 +9,8 @@ import qml
 // popups and the dialogs that belong to no page. Pages created below it reach
 // its members by name (stackView, settings, pushPage, back, drawer, ...).
 //
-// The objects _context() names are looked up with typeof: the lock screen and
-// the web-view pool are not published on every platform, and a test's window
-// runs without the rest.
+// The web-view pool is looked up with typeof: it is not there on every
+// platform.
 ApplicationWindow {
     id: appWindow
 
@@ -217,9 +216,8 @@ ApplicationWindow {
         switch (name) {
         case "ProductsHelper": return ProductsHelper
         case "ProfileManager": return ProfileManager
-        case "updateChecker": return typeof updateChecker !== "undefined" ? updateChecker : null
-        case "LockedScreenController":
-            return typeof LockedScreenController !== "undefined" ? LockedScreenController : null
+        case "updateChecker": return updateChecker
+        case "LockedScreenController": return LockedScreenController
         case "WebViewPool": return typeof WebViewPool !== "undefined" ? WebViewPool : null
         }
         return null

@@ -3,9 +3,10 @@
 # machine runs it: a fresh clone of REV (default HEAD, committed work only),
 # no compiler cache, two jobs pinned to two cores (TC_COLD_CPUS, default
 # 0,1). Prints the wall-clock and CPU time (user+sys) of each stage, and of
-# the build and the tests within it (in the sanitizer and fuzz stages: the
-# wait for what is left of their build, which runs beside the build-test
-# tests; its own time line follows), then each build's time by kind of step
+# the build and the tests within it (in the sanitizer stage: the wait for
+# what is left of its build, which runs beside the build-test tests and
+# builds the fuzz targets too; its own time line follows), then each build's
+# time by kind of step
 # (scripts/ninja-steps.py); the whole log stays in TMPDIR.
 # Needs the machine to itself for figures worth comparing: other builds
 # running beside it stretch the wall-clock times, the CPU times much less.
@@ -41,7 +42,7 @@ awk '
         for (i = 1; i <= n; i++) {
             s = order[i]
             printf "%-28s %s", s, (s in cpu) ? cpu[s] : "(did not finish)"
-            if (s in tests) printf "  (%s %d s wall, then tests)", (i > 2 ? "waits for the rest of its build" : "build"), tests[s] - t0[s]
+            if (s in tests && s !~ /^fuzzers/) printf "  (%s %d s wall, then tests)", (i > 2 ? "waits for the rest of its build" : "build"), tests[s] - t0[s]
             printf "\n"
         }
         for (i = 1; i <= m; i++) print beside[i]

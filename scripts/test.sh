@@ -3,10 +3,12 @@
 # every test:
 #  1. the unit, QML and benchmark smoke tests (build-test/),
 #  2. the tests of the code that takes outside input or manages memory by hand,
-#     under AddressSanitizer and UBSan (build-asan/; the folders that
+#     under AddressSanitizer and UBSan (build-asan/, clang; the folders that
 #     cmake/TcTesting.cmake lists),
-#  3. a short bounded run of every libFuzzer target (build-fuzz/, clang).
-# The builds of 2 and 3 run beside the tests of 1, at the lowest priority.
+#  3. a short bounded run of every libFuzzer target (built in build-asan/ too,
+#     over the same libraries).
+# The build of 2 and 3 runs beside the tests of 1, and the fuzz targets beside
+# the tests of 2, at lower priorities.
 # Set TC_SKIP_ASAN=1 or TC_SKIP_FUZZ=1 to leave out a stage while working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,8 +42,9 @@ stage() {
 # see CMakeLists.txt): that halves the compile time of the largest stage. The
 # program that users start keeps its optimised build in build/.
 test_opts=(-DCMAKE_BUILD_TYPE=Test)
-asan_opts=(-DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF)
-fuzz_opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTC_FUZZ=ON)
+# The sanitizer build is made with clang so that the fuzz targets link its
+# libraries (TC_SANITIZE_FUZZERS): one build of them serves both stages.
+asan_opts=(-DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON -DTC_SANITIZE_FUZZERS=ON -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF)
 
 # Cheap, so first: every C++ file of the tree (tracked, or new and not
 # ignored) matches .clang-format. `clang-format -i FILE` fixes one that does not.
@@ -50,7 +53,8 @@ git ls-files -z --cached --others --exclude-standard \
     '*.c' '*.cc' '*.cpp' '*.cxx' '*.h' '*.hpp' |
     xargs -0 -r clang-format --dry-run -Werror
 
-# run_tests <build-dir> <timeout>: every test of the folder. The tests that
+# run_tests <build-dir> <timeout>: every test of the folder but the fuzz
+# targets, which have a stage of their own. The tests that
 # open a simulator's pty by its path (label serial_scan) run one at a time,
 # a chain as long as a small machine needs for all the others together: it
 # runs in a ctest of its own, and the others beside it at a lower priority, so
@@ -70,7 +74,7 @@ run_tests() {
         >"$chain_log" 2>&1 &
     chain=$!
     (cd "$dir" && nice -n 10 ctest --output-on-failure --timeout "$timeout" \
-        -LE '^serial_scan$' -j $((2 * TC_JOBS))) || status=1
+        -LE '^(serial_scan|fuzz)$' -j $((2 * TC_JOBS))) || status=1
     wait "$chain" || status=1
     printf '\n--- the serial port chain (label serial_scan) ---\n'
     cat "$chain_log"
@@ -80,76 +84,94 @@ run_tests() {
 # The tests leave most of a small machine's CPU idle (they wait on clocks,
 # ptys, processes and the chain), so the later stages' builds run beside the
 # build-test tests at the lowest priority and take what the tests leave: the
-# sanitizer build first, then the fuzz build, which goes on beside the
-# sanitizer tests. Each writes its output to background-build.log in its
-# build folder, shown when its stage begins, and ends with its own time line;
-# its CPU time counts in that stage. Each runs in a session of its own, so
-# that the command's end stops it whole, and its exit status is the stage's.
+# sanitizer build, with the fuzz targets. It writes its output to
+# background-build.log in its build folder, shown when its stage begins, and
+# ends with its own time line; its CPU time counts in that stage. It runs in a
+# session of its own, so that the command's end stops it whole, and its exit
+# status is the stage's.
 declare -A bg_pid=()
 trap 'for p in "${bg_pid[@]}"; do kill -- -"$p" 2>/dev/null || true; done' EXIT
-# background_build <name> <build-dir> <after-dir|-> <configure args...> --
-# <build args...>: configures and builds <build-dir> once the background
-# build of <after-dir> has ended, so that the earlier one gets the idle CPU.
+# background_build <name> <build-dir> <configure args...> -- <build args...>:
+# configures and builds <build-dir>.
 background_build() {
-    local name=$1 dir=$2 after=$3 t0 status=0
+    local name=$1 dir=$2 t0 status=0
     local -a conf=()
-    shift 3
+    shift 2
     while [ "$1" != -- ]; do conf+=("$1"); shift; done
     shift
-    if [ "$after" != - ]; then
-        while [ ! -e "$after/background-build.status" ]; do sleep 2; done
-    fi
     t0=$SECONDS
     { tc_configure "$dir" "${conf[@]}" && cmake --build "$dir" "$@"; } || status=$?
     printf '=== time: %s, beside the tests: %d s wall, %d s CPU ===\n' \
         "$name" $((SECONDS - t0)) "$(cpu_seconds)"
-    echo "$status" >"$dir/background-build.status"
     return "$status"
 }
 export -f background_build tc_configure cpu_seconds
 start_build() {
     local dir=$2
     mkdir -p "$dir"
-    rm -f "$dir/background-build.status"
     setsid nice -n 19 bash -c 'background_build "$@"' background_build "$@" \
         >"$dir/background-build.log" 2>&1 &
     bg_pid[$dir]=$!
 }
-# finish_build <build-dir>: waits for its background build, shows its output,
-# and fails when it failed.
-finish_build() {
-    local dir=$1 status=0
-    wait "${bg_pid[$dir]}" || status=$?
-    unset "bg_pid[$dir]"
-    cat "$dir/background-build.log"
+# The sanitizer tests leave most of the CPU idle while their serial port
+# chain waits on clocks and ptys, so the fuzz targets run beside them, in a
+# session of their own, below the tests' priority (each fuzzes for a fixed
+# wall time, so it takes what the tests leave). Output in
+# build-asan/fuzzers.log, shown in the fuzzers stage.
+start_fuzzers() {
+    setsid nice -n 15 bash -c 'cd build-asan && exec ctest --output-on-failure -j "$0" -L "^fuzz\$"' \
+        "$TC_JOBS" >build-asan/fuzzers.log 2>&1 &
+    bg_pid[fuzzers]=$!
+}
+# finish_background <key> <log>: waits for a background job, shows its
+# output, and fails when it failed.
+finish_background() {
+    local status=0
+    wait "${bg_pid[$1]}" || status=$?
+    unset "bg_pid[$1]"
+    cat "$2"
     return "$status"
+}
+finish_build() {
+    finish_background "$1" "$1/background-build.log"
 }
 
 stage "build and test"
 tc_configure build-test -G Ninja "${test_opts[@]}"
 cmake --build build-test -j "$TC_JOBS"
-after=-
-if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
-    # Without the program, only the listed tests and the libraries that they
-    # link are built.
-    start_build "sanitizer build" build-asan - -G Ninja "${asan_opts[@]}" -- -j "$TC_JOBS"
-    after=build-asan
+# A sanitizer build folder configured with another compiler is made afresh:
+# CMake keeps a folder's first compiler.
+if [ -f build-asan/CMakeCache.txt ] &&
+    ! grep -qE '^CMAKE_CXX_COMPILER:[A-Z]+=(.*/)?clang\+\+$' build-asan/CMakeCache.txt; then
+    rm -rf build-asan
 fi
-if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
-    CC=clang CXX=clang++ start_build "fuzz build" build-fuzz "$after" \
-        -G Ninja "${fuzz_opts[@]}" -- --target tc_fuzzers -j "$TC_JOBS"
+if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
+    # Without the program, only the listed tests, the fuzz targets and the
+    # libraries that they link are built.
+    CC=clang CXX=clang++ start_build "sanitizer build" build-asan \
+        -G Ninja "${asan_opts[@]}" -- -j "$TC_JOBS"
+elif [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
+    CC=clang CXX=clang++ start_build "fuzz build" build-asan \
+        -G Ninja "${asan_opts[@]}" -- --target tc_fuzzers -j "$TC_JOBS"
 fi
 run_tests build-test 600
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
     finish_build build-asan
+    if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
+        start_fuzzers
+    fi
     run_tests build-asan 900
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
+    # What is left of the fuzz run that began beside the sanitizer tests.
     stage "fuzzers"
-    finish_build build-fuzz
-    (cd build-fuzz && ctest --output-on-failure -j "$TC_JOBS")
+    if [ "${TC_SKIP_ASAN:-0}" = 1 ]; then
+        finish_build build-asan
+        start_fuzzers
+    fi
+    finish_background fuzzers build-asan/fuzzers.log
 fi
 stage_end

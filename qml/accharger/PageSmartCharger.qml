@@ -162,11 +162,20 @@ DevicePage {
                 z: 1
                 icon: "qrc:/theme/ic_state.svg"
                 description: qsTr("State")
-                maxHeight: root.large ? (root.showPsuValuesAndSettings ? 280 : Math.max(250, statusPage.height - 290)) : 280
+                // A long state text (German, or the storage stage's) wraps to
+                // more lines than the usual height holds: the top margin then
+                // gives way first and the panel grows only by what is still
+                // missing, so that the text never runs under the curve or the
+                // values below while the curve keeps its place where it can.
+                readonly property real stateHeight: root.inChargerMode ? statusState.contentHeight : 0
+                readonly property real minTopMargin: 8
+                maxHeight: Math.max(stateHeight + minTopMargin,
+                                    root.large ? (root.showPsuValuesAndSettings ? 280 : Math.max(250, statusPage.height - 290))
+                                               : 280)
                 minHeight: 56
                 isContractable: !root.large
                 showSeparator: !root.large || root.showPsuValuesAndSettings
-                expandedTopMargin: height * 0.1
+                expandedTopMargin: Math.max(minTopMargin, Math.min(height * 0.1, height - stateHeight))
                 onIsContractableChanged: {
                     if (!isContractable)
                         y = 0

@@ -7,8 +7,6 @@ import "SmartChargerCurrents.js" as Currents
 // The charge current of a smart AC charger: the choice between its low and
 // high current, or the number itself with quick picks where the model
 // takes any current in its range.
-// The texts keep the translation context "PageSettingsSmartChargerBattery",
-// under which they are translated.
 Loader {
     // The battery page: its items and the state the rows share.
     property Item page: null
@@ -19,7 +17,7 @@ Loader {
         ItemsGroupSection {
             ItemsGroup {
                 objectName: "currentChoiceGroup"
-                headerText: qsTranslate("PageSettingsSmartChargerBattery", "Maximum charge current")
+                headerText: qsTr("Maximum charge current")
                 show: page._caps !== null && page._caps.hasFullCurrentRange.value === 0
 
                 ButtonGroup { id: currentGroup }
@@ -51,7 +49,7 @@ Loader {
                 SettingItemSpinBox {
                     id: chargeCurrentRow
                     objectName: "chargeCurrentRow"
-                    name: qsTranslate("PageSettingsSmartChargerBattery", "Maximum charge current")
+                    name: qsTr("Maximum charge current")
                     item: page._battery ? page._battery.chargeCurrentLimit : null
                     visible: page._caps !== null && page._caps.hasFullCurrentRange.value === 1
                     realFrom: page._valid(page._live ? page._live.minCurrent : null) ? Number(page._live.minCurrent.value) : 0
@@ -68,9 +66,9 @@ Loader {
                         height: 150
                         interactive: false
                         model: [
-                            { "text": qsTranslate("PageSettingsSmartChargerBattery", "Minimum current (%1A)"), "item": page._live ? page._live.minCurrent : null },
-                            { "text": qsTranslate("PageSettingsSmartChargerBattery", "Low current (%1A)"), "item": page._live ? page._live.lowCurrent : null },
-                            { "text": qsTranslate("PageSettingsSmartChargerBattery", "Maximum current (%1A)"), "item": page._live ? page._live.highCurrent : null }
+                            { "text": qsTr("Minimum current (%1A)"), "item": page._live ? page._live.minCurrent : null },
+                            { "text": qsTr("Low current (%1A)"), "item": page._live ? page._live.lowCurrent : null },
+                            { "text": qsTr("Maximum current (%1A)"), "item": page._live ? page._live.highCurrent : null }
                         ]
                         delegate: ItemDelegate {
                             required property var modelData

@@ -5,8 +5,6 @@ import qml
 
 // Recondition on the battery page of a smart AC charger, shown in expert
 // mode only: current share, stop mode, duration and the manual start.
-// The texts keep the translation context "PageSettingsSmartChargerBattery",
-// under which they are translated.
 Loader {
     // The battery page: its items and the state the rows share.
     property Item page: null
@@ -16,12 +14,12 @@ Loader {
     sourceComponent: Component {
         ItemsGroupSection {
             ItemsGroup {
-                headerText: qsTranslate("PageSettingsSmartChargerBattery", "Recondition")
+                headerText: qsTr("Recondition")
                 show: page.expertModeEnabled
 
                 SettingItemSpinBox {
                     objectName: "reconditionPercentageRow"
-                    name: qsTranslate("PageSettingsSmartChargerBattery", "Recondition current percentage")
+                    name: qsTr("Recondition current percentage")
                     item: page._battery ? page._battery.equalisationCurrentPercentage : null
                     visible: page._caps !== null && page._caps.hasReconditionPercentage.value === 1
                     enabled: page.customEditable
@@ -30,11 +28,11 @@ Loader {
                     realStepSize: 1
                     decimals: 0
                     unit: "%"
-                    dialogDescription: qsTranslate("PageSettingsSmartChargerBattery", "The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.<br><br>Note that this setting is a percentage of the charge current.")
+                    dialogDescription: qsTr("The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.<br><br>Note that this setting is a percentage of the charge current.")
                 }
                 SettingItemRadioButtonDialog {
                     objectName: "reconditionStopRow"
-                    name: qsTranslate("PageSettingsSmartChargerBattery", "Recondition stop mode")
+                    name: qsTr("Recondition stop mode")
                     item: page._battery ? page._battery.equalisationAutoStop : null
                     enabled: page.customEditable
                     buttonMinWidth: 190
@@ -44,7 +42,7 @@ Loader {
                     objectName: "reconditionDurationRow"
                     enabled: page.customEditable
                     name: page._number(page._battery ? page._battery.equalisationAutoStop : null) === 1
-                          ? qsTranslate("PageSettingsSmartChargerBattery", "Maximum recondition duration") : qsTranslate("PageSettingsSmartChargerBattery", "Recondition duration")
+                          ? qsTr("Maximum recondition duration") : qsTr("Recondition duration")
                     item: page._battery ? page._battery.equalisationDuration : null
                 }
                 SettingItem {
@@ -54,7 +52,7 @@ Loader {
                     readonly property bool reconditioning: page._valid(page._live ? page._live.state : null)
                                                            && Number(page._live.state.value) === page.reconditionState
 
-                    name: qsTranslate("PageSettingsSmartChargerBattery", "Manual recondition")
+                    name: qsTr("Manual recondition")
                     item: page.items ? page.items.commands.linkCommand : null
                     visible: page._caps !== null && page._caps.hasManualEqualization.value === 1
                     enabled: page._number(page._battery ? page._battery.equalizationVoltage : null) !== 0
@@ -66,7 +64,7 @@ Loader {
                     VButton {
                         objectName: "manualReconditionButton"
                         Layout.preferredHeight: 40
-                        text: manualReconditionRow.reconditioning ? qsTranslate("PageSettingsSmartChargerBattery", "Stop") : qsTranslate("PageSettingsSmartChargerBattery", "Start now")
+                        text: manualReconditionRow.reconditioning ? qsTr("Stop") : qsTr("Start now")
                         onClicked: reconditionDialog.open()
                     }
                 }
@@ -77,10 +75,10 @@ Loader {
                 objectName: "reconditionDialog"
                 modal: true
                 closePolicy: Popup.NoAutoClose
-                title: qsTranslate("PageSettingsSmartChargerBattery", "Manual recondition")
+                title: qsTr("Manual recondition")
                 text: manualReconditionRow.reconditioning
-                      ? qsTranslate("PageSettingsSmartChargerBattery", "Stop recondition?")
-                      : qsTranslate("PageSettingsSmartChargerBattery", "<b>Start recondition?</b><br>The duration of the recondition cycle is limited to a maximum of 1 hour.")
+                      ? qsTr("Stop recondition?")
+                      : qsTr("<b>Start recondition?</b><br>The duration of the recondition cycle is limited to a maximum of 1 hour.")
                 standardButtons: Dialog.Ok | Dialog.Cancel
                 onAccepted: page.items.commands.linkCommand.setValue(manualReconditionRow.reconditioning
                                                                      ? page.stopReconditionCommand

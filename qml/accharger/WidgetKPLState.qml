@@ -50,6 +50,9 @@ Item {
                                           && state !== externalControl
 
     implicitHeight: 188 + description.implicitHeight
+    // Down to the last line of the sentence as it wraps at this width, for a
+    // host that must keep it clear of what lies below.
+    readonly property alias contentHeight: column.height
 
     function getState() {
         return _record

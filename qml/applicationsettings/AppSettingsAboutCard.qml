@@ -8,8 +8,6 @@ import qml
 // networks and the way to leave it, the program's version with its update
 // and the maker's networks. It sees nothing of the page: the back ends and
 // the two links dialogs come in through its properties.
-// The texts keep the translation context "PageSettingsTamseloConnect", under
-// which they are translated.
 Item {
     id: aboutCard
 
@@ -83,7 +81,7 @@ Item {
                         objectName: "leaveProfileButton"
                         visible: aboutCard.profile.canBeDisabled === true
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTranslate("PageSettingsTamseloConnect", "Leave profile") + aboutCard.translationEvent
+                        text: qsTr("Leave profile") + aboutCard.translationEvent
                         Material.foreground: VStyle.backgroundProfileContrastColor
                         onClicked: aboutCard.profileManager.setProfile(" ")
                     }
@@ -143,7 +141,7 @@ Item {
                     VLabel {
                         objectName: "manualLink"
                         width: parent.width
-                        text: qsTranslate("PageSettingsTamseloConnect", "Visit TamseloConnect page")
+                        text: qsTr("Visit TamseloConnect page")
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         opacity: 0.6
@@ -183,9 +181,9 @@ Item {
                 Layout.bottomMargin: -8
 
                 VLabel {
-                    text: qsTranslate("PageSettingsTamseloConnect", "Version ")
+                    text: qsTr("Version ")
                           + (aboutCard.selfUpdateChecker ? aboutCard.selfUpdateChecker.newVersionAvailable : "")
-                          + qsTranslate("PageSettingsTamseloConnect", " available to update")
+                          + qsTr(" available to update")
                     textFormat: Text.PlainText
                     font.pixelSize: 14
                     opacity: 0.6
@@ -195,7 +193,7 @@ Item {
                 }
                 ButtonFlat {
                     objectName: "updateButton"
-                    text: qsTranslate("PageSettingsTamseloConnect", "Update")
+                    text: qsTr("Update")
                     enabled: parent.visible
                     Material.foreground: VStyle.backgroundProfileContrastColor
                     onClicked: aboutCard.selfUpdateChecker.downloadWindowsInstaller(
@@ -211,7 +209,7 @@ Item {
 
                 VLabel {
                     width: parent.width
-                    text: qsTranslate("PageSettingsTamseloConnect", "Copyright © 2026, all rights reserved")
+                    text: qsTr("Copyright © 2026, all rights reserved")
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     opacity: 0.6

@@ -5,8 +5,6 @@ import qml
 
 // The links of one name (the maker's or a partner profile's): its main page
 // and the further links of interest, each opened in the browser.
-// The texts keep the translation context "PageSettingsTamseloConnect", under
-// which they are translated.
 VDialog {
     id: linksDialog
     property alias mainUrl: mainEntry.url
@@ -29,13 +27,13 @@ VDialog {
 
         VLabel {
             width: parent.width
-            text: qsTranslate("PageSettingsTamseloConnect", "Links of interest")
+            text: qsTr("Links of interest")
             wrapMode: Text.WordWrap
             bottomPadding: 8
         }
         LinkLabels {
             id: mainEntry
-            name: qsTranslate("PageSettingsTamseloConnect", "Main page")
+            name: qsTr("Main page")
         }
         Repeater {
             model: linksDialog.customLinksData ? Object.keys(linksDialog.customLinksData) : []

@@ -16,7 +16,7 @@ SettingsPage {
     // Back ends by their context names; overridable so that a test can put
     // objects of its own in their place.
     property var profileManager: ProfileManager
-    property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
+    property var selfUpdateChecker: updateChecker
     property var portal: MqttController
     property var pinStore: PinManager
     property var logHandler: LogHandler

@@ -17,11 +17,14 @@ Item {
     Layout.preferredHeight: 56
 
     RowLayout {
+        // Never less than a pixel: a layout handed no room leaves its items
+        // at their old sizes, and the value label, wrapped for a width it no
+        // longer has, then changes height on every pass while a page that is
+        // still being sized fills the card.
         anchors.top: parent.top
         anchors.left: parent.left
-        anchors.right: parent.right
         anchors.leftMargin: 24
-        anchors.rightMargin: 8
+        width: Math.max(1, root.width - anchors.leftMargin - 8)
 
         ColumnLayout {
             spacing: 0

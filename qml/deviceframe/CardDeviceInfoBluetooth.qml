@@ -8,8 +8,6 @@ import qml
 // on, off for a while or off for good (only with a code drawn for the card),
 // the GATT service and instant-readout switches and the instant-readout
 // encryption data. A part of the card's column.
-// The texts keep the translation context "CardDeviceInfo", under which they are
-// translated.
 ColumnLayout {
     id: ble
 
@@ -95,7 +93,7 @@ ColumnLayout {
     DelegateProductInfo {
         id: bleTitleRow
         objectName: "bleModeRow"
-        name: qsTranslate("CardDeviceInfo", "Bluetooth")
+        name: qsTr("Bluetooth")
         visible: ble._is(hasBleModeSupport, 1) && ble._is(hasBleOffRecoveryTime, 1)
                  && ble._is(bleOffRecoveryTimeZeroIsPermanent, 1)
     }
@@ -133,7 +131,7 @@ ColumnLayout {
     VLabel {
         id: powerUpNote
         objectName: "powerUpNote"
-        text: qsTranslate("CardDeviceInfo", "Bluetooth will be temporarily enabled at power-up")
+        text: qsTr("Bluetooth will be temporarily enabled at power-up")
         font.pixelSize: 12
         opacity: 0.54
         Layout.topMargin: -8
@@ -145,8 +143,8 @@ ColumnLayout {
 
     DelegateProductInfo {
         objectName: "bleSwitchRow"
-        name: qsTranslate("CardDeviceInfo", "Bluetooth")
-        description: bleModeSwitch.checked ? qsTranslate("CardDeviceInfo", "Bluetooth enabled") : qsTranslate("CardDeviceInfo", "Bluetooth disabled")
+        name: qsTr("Bluetooth")
+        description: bleModeSwitch.checked ? qsTr("Bluetooth enabled") : qsTr("Bluetooth disabled")
         visible: ble._is(hasBleModeSupport, 1) && (ble._is(hasBleOffRecoveryTime, 0) || !ble.isBluetooth)
                  && ble._is(bleModeOffIsPermanent, 0)
 
@@ -170,12 +168,12 @@ ColumnLayout {
 
     DelegateProductInfo {
         objectName: "bleStatusRow"
-        name: qsTranslate("CardDeviceInfo", "Bluetooth")
-        description: ble._is(bleMode, 1) ? qsTranslate("CardDeviceInfo", "Enabled")
+        name: qsTr("Bluetooth")
+        description: ble._is(bleMode, 1) ? qsTr("Enabled")
                                           : ble._is(bleModeOffIsPermanent, 1)
-                                            ? (ble.isStrevin ? qsTranslate("CardDeviceInfo", "Disabled") : qsTranslate("CardDeviceInfo", "Permanently Disabled"))
+                                            ? (ble.isStrevin ? qsTr("Disabled") : qsTr("Permanently Disabled"))
                                             : (bleOffRecoveryTime.valid && Number(bleOffRecoveryTime.value) !== 0
-                                               ? qsTranslate("CardDeviceInfo", "Enabled for 30 seconds") : qsTranslate("CardDeviceInfo", "Disabled"))
+                                               ? qsTr("Enabled for 30 seconds") : qsTr("Disabled"))
         visible: ble._is(hasBleModeSupport, 1)
                  && (ble._is(bleModeOffIsPermanent, 1)
                      || (ble._is(hasBleOffRecoveryTime, 1) && ble._is(bleOffRecoveryTimeZeroIsPermanent, 0)
@@ -184,7 +182,7 @@ ColumnLayout {
 
         ButtonFlat {
             objectName: "bleDisableButton"
-            text: qsTranslate("CardDeviceInfo", "Disable")
+            text: qsTr("Disable")
             Material.foreground: "#F26927"
             visible: ble._is(bleMode, 1) || (bleOffRecoveryTime.valid && Number(bleOffRecoveryTime.value) !== 0)
             onClicked: {
@@ -205,7 +203,7 @@ ColumnLayout {
         id: modeRow
         property ZUdiItem item
         readonly property bool on: item !== null && item.valid && Number(item.value) === 1
-        description: on ? qsTranslate("CardDeviceInfo", "Enabled") : qsTranslate("CardDeviceInfo", "Disabled")
+        description: on ? qsTr("Enabled") : qsTr("Disabled")
         Switch {
             checked: modeRow.on
             onToggled: modeRow.item.setValue(checked ? 1 : 0)
@@ -216,7 +214,7 @@ ColumnLayout {
         objectName: "gattRow"
         active: ble.isBluetooth && ble._is(hasKxRegServiceMode, 1)
         sourceComponent: ModeSwitchRow {
-            name: qsTranslate("CardDeviceInfo", "Bluetooth GATT service (experimental)")
+            name: qsTr("Bluetooth GATT service (experimental)")
             item: bleGattServiceMode
         }
     }
@@ -225,7 +223,7 @@ ColumnLayout {
         objectName: "readoutRow"
         active: ble.isBluetooth && bleAdvertisementMode.valid
         sourceComponent: ModeSwitchRow {
-            name: qsTranslate("CardDeviceInfo", "Instant readout via Bluetooth")
+            name: qsTr("Instant readout via Bluetooth")
             item: bleAdvertisementMode
         }
     }
@@ -234,13 +232,13 @@ ColumnLayout {
         objectName: "encryptionRow"
         active: ble.isBluetooth && ble._is(bleAdvertisementMode, 1)
         sourceComponent: DelegateProductInfo {
-            name: qsTranslate("CardDeviceInfo", "Instant readout details")
-            description: qsTranslate("CardDeviceInfo", "Encryption data")
+            name: qsTr("Instant readout details")
+            description: qsTr("Encryption data")
             visible: bleMacAddress.valid && bleAdvertisementKey.valid
 
             ButtonFlat {
                 objectName: "showEncryptionButton"
-                text: qsTranslate("CardDeviceInfo", "Show")
+                text: qsTr("Show")
                 onClicked: encryptionDialogLoader.show()
             }
         }
@@ -266,7 +264,7 @@ ColumnLayout {
             objectName: "acknowledgeBox"
             Layout.leftMargin: 20
             Layout.fillWidth: true
-            text: qsTranslate("CardDeviceInfo", "I have read and understood the information above")
+            text: qsTr("I have read and understood the information above")
             font.pixelSize: VStyle.isDesktop ? 14 : 15
             opacity: enabled ? 0.87 : 0.3
         }
@@ -275,20 +273,20 @@ ColumnLayout {
     AcknowledgedDialog {
         id: disableBluetoothDialog
         objectName: "disableBluetoothDialog"
-        title: qsTranslate("CardDeviceInfo", "Disable Bluetooth")
-        text: qsTranslate("CardDeviceInfo", "Bluetooth connection will not be possible after this session is closed.\nBluetooth can be enabled again, ")
+        title: qsTr("Disable Bluetooth")
+        text: qsTr("Bluetooth connection will not be possible after this session is closed.\nBluetooth can be enabled again, ")
               + "<a href='https://" + Utils.shortLinkHost + "/TamseloConnect-enable-bluetooth'>"
-              + qsTranslate("CardDeviceInfo", "read the manual for more info") + "</a>."
+              + qsTr("read the manual for more info") + "</a>."
         onAccepted: ble._disableBluetooth()
     }
 
     AcknowledgedDialog {
         id: killBluetoothDialog
         objectName: "killBluetoothDialog"
-        title: qsTranslate("CardDeviceInfo", "Disable Bluetooth")
+        title: qsTr("Disable Bluetooth")
         text: ble.isStrevin
-              ? qsTranslate("CardDeviceInfo", "<b>Warning: difficult to re-enable!</b><br>Once disabled, Bluetooth can only be re-enabled through the QPN Portal which requires a working cellular connection. And, without Bluetooth, it is impossible to troubleshoot the cellular connection. We recommend to only disable Bluetooth if you are sure that you don't want to use it ever again; and need to do so for security reasons.")
-              : qsTranslate("CardDeviceInfo", "<b>Warning: This will kill bluetooth!!</b> After this session bluetooth connection won't be possible anymore and there is no way to re-enable it.")
+              ? qsTr("<b>Warning: difficult to re-enable!</b><br>Once disabled, Bluetooth can only be re-enabled through the QPN Portal which requires a working cellular connection. And, without Bluetooth, it is impossible to troubleshoot the cellular connection. We recommend to only disable Bluetooth if you are sure that you don't want to use it ever again; and need to do so for security reasons.")
+              : qsTr("<b>Warning: This will kill bluetooth!!</b> After this session bluetooth connection won't be possible anymore and there is no way to re-enable it.")
         onAccepted: killBluetoothCodeDialog.open()
     }
 
@@ -297,13 +295,13 @@ ColumnLayout {
         objectName: "killBluetoothCodeDialog"
         property alias code: ble.code
         preferedWidth: 250
-        title: qsTranslate("CardDeviceInfo", "Disable bluetooth")
-        placeholderText: qsTranslate("CardDeviceInfo", "Code")
+        title: qsTr("Disable bluetooth")
+        placeholderText: qsTr("Code")
         description: ble.isStrevin
                      ? (ble.product.lteM
-                        ? qsTranslate("CardDeviceInfo", "Please enter this code to confirm that you want to disable Bluetooth. You will need a working LTE-M connection to re-enable it through the QPN Portal<br> <b>%1</b>").arg(ble.code)
-                        : qsTranslate("CardDeviceInfo", "Please enter this code to confirm that you want to disable Bluetooth. You will need a working LTE connection to re-enable it through the QPN Portal<br> <b>%1</b>").arg(ble.code))
-                     : qsTranslate("CardDeviceInfo", "Please enter this code to confirm that you want to irreversibly disable Bluetooth.<br> <b>%1</b>").arg(ble.code)
+                        ? qsTr("Please enter this code to confirm that you want to disable Bluetooth. You will need a working LTE-M connection to re-enable it through the QPN Portal<br> <b>%1</b>").arg(ble.code)
+                        : qsTr("Please enter this code to confirm that you want to disable Bluetooth. You will need a working LTE connection to re-enable it through the QPN Portal<br> <b>%1</b>").arg(ble.code))
+                     : qsTr("Please enter this code to confirm that you want to irreversibly disable Bluetooth.<br> <b>%1</b>").arg(ble.code)
         // Asked again with the entry left in place; only once the closing
         // has ended can the dialog open again.
         property bool _askAgain: false
@@ -318,7 +316,7 @@ ColumnLayout {
 
         VLabel {
             objectName: "codeFeedback"
-            text: qsTranslate("CardDeviceInfo", "The code you entered is incorrect.")
+            text: qsTr("The code you entered is incorrect.")
             color: "red"
             wrapMode: Text.WordWrap
             width: Math.max(180, implicitWidth)
@@ -349,9 +347,9 @@ ColumnLayout {
         onLoaded: {
             item.macAddress = Qt.binding(() => Utils.fromByteArrayToAddressString(bleMacAddress.value) || "")
             item.encryptionKey = Qt.binding(() => Utils.fromByteArrayToHexString(bleAdvertisementKey.value) || "")
-            item.title = qsTranslate("CardDeviceInfo", "Instant readout encryption data")
-            item.warningMessage1 = qsTranslate("CardDeviceInfo", "Only share this data with people you trust.")
-            item.warningMessage2 = qsTranslate("CardDeviceInfo", "Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.")
+            item.title = qsTr("Instant readout encryption data")
+            item.warningMessage1 = qsTr("Only share this data with people you trust.")
+            item.warningMessage2 = qsTr("Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.")
             item.open()
         }
     }

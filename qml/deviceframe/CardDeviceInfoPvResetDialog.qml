@@ -7,8 +7,6 @@ import qml
 // battery voltage is in range and the protection is no longer active, and
 // only once the user confirms that the PV array is disconnected. Made for
 // one showing; it goes when closed.
-// The texts keep the translation context "CardDeviceInfo", under which they are
-// translated.
 VMessageDialog {
     id: pvDialog
 
@@ -29,17 +27,17 @@ VMessageDialog {
         }
     }
 
-    title: qsTranslate("CardDeviceInfo", "Reset PV short protection")
+    title: qsTr("Reset PV short protection")
     standardButtons: canReset ? Dialog.Ok | Dialog.Cancel : Dialog.Cancel
-    text: [qsTranslate("CardDeviceInfo", "This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. ")
-        + qsTranslate("CardDeviceInfo", "See <a href='%1'>documentation</a> for more information.")
+    text: [qsTr("This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. ")
+        + qsTr("See <a href='%1'>documentation</a> for more information.")
               .arg("https://" + Utils.shortLinkHost + "/TamseloConnect-pv-short-reset"),
-        stillActive ? qsTranslate("CardDeviceInfo", "<b>WARNING: Solar Charger must be power cycled before performing the reset.</b>")
-                    : inRange ? qsTranslate("CardDeviceInfo", "<b>WARNING: Disconnect the PV array before doing the reset.</b>")
-                              : qsTranslate("CardDeviceInfo", "<b>WARNING: Battery voltage is out of range. Voltage at the charger's battery terminals must be within 10V and 15V.</b>"),
-        stillActive ? qsTranslate("CardDeviceInfo", "To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.")
-                    : inRange ? qsTranslate("CardDeviceInfo", "Resetting the relay with PV connected can damage the relay contacts.")
-                              : qsTranslate("CardDeviceInfo", "Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.")].join("<br><br>")
+        stillActive ? qsTr("<b>WARNING: Solar Charger must be power cycled before performing the reset.</b>")
+                    : inRange ? qsTr("<b>WARNING: Disconnect the PV array before doing the reset.</b>")
+                              : qsTr("<b>WARNING: Battery voltage is out of range. Voltage at the charger's battery terminals must be within 10V and 15V.</b>"),
+        stillActive ? qsTr("To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.")
+                    : inRange ? qsTr("Resetting the relay with PV connected can damage the relay contacts.")
+                              : qsTr("Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.")].join("<br><br>")
     onStandardButtonsChanged: _updateOk()
     onOpened: _updateOk()
     onAccepted: {
@@ -54,7 +52,7 @@ VMessageDialog {
     CheckBox {
         id: pvBox
         objectName: "pvAcknowledgeBox"
-        text: qsTranslate("CardDeviceInfo", "I have disconnected the PV array")
+        text: qsTr("I have disconnected the PV array")
         visible: pvDialog.canReset
         enabled: pvDialog.canReset
         font.pixelSize: VStyle.isDesktop ? 14 : 15

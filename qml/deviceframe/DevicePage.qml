@@ -102,8 +102,7 @@ VPage {
     readonly property var _quickConnect: QuickConnectFromQR
     readonly property var _mqtt: MqttController
     readonly property bool _mqttBusy: _mqtt !== null && _mqtt.isBusy === true
-    readonly property bool _screenLocked: typeof LockedScreenController !== "undefined"
-                                          && LockedScreenController.lockEnabled === true
+    readonly property bool _screenLocked: LockedScreenController.lockEnabled === true
 
     signal connectionFailed()
 

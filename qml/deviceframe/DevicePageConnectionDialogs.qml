@@ -6,7 +6,6 @@ import qml
 // request, and why a connection could not be made or was lost. Each dialog
 // is made when it is needed, on the page; those that end the visit ask the
 // page to go back to the device list.
-// Its texts keep the device page's translation context, where they were made.
 Item {
     id: dialogs
 
@@ -43,9 +42,9 @@ Item {
         id: unconnectableModbusUdpDialogComponent
         VMessageDialog {
             objectName: "connectionLostDialog"
-            title: qsTranslate("DevicePage", "Connection lost")
+            title: qsTr("Connection lost")
             standardButtons: Dialog.Ok
-            text: qsTranslate("DevicePage", "The network connection with the product is lost.<br><br>Make sure you are connected to the same network than the product.<br><br>Also check:<ul style=\"margin:12px; margin-left: -18px;\"><li>The ethernet cable is connected and tight in the product</li><li>The network connection, e.g., Wi-Fi on your phone</li><li>The configuration of your router</li></ul>")
+            text: qsTr("The network connection with the product is lost.<br><br>Make sure you are connected to the same network than the product.<br><br>Also check:<ul style=\"margin:12px; margin-left: -18px;\"><li>The ethernet cable is connected and tight in the product</li><li>The network connection, e.g., Wi-Fi on your phone</li><li>The configuration of your router</li></ul>")
             onAccepted: dialogs.leaveRequested()
             onClosed: destroy()
         }
@@ -55,11 +54,11 @@ Item {
         id: unconnectableDialogComponent
         VMessageDialog {
             objectName: "bluetoothBusyDialog"
-            title: qsTranslate("DevicePage", "Cannot connect, Bluetooth is busy")
+            title: qsTr("Cannot connect, Bluetooth is busy")
             standardButtons: Dialog.Ok
-            text: qsTranslate("DevicePage", "It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.")
-                  + (VStyle.isAndroid ? qsTranslate("DevicePage", "<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</a>") : "")
-                  + qsTranslate("DevicePage", "<br><br><a href='%1'>Visit the manual for more specific advice.</a>").arg(Utils.troubleshootingLink)
+            text: qsTr("It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.")
+                  + (VStyle.isAndroid ? qsTr("<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</a>") : "")
+                  + qsTr("<br><br><a href='%1'>Visit the manual for more specific advice.</a>").arg(Utils.troubleshootingLink)
             function linkActivatedAction(link) {
                 if (link !== "android_airplane_mode")
                     Utils.openLinkInBrowser(link)

@@ -3,7 +3,6 @@ import qml
 
 // The banner at the bottom of a demo product's page. Held down for a few
 // seconds it goes away for the rest of the visit.
-// Its texts keep the device page's translation context, where they were made.
 Rectangle {
     id: demoProductRect
 
@@ -18,7 +17,7 @@ Rectangle {
     VLabel {
         width: parent.width
         height: parent.height - VStyle.safeAreaBottomCustom
-        text: qsTranslate("DevicePage", "DEMO PRODUCT")
+        text: qsTr("DEMO PRODUCT")
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 14

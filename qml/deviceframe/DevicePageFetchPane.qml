@@ -6,7 +6,6 @@ import qml
 
 // The pane over a device page's blurred content while its live data is
 // being fetched.
-// Its texts keep the device page's translation context, where they were made.
 Pane {
     id: fetchPane
 
@@ -32,10 +31,10 @@ Pane {
             rightPadding: 20
             wrapMode: Text.WordWrap
             textFormat: Text.RichText
-            text: !fetchPane.isStrevin ? qsTranslate("DevicePage", "Fetching data")
+            text: !fetchPane.isStrevin ? qsTr("Fetching data")
                                   : (fetchPane.lteM
-                                     ? qsTranslate("DevicePage", "Fetching data<br><br>The Strevin might take a few extra seconds to fetch data about the LTE-M network.")
-                                     : qsTranslate("DevicePage", "Fetching data<br><br>The Strevin might take a few extra seconds to fetch data about the LTE network."))
+                                     ? qsTr("Fetching data<br><br>The Strevin might take a few extra seconds to fetch data about the LTE-M network.")
+                                     : qsTr("Fetching data<br><br>The Strevin might take a few extra seconds to fetch data about the LTE network."))
         }
     }
 }

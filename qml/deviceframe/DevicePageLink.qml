@@ -5,7 +5,6 @@ import qml
 // or the program comes back, drops the link while the program is away, and
 // watches each attempt. A failed attempt is tried twice more, then the user
 // is told why; a wired device that does not come back ends the same way.
-// Its texts keep the device page's translation context, where they were made.
 Item {
     id: link
 
@@ -106,7 +105,7 @@ Item {
         if (!unableToConnectDialog)
             unableToConnectDialog = dialogs.makeUnableToConnect()
         unableToConnectDialog.text = !pairingAdvice
-                ? qsTranslate("DevicePage", "The product did not answer. Check that it is switched on and within reach, then try again.")
+                ? qsTr("The product did not answer. Check that it is switched on and within reach, then try again.")
                 : Qt.binding(function () {
                     return VStyle.isDesktop ? unableToConnectDialog.desktopText : unableToConnectDialog.mobileText
                 })

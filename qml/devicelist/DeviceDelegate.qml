@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import com.tamselo.kxlib 1.0
 import qml
@@ -46,10 +45,13 @@ Rectangle {
     readonly property bool showWithChildDevices: product.hideWithChildDevices === true
                                                  ? !checkHasChildDevices() : true
     readonly property bool filterMatches: checkTextFilter()
-    readonly property bool showPinReset: (isBluetooth || !pukCode.isOffline)
-                                         && !isRemoteDevice
+    // Whether the product and the row allow a PIN reset at all; only then
+    // does the row watch the values that decide it.
+    readonly property bool _pinResetPossible: !isRemoteDevice
+                                              && (product.hasPukCode === true || isDebugBuild)
+    readonly property bool showPinReset: _pinResetPossible
+                                         && (isBluetooth || !pukCode.isOffline)
                                          && parentDevice.valid
-                                         && (product.hasPukCode === true || isDebugBuild)
                                          && connectable.valid && connectable.value === true
     readonly property bool showForgetOption: isKnownProduct && description2.valid
                                              && String(description2.value) !== ""
@@ -206,7 +208,10 @@ Rectangle {
     }
 
     // The row only reads these values: the bare value type, without the
-    // display conversion and texts a page's data item adds (twelve a row).
+    // display conversion and texts a page's data item adds. Those that only
+    // some rows use (a product hidden with child devices, a local MQTT
+    // device, a bus, a known product's forget option, a PIN reset) are bound
+    // only on such rows: each binding is a look-up in the item tree.
     KxQuickItem {
         id: productIdItem
         bind: Utils.path(root.bindPrefix, "/ProductId")
@@ -218,15 +223,25 @@ Rectangle {
     }
     KxQuickItem { id: inBootloader; bind: Utils.path(root.bindPrefix, "/inBootloader") }
     KxQuickItem { id: customName; bind: Utils.path(root.bindPrefix, "/CustomName") }
-    KxQuickItem { id: childDevices; bind: Utils.path(root.bindPrefix, "/Interfaces/ChildDevices") }
-    KxQuickItem { id: qpnId; bind: Utils.path(root.bindPrefix, "/QpnId") }
-    KxQuickItem { id: host_; bind: Utils.path(root.bindPrefix, "/Host") }
-    KxQuickItem { id: fwVersion; bind: Utils.path(root.bindPrefix, "/FirmwareVersion") }
+    KxQuickItem {
+        id: childDevices
+        bind: root.product.hideWithChildDevices === true
+              ? Utils.path(root.bindPrefix, "/Interfaces/ChildDevices") : ""
+    }
+    KxQuickItem { id: qpnId; bind: root.isLocalMqttDevice ? Utils.path(root.bindPrefix, "/QpnId") : "" }
+    KxQuickItem { id: host_; bind: root.isLocalMqttDevice ? Utils.path(root.bindPrefix, "/Host") : "" }
+    KxQuickItem { id: fwVersion; bind: root.isKxbus ? Utils.path(root.bindPrefix, "/FirmwareVersion") : "" }
     KxQuickItem { id: connectable; bind: Utils.path(root.bindPrefix, "/Connectable") }
-    KxQuickItem { id: parentDevice; bind: Utils.path(root.bindPrefix, "/Interfaces/ParentDevice") }
-    KxQuickItem { id: description2; bind: Utils.path(root.bindPrefix, "/Description2") }
+    KxQuickItem {
+        id: parentDevice
+        bind: root._pinResetPossible ? Utils.path(root.bindPrefix, "/Interfaces/ParentDevice") : ""
+    }
+    KxQuickItem {
+        id: description2
+        bind: root.isKnownProduct ? Utils.path(root.bindPrefix, "/Description2") : ""
+    }
     KxQuickItem { id: connection; bind: Utils.path(root.bindPrefix, "/Mgmt/Connection") }
-    KxQuickItem { id: pukCode; bind: Utils.path(root.bindPrefix, "/PukCode") }
+    KxQuickItem { id: pukCode; bind: root._pinResetPossible ? Utils.path(root.bindPrefix, "/PukCode") : "" }
 
     // The row's tap target. Of the style's flat button it shows only the
     // ripple, on hover, focus or press: made then, as most rows of a long list
@@ -238,13 +253,8 @@ Rectangle {
         onClicked: root.openPage()
         background: Loader {
             active: tapArea.down || tapArea.visualFocus || tapArea.hovered
-            sourceComponent: Ripple {
-                clipRadius: 2
-                pressed: tapArea.pressed
-                anchor: tapArea
-                active: enabled && (tapArea.down || tapArea.visualFocus || tapArea.hovered)
-                color: tapArea.Material.rippleColor
-            }
+            source: "DeviceRowRipple.qml"
+            onLoaded: item.button = tapArea
         }
     }
 
@@ -288,18 +298,24 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             spacing: 0
 
-            VLabel {
+            // Plain text items in the label's font and colour: a styled
+            // label adds a style object with its own bindings to every row.
+            Text {
                 objectName: "nameLabel"
                 Layout.fillWidth: true
+                color: VStyle.normalTextColor
+                font.family: VStyle.labelFontFamily
                 text: root.nameText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 16
                 opacity: root.isConnectableDevice ? 1 : 0.26
             }
-            VLabel {
+            Text {
                 objectName: "secondLineLabel"
                 Layout.fillWidth: true
+                color: VStyle.normalTextColor
+                font.family: VStyle.labelFontFamily
                 Layout.rightMargin: 32
                 text: root.secondLineText
                 textFormat: Text.PlainText

@@ -340,7 +340,7 @@ VPage {
                 name: root._stackDepth > 1 ? "arrow_back" : "menu"
                 color: VStyle.titleTextColor
                 VBadge {
-                    visible: root._stackDepth <= 1 && typeof updateChecker !== "undefined"
+                    visible: root._stackDepth <= 1 && updateChecker !== null
                              && updateChecker.isThereANewVersion
                 }
             }

@@ -6,7 +6,8 @@ import qml
 // Where the device list takes a quick-connect link: a scanned product is
 // offered for connecting once the search finds it, a portal installation is
 // opened once it is online, and what cannot be reached is said so.
-// Its texts keep the device list's translation context, where they were made.
+// Its one text that the device list shows too keeps the list's translation
+// context, so the two are translated alike.
 Item {
     id: quickConnect
 
@@ -72,8 +73,8 @@ Item {
         sourceComponent: VMessageDialog {
             objectName: "qpnInfoDialogConnectToQPN"
             standardButtons: Dialog.Ok | Dialog.Cancel
-            title: qsTranslate("DeviceList", "Remote connection")
-            text: qsTranslate("DeviceList", "The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?")
+            title: qsTr("Remote connection")
+            text: qsTr("The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?")
             Material.accent: VStyle.backgroundProfileContrastColor
             onAccepted: {
                 if (quickConnect.mqtt)
@@ -87,8 +88,8 @@ Item {
         sourceComponent: VMessageDialog {
             objectName: "qpnInfoDialogConnectOfflineOrError"
             standardButtons: Dialog.Ok
-            title: qsTranslate("DeviceList", "Remote connection")
-            text: qsTranslate("DeviceList", "The device or installation cannot be connected because it is offline")
+            title: qsTr("Remote connection")
+            text: qsTr("The device or installation cannot be connected because it is offline")
             Material.accent: VStyle.backgroundProfileContrastColor
         }
     }
@@ -113,7 +114,7 @@ Item {
             var qc = quickConnect.controller
             console.warn("CONNECT TO DEVICE " + qc.productId + " " + qc.deviceUniqueId)
             var product = DevicePages.details(qc.productId)
-            if (parseInt(qc.productId, 10) === 0xC021 && quickConnect.isAndroid
+            if (parseInt(qc.productId, 10) === Products.kStrevinC021 && quickConnect.isAndroid
                     && !quickConnect.store.stopShowingStrevinAndroidWarning) {
                 var warning = strevinAndroidWarning.createObject(quickConnect)
                 warning.open()
@@ -169,11 +170,11 @@ Item {
             id: strevinOnAndroidDialog
             objectName: "strevinOnAndroidDialog"
             standardButtons: Dialog.Ok
-            title: qsTranslate("DeviceList", "Warning")
-            text: qsTranslate("DeviceList", "Please note that the Bluetooth connection to the Strevin doesn't work on all Android phones yet. ")
-                  + qsTranslate("DeviceList", "If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. ")
-                  + qsTranslate("DeviceList", "<br><br>The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. ")
-                  + qsTranslate("DeviceList", "Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.")
+            title: qsTr("Warning")
+            text: qsTr("Please note that the Bluetooth connection to the Strevin doesn't work on all Android phones yet. ")
+                  + qsTr("If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. ")
+                  + qsTr("<br><br>The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. ")
+                  + qsTr("Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.")
             CheckBox {
                 id: dontShowStrevinAndroid
                 text: qsTranslate("DeviceList", "Do not show again")

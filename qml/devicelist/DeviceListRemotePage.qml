@@ -7,7 +7,6 @@ import qml
 // The device list's "Remote" tab: the installations of the signed-in portal
 // account, filtered by the search text and the chosen tags, or the way to
 // sign in.
-// Its texts keep the device list's translation context, where they were made.
 Item {
     id: remotePage
 
@@ -154,7 +153,7 @@ Item {
         section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
         section.delegate: DeviceListSectionHeading {
             listWidth: qpnDevicesListView.width
-            label: section === "1" ? qsTranslate("DeviceList", "Favorites") : qsTranslate("DeviceList", "Other installations")
+            label: section === "1" ? qsTr("Favorites") : qsTr("Other installations")
         }
         onInstallationsChanged: getFilteredInstallations(installations, remotePage.searchText,
                                                          tagsFilter.selectedTags)
@@ -194,7 +193,7 @@ Item {
         VLabel {
             x: 32
             width: parent.width - 64
-            text: qsTranslate("DeviceList", "No internet connection")
+            text: qsTr("No internet connection")
             font.pixelSize: 24
             font.styleName: "Medium"
             opacity: 0.26
@@ -204,14 +203,14 @@ Item {
         VLabel {
             x: 32
             width: parent.width - 64
-            text: qsTranslate("DeviceList", "Installations will appear once the connection is restored.")
+            text: qsTr("Installations will appear once the connection is restored.")
             opacity: 0.54
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
         DeviceListFlatButton {
             anchors.horizontalCenter: parent.horizontalCenter
-            label: qsTranslate("DeviceList", "Retry")
+            label: qsTr("Retry")
             enabled: !retryCooldown.running
             onClicked: {
                 retryCooldown.start()
@@ -234,7 +233,7 @@ Item {
         VLabel {
             id: qpnDescText
             width: parent.width
-            text: qsTranslate("DeviceList", "Devices associated with your QPN account can be remotely accessed and configured.")
+            text: qsTr("Devices associated with your QPN account can be remotely accessed and configured.")
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             opacity: 0.54
@@ -246,15 +245,15 @@ Item {
             DeviceListFlatButton {
                 objectName: "signInButton"
                 anchors.horizontalCenter: parent.horizontalCenter
-                label: qsTranslate("DeviceList", "Sign in to QPN")
+                label: qsTr("Sign in to QPN")
                 onClicked: remotePage.mqtt.qpnSignIn()
             }
             VLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textFormat: Text.RichText
                 opacity: 0.54
-                text: qsTranslate("DeviceList", "Don't have an account?") + " <a href='signup' style='color:"
-                      + VStyle.linkColor + "'>" + qsTranslate("DeviceList", "Create one") + "</a>"
+                text: qsTr("Don't have an account?") + " <a href='signup' style='color:"
+                      + VStyle.linkColor + "'>" + qsTr("Create one") + "</a>"
                 onLinkActivated: remotePage.mqtt.qpnSignUp()
             }
         }
@@ -264,7 +263,7 @@ Item {
             objectName: "remoteUnavailableText"
             width: parent.width
             visible: remotePage.mqtt === null
-            text: qsTranslate("DeviceList", "Remote access to the QPN portal is not available in this version of TamseloConnect yet.")
+            text: qsTr("Remote access to the QPN portal is not available in this version of TamseloConnect yet.")
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
         }

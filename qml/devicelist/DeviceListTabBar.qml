@@ -6,7 +6,6 @@ import qml
 // The device list's two tabs, "Local" and "Remote", in the profile's colours.
 // The page shows one bar in the tool bar of a small screen and another over
 // the lists of a large one.
-// Its texts keep the device list's translation context, where they were made.
 TabBar {
     readonly property string _tr: Translations.translationEvent
 
@@ -14,11 +13,11 @@ TabBar {
     Material.foreground: VStyle.titleTextColor
     Material.accent: VStyle.accentProfileColor
     TabButton {
-        text: qsTranslate("DeviceList", "Local") + _tr
+        text: qsTr("Local") + _tr
         Material.accent: VStyle.primaryProfileContrastColor
     }
     TabButton {
-        text: qsTranslate("DeviceList", "Remote") + _tr
+        text: qsTr("Remote") + _tr
         Material.accent: VStyle.primaryProfileContrastColor
     }
 }

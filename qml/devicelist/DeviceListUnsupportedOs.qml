@@ -4,7 +4,6 @@ import qml
 
 // The notice that the running system is older than the program supports,
 // with the way to an older release. On Linux every system is supported.
-// Its texts keep the device list's translation context, where they were made.
 LazyDialog {
     id: notice
 
@@ -35,7 +34,7 @@ LazyDialog {
                                        : notice.isIos ? VStyle.minIosVersion.toFixed(2)
                                                       : notice.isOsx ? VStyle.minOsxVersion.toFixed(2)
                                                                      : notice.isWindows ? VStyle.minWindowsVersionString : ""
-        return qsTranslate("DeviceList", "You are using an incompatible OS version, "
+        return qsTr("You are using an incompatible OS version, "
                     + "if possible, please update your device, or use a different device with the latest release of TamseloConnect.<br>"
                     + "OS version detected: " + Utils.escapeHtml(VStyle.osVersionString)
                     + (minimum !== "" ? "<br>Minimum supported version: " + minimum : "")
@@ -45,7 +44,7 @@ LazyDialog {
 
     sourceComponent: VMessageDialog {
         standardButtons: Dialog.Ok
-        title: qsTranslate("DeviceList", "Unsupported Version!")
+        title: qsTr("Unsupported Version!")
         text: notice.isLinux ? "" : notice.unsupportedVersionText()
     }
 }

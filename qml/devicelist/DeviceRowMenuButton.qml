@@ -5,7 +5,6 @@ import qml
 
 // The menu button of a device row (PIN reset, forgetting). Only rows that
 // offer a menu make it, and the menu itself is made on first use.
-// Its texts keep the row's translation context, where they were made.
 ToolButton {
     id: menuButton
 
@@ -31,13 +30,13 @@ ToolButton {
         Menu {
             y: parent ? parent.height : 0
             MenuItem {
-                text: qsTranslate("DeviceDelegate", "Reset PIN code")
+                text: qsTr("Reset PIN code")
                 height: visible ? 48 : 0
                 visible: menuButton.row.showPinReset
                 onTriggered: menuButton.row.resetPin()
             }
             MenuItem {
-                text: qsTranslate("DeviceDelegate", "Forget")
+                text: qsTr("Forget")
                 height: visible ? 48 : 0
                 visible: menuButton.row.showForgetOption
                 onTriggered: menuButton.row.forgetDevice()

@@ -19,11 +19,14 @@ ListView {
     // Capacity of the empty test: the footer plus one row and its heading.
     readonly property int _minimumVisible: footerItem && footerItem.visible ? 3 : 2
     property int _visibleChildren: 0
+    // Until the first count the view has not said what it shows: the empty
+    // state waits for it, and is not made and dropped with every new list.
+    property bool _childrenCounted: false
     // Rows on show (a search hides the others) of known and of other
     // products: a section heading stands only above rows.
     property int shownKnownRows: 0
     property int shownOtherRows: 0
-    readonly property bool noDevicesFound: !_firstScan && _scanEnded
+    readonly property bool noDevicesFound: !_firstScan && _scanEnded && _childrenCounted
                                            && _visibleChildren < _minimumVisible
     property string anchorKey: ""
     property real anchorOffset: 0
@@ -51,6 +54,7 @@ ListView {
         _visibleChildren = n
         shownKnownRows = known
         shownOtherRows = other
+        _childrenCounted = true
     }
 
     function captureAnchor() {
@@ -84,9 +88,16 @@ ListView {
         }
     }
 
+    // Rows beyond the viewport, kept ready for scrolling. The view makes
+    // them in the same pass as the visible ones, which would nearly double
+    // the rows of the first frame: they are asked for once a frame is on
+    // screen, and then made between frames.
+    readonly property int _scrollCache: 640
+    property bool _firstFrameShown: false
+
     spacing: 0
     clip: true
-    cacheBuffer: 640
+    cacheBuffer: _firstFrameShown ? _scrollCache : 0
     anchors.top: parent ? parent.top : undefined
     anchors.bottom: parent ? parent.bottom : undefined
 
@@ -99,6 +110,14 @@ ListView {
         function onChildrenChanged() { Qt.callLater(listView._countVisibleChildren) }
     }
     Component.onCompleted: _countVisibleChildren()
+    // Emitted on this thread once the frame's items are laid out; the frame
+    // is drawn after it, so the buffered rows wait for the next pass of the
+    // event loop.
+    Connections {
+        target: listView._firstFrameShown ? null : listView.Window.window
+        function onAfterAnimating() { Qt.callLater(listView._showFirstFrame) }
+    }
+    function _showFirstFrame() { _firstFrameShown = true }
 
     delegate: DeviceDelegate {
         width: ListView.view ? ListView.view.width : 0

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import qml
 
 // Said when a device row is tapped while the device takes no connection.
-// Its texts keep the row's translation context, where they were made.
 VMessageDialog {
     id: busyDialog
 
@@ -15,13 +14,13 @@ VMessageDialog {
 
     objectName: "busyDialog"
     standardButtons: Dialog.Ok
-    title: _modbusUdp ? qsTranslate("DeviceDelegate", "Busy") : qsTranslate("DeviceDelegate", "Cannot connect, Bluetooth is busy")
+    title: _modbusUdp ? qsTr("Busy") : qsTr("Cannot connect, Bluetooth is busy")
     text: _modbusUdp
-          ? qsTranslate("DeviceDelegate", "The connection is being established or a firmware update is in progress.<br><br>Wait a moment and try again.")
-          : qsTranslate("DeviceDelegate", "It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.")
-            + (_android ? qsTranslate("DeviceDelegate", "<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</a>") : "")
+          ? qsTr("The connection is being established or a firmware update is in progress.<br><br>Wait a moment and try again.")
+          : qsTr("It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.")
+            + (_android ? qsTr("<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</a>") : "")
             + "<br><br><a href='" + Utils.troubleshootingLink + "'>"
-            + qsTranslate("DeviceDelegate", "Visit the manual for more specific advice.") + "</a>"
+            + qsTr("Visit the manual for more specific advice.") + "</a>"
 
     function linkActivatedAction(link) {
         if (link === "android_airplane_mode") {

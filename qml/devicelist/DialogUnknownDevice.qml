@@ -6,7 +6,6 @@ import qml
 
 // Said when a device row of a product this version does not know is tapped,
 // with what support asks for, as the row read it when tapped.
-// Its texts keep the row's translation context, where they were made.
 VMessageDialog {
     // The row (a DeviceDelegate) that was tapped.
     property Item row: null
@@ -15,8 +14,8 @@ VMessageDialog {
     standardButtons: Dialog.Ok
     preferredWidth: 360
     bottomPadding: 0
-    title: qsTranslate("DeviceDelegate", "Unknown device")
-    text: qsTranslate("DeviceDelegate", "The product you are trying to connect to is not known by this version of TamseloConnect.<br><br>Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.")
+    title: qsTr("Unknown device")
+    text: qsTr("The product you are trying to connect to is not known by this version of TamseloConnect.<br><br>Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.")
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -24,33 +23,33 @@ VMessageDialog {
         spacing: 8
 
         DoubleColumnTextRow {
-            title: qsTranslate("DeviceDelegate", "App version")
+            title: qsTr("App version")
             value: AppVersion
         }
         DoubleColumnTextRow {
             objectName: "productIdRow"
-            title: qsTranslate("DeviceDelegate", "Product ID")
+            title: qsTr("Product ID")
             value: row ? row.snapshootProductId : ""
             visible: value !== ""
         }
         DoubleColumnTextRow {
-            title: qsTranslate("DeviceDelegate", "Product model")
+            title: qsTr("Product model")
             value: row ? row.snapshootProductModel : ""
             visible: value !== ""
         }
         DoubleColumnTextRow {
             objectName: "customNameRow"
-            title: qsTranslate("DeviceDelegate", "Custom name")
+            title: qsTr("Custom name")
             value: row ? row.snapshootCustomName : ""
             visible: value !== ""
         }
         OpenLinkButton {
             Layout.topMargin: 8
-            text: qsTranslate("DeviceDelegate", "Go to Tamselo Energy support page")
+            text: qsTr("Go to Tamselo Energy support page")
             link: "https://" + Utils.shortLinkHost + "/support"
         }
         OpenLinkButton {
-            text: qsTranslate("DeviceDelegate", "Check TamseloConnect releases")
+            text: qsTr("Check TamseloConnect releases")
             link: "https://" + Utils.shortLinkHost + "/live/tamseloconnect:beta"
         }
     }

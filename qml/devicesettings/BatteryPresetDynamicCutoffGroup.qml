@@ -3,8 +3,6 @@ import qml
 
 // The dynamic cutoff voltages of the preset on show in the preset editor: the
 // low battery levels, kept apart, and the voltage for each discharge current.
-// The texts keep the translation context "DialogBatteryPresets", under which
-// they are translated.
 Loader {
     // The preset editor: the preset on show, its feature flags and its change
     // mark.
@@ -15,15 +13,15 @@ Loader {
     sourceComponent: Component {
         ItemsGroupSection {
             ItemsGroup {
-                headerText: qsTranslate("DialogBatteryPresets", "Dynamic cutoff")
-                footerText: qsTranslate("DialogBatteryPresets", "Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.")
+                headerText: qsTr("Dynamic cutoff")
+                footerText: qsTr("Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.")
                 show: editor._hasDynamicCutOff
                 visible: show
                 enabled: show
 
                 SettingItemSpinBox {
                     id: shutdownRow
-                    name: qsTranslate("DialogBatteryPresets", "Low battery shut down")
+                    name: qsTr("Low battery shut down")
                     item: editor.lowBatteryShutdownVoltageItem
                     realFrom: editor._deviceMin
                     realTo: editor._deviceMax
@@ -39,7 +37,7 @@ Loader {
                 }
                 SettingItemSpinBox {
                     id: restartRow
-                    name: qsTranslate("DialogBatteryPresets", "Low battery restart & alarm")
+                    name: qsTr("Low battery restart & alarm")
                     item: editor.lowBatteryVoltageAlarmItem
                     realFrom: editor._deviceMin
                     realTo: editor._deviceMax
@@ -54,7 +52,7 @@ Loader {
                     }
                 }
                 SettingItemSpinBox {
-                    name: qsTranslate("DialogBatteryPresets", "Charge detect")
+                    name: qsTr("Charge detect")
                     item: editor.lowBatteryVoltageAlarmClearItem
                     realFrom: editor._deviceMin
                     realTo: editor._deviceMax
@@ -73,7 +71,7 @@ Loader {
                     SettingItemSpinBox {
                         required property var modelData
                         name: editor._hasDynamicCutOff
-                              ? qsTranslate("DialogBatteryPresets", "Voltage for discharge current %1A")
+                              ? qsTr("Voltage for discharge current %1A")
                                 .arg(Math.round((editor._capacity !== null && editor._capacity.valid ? editor._capacity.value : 0)
                                                 * modelData.share))
                               : ""

@@ -2,8 +2,6 @@ import QtQuick
 import qml
 
 // The battery monitor values of the preset on show in the preset editor.
-// The texts keep the translation context "DialogBatteryPresets", under which
-// they are translated.
 Loader {
     // The preset editor: the preset on show, its feature flags and its change
     // mark.
@@ -14,12 +12,12 @@ Loader {
     sourceComponent: Component {
         ItemsGroupSection {
             ItemsGroup {
-                headerText: qsTranslate("DialogBatteryPresets", "Battery monitor")
+                headerText: qsTr("Battery monitor")
                 show: editor._hasPeukertExponent || editor._hasChargeEfficiency || editor._hasDischargeFloor || editor._hasSocBulkFinished
                 visible: show
 
                 SettingItemSpinBox {
-                    name: qsTranslate("DialogBatteryPresets", "Peukert exponent")
+                    name: qsTr("Peukert exponent")
                     item: editor.batteryPeukertExponentItem
                     show: editor._hasPeukertExponent
                     realFrom: 1
@@ -29,7 +27,7 @@ Loader {
                     function setValueConversion(v) { editor._changed(); return v }
                 }
                 SettingItemSpinBox {
-                    name: qsTranslate("DialogBatteryPresets", "Charge efficiency factor")
+                    name: qsTr("Charge efficiency factor")
                     item: editor.batteryChargeEfficiencyItem
                     show: editor._hasChargeEfficiency
                     realFrom: 0
@@ -38,7 +36,7 @@ Loader {
                     function setValueConversion(v) { editor._changed(); return v }
                 }
                 SettingItemSpinBox {
-                    name: qsTranslate("DialogBatteryPresets", "Discharge floor")
+                    name: qsTr("Discharge floor")
                     item: editor.dischargeFloorItem
                     show: editor._hasDischargeFloor
                     realFrom: 0
@@ -47,7 +45,7 @@ Loader {
                     function setValueConversion(v) { editor._changed(); return v }
                 }
                 SettingItemSpinBox {
-                    name: qsTranslate("DialogBatteryPresets", "State of charge when bulk finished")
+                    name: qsTr("State of charge when bulk finished")
                     item: editor.socWhenBulkFinishedItem
                     show: editor._hasSocBulkFinished
                     realFrom: 0

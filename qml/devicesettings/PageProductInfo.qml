@@ -185,8 +185,8 @@ VPage {
             Loader {
                 Layout.fillWidth: true
                 visible: item !== null
-                active: root._isDemo && typeof LockedScreenController !== "undefined"
-                        && LockedScreenController.lockAvailable === true && root._lockScreenCard !== null
+                active: root._isDemo && LockedScreenController.lockAvailable === true
+                        && root._lockScreenCard !== null
                 sourceComponent: root._lockScreenCard
             }
 

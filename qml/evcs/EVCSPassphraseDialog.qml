@@ -6,8 +6,6 @@ import qml
 // point's name or passphrase. A passphrase is hidden unless asked for,
 // takes at least 8 characters and is left empty while the station still
 // waits for a first one of the user's own.
-// The texts keep the translation context "PageSettingsEVCSNetwork", under which they are
-// translated.
 DialogInputText {
     id: dialog
 
@@ -29,7 +27,7 @@ DialogInputText {
     function openFor(index, label) {
         fieldIndex = index
         title = label
-        description = index === 10 ? qsTranslate("PageSettingsEVCSNetwork", "Passphrase have at least 8 characters.<br>Use lowercase, UPPERCASE, number and special characters.") : ""
+        description = index === 10 ? qsTr("Passphrase have at least 8 characters.<br>Use lowercase, UPPERCASE, number and special characters.") : ""
         showPassphrase.checked = false
         var v = settings[index]
         text = index === 10 && passphraseMissing ? "" : (v === undefined || v === null ? "" : String(v))
@@ -55,7 +53,7 @@ DialogInputText {
     CheckBox {
         id: showPassphrase
         objectName: "showPassphrase"
-        text: qsTranslate("PageSettingsEVCSNetwork", "Show Password")
+        text: qsTr("Show Password")
         visible: dialog.isPassphrase
     }
 }

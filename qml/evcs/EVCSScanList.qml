@@ -3,8 +3,6 @@ import qml
 
 // The networks a station's scan found, strongest first, each with its Add
 // button; or the note that it found none.
-// The texts keep the translation context "PageSettingsEVCSNetwork", under which they are
-// translated.
 ItemsGroup {
     id: group
 
@@ -18,7 +16,7 @@ ItemsGroup {
 
     signal addClicked(var network)
 
-    headerText: qsTranslate("PageSettingsEVCSNetwork", "Please select WiFi network")
+    headerText: qsTr("Please select WiFi network")
 
     Column {
         width: parent ? parent.width : 0
@@ -42,8 +40,8 @@ ItemsGroup {
     }
     SettingItemText {
         objectName: group.noWifiObjectName
-        name: qsTranslate("PageSettingsEVCSNetwork", "No WiFi networks found")
-        description: qsTranslate("PageSettingsEVCSNetwork", "Press Scan to scan for networks.")
+        name: qsTr("No WiFi networks found")
+        description: qsTr("Press Scan to scan for networks.")
         visible: group.noWifiFound
     }
 }

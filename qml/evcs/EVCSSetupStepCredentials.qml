@@ -5,8 +5,6 @@ import qml
 
 // The setup step that replaces the station's web access credentials; where
 // the station asks for a new password, it cannot be confirmed without one.
-// The texts keep the translation context "EVCSFirstUseSetup", under which they are
-// translated.
 ItemsGroup {
     id: root
     objectName: "credentialsGroup"
@@ -37,7 +35,7 @@ ItemsGroup {
 
     SettingItemText {
         objectName: "setupUserRow"
-        name: qsTranslate("EVCSFirstUseSetup", "User")
+        name: qsTr("User")
         text: root._text(root.newcredentials[0])
         onClicked: {
             userDialog.text = root._text(root.newcredentials[0])
@@ -46,21 +44,21 @@ ItemsGroup {
     }
     SettingItemText {
         objectName: "setupPasswordRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Password")
+        name: qsTr("Password")
         text: root.isUserPasswordRequired && !root.newPasswordDefined ? "" : "********"
         onClicked: passwordDialog.open()
     }
     EVCSSetupConfirmRow {
         objectName: "credentialsConfirm"
-        name: qsTranslate("EVCSFirstUseSetup", "Confirm Access credentials?")
-        buttonText: qsTranslate("EVCSFirstUseSetup", "Confirm")
+        name: qsTr("Confirm Access credentials?")
+        buttonText: qsTr("Confirm")
         enabled: !root.isUserPasswordRequired || root.newPasswordDefined
         writtenItems: root._access ? [root._access.credentials] : []
         onConfirmed: root._access.credentials.setValue(root.newcredentials.slice())
     }
     SettingItem {
         objectName: "passwordNeededRow"
-        description: qsTranslate("EVCSFirstUseSetup", "A new 'Password' needs to be set before continuing.")
+        description: qsTr("A new 'Password' needs to be set before continuing.")
         visible: root.isUserPasswordRequired && !root.newPasswordDefined
         acceptMouseEvents: false
     }
@@ -68,7 +66,7 @@ ItemsGroup {
     DialogInputText {
         id: userDialog
         objectName: "setupUserDialog"
-        title: qsTranslate("EVCSFirstUseSetup", "New username:")
+        title: qsTr("New username:")
         preferedWidth: 250
         onAccepted: {
             var copy = root.newcredentials.slice()
@@ -80,7 +78,7 @@ ItemsGroup {
     EVCSChangePasswordDialog {
         id: passwordDialog
         objectName: "setupPasswordDialog"
-        description: qsTranslate("EVCSFirstUseSetup", "Password must have at least 8 characters.<br>Use lowercase, UPPERCASE, number and special characters.")
+        description: qsTr("Password must have at least 8 characters.<br>Use lowercase, UPPERCASE, number and special characters.")
         onPasswordAccepted: (password) => {
             var copy = root.newcredentials.slice()
             copy[1] = password

@@ -5,8 +5,6 @@ import qml
 
 // The setup step that places the station: region, country (and its region
 // where there are several), and the time zone or, for UTC, an offset.
-// The texts keep the translation context "EVCSFirstUseSetup", under which they are
-// translated.
 ItemsGroup {
     id: root
     objectName: "locationGroup"
@@ -96,7 +94,7 @@ ItemsGroup {
 
     SettingItem {
         objectName: "regionRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Region")
+        name: qsTr("Region")
         visible: root._regionValid
         acceptMouseEvents: false
         AutoWidthComboBox {
@@ -110,7 +108,7 @@ ItemsGroup {
     }
     SettingItem {
         objectName: "countryRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Country")
+        name: qsTr("Country")
         description: root.selectedCountry ? String(root.selectedCountry.code) : ""
         visible: root._countryValid && root.countries.length > 0
         acceptMouseEvents: false
@@ -119,12 +117,12 @@ ItemsGroup {
             objectName: "countryBox"
             model: root.countries
             textRole: "name"
-            displayText: currentIndex < 0 ? qsTranslate("EVCSFirstUseSetup", "Select") : currentText
+            displayText: currentIndex < 0 ? qsTr("Select") : currentText
         }
     }
     SettingItem {
         objectName: "subregionRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Country region")
+        name: qsTr("Country region")
         visible: root._countryValid && root.countries.length > 0 && root.subregions.length > 0
         acceptMouseEvents: false
         AutoWidthComboBox {
@@ -132,12 +130,12 @@ ItemsGroup {
             objectName: "subregionBox"
             model: root.subregions
             textRole: "name"
-            displayText: currentIndex < 0 ? qsTranslate("EVCSFirstUseSetup", "Select") : currentText
+            displayText: currentIndex < 0 ? qsTr("Select") : currentText
         }
     }
     SettingItem {
         objectName: "zoneRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Time zone")
+        name: qsTr("Time zone")
         description: root.selectedZone ? "(" + root.selectedZone.labelGMT + ")" : ""
         visible: root._regionValid && !root.isUtcSelected
         acceptMouseEvents: false
@@ -152,7 +150,7 @@ ItemsGroup {
     }
     SettingItemTimePicker {
         objectName: "offsetRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Offset")
+        name: qsTr("Offset")
         item: ZUdiItem {
             value: root.utcOffset
         }
@@ -172,8 +170,8 @@ ItemsGroup {
     }
     EVCSSetupConfirmRow {
         objectName: "locationConfirm"
-        name: qsTranslate("EVCSFirstUseSetup", "Confirm")
-        buttonText: qsTranslate("EVCSFirstUseSetup", "SAVE")
+        name: qsTr("Confirm")
+        buttonText: qsTr("SAVE")
         buttonEnabled: root.selectedRegion !== "" && root.selectedCountry !== null && root.selectedLocation !== ""
                        && (root.subregions.length === 0 || root.selectedSubregion !== null)
         writtenItems: root._others ? [root._others.timeZoneRegion, root._others.countryCode] : []

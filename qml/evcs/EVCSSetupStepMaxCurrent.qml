@@ -5,8 +5,6 @@ import qml
 
 // The setup step that sets the station's maximum charging current, within
 // the limits the station reports.
-// The texts keep the translation context "EVCSFirstUseSetup", under which they are
-// translated.
 ItemsGroup {
     id: root
     objectName: "maxCurrentGroup"
@@ -17,7 +15,7 @@ ItemsGroup {
 
     SettingItemSpinBox {
         objectName: "setupMaxCurrentRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Maximum charging current")
+        name: qsTr("Maximum charging current")
         item: ZUdiItem {
             value: root.maxcurrvalue
         }
@@ -34,8 +32,8 @@ ItemsGroup {
     }
     EVCSSetupConfirmRow {
         objectName: "maxCurrentConfirm"
-        name: qsTranslate("EVCSFirstUseSetup", "Confirm maximum charging current?")
-        buttonText: qsTranslate("EVCSFirstUseSetup", "Confirm")
+        name: qsTr("Confirm maximum charging current?")
+        buttonText: qsTr("Confirm")
         writtenItems: root._general ? [root._general.maxCurrent] : []
         onConfirmed: root._general.maxCurrent.setValue(root.maxcurrvalue)
     }

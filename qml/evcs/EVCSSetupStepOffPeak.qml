@@ -5,8 +5,6 @@ import qml
 
 // The setup step that keeps or switches off the off-peak charging that
 // local rules ask for by default.
-// The texts keep the translation context "EVCSFirstUseSetup", under which they are
-// translated.
 ItemsGroup {
     id: root
     objectName: "offPeakGroup"
@@ -14,12 +12,12 @@ ItemsGroup {
     property var others: null
     readonly property var _others: others
 
-    readonly property string offPeakMessage: qsTranslate("EVCSFirstUseSetup", "According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). <br><br>You can disable it now or at any time after the 'First setup' procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.")
+    readonly property string offPeakMessage: qsTr("According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). <br><br>You can disable it now or at any time after the 'First setup' procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.")
 
     SettingItemRadioButtonDialog {
         id: offPeakRow
         objectName: "offPeakRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Off peak charging state")
+        name: qsTr("Off peak charging state")
         buttonMinWidth: 100
         dialogDescription: root.offPeakMessage
         item: ZUdiItem {
@@ -45,8 +43,8 @@ ItemsGroup {
     }
     EVCSSetupConfirmRow {
         objectName: "offPeakConfirm"
-        name: qsTranslate("EVCSFirstUseSetup", "Confirm")
-        buttonText: qsTranslate("EVCSFirstUseSetup", "SAVE")
+        name: qsTr("Confirm")
+        buttonText: qsTr("SAVE")
         writtenItems: root._others ? [root._others.offPeakCharging] : []
         onConfirmed: root._others.offPeakCharging.setValue([Number(offPeakRow.item.value) === 1 ? 1 : 0])
     }

@@ -7,8 +7,6 @@ import qml
 // user adds by hand or picks from a scan, or as an access point of its own.
 // It works on a copy of the station's network settings and writes the copy
 // whole.
-// The texts keep the translation context "EVCSFirstUseSetup", under which they are
-// translated.
 ItemsGroup {
     id: root
     objectName: "wifiGroup"
@@ -29,19 +27,19 @@ ItemsGroup {
     function nwtextStatus2(code) {
         switch (code) {
         case 0:
-            return qsTranslate("EVCSFirstUseSetup", "OK")
+            return qsTr("OK")
         case 1:
-            return qsTranslate("EVCSFirstUseSetup", "Busy: applying changes")
+            return qsTr("Busy: applying changes")
         case 2:
-            return qsTranslate("EVCSFirstUseSetup", "Success: changes applied")
+            return qsTr("Success: changes applied")
         case 3:
-            return qsTranslate("EVCSFirstUseSetup", "Error: can't connect to network")
+            return qsTr("Error: can't connect to network")
         case 4:
-            return qsTranslate("EVCSFirstUseSetup", "Error: invalid network settings")
+            return qsTr("Error: invalid network settings")
         case 5:
-            return qsTranslate("EVCSFirstUseSetup", "Error: failed to save settings")
+            return qsTr("Error: failed to save settings")
         default:
-            return qsTranslate("EVCSFirstUseSetup", "unknown status")
+            return qsTr("unknown status")
         }
     }
 
@@ -117,66 +115,66 @@ ItemsGroup {
 
     SettingItem {
         objectName: "wifiModeRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Mode")
+        name: qsTr("Mode")
         acceptMouseEvents: false
         ComboBox {
             objectName: "wifiModeBox"
             Layout.minimumWidth: 120
-            model: [qsTranslate("EVCSFirstUseSetup", "Station"), qsTranslate("EVCSFirstUseSetup", "AP")]
+            model: [qsTr("Station"), qsTr("AP")]
             currentIndex: root.wifiMode === 0 || root.wifiMode === 1 ? root.wifiMode : -1
             onActivated: index => root._setNetwork(0, index)
         }
     }
     SettingItemText {
         objectName: "setupApSsidRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Access Point SSID")
+        name: qsTr("Access Point SSID")
         visible: root.wifiMode === 1
         text: root._text(root.copyofsettings[9])
         onClicked: apTextDialog.openFor(9, name)
     }
     SettingItemText {
         objectName: "setupApPassphraseRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Access Point Passphrase")
+        name: qsTr("Access Point Passphrase")
         visible: root.wifiMode === 1
         text: root.isUserPasswordRequired && !root.apPasswordDefined ? "" : "********"
         onClicked: apTextDialog.openFor(10, name)
     }
     SettingItemText {
         objectName: "setupApIpRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Access Point IP address")
+        name: qsTr("Access Point IP address")
         visible: root.wifiMode === 1
         text: root._text(root.copyofsettings[11])
         onClicked: apIpDialog.openFor(11, name, text)
     }
     SettingItemText {
         objectName: "setupApMaskRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Access Point network mask")
+        name: qsTr("Access Point network mask")
         visible: root.wifiMode === 1
         text: root._text(root.copyofsettings[12])
         onClicked: apIpDialog.openFor(12, name, text)
     }
     SettingItemText {
         objectName: "setupConnectedRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Connected to")
+        name: qsTr("Connected to")
         visible: root.wifiMode === 0 && root.stationConnected
         enabled: false
         text: root._text(root.networkStatus[5])
     }
     SettingItemText {
         objectName: "setupIpRow"
-        name: qsTranslate("EVCSFirstUseSetup", "IP Address")
+        name: qsTr("IP Address")
         visible: root.wifiMode === 0 && root.stationConnected
         enabled: false
         text: root._text(root.networkStatus[7])
     }
     SettingItem {
         objectName: "setupAddManuallyRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Add manually")
+        name: qsTr("Add manually")
         visible: root.wifiMode === 0 && !root.stationConnected
         acceptMouseEvents: false
         VButton {
             objectName: "setupAddButton"
-            text: qsTranslate("EVCSFirstUseSetup", "Add")
+            text: qsTr("Add")
             enabled: !root.networkButtonsHeld
             Layout.minimumWidth: 100
             onClicked: manualDialog.open()
@@ -184,12 +182,12 @@ ItemsGroup {
     }
     SettingItem {
         objectName: "setupScanRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Scan for WiFi networks")
+        name: qsTr("Scan for WiFi networks")
         visible: root.wifiMode === 0 && !root.stationConnected
         acceptMouseEvents: false
         VButton {
             objectName: "setupScanButton"
-            text: root.scanWord.indexOf("scanning") !== -1 ? qsTranslate("EVCSFirstUseSetup", "Scanning...") : qsTranslate("EVCSFirstUseSetup", "Scan")
+            text: root.scanWord.indexOf("scanning") !== -1 ? qsTr("Scanning...") : qsTr("Scan")
             enabled: root.scanWord.indexOf("scanning") === -1 && !root.networkButtonsHeld
             Layout.minimumWidth: 100
             onClicked: root._network.triggerScan.setValue()
@@ -197,8 +195,8 @@ ItemsGroup {
     }
     EVCSSetupConfirmRow {
         objectName: "wifiConfirm"
-        name: qsTranslate("EVCSFirstUseSetup", "Confirm")
-        buttonText: qsTranslate("EVCSFirstUseSetup", "SAVE")
+        name: qsTr("Confirm")
+        buttonText: qsTr("SAVE")
         visible: root.wifiMode === 1 || (root.wifiMode === 0 && root.stationConnected)
         enabled: root.wifiMode === 0 || !root.isUserPasswordRequired || root.apPasswordDefined
         writtenItems: root._network ? [root._network.settings] : []
@@ -206,13 +204,13 @@ ItemsGroup {
     }
     SettingItem {
         objectName: "apPassphraseNeededRow"
-        description: qsTranslate("EVCSFirstUseSetup", "A new 'Access Point Passphrase' needs to be set before continuing.")
+        description: qsTr("A new 'Access Point Passphrase' needs to be set before continuing.")
         visible: root.wifiMode === 1 && root.isUserPasswordRequired && !root.apPasswordDefined
         acceptMouseEvents: false
     }
     SettingItemText {
         objectName: "setupStatusRow"
-        name: qsTranslate("EVCSFirstUseSetup", "Network current status")
+        name: qsTr("Network current status")
         visible: root.showstatus && root.networkStatusCode !== 0
         enabled: false
         text: root.nwtextStatus2(root.networkStatusCode)
@@ -254,7 +252,7 @@ ItemsGroup {
         }
         DialogRowIpAddress {
             id: apIpRow
-            name: qsTranslate("EVCSFirstUseSetup", "IP Address")
+            name: qsTr("IP Address")
             labelWidth: 100
             inputWidth: 160
         }

@@ -4,8 +4,6 @@ import qml
 
 // Asks the password of a scanned network before it is added. The password
 // lives in the field only while the dialog is open.
-// The texts keep the translation context "PageSettingsEVCSNetwork", under which they are
-// translated.
 DialogInputText {
     id: dialog
 
@@ -15,7 +13,7 @@ DialogInputText {
     // The entry with its password, once accepted.
     signal entryReady(var entry)
 
-    title: qsTranslate("PageSettingsEVCSNetwork", "WiFi Password")
+    title: qsTr("WiFi Password")
     textItem.echoMode: textItem.activeFocus ? TextInput.Normal : TextInput.Password
     textItem.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
     onAboutToShow: text = ""

@@ -7,8 +7,6 @@ import qml
 // What the user should know before and during an update: the page's
 // warning, how calls and interruptions affect it and, for the battery update
 // that changes cell balancing, what to do on systems with several batteries.
-// The texts keep the translation context "PageFirmwareUpdate", under which they are
-// translated.
 ScrollView {
     id: adviceArea
     objectName: "adviceArea"
@@ -62,12 +60,12 @@ ScrollView {
             icon.name: "info_outline"
             textColor: Material.color(Material.Blue, Material.Shade700)
             text: (Qt.platform.os === "ios"
-                   ? qsTranslate("PageFirmwareUpdate", "An incoming phone call will interrupt the update, preferably don’t take the call.<br>")
+                   ? qsTr("An incoming phone call will interrupt the update, preferably don’t take the call.<br>")
                    : Qt.platform.os === "android"
-                     ? qsTranslate("PageFirmwareUpdate", "Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.<br>")
+                     ? qsTr("Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.<br>")
                      : "")
-                  + qsTranslate("PageFirmwareUpdate", "In case the update is interrupted it's always possible to finish it later: no need to worry.")
-                  + (adviceArea.isMqttUpdate ? "" : " " + qsTranslate("PageFirmwareUpdate", "Internet is not needed for this update."))
+                  + qsTr("In case the update is interrupted it's always possible to finish it later: no need to worry.")
+                  + (adviceArea.isMqttUpdate ? "" : " " + qsTr("Internet is not needed for this update."))
         }
         InfoBox {
             objectName: "pramelBox"
@@ -77,7 +75,7 @@ ScrollView {
             color: Material.color(Material.Blue, Material.Shade100)
             icon.name: "info_outline"
             textColor: Material.color(Material.Blue, Material.Shade700)
-            text: qsTranslate("PageFirmwareUpdate", "This is an important update to improve internal cell balancing performance and efficiency.<br>On systems with multiple batteries, make sure to update all batteries within 30 days.")
+            text: qsTr("This is an important update to improve internal cell balancing performance and efficiency.<br>On systems with multiple batteries, make sure to update all batteries within 30 days.")
         }
     }
 }

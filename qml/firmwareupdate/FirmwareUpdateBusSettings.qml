@@ -6,8 +6,6 @@ import qml
 // The bus system's settings around a gateway's update: saved to a file the
 // user names once the gateway has read them, and written back from a file
 // afterwards. The page shows each button when its step is due.
-// The texts keep the translation context "PageFirmwareUpdate", under which they are
-// translated.
 ColumnLayout {
     id: busSettings
 
@@ -25,7 +23,7 @@ ColumnLayout {
         objectName: "saveKxbusSettingsButton"
         Layout.fillWidth: true
         visible: false
-        text: qsTranslate("PageFirmwareUpdate", "Save settings")
+        text: qsTr("Save settings")
         onClicked: saveDialog.open()
     }
     VButton {
@@ -33,13 +31,13 @@ ColumnLayout {
         objectName: "writeKxbusSettingsButton"
         Layout.fillWidth: true
         visible: false
-        text: qsTranslate("PageFirmwareUpdate", "Write config")
+        text: qsTr("Write config")
         onClicked: loadDialog.open()
     }
 
     FileDialog {
         id: loadDialog
-        title: qsTranslate("PageFirmwareUpdate", "Please select the settings file")
+        title: qsTr("Please select the settings file")
         nameFilters: ["*.zido"]
         onAccepted: {
             if (busSettings.mqtt)
@@ -51,7 +49,7 @@ ColumnLayout {
     FileDialog {
         id: saveDialog
         property url settingsLocation
-        title: qsTranslate("PageFirmwareUpdate", "Save settins")
+        title: qsTr("Save settins")
         fileMode: FileDialog.SaveFile
         nameFilters: ["*.zido"]
         onAccepted: {

@@ -4,8 +4,6 @@ import qml
 
 // Another firmware file for the update: from the file system on the
 // desktop, from the list of firmware files elsewhere.
-// The texts keep the translation context "PageFirmwareUpdate", under which they are
-// translated.
 VButton {
     id: choice
 
@@ -19,7 +17,7 @@ VButton {
     signal fileChosen(string file)
 
     objectName: "chooseFileButton"
-    text: qsTranslate("PageFirmwareUpdate", "Choose another firmware file")
+    text: qsTr("Choose another firmware file")
     onClicked: {
         if (VStyle.isDesktop) {
             fileDialog.open()

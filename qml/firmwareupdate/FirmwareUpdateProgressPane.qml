@@ -6,8 +6,6 @@ import qml
 // The progress of a running update: the percentage, the unit being written
 // when there are several, the gateway's own configuration step and the bar,
 // which runs without a figure while there is none to show.
-// The texts keep the translation context "PageFirmwareUpdate", under which they are
-// translated.
 ColumnLayout {
     id: pane
 
@@ -30,14 +28,14 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         font.pixelSize: 16
         visible: pane.showProgressText
-        text: qsTranslate("PageFirmwareUpdate", "%1%").arg(pane.progress)
+        text: qsTr("%1%").arg(pane.progress)
     }
     VLabel {
         objectName: "unitText"
         Layout.alignment: Qt.AlignHCenter
         font.pixelSize: 14
         visible: pane.showProgressText && pane.unit > 0 && pane.unitCount > 1
-        text: qsTranslate("PageFirmwareUpdate", "Updating unit %1 of %2").arg(pane.unit).arg(pane.unitCount)
+        text: qsTr("Updating unit %1 of %2").arg(pane.unit).arg(pane.unitCount)
     }
     VLabel {
         objectName: "configText"

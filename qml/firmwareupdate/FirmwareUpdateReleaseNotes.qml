@@ -5,8 +5,6 @@ import qml
 
 // The release notes of the firmware on offer, as far as they fit; the rest
 // opens in a dialog.
-// The texts keep the translation context "PageFirmwareUpdate", under which they are
-// translated.
 Item {
     id: notesBox
     objectName: "releaseNotesBox"
@@ -47,7 +45,7 @@ Item {
             anchors.right: parent.right
             font.pixelSize: 11
             font.underline: true
-            text: qsTranslate("PageFirmwareUpdate", "Show more")
+            text: qsTr("Show more")
         }
     }
     MouseArea {
@@ -59,7 +57,7 @@ Item {
     VMessageDialog {
         id: releaseNotesDialog
         objectName: "releaseNotesDialog"
-        title: qsTranslate("PageFirmwareUpdate", "Release Notes")
+        title: qsTr("Release Notes")
         textFormat: Text.MarkdownText
         text: notesBox.notes
         standardButtons: Dialog.Ok

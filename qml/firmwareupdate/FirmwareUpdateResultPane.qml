@@ -6,8 +6,6 @@ import qml
 // The notes under an update: that it is mandatory before it starts, that
 // it succeeded (and whether settings are still being recovered), or why it
 // failed, with the links of the result text.
-// The texts keep the translation context "PageFirmwareUpdate", under which they are
-// translated.
 ColumnLayout {
     id: pane
 
@@ -27,7 +25,7 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         visible: pane.mandatory
-        text: qsTranslate("PageFirmwareUpdate", "This firmware update is mandatory; it needs to be completed to continue.")
+        text: qsTr("This firmware update is mandatory; it needs to be completed to continue.")
     }
 
     VLabel {
@@ -37,8 +35,8 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         text: pane.recoverSettings
-              ? qsTranslate("PageFirmwareUpdate", "Your device has been updated. Settings are being recovered. This process could take a few minutes.")
-              : qsTranslate("PageFirmwareUpdate", "Your device has been updated, press continue to return to the device list page")
+              ? qsTr("Your device has been updated. Settings are being recovered. This process could take a few minutes.")
+              : qsTr("Your device has been updated, press continue to return to the device list page")
         opacity: pane.succeeded ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 500 } }

@@ -4,8 +4,6 @@ import qml
 // The texts of a firmware update's outcome: what a result of the hub's start
 // register or of a gateway means for the kind of firmware file, with the
 // help that goes with a failure. "" stands for success.
-// The texts keep the translation context "PageFirmwareUpdate", under which
-// they are translated.
 QtObject {
     // The extension of the product's firmware files (".dup", ".xup", ...),
     // which names the updater that gave the result.
@@ -18,8 +16,8 @@ QtObject {
         var host = "https://" + Utils.shortLinkHost + "/"
         var text = ""
         if (bluetooth && extension !== ".evcsup")
-            text += qsTranslate("PageFirmwareUpdate", "<br><b> Bluetooth tips:</b> Stay as close to the product as possible during the update. If you can't reconnect, you may need to <a href=\"%1\">remove the product from the list of paired devices</a> first.").arg(host + "TamseloConnect-remove-pairing")
-        text += qsTranslate("PageFirmwareUpdate", "<br><br><a href=\"%1\">Check the manual for Troubleshooting tips.</a><br>Don't worry, it is always possible to recover your product.<br>When asking for help, make sure to mention the error code.").arg(host + "TamseloConnect-troubleshooting")
+            text += qsTr("<br><b> Bluetooth tips:</b> Stay as close to the product as possible during the update. If you can't reconnect, you may need to <a href=\"%1\">remove the product from the list of paired devices</a> first.").arg(host + "TamseloConnect-remove-pairing")
+        text += qsTr("<br><br><a href=\"%1\">Check the manual for Troubleshooting tips.</a><br>Don't worry, it is always possible to recover your product.<br>When asking for help, make sure to mention the error code.").arg(host + "TamseloConnect-troubleshooting")
         return text
     }
 
@@ -27,7 +25,7 @@ QtObject {
     function hubResultText(value) {
         var v = Number(value)
         if (extension === ".vff")
-            return v !== 0 ? errorTexts.description("vff", v) + qsTranslate("PageFirmwareUpdate", "<br><b>Retry the update to restore the product firmware.</b>") + helpText() : ""
+            return v !== 0 ? errorTexts.description("vff", v) + qsTr("<br><b>Retry the update to restore the product firmware.</b>") + helpText() : ""
         if (v < 0x8000 || v > 0xFFFE)
             return ""
         var error = v - 0x8000
@@ -44,13 +42,13 @@ QtObject {
             break
         case ".evcsup":
             if (error === 0)
-                text = qsTranslate("PageFirmwareUpdate", "The firmware file couldn't be opened.")
+                text = qsTr("The firmware file couldn't be opened.")
             else if (error === 1)
-                text = qsTranslate("PageFirmwareUpdate", "Network data from the device couldn't be retrieved.")
+                text = qsTr("Network data from the device couldn't be retrieved.")
             else if (error === 7)
-                text = qsTranslate("PageFirmwareUpdate", "The connection was broken due to disconnection from the network")
+                text = qsTr("The connection was broken due to disconnection from the network")
             else
-                text = qsTranslate("PageFirmwareUpdate", "Network error ") + error
+                text = qsTr("Network error ") + error
             break
         default:
             text = "Uknown error " + error

@@ -1,4 +1,5 @@
 .pragma library
+.import "../js/Products.js" as Products
 
 // The decisions of the NQ gateway page that need no item: which console
 // generation opens, the portal's word for a gateway model and the uid list
@@ -28,7 +29,7 @@ const _deviceTypes = [
     { ids: [0xC008, 0xC00C], word: "orlinlarge" },
     { ids: [0xC013], word: "orlintouch" },
     { ids: [0xC00A, 0xC012, 0xC014], word: "orlinmedium" },
-    { ids: [0xC021], word: "strevin" }
+    { ids: [Products.kStrevinC021], word: "strevin" }
 ]
 
 function deviceType(productId) {

@@ -5,8 +5,6 @@ import qml
 // mains detection, the grid code's limits and the transfer switch (in its
 // two forms, with and without grid-code capabilities). Every row reads the
 // device's items throughout: made only once the page has them.
-// The texts keep the translation context "PageSettingsRodavaviDAGrid", under
-// which they are translated.
 Loader {
     id: sections
 
@@ -41,7 +39,7 @@ Loader {
                     }
 
                     objectName: "peMonitorRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "Monitor PE to Neutral voltage")
+                    name: qsTr("Monitor PE to Neutral voltage")
                     item: ZUdiItem {
                         id: peCopy
                     }
@@ -75,7 +73,7 @@ Loader {
                 id: peWarning
 
                 objectName: "peWarning"
-                text: qsTranslate("PageSettingsRodavaviDAGrid", "Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.<br><br>Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.")
+                text: qsTr("Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.<br><br>Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.")
                 onAccepted: {
                     if (peMonitorRow.device.valid)
                         peMonitorRow.device.setValue(0)
@@ -87,21 +85,21 @@ Loader {
 
             ItemsGroup {
                 objectName: "lomSection"
-                headerText: qsTranslate("PageSettingsRodavaviDAGrid", "Loss of mains detection")
+                headerText: qsTr("Loss of mains detection")
                 show: sections.gp.fwHasGridCodeCapabilities && (lomAcIn1Row.show || lomAcIn2Row.show)
 
                 LomRow {
                     id: lomAcIn1Row
                     warning: lomWarning
                     objectName: "lomAcIn1Row"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC Input 1")
+                    name: qsTr("AC Input 1")
                     item: sections.grid.acIn1LomDetection
                 }
                 LomRow {
                     id: lomAcIn2Row
                     warning: lomWarning
                     objectName: "lomAcIn2Row"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC Input 2")
+                    name: qsTr("AC Input 2")
                     item: sections.grid.acIn2LomDetection
                 }
             }
@@ -132,21 +130,21 @@ Loader {
                 GridCodeSettingItemSpinBox {
                     id: overVoltageRow
                     objectName: "overVoltageRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "Over voltage U>")
-                    description: qsTranslate("PageSettingsRodavaviDAGrid", "(10 min. running mean)")
+                    name: qsTr("Over voltage U>")
+                    description: qsTr("(10 min. running mean)")
                     item: sections.grid.acInOverVoltage10Min
                 }
                 AuxRow {
                     id: aux1Row
                     objectName: "aux1Row"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "Use Aux1 as disable FeedIn signal")
+                    name: qsTr("Use Aux1 as disable FeedIn signal")
                     item: sections.grid.acIn1AuxIn1AsDisableFeedIn
                     polarity: sections.gp.isPolarityOnAuxInput0
                 }
                 AuxRow {
                     id: aux2Row
                     objectName: "aux2Row"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "Use Aux2 as limit charger signal")
+                    name: qsTr("Use Aux2 as limit charger signal")
                     item: sections.grid.acIn1AuxIn2AsLimitChargerSignal !== undefined ? sections.grid.acIn1AuxIn2AsLimitChargerSignal
                                                                                   : null
                     polarity: sections.gp.isPolarityOnAuxInput1
@@ -154,43 +152,43 @@ Loader {
                 GridCodeSettingItemSpinBox {
                     id: overFreqStartRow
                     objectName: "overFreqStartRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "Start freq f>")
-                    description: qsTranslate("PageSettingsRodavaviDAGrid", "Over frequency power response")
+                    name: qsTr("Start freq f>")
+                    description: qsTr("Over frequency power response")
                     item: sections.grid.acInPfOverFreqStart
                     show: isValid && sections.overFrequencyHere
                 }
                 GridCodeSettingItemSpinBox {
                     id: overFreqDroopRow
                     objectName: "overFreqDroopRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "Droop f>")
-                    description: qsTranslate("PageSettingsRodavaviDAGrid", "Over frequency power response")
+                    name: qsTr("Droop f>")
+                    description: qsTr("Over frequency power response")
                     item: sections.grid.acInPfOverFreqDroop
                     show: isValid && sections.overFrequencyHere
                 }
                 GridCodeSettingItemSpinBox {
                     id: maxCurrentRow
                     objectName: "maxCurrentRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "Max AC current")
-                    description: qsTranslate("PageSettingsRodavaviDAGrid", "as % of INom")
+                    name: qsTr("Max AC current")
+                    description: qsTr("as % of INom")
                     item: sections.grid.acInMaxCurrentPercentage
                 }
                 GridCodeSettingItemSpinBox {
                     id: apparentPowerRow
                     objectName: "apparentPowerRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "Limit generated apparent power to")
-                    description: qsTranslate("PageSettingsRodavaviDAGrid", "as % of rated power")
+                    name: qsTr("Limit generated apparent power to")
+                    description: qsTr("as % of rated power")
                     item: sections.grid.acInLimitGeneratedApparentPower
                 }
                 GridCodeSettingItemSpinBox {
                     id: psMaxRow
                     objectName: "psMaxRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "PSMax")
+                    name: qsTr("PSMax")
                     item: sections.grid.acInPsMax
                 }
                 GridCodeSettingItemSpinBox {
                     id: pcMaxRow
                     objectName: "pcMaxRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "PCMax")
+                    name: qsTr("PCMax")
                     item: sections.grid.acInPcMax
                 }
             }
@@ -199,14 +197,14 @@ Loader {
 
             ItemsGroup {
                 objectName: "transferSwitchSection"
-                headerText: qsTranslate("PageSettingsRodavaviDAGrid", "Transfer switch for AC Input 1")
+                headerText: qsTr("Transfer switch for AC Input 1")
                 show: !sections.gp.fwHasGridCodeCapabilities
 
                 PlainVoltageRow {
                     id: plainLowOffRow
                     objectName: "plainLowOffRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC low voltage disconnect")
-                    dialogDescription: qsTranslate("PageSettingsRodavaviDAGrid", "AC input will be deactivated when voltage drops below this level.")
+                    name: qsTr("AC low voltage disconnect")
+                    dialogDescription: qsTr("AC input will be deactivated when voltage drops below this level.")
                     item: sections.grid.acLowSwitchInputOff
                     function setValueConversion(val) {
                         sections.gp.adjustRangeHigher(val, plainLowOnRow, 1)
@@ -216,8 +214,8 @@ Loader {
                 PlainVoltageRow {
                     id: plainLowOnRow
                     objectName: "plainLowOnRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC low voltage connect")
-                    dialogDescription: qsTranslate("PageSettingsRodavaviDAGrid", "Voltage at which the AC input will be activated after a disconnection by the low AC voltage.")
+                    name: qsTr("AC low voltage connect")
+                    dialogDescription: qsTr("Voltage at which the AC input will be activated after a disconnection by the low AC voltage.")
                     item: sections.grid.acLowSwitchInputOn
                     function setValueConversion(val) {
                         sections.gp.adjustRangeLower(val, plainLowOffRow, 1)
@@ -227,8 +225,8 @@ Loader {
                 PlainVoltageRow {
                     id: plainHighOnRow
                     objectName: "plainHighOnRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC high voltage connect")
-                    dialogDescription: qsTranslate("PageSettingsRodavaviDAGrid", "Voltage at which the AC input will be activated after a disconnection by the high AC voltage.")
+                    name: qsTr("AC high voltage connect")
+                    dialogDescription: qsTr("Voltage at which the AC input will be activated after a disconnection by the high AC voltage.")
                     item: sections.grid.acHighSwitchInputOn
                     function setValueConversion(val) {
                         sections.gp.adjustRangeHigher(val, plainHighOffRow, 1)
@@ -238,8 +236,8 @@ Loader {
                 PlainVoltageRow {
                     id: plainHighOffRow
                     objectName: "plainHighOffRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC high voltage disconnect")
-                    dialogDescription: qsTranslate("PageSettingsRodavaviDAGrid", "AC input will be deactivated when voltage rises above this level.")
+                    name: qsTr("AC high voltage disconnect")
+                    dialogDescription: qsTr("AC input will be deactivated when voltage rises above this level.")
                     item: sections.grid.acHighSwitchInputOff
                     function setValueConversion(val) {
                         sections.gp.adjustRangeLower(val, plainHighOnRow, 1)
@@ -260,14 +258,14 @@ Loader {
 
             ItemsGroup {
                 objectName: "gridTransferSwitchSection"
-                headerText: qsTranslate("PageSettingsRodavaviDAGrid", "Transfer switch for AC Input 1")
+                headerText: qsTr("Transfer switch for AC Input 1")
                 show: sections.gp.fwHasGridCodeCapabilities && (lowOffRow.show || lowOnRow.show || highOnRow.show
                                                             || highOffRow.show || upsRow.show)
 
                 GridCodeSettingItemSpinBox {
                     id: lowOffRow
                     objectName: "lowOffRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC Low voltage disconnect")
+                    name: qsTr("AC Low voltage disconnect")
                     item: sections.grid.acLowSwitchInputOff
                     enabled: true
                     function setValueConversion(val) {
@@ -278,7 +276,7 @@ Loader {
                 GridCodeSettingItemSpinBox {
                     id: lowOnRow
                     objectName: "lowOnRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC Low voltage connect")
+                    name: qsTr("AC Low voltage connect")
                     item: sections.grid.acLowSwitchInputOn
                     enabled: true
                     function setValueConversion(val) {
@@ -289,7 +287,7 @@ Loader {
                 GridCodeSettingItemSpinBox {
                     id: highOnRow
                     objectName: "highOnRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC high voltage connect")
+                    name: qsTr("AC high voltage connect")
                     item: sections.grid.acHighSwitchInputOn
                     enabled: true
                     function setValueConversion(val) {
@@ -300,7 +298,7 @@ Loader {
                 GridCodeSettingItemSpinBox {
                     id: highOffRow
                     objectName: "highOffRow"
-                    name: qsTranslate("PageSettingsRodavaviDAGrid", "AC high voltage disconnect")
+                    name: qsTr("AC high voltage disconnect")
                     item: sections.grid.acHighSwitchInputOff
                     enabled: true
                     function setValueConversion(val) {
@@ -374,7 +372,7 @@ Loader {
 
     // Bits 0-1 of the control word: 1 on, 2 off, 0 not available.
     component UpsRow: SettingItemSwitch {
-        name: qsTranslate("PageSettingsRodavaviDAGrid", "UPS function")
+        name: qsTr("UPS function")
         item: sections.items.general_settings.acIn1ControlBehaviour
         uncheckedValue: 2
         show: item !== null && item.valid && sections.gp.decodeTwoBits(item.value, 0) !== 0

@@ -7,8 +7,6 @@ import qml
 // The grid page's feed-in group: whether the device may feed in, from which
 // sources and up to what power, and why it does not while it may. Shown once
 // the device has answered for one of its three items.
-// The texts keep the translation context "PageSettingsRodavaviDAGrid", under
-// which they are translated.
 ItemsGroup {
     id: feedIn
 
@@ -20,10 +18,10 @@ ItemsGroup {
     readonly property ZUdiItem reason: items !== null ? items.live_data.acIn1NoFeedInReason : null
     readonly property bool feedInAllowed: config !== null && config.valid
                                           && gridPage.decodeTwoBits(config.value, 0) === 1
-    readonly property var reasonTexts: [qsTranslate("PageSettingsRodavaviDAGrid", "The selected grid code does not allow feed-in"),
-        qsTranslate("PageSettingsRodavaviDAGrid", "The relay test is not completed"), qsTranslate("PageSettingsRodavaviDAGrid", "ESS control prevents feed-in"),
-        qsTranslate("PageSettingsRodavaviDAGrid", "An AUX input prevents feed-in"), qsTranslate("PageSettingsRodavaviDAGrid", "BMS missing"), qsTranslate("PageSettingsRodavaviDAGrid", "A user setting prevents feed-in"),
-        qsTranslate("PageSettingsRodavaviDAGrid", "The inverter is switched off"), qsTranslate("PageSettingsRodavaviDAGrid", "AC input relay open")]
+    readonly property var reasonTexts: [qsTr("The selected grid code does not allow feed-in"),
+        qsTr("The relay test is not completed"), qsTr("ESS control prevents feed-in"),
+        qsTr("An AUX input prevents feed-in"), qsTr("BMS missing"), qsTr("A user setting prevents feed-in"),
+        qsTr("The inverter is switched off"), qsTr("AC input relay open")]
     property int reasonCount: 0
 
     function _synchronized(item) {
@@ -42,14 +40,14 @@ ItemsGroup {
                 found.push(reasonTexts[bit])
         }
         reasonCount = found.length
-        var text = (found.length > 1 ? qsTranslate("PageSettingsRodavaviDAGrid", "Reasons: ") : qsTranslate("PageSettingsRodavaviDAGrid", "Reason: ")) + "<ul>"
+        var text = (found.length > 1 ? qsTr("Reasons: ") : qsTr("Reason: ")) + "<ul>"
         for (var i = 0; i < found.length; ++i)
             text += "<li>" + Utils.escapeHtml(found[i]) + "</li>"
         reasonDialog.text = text + "</ul>"
     }
 
     objectName: "feedInSection"
-    headerText: qsTranslate("PageSettingsRodavaviDAGrid", "Feed-in configuration")
+    headerText: qsTr("Feed-in configuration")
     show: items !== null && items.supportFeedIn === true && (_synchronized(config) || _synchronized(powerLimit)
                                            || _synchronized(reason))
 
@@ -66,34 +64,34 @@ ItemsGroup {
     FieldSwitch {
         group: feedIn
         objectName: "feedInAllowedRow"
-        name: qsTranslate("PageSettingsRodavaviDAGrid", "Feed-in allowed")
+        name: qsTr("Feed-in allowed")
         start: 0
         show: feedIn.config !== null && feedIn.config.valid && (field === 1 || field === 2)
     }
     FieldSwitch {
         group: feedIn
         objectName: "acPvFeedInRow"
-        name: qsTranslate("PageSettingsRodavaviDAGrid", "AC-coupled PV - feed-in excess")
+        name: qsTr("AC-coupled PV - feed-in excess")
         start: 2
     }
     FieldSwitch {
         group: feedIn
         objectName: "dcPvFeedInRow"
-        name: qsTranslate("PageSettingsRodavaviDAGrid", "DC-coupled PV - feed-in excess")
+        name: qsTr("DC-coupled PV - feed-in excess")
         start: 4
     }
     FieldSwitch {
         group: feedIn
         id: limitRow
         objectName: "limitFeedInRow"
-        name: qsTranslate("PageSettingsRodavaviDAGrid", "Limit system feed-in")
+        name: qsTr("Limit system feed-in")
         start: 6
     }
     SettingItemSpinBox {
         readonly property bool limited: limitRow.show && limitRow.field === 1
 
         objectName: "maxFeedInRow"
-        name: qsTranslate("PageSettingsRodavaviDAGrid", "Maximum feed-in")
+        name: qsTr("Maximum feed-in")
         item: feedIn.powerLimit
         show: limited
         enabled: limited
@@ -107,13 +105,13 @@ ItemsGroup {
     }
     SettingItem {
         objectName: "feedInNotActiveRow"
-        name: qsTranslate("PageSettingsRodavaviDAGrid", "Feed-in not active")
+        name: qsTr("Feed-in not active")
         acceptMouseEvents: false
         show: feedIn.feedInAllowed && feedIn.reason !== null && feedIn.reason.valid && Number(feedIn.reason.value) > 0
 
         VButton {
             objectName: "feedInReasonButton"
-            text: feedIn.reasonCount > 1 ? qsTranslate("PageSettingsRodavaviDAGrid", "Check reasons") : qsTranslate("PageSettingsRodavaviDAGrid", "Check reason")
+            text: feedIn.reasonCount > 1 ? qsTr("Check reasons") : qsTr("Check reason")
             Layout.minimumWidth: 80
             Layout.alignment: Qt.AlignLeft
             onClicked: reasonDialog.open()
@@ -124,7 +122,7 @@ ItemsGroup {
         id: reasonDialog
 
         objectName: "feedInReasonDialog"
-        title: qsTranslate("PageSettingsRodavaviDAGrid", "Feed-in not active")
+        title: qsTr("Feed-in not active")
         standardButtons: Dialog.Ok
     }
 

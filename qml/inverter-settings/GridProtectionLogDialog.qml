@@ -5,8 +5,8 @@ import qml
 
 // The NS protection log of the grid page: the events of the device's log
 // slots with their times, read afresh while the dialog is open.
-// The texts keep the translation context "PageSettingsRodavaviDAGrid", under
-// which they are translated.
+// Its title, which the grid settings page shows too, keeps that page's
+// translation context, so the two are translated alike.
 VDialog {
     id: dialog
 
@@ -46,7 +46,7 @@ VDialog {
         VLabel {
             id: emptyLabel
             objectName: "nsLogEmptyLabel"
-            text: qsTranslate("PageSettingsRodavaviDAGrid", "No events are currently logged.")
+            text: qsTr("No events are currently logged.")
             wrapMode: Text.WordWrap
             visible: eventsModel.count === 0
             Layout.fillWidth: true

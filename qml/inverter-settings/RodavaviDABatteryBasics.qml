@@ -6,8 +6,6 @@ import qml
 // The battery itself on the battery page: voltage, capacity, current
 // limits, preset, chemistry, remote mode, expert mode and BMS control, and
 // the shared voltage and temperature sense.
-// The texts keep the translation context "PageSettingsRodavaviDABattery",
-// under which they are translated.
 Loader {
     // The battery page: its items and the state the rows share.
     property Item page: null
@@ -21,7 +19,7 @@ Loader {
 
                 SettingItemText {
                     objectName: "batteryVoltageRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Battery voltage")
+                    name: qsTr("Battery voltage")
                     item: page._battery.batteryVoltageSetting
                     enabled: false
                     function getValueConversion(val) {
@@ -30,7 +28,7 @@ Loader {
                 }
                 SettingItemSpinBox {
                     objectName: "capacityRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Battery Capacity")
+                    name: qsTr("Battery Capacity")
                     item: page.items.dyncutoff_settings.batteryCapacity
                     realFrom: 0
                     realTo: 10000000
@@ -40,7 +38,7 @@ Loader {
                 }
                 SettingItemSpinBox {
                     objectName: "chargeCurrentRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Max charge current")
+                    name: qsTr("Max charge current")
                     item: page._battery.chargeCurrentLimit
                     realFrom: page._value(page._battery.chargerMinCurrent, 0)
                     realTo: page._value(page._battery.chargerMaxCurrent, 99999)
@@ -50,12 +48,12 @@ Loader {
                 }
                 SettingItemSpinBoxSwitch {
                     objectName: "dischargeSwitchRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Max discharge current")
+                    name: qsTr("Max discharge current")
                     item: page._battery.dischargeCurrentLimit
                     visible: !page._battery.maxDischargeCurrent.valid
                     dialogDescription: page._dischargeDescription
-                    switchText: qsTranslate("PageSettingsRodavaviDABattery", "Enable limit")
-                    disabledText: qsTranslate("PageSettingsRodavaviDABattery", "Disabled")
+                    switchText: qsTr("Enable limit")
+                    disabledText: qsTr("Disabled")
                     realFrom: 1.0
                     realTo: page._chargerMax >= 0 ? 2 * page._chargerMax : 99999
                     disabledValue: realTo
@@ -66,7 +64,7 @@ Loader {
                 }
                 SettingItemSpinBox {
                     objectName: "dischargeRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Max discharge current")
+                    name: qsTr("Max discharge current")
                     item: page._battery.dischargeCurrentLimit
                     visible: page._battery.maxDischargeCurrent.valid
                     dialogDescription: page._dischargeDescription
@@ -78,7 +76,7 @@ Loader {
                 }
                 SettingItemBatteryPresets {
                     objectName: "presetRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Battery preset")
+                    name: qsTr("Battery preset")
                     items: page.items
                     batteryVoltageFactor: page.batteryVoltageFactor
                     productPresetsSelectable: true
@@ -105,29 +103,29 @@ Loader {
                 }
                 SettingItemRadioButtonDialog {
                     objectName: "chemistryRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Battery chemistry")
+                    name: qsTr("Battery chemistry")
                     item: page._battery.battteryChemistry
                     enabled: page.userDefined
                     values: page.chemistryChoices
                 }
                 SettingItemRadioButtonDialog {
                     objectName: "remoteModeRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Remote Mode")
+                    name: qsTr("Remote Mode")
                     item: page._battery.remoteMode
                     enabled: page.userDefined
                     values: page.remoteModeChoices
                 }
                 SettingItemExpertMode {
                     objectName: "expertModeRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Expert mode")
-                    cautionTitle: qsTranslate("PageSettingsRodavaviDABattery", "Caution!")
-                    cautionText: qsTranslate("PageSettingsRodavaviDABattery", "The defaults work well for most installations. <br><br>Change expert settings only if your equipment has special requirements.")
+                    name: qsTr("Expert mode")
+                    cautionTitle: qsTr("Caution!")
+                    cautionText: qsTr("The defaults work well for most installations. <br><br>Change expert settings only if your equipment has special requirements.")
                     onExpertModeChosen: on => page.expertModeEnabled = on
                 }
                 SubpageItem {
                     objectName: "bmsRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "BMS controlled")
-                    value: qsTranslate("PageSettingsRodavaviDABattery", "Yes")
+                    name: qsTr("BMS controlled")
+                    value: qsTr("Yes")
                     visible: page.items.settings.bmsPresent.valid && Number(page.items.settings.bmsPresent.value) === 1
                     subPage: ProductsHelper.pageUrl("PageSettingsBmsControl.qml") !== ""
                              ? [ProductsHelper.pageUrl("PageSettingsBmsControl.qml"), {
@@ -139,19 +137,19 @@ Loader {
 
             ItemsGroup {
                 objectName: "sharedSenseGroup"
-                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Shared sense")
+                headerText: qsTr("Shared sense")
                 show: svsRow.show || stsRow.show
 
                 SenseSwitch {
                     id: svsRow
                     objectName: "svsRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Shared voltage sense (SVS)")
+                    name: qsTr("Shared voltage sense (SVS)")
                     item: page._battery.sharedVoltageSense
                 }
                 SenseSwitch {
                     id: stsRow
                     objectName: "stsRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Shared temperature sense (STS)")
+                    name: qsTr("Shared temperature sense (STS)")
                     item: page._battery.sharedTemperatureSense
                 }
             }
@@ -169,6 +167,6 @@ Loader {
 
         show: item.valid
         enabled: _state === 0 || _state === 1
-        description: _state === 2 ? qsTranslate("PageSettingsRodavaviDABattery", "Forced off") : _state === 3 ? qsTranslate("PageSettingsRodavaviDABattery", "Forced on") : ""
+        description: _state === 2 ? qsTr("Forced off") : _state === 3 ? qsTr("Forced on") : ""
     }
 }

@@ -5,8 +5,6 @@ import qml
 
 // When the battery page stops discharging: shutdown on low SOC, the low
 // battery voltages beside dynamic cut off, and the sustain voltage.
-// The texts keep the translation context "PageSettingsRodavaviDABattery",
-// under which they are translated.
 Loader {
     // The battery page: its items and the state the rows share.
     property Item page: null
@@ -17,18 +15,18 @@ Loader {
         ItemsGroupSection {
             ItemsGroup {
                 objectName: "lowSocGroup"
-                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Low SOC shutdown")
+                headerText: qsTr("Low SOC shutdown")
 
                 SettingItemSwitch {
                     id: socShutdownRow
                     objectName: "socShutdownRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Shutdown on low SOC")
+                    name: qsTr("Shutdown on low SOC")
                     item: page._battery.socLowShutdownEnabled
                 }
                 SettingItemSpinBox {
                     id: socShutdownLevelRow
                     objectName: "socShutdownLevelRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Shutdown SOC level")
+                    name: qsTr("Shutdown SOC level")
                     item: page._battery.socLowShutdown
                     enabled: socShutdownRow.checked
                     realFrom: 1
@@ -44,7 +42,7 @@ Loader {
                 SettingItemSpinBox {
                     id: socRestartLevelRow
                     objectName: "socRestartLevelRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Restart SOC level")
+                    name: qsTr("Restart SOC level")
                     item: page._battery.socLowRestart
                     enabled: socShutdownRow.checked
                     realFrom: 1
@@ -61,12 +59,12 @@ Loader {
 
             ItemsGroup {
                 objectName: "dynCutoffGroup"
-                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Dynamic cut off")
+                headerText: qsTr("Dynamic cut off")
 
                 SubpageItem {
                     objectName: "dynCutoffRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Dynamic cut off")
-                    value: page._dynamicCutoff ? qsTranslate("PageSettingsRodavaviDABattery", "Enabled") : qsTranslate("PageSettingsRodavaviDABattery", "Disabled")
+                    name: qsTr("Dynamic cut off")
+                    value: page._dynamicCutoff ? qsTr("Enabled") : qsTr("Disabled")
                     notifications: page.items.getPreviewSettings("dyncutoff_settings")
                     safePush: false
                     subPage: ProductsHelper.pageUrl("PageSettingsRodavaviDADynCutoff.qml") !== ""
@@ -78,10 +76,10 @@ Loader {
                 LowVoltageRow {
                     id: shutdownVoltageRow
                     objectName: "shutdownVoltageRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Low battery shut down")
+                    name: qsTr("Low battery shut down")
                     item: page._battery.lowBatteryShutdownVoltage
                     enabled: page._dynamicCutoffOff && page.userDefined
-                    valueText: page._dynamicCutoff ? qsTranslate("PageSettingsRodavaviDABattery", "Dynamic") : "%1%2"
+                    valueText: page._dynamicCutoff ? qsTr("Dynamic") : "%1%2"
                     function setValueConversion(val) {
                         page.adjustRangeHigher(val, restartVoltageRow, 0.1)
                         return val
@@ -90,7 +88,7 @@ Loader {
                 LowVoltageRow {
                     id: restartVoltageRow
                     objectName: "restartVoltageRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Low battery restart & alarm")
+                    name: qsTr("Low battery restart & alarm")
                     item: page._battery.lowBatteryVoltageAlarm
                     enabled: page.userDefined
                     function setValueConversion(val) {
@@ -100,7 +98,7 @@ Loader {
                 }
                 LowVoltageRow {
                     objectName: "chargeDetectRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Charge detect")
+                    name: qsTr("Charge detect")
                     item: page._battery.lowBatteryVoltageAlarmClear
                     enabled: page.userDefined
                 }
@@ -108,13 +106,13 @@ Loader {
 
             ItemsGroup {
                 objectName: "sustainGroup"
-                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Sustain voltage")
+                headerText: qsTr("Sustain voltage")
                 show: page._qfSmart && page._battery.sustainVoltageFirst24h.valid
                       && page._battery.sustainVoltageAfter24h.valid
 
                 SettingItemSpinBox {
                     objectName: "sustainFirstRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "During the first 24 hours")
+                    name: qsTr("During the first 24 hours")
                     item: page._battery.sustainVoltageFirst24h
                     show: !page._lithium
                     realFrom: 0
@@ -125,7 +123,7 @@ Loader {
                 }
                 SettingItemSpinBox {
                     objectName: "sustainAfterRow"
-                    name: page._lithium ? qsTranslate("PageSettingsRodavaviDABattery", "Sustain voltage") : qsTranslate("PageSettingsRodavaviDABattery", "After the first 24 hours")
+                    name: page._lithium ? qsTr("Sustain voltage") : qsTr("After the first 24 hours")
                     item: page._battery.sustainVoltageAfter24h
                     realFrom: 0.01
                     realTo: 100
@@ -135,7 +133,7 @@ Loader {
                 }
                 SettingItem {
                     objectName: "sustainInfoRow"
-                    description: qsTranslate("PageSettingsRodavaviDABattery", "Click for more info. about sustain voltage.")
+                    description: qsTr("Click for more info. about sustain voltage.")
                     onClicked: sustainDialog.open()
                 }
             }
@@ -144,12 +142,12 @@ Loader {
                 id: sustainDialog
 
                 objectName: "sustainDialog"
-                title: qsTranslate("PageSettingsRodavaviDABattery", "Sustain voltage")
+                title: qsTr("Sustain voltage")
                 standardButtons: Dialog.Ok
-                text: qsTranslate("PageSettingsRodavaviDABattery", "When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.<br>To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.<br>For more info, refer to the ")
+                text: qsTr("When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.<br>To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.<br>For more info, refer to the ")
                       + "<a href=\"" + Utils.webLink("manual/energy-storage/controlling-depth-of-discharge.html") + "\">"
-                      + qsTranslate("PageSettingsRodavaviDABattery", "controlling depth of discharge chapter") + "</a>" + qsTranslate("PageSettingsRodavaviDABattery", " of the ") + "<a href=\""
-                      + Utils.webLink("manual/energy-storage/index.html") + "\">" + qsTranslate("PageSettingsRodavaviDABattery", "Energy Storage manual") + "</a>."
+                      + qsTr("controlling depth of discharge chapter") + "</a>" + qsTr(" of the ") + "<a href=\""
+                      + Utils.webLink("manual/energy-storage/index.html") + "\">" + qsTr("Energy Storage manual") + "</a>."
             }
         }
     }

@@ -4,8 +4,6 @@ import QtQuick.Layouts
 import qml
 
 // The battery monitor on the battery page, shown in expert mode only.
-// The texts keep the translation context "PageSettingsRodavaviDABattery",
-// under which they are translated.
 Loader {
     // The battery page: its items and the state the rows share.
     property Item page: null
@@ -16,12 +14,12 @@ Loader {
         ItemsGroupSection {
             ItemsGroup {
                 objectName: "monitorGroup"
-                headerText: qsTranslate("PageSettingsRodavaviDABattery", "Battery monitor")
+                headerText: qsTr("Battery monitor")
                 show: page.expertModeEnabled
 
                 MonitorRow {
                     objectName: "peukertRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Peukert exponent")
+                    name: qsTr("Peukert exponent")
                     item: page._battery.batteryPeukertExponent
                     realFrom: 1
                     realTo: 1.5
@@ -31,29 +29,29 @@ Loader {
                 }
                 MonitorRow {
                     objectName: "chargeEfficiencyRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Charge efficiency factor")
+                    name: qsTr("Charge efficiency factor")
                     item: page._battery.batteryChargeEfficiency
                     realFrom: 50
                     realTo: 100
                 }
                 MonitorRow {
                     objectName: "dischargeFloorRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Discharge floor")
+                    name: qsTr("Discharge floor")
                     item: page._battery.dischargeFloor
                     realTo: 99
                 }
                 MonitorRow {
                     objectName: "socBulkFinishedRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "State of charge when bulk finished")
+                    name: qsTr("State of charge when bulk finished")
                     item: page._battery.socWhenBulkFinished
                     visible: item.valid
                     realTo: 100
                 }
                 RodavaviDABatteryActionRow {
                     objectName: "synchronizeRow"
-                    name: qsTranslate("PageSettingsRodavaviDABattery", "Synchronize SOC to 100%")
+                    name: qsTr("Synchronize SOC to 100%")
                     item: page._battery.synchronizeBattery
-                    buttonText: qsTranslate("PageSettingsRodavaviDABattery", "Synchronize")
+                    buttonText: qsTr("Synchronize")
                     onButtonClicked: syncDialog.open()
                 }
             }
@@ -62,8 +60,8 @@ Loader {
                 id: syncDialog
                 objectName: "syncDialog"
                 closePolicy: Popup.NoAutoClose
-                title: qsTranslate("PageSettingsRodavaviDABattery", "Synchronize")
-                text: qsTranslate("PageSettingsRodavaviDABattery", "Set battery SOC to 100%?")
+                title: qsTr("Synchronize")
+                text: qsTr("Set battery SOC to 100%?")
                 onAccepted: page._battery.synchronizeBattery.setValue(1)
             }
         }

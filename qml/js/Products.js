@@ -21,6 +21,13 @@ var _kxBusInverters = [0x1421, 0x2800]
 var _rodavaviDA = [0xA401, 0xA404]
 var _dorvaQF = [0xA441, 0xA447]
 
+// The cellular gateways, and the models that some rules single out: the
+// build reads these three lines into TcProductFamilies.h for the C++ side,
+// so write them in this form.
+var kStrevinGateways = [0xC021, 0xC022, 0xC02C]
+var kStrevinC021 = 0xC021
+var kStrevin530 = 0xC02C
+
 function _inRange(id, range) {
     return id >= range[0] && id <= range[1]
 }
@@ -574,7 +581,7 @@ var _rows = [
         }
     },
     {
-        "ids": [0xC021, 0xC022, 0xC02C],
+        "ids": kStrevinGateways,
         "set": {
             "icon": "/theme/ic_strevin.svg",
             "page": "PageStrevin.qml",
@@ -584,8 +591,8 @@ var _rows = [
             "family": "Strevin"
         },
         "refine": function (r) {
-            r.model = r.pid === 0xC02C ? "Strevin 530" : "Strevin 520"
-            r.lteM = r.pid !== 0xC02C
+            r.model = r.pid === kStrevin530 ? "Strevin 530" : "Strevin 520"
+            r.lteM = r.pid !== kStrevin530
         }
     },
     {

@@ -3,8 +3,6 @@
 // Texts of numbers, units, durations and dates. Number texts never follow
 // the locale: they use "." and no grouping, as the devices and the history
 // files do.
-// The texts keep the translation context "Utils", under which they are
-// translated.
 
 // ---------------------------------------------------------------------------
 // Number texts
@@ -134,12 +132,12 @@ function secondsToString(secs) {
         var minutes = Math.floor((s % 3600) / 60)
         var seconds = s % 60
         if (days > 0)
-            return qsTranslate("Utils", "%1d %2h").arg(days).arg(hours)
+            return qsTr("%1d %2h").arg(days).arg(hours)
         if (hours > 0)
-            return qsTranslate("Utils", "%1h %2m").arg(hours).arg(minutes)
+            return qsTr("%1h %2m").arg(hours).arg(minutes)
         if (minutes > 0)
-            return qsTranslate("Utils", "%1m %2s").arg(minutes).arg(seconds)
-        return qsTranslate("Utils", "%1s").arg(seconds)
+            return qsTr("%1m %2s").arg(minutes).arg(seconds)
+        return qsTr("%1s").arg(seconds)
     })
 }
 
@@ -151,10 +149,10 @@ function minutesToString(mins) {
         var hours = Math.floor((m - days * 1440) / 60)
         var minutes = Math.floor(m - days * 1440 - hours * 60 + 0.5)
         if (days > 0)
-            return qsTranslate("Utils", "%1d %2h").arg(days).arg(hours)
+            return qsTr("%1d %2h").arg(days).arg(hours)
         if (hours > 0)
-            return qsTranslate("Utils", "%1h %2m").arg(hours).arg(minutes)
-        return qsTranslate("Utils", "%1m").arg(minutes)
+            return qsTr("%1h %2m").arg(hours).arg(minutes)
+        return qsTr("%1m").arg(minutes)
     })
 }
 
@@ -260,13 +258,13 @@ function formatDate(date, formatStr, atUTC) {
     var minute = atUTC ? date.getUTCMinutes() : date.getMinutes()
     var second = atUTC ? date.getUTCSeconds() : date.getSeconds()
 
-    var longMonths = [qsTranslate("Utils", "January"), qsTranslate("Utils", "February"), qsTranslate("Utils", "March"),
-                      qsTranslate("Utils", "April"), qsTranslate("Utils", "May"), qsTranslate("Utils", "June"),
-                      qsTranslate("Utils", "July"), qsTranslate("Utils", "August"), qsTranslate("Utils", "September"),
-                      qsTranslate("Utils", "October"), qsTranslate("Utils", "November"), qsTranslate("Utils", "December")]
-    var shortMonths = [qsTranslate("Utils", "Jan"), qsTranslate("Utils", "Feb"), qsTranslate("Utils", "Mar"), qsTranslate("Utils", "Apr"),
-                       qsTranslate("Utils", "May"), qsTranslate("Utils", "Jun"), qsTranslate("Utils", "Jul"), qsTranslate("Utils", "Aug"),
-                       qsTranslate("Utils", "Sep"), qsTranslate("Utils", "Oct"), qsTranslate("Utils", "Nov"), qsTranslate("Utils", "Dec")]
+    var longMonths = [qsTr("January"), qsTr("February"), qsTr("March"),
+                      qsTr("April"), qsTr("May"), qsTr("June"),
+                      qsTr("July"), qsTr("August"), qsTr("September"),
+                      qsTr("October"), qsTr("November"), qsTr("December")]
+    var shortMonths = [qsTr("Jan"), qsTr("Feb"), qsTr("Mar"), qsTr("Apr"),
+                       qsTr("May"), qsTr("Jun"), qsTr("Jul"), qsTr("Aug"),
+                       qsTr("Sep"), qsTr("Oct"), qsTr("Nov"), qsTr("Dec")]
 
     var replacements = [
         ["yyyy", String(year)],

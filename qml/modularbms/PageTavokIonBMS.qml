@@ -260,9 +260,15 @@ DevicePage {
         id: liveDataValues
 
         ColumnLayout {
+            id: liveColumn
             objectName: "liveValues"
             width: root.large ? landscapePane.width : portraitFlickable.width
             spacing: 16
+            // The value grids hold as many 160-wide cells as fit beside their
+            // section's and their own margins (64 in all), two at most: a
+            // grid wider than the column would widen every row of it, and
+            // the values at their right ends would run off the pane.
+            readonly property int gridColumns: Math.max(1, Math.min(2, Math.floor((width - 64 + 8) / 168)))
 
             LiveDataSection {
                 description: qsTr("BMS Status")
@@ -324,7 +330,7 @@ DevicePage {
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
-                    columns: 2
+                    columns: liveColumn.gridColumns
                     columnSpacing: 8
                     rowSpacing: 13
                     HistoryValue { name: qsTr("Lowest cell voltage"); item: root._live ? root._live.cellVoltageMin : null }
@@ -341,7 +347,7 @@ DevicePage {
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
-                    columns: 2
+                    columns: liveColumn.gridColumns
                     columnSpacing: 8
                     rowSpacing: 13
                     HistoryValue { name: qsTr("Number of batteries"); item: root._live ? root._live.nrOfBatteries : null }

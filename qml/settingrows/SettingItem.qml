@@ -129,7 +129,11 @@ Rectangle {
         id: _content
 
         x: 0
-        width: root.width - root.controlRightMargin
+        // Never less than a pixel: a layout handed no room leaves its items
+        // at their old sizes, and a label wrapped for a width it no longer
+        // has then changes height on every pass while the page is still
+        // being sized.
+        width: Math.max(1, root.width - root.controlRightMargin)
         spacing: 2
 
         Item {

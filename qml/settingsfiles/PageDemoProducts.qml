@@ -16,7 +16,7 @@ VPage {
     readonly property string _query: searchPane.text
     readonly property var _manager: SettingsManager
     readonly property var _profiles: ProfileManager
-    property var _lock: typeof LockedScreenController !== "undefined" ? LockedScreenController : null
+    property var _lock: LockedScreenController
     property var _window: appWindow
 
     function _familyVisible(fam) {
@@ -143,8 +143,7 @@ VPage {
             holder.bindPrefix = prefix
         if (prefix === "")
             return ""
-        if (_lock && typeof _lock.enterDemoScreen === "function")
-            _lock.enterDemoScreen(String(file), pid)
+        _lock.enterDemoScreen(String(file), pid)
         if (_window)
             _window.pushPage(_window.pageArgument(_pageFor(product), { "bindPrefix": prefix }))
         return prefix

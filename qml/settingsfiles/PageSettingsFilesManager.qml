@@ -60,9 +60,7 @@ VPage {
         lastDemoUid = uid
         if (uid === "")
             return
-        var lock = typeof LockedScreenController !== "undefined" ? LockedScreenController : null
-        if (lock && typeof lock.enterDemoScreen === "function")
-            lock.enterDemoScreen(file, pid)
+        LockedScreenController.enterDemoScreen(file, pid)
         var window = appWindow
         if (window)
             window.pushPage(window.pageArgument(product.page, { bindPrefix: uid }))

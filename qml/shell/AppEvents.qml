@@ -32,7 +32,7 @@ Item {
     property var fileHandler: FileHandler
     property var mqttController: MqttController
     property var urlHandler: UrlHandler
-    property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
+    property var selfUpdateChecker: updateChecker
     property var profileManager: ProfileManager
     // The file-type values of the file manager; fixed by its enumeration.
     readonly property int firmwareFileType: FileManager.FirmwareFile

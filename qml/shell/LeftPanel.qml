@@ -29,7 +29,7 @@ Page {
 
     // Overridable so that a manager of a test's own can stand in.
     property var settingsManager: SettingsManager
-    property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
+    property var selfUpdateChecker: updateChecker
 
     // The user manual on the short-link host; the link opener adds the language.
     readonly property string manualLink: Utils.manualLink
@@ -194,9 +194,7 @@ Page {
         if (prefix === "")
             return
         const details = Products.getDeviceDetails(ids)
-        const lock = typeof LockedScreenController !== "undefined" ? LockedScreenController : null
-        if (lock && typeof lock.enterDemoScreen === "function")
-            lock.enterDemoScreen(file, ids)
+        LockedScreenController.enterDemoScreen(file, ids)
         const window = _window()
         if (window)
             window.pushPage(window.pageArgument(details.page, { bindPrefix: prefix }))

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import QtQuick.Templates as T
 
 // The one place where the look of the interface is decided. Every page reads
 // these members in its bindings, so each is a plain notified property; only
@@ -137,6 +138,16 @@ QtObject {
     // Same as the light primary colour, but kept in the dark theme too.
     readonly property string tamseloColor: "#387dc5"
     readonly property string colorDemoProduct: "#F5C811"
+
+    // --- Text face ------------------------------------------------------------
+    // The family the controls style gives its labels, for plain Text items
+    // that stand in for labels where a Label per row would cost a style
+    // object each. Read off one bare control outside any window, which
+    // resolves its font from the style's theme as a page's labels do (the
+    // style gives labels no face of their own). Not a text item: one made
+    // while a page's first binding creates this object upsets that binding.
+    readonly property string labelFontFamily: _labelFace.font.family
+    readonly property T.Control _labelFace: T.Control {}
 
     // --- Partner profile overrides --------------------------------------------
     readonly property var _profile: ProfileManager.activeProfile

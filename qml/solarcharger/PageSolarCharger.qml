@@ -31,6 +31,12 @@ DevicePage {
     readonly property alias offReasonPanel: offReasonDrawer
     readonly property alias daRaruzNetworkButton: networkButton
     readonly property bool large: VStyle.useLargeScreenLayout
+    // The Trends page is made in the background only once every setting is
+    // in (at once when its tab is shown): made with the live data, its first
+    // creation loaded its types in one go and held the serial line for up to
+    // 150 ms while the settings were still being read. The charger's stored
+    // trends are fetched only once the settings are in anyway.
+    readonly property bool _trendsInBackground: items !== null && items.allSettingsFetched === true
 
     function _optional(fileName) {
         return ProductsHelper.pageUrl(fileName)
@@ -312,6 +318,7 @@ DevicePage {
             page: root
             wanted: !root.large
             current: mainSwipe.currentIndex === 2
+            backgroundAllowed: root._trendsInBackground
         }
     }
 
@@ -367,9 +374,11 @@ DevicePage {
                 }
             }
             SolarChargerTrendsLoader {
+                objectName: "sideGraphsLoader"
                 page: root
                 wanted: root.large
                 current: rightSwipe.currentIndex === 1
+                backgroundAllowed: root._trendsInBackground
             }
         }
     }

@@ -4,20 +4,31 @@ import qml
 
 // The Trends page of a solar charger, built in the background once the live
 // data are in (at once for a demo), so that its sampling runs from the
-// connection on; made at once when its tab becomes current. Until the
-// trends part of the program exists the tab says so.
+// connection on, or later where the page holds the background build off;
+// made at once when its tab becomes current. Until the trends part of the
+// program exists the tab says so.
 Loader {
     id: root
 
     property var page: null
     property bool wanted: false
     property bool current: false
+    // Whether it may be made in the background yet, once the live data are
+    // in; when its tab is shown it is made regardless, and once made it is
+    // kept.
+    property bool backgroundAllowed: true
+    property bool _made: false
     // Other families with the same trend sampling name their own page.
     property string fileName: "PageGraphsSolarCharger.qml"
     readonly property string url: page ? page._optional(fileName) : ""
 
     active: page !== null && page.itemsLoadAllowed && page.items !== null && wanted
-            && (page.items.liveDataReady || page.isDemoProduct)
+            && ((page.items.liveDataReady && (backgroundAllowed || current || _made))
+                || page.isDemoProduct)
+    onActiveChanged: {
+        if (active)
+            _made = true
+    }
     asynchronous: !current
     sourceComponent: url !== "" ? graphs : notYet
 

@@ -10,7 +10,6 @@ import "../js/Utils.js" as Utils
 // the time window shown and how it zooms and pans, the zero lines, and the
 // notices over the plot (fetching, stored data from a backup, a time that
 // is not reliable).
-// Its texts keep the graph view's translation context, where they were made.
 ChartView {
     id: chartView
 
@@ -186,18 +185,18 @@ ChartView {
         var hrs = Math.floor(mins / 60)
         var days = Math.floor(hrs / 24)
         if (secs >= 86400)
-            return days + (days === 1 ? qsTranslate("GraphView", " day ") : qsTranslate("GraphView", " days "))
+            return days + (days === 1 ? qsTr(" day ") : qsTr(" days "))
         if (secs >= 3600) {
             var restMinutes = mins - 60 * hrs
-            return hrs + (hrs === 1 ? qsTranslate("GraphView", " hour ") : qsTranslate("GraphView", " hours "))
-                    + (restMinutes !== 0 ? restMinutes + qsTranslate("GraphView", " minutes") : "")
+            return hrs + (hrs === 1 ? qsTr(" hour ") : qsTr(" hours "))
+                    + (restMinutes !== 0 ? restMinutes + qsTr(" minutes") : "")
         }
         if (secs >= 60) {
             var restSeconds = secs - 60 * mins
-            return mins + (mins === 1 ? qsTranslate("GraphView", " minute ") : qsTranslate("GraphView", " minutes "))
-                    + (restSeconds !== 0 ? restSeconds + qsTranslate("GraphView", " seconds") : "")
+            return mins + (mins === 1 ? qsTr(" minute ") : qsTr(" minutes "))
+                    + (restSeconds !== 0 ? restSeconds + qsTr(" seconds") : "")
         }
-        return secs + qsTranslate("GraphView", " seconds")
+        return secs + qsTr(" seconds")
     }
     function showZero(min, max) {
         if (min >= 0 || max <= 0)
@@ -311,7 +310,7 @@ ChartView {
             }
             Label {
                 id: fetchingLabel
-                text: qsTranslate("GraphView", "Fetching data...")
+                text: qsTr("Fetching data...")
                 font.pointSize: 14
                 font.bold: true
                 color: "darkgray"
@@ -423,7 +422,7 @@ ChartView {
             VLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 8
-                text: qsTranslate("GraphView", "Offline data")
+                text: qsTr("Offline data")
             }
         }
 

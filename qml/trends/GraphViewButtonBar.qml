@@ -5,7 +5,6 @@ import qml
 
 // The buttons under the graph: zoom out and in through the chart's time
 // windows, with the window shown, and live view on or paused.
-// Its texts keep the graph view's translation context, where they were made.
 RowLayout {
     id: buttonBar
 
@@ -91,7 +90,7 @@ RowLayout {
         }
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTranslate("GraphView", "Live view")
+            text: qsTr("Live view")
             font.pointSize: 10
         }
     }

@@ -4,7 +4,6 @@ import qml
 
 // The legend of the graph view: live and stored data of each of the two
 // values, and the mark of a time that is not reliable.
-// Its texts keep the graph view's translation context, where they were made.
 VDialog {
     id: legendDialog
 
@@ -14,7 +13,7 @@ VDialog {
     property color leftColor: "black"
     property color rightColor: "black"
 
-    title: qsTranslate("GraphView", "Legend")
+    title: qsTr("Legend")
     width: 295
     standardButtons: Dialog.Ok
     Column {
@@ -22,10 +21,10 @@ VDialog {
         spacing: 6
         Repeater {
             model: [
-                { "color": legendDialog.leftColor, "stored": false, "text": qsTranslate("GraphView", "Live data") + " - " + legendDialog.leftText },
-                { "color": legendDialog.rightColor, "stored": false, "text": qsTranslate("GraphView", "Live data") + " - " + legendDialog.rightText },
-                { "color": legendDialog.leftColor, "stored": true, "text": qsTranslate("GraphView", "Stored data") + " - " + legendDialog.leftText },
-                { "color": legendDialog.rightColor, "stored": true, "text": qsTranslate("GraphView", "Stored data") + " - " + legendDialog.rightText }
+                { "color": legendDialog.leftColor, "stored": false, "text": qsTr("Live data") + " - " + legendDialog.leftText },
+                { "color": legendDialog.rightColor, "stored": false, "text": qsTr("Live data") + " - " + legendDialog.rightText },
+                { "color": legendDialog.leftColor, "stored": true, "text": qsTr("Stored data") + " - " + legendDialog.leftText },
+                { "color": legendDialog.rightColor, "stored": true, "text": qsTr("Stored data") + " - " + legendDialog.rightText }
             ]
             delegate: Row {
                 required property var modelData
@@ -50,7 +49,7 @@ VDialog {
                 Rectangle { anchors.centerIn: parent; width: 8; height: 14; color: "gray"; opacity: 0.5 }
             }
             VLabel {
-                text: qsTranslate("GraphView", "Time reference not available, date and time are not valid")
+                text: qsTr("Time reference not available, date and time are not valid")
                 width: legendDialog.availableWidth - 24
                 wrapMode: Text.WordWrap
             }

@@ -5,7 +5,6 @@ import qml
 // What the "Offline data" notice over the graph opens: the stored history
 // holds data restored from a backup file, over this range. Its box hides the
 // notice from the graphs.
-// Its texts keep the graph view's translation context, where they were made.
 VMessageDialog {
     id: offlineTrendsDialog
 
@@ -26,9 +25,9 @@ VMessageDialog {
         return new Date(seconds * 1000).toLocaleString(Qt.locale(), "yyyy/MMM/dd hh:mm:ss")
     }
 
-    title: qsTranslate("GraphView", "Offline data")
+    title: qsTr("Offline data")
     textFormat: Text.RichText
-    text: qsTranslate("GraphView", "Trend data include historical data restored from a backup file stored on this device.<br><br>Restored data range:<ul style=\"margin:4px; margin-left: -18px;\"><li>%1</li><li>%2</li></ul><br>Only live data from the current connection will continue to update. Previously restored data remain unchanged.")
+    text: qsTr("Trend data include historical data restored from a backup file stored on this device.<br><br>Restored data range:<ul style=\"margin:4px; margin-left: -18px;\"><li>%1</li><li>%2</li></ul><br>Only live data from the current connection will continue to update. Previously restored data remain unchanged.")
           .arg(oldestSampleDate).arg(latestSampleDate)
     standardButtons: Dialog.Ok | Dialog.Cancel
     // OK hides the notice only with the box ticked.
@@ -42,7 +41,7 @@ VMessageDialog {
             width: parent.width
             leftPadding: 12
             rightPadding: 12
-            text: qsTranslate("GraphView", "Hide message on graphs")
+            text: qsTr("Hide message on graphs")
             contentItem: VLabel {
                 text: hideOfflineTextCheckBox.text
                 opacity: hideOfflineTextCheckBox.enabled ? 0.87 : 0.3

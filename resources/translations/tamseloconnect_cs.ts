@@ -3346,6 +3346,52 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
     </message>
 </context>
 <context>
+    <name>AppSettingsAboutCard</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+84"/>
+        <source>Leave profile</source>
+        <translation>Opustit profil</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Visit TamseloConnect page</source>
+        <translation>Navštívit stránku TamseloConnect</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Version </source>
+        <translation>Verze </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> available to update</source>
+        <translation> je k dispozici k aktualizaci</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Update</source>
+        <translation>Aktualizovat</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Copyright © 2026, all rights reserved</source>
+        <translation>Copyright © 2026, všechna práva vyhrazena</translation>
+    </message>
+</context>
+<context>
+    <name>AppSettingsLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>Užitečné odkazy</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>Hlavní stránka</translation>
+    </message>
+</context>
+<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -3770,6 +3816,67 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>Trendy nejsou v této verzi k dispozici.</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetDynamicCutoffGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+16"/>
+        <source>Dynamic cutoff</source>
+        <translation>Dynamické odpojení</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
+        <translation>V předvolbě se ukládají pouze úrovně napětí. Funkci dynamického odpojení je nutné ručně zapnout nebo vypnout na stránce nastavení baterie produktu.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Low battery shut down</source>
+        <translation>Vypnutí při vybité baterii</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Restart a alarm při vybité baterii</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Charge detect</source>
+        <translation>Detekce nabíjení</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Voltage for discharge current %1A</source>
+        <translation>Napětí pro vybíjecí proud %1A</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetMonitorGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+15"/>
+        <source>Battery monitor</source>
+        <translation>Monitor baterie</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Peukertův exponent</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Faktor účinnosti nabíjení</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Discharge floor</source>
+        <translation>Dolní mez vybití</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>State of charge when bulk finished</source>
+        <translation>Stav nabití po dokončení hlavního nabíjení</translation>
     </message>
 </context>
 <context>
@@ -5049,7 +5156,50 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Relé zkratu FV</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
+        <location line="+28"/>
+        <source>Controller</source>
+        <translation>Regulátor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Running</source>
+        <translation>Běží</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Restart</source>
+        <translation>Restartovat</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Store settings</source>
+        <translation>Uložit nastavení</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>While storing settings the inverter will be switched off for a few seconds.</source>
+        <translation>Během ukládání nastavení bude střídač na několik sekund vypnut.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Firmware file</source>
+        <translation>Soubor firmwaru</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Device instance</source>
+        <translation>Instance zařízení</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>KX.Can device instance.</source>
+        <translation>Instance zařízení KX.Can.</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoBluetooth</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+96"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -5124,22 +5274,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Zobrazit</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
-        <source>Controller</source>
-        <translation>Regulátor</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Running</source>
-        <translation>Běží</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Restart</source>
-        <translation>Restartovat</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
+        <location line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>Přečetl(a) jsem si výše uvedené informace a rozumím jim</translation>
     </message>
@@ -5202,32 +5337,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Zadaný kód je nesprávný.</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
-        <source>Store settings</source>
-        <translation>Uložit nastavení</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>While storing settings the inverter will be switched off for a few seconds.</source>
-        <translation>Během ukládání nastavení bude střídač na několik sekund vypnut.</translation>
-    </message>
-    <message>
-        <location line="+33"/>
-        <source>Firmware file</source>
-        <translation>Soubor firmwaru</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Device instance</source>
-        <translation>Instance zařízení</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>KX.Can device instance.</source>
-        <translation>Instance zařízení KX.Can.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
+        <location line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Šifrovací data okamžitého odečtu</translation>
     </message>
@@ -5240,56 +5350,6 @@ Bluetooth lze znovu zapnout, </translation>
         <location line="+1"/>
         <source>Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.</source>
         <translation>Šifrovací klíč okamžitého odečtu se změní při změně/resetu PIN kódu Bluetooth.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
-        <source>Reset PV short protection</source>
-        <translation>Resetovat ochranu proti zkratu FV</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
-        <translation>Tento solární regulátor je vybaven ochranou, která zabraňuje tomu, aby vnitřní porucha vedla k přepětí baterie. Po aktivaci jsou svorky vstupu FV vnitřně zkratovány bistabilním relé. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
-        <translation>Viz &lt;a href=&apos;%1&apos;&gt;dokumentace&lt;/a&gt; pro více informací.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;VAROVÁNÍ: Před resetem je nutné solární regulátor vypnout a znovu zapnout.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;VAROVÁNÍ: Před resetem odpojte FV pole.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;VAROVÁNÍ: Napětí baterie je mimo rozsah. Napětí na svorkách baterie nabíječky musí být mezi 10V a 15V.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
-        <translation>Chcete-li regulátor vypnout a zapnout a resetovat ochranu, odpojte solární regulátor od FV pole a baterie a poté jej znovu napájejte přes svorky baterie z 12V baterie nebo zdroje.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
-        <translation>Reset relé při připojeném FV může poškodit kontakty relé.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
-        <translation>Připojte MPPT k 12V baterii nebo zdroji a ujistěte se, že napětí baterie hlášené nabíječkou je v uvedeném rozsahu.</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>I have disconnected the PV array</source>
-        <translation>Odpojil(a) jsem FV pole</translation>
     </message>
 </context>
 <context>
@@ -5514,6 +5574,59 @@ Bluetooth lze znovu zapnout, </translation>
         <location line="+9"/>
         <source>Settings lock successfully removed</source>
         <translation>Zámek nastavení byl úspěšně odstraněn</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoPvResetDialog</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <source>Reset PV short protection</source>
+        <translation>Resetovat ochranu proti zkratu FV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
+        <translation>Tento solární regulátor je vybaven ochranou, která zabraňuje tomu, aby vnitřní porucha vedla k přepětí baterie. Po aktivaci jsou svorky vstupu FV vnitřně zkratovány bistabilním relé. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Viz &lt;a href=&apos;%1&apos;&gt;dokumentace&lt;/a&gt; pro více informací.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;VAROVÁNÍ: Před resetem je nutné solární regulátor vypnout a znovu zapnout.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;VAROVÁNÍ: Před resetem odpojte FV pole.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;VAROVÁNÍ: Napětí baterie je mimo rozsah. Napětí na svorkách baterie nabíječky musí být mezi 10V a 15V.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
+        <translation>Chcete-li regulátor vypnout a zapnout a resetovat ochranu, odpojte solární regulátor od FV pole a baterie a poté jej znovu napájejte přes svorky baterie z 12V baterie nebo zdroje.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
+        <translation>Reset relé při připojeném FV může poškodit kontakty relé.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
+        <translation>Připojte MPPT k 12V baterii nebo zdroji a ujistěte se, že napětí baterie hlášené nabíječkou je v uvedeném rozsahu.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>I have disconnected the PV array</source>
+        <translation>Odpojil(a) jsem FV pole</translation>
     </message>
 </context>
 <context>
@@ -6691,114 +6804,9 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Zařízení ZI.Var</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
-        <source>Reset PIN code</source>
-        <translation>Resetovat PIN kód</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Forget</source>
-        <translation>Zapomenout</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
-        <source>Remote device configuration</source>
-        <translation>Vzdálená konfigurace zařízení</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>This device cannot be remotely configured.</source>
-        <translation>Toto zařízení nelze konfigurovat vzdáleně.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
-        <source>Busy</source>
-        <translation>Zaneprázdněno</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Cannot connect, Bluetooth is busy</source>
-        <translation>Nelze se připojit, Bluetooth je zaneprázdněn</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
-        <translation>Navazuje se připojení nebo probíhá aktualizace firmwaru.&lt;br&gt;&lt;br&gt;Chvíli počkejte a zkuste to znovu.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
-        <translation>Zdá se, že tento produkt je již připojen k jinému telefonu. Je možné pouze jedno současné připojení.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Pokud jste si jisti, že není připojen žádný jiný telefon, zkuste zapnout a vypnout režim letadlo nebo tento telefon restartovat. &lt;a href=&apos;android_airplane_mode&apos;&gt;Podívejte se na video, jak přepínat režim letadlo.&lt;/a&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Visit the manual for more specific advice.</source>
-        <translation>Konkrétnější rady najdete v návodu.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
-        <source>Warning</source>
-        <translation>Varování</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Připojení Bluetooth ke Strevin zatím nefunguje na všech telefonech s Androidem. Pokud máte potíže, zkuste jiný telefon s Androidem nebo iPhone či iPad, protože všechna zařízení s iOS byla otestována a fungují správně. &lt;br&gt;&lt;br&gt;Připojení Bluetooth ke Strevin poskytuje diagnostické informace, užitečné v případě, že se Strevin nepřipojí k QPN. Připojení Bluetooth neumožňuje konfiguraci nastavení ani aktualizace firmwaru. Slouží pouze k diagnostice problému s připojením.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Znovu nezobrazovat</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
-        <source>Unknown device</source>
-        <translation>Neznámé zařízení</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
-        <translation>Produkt, ke kterému se pokoušíte připojit, není této verzi TamseloConnect známý.&lt;br&gt;&lt;br&gt;Zkontrolujte, zda máte nejnovější verzi TC. Pokud ano, kontaktujte prodejce a uveďte následující informace a sériové číslo produktu, které najdete na štítku na produktu.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>App version</source>
-        <translation>Verze aplikace</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product ID</source>
-        <translation>ID produktu</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product model</source>
-        <translation>Model produktu</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Custom name</source>
-        <translation>Vlastní název</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Go to Tamselo Energy support page</source>
-        <translation>Přejít na stránku podpory Tamselo Energy</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Check TamseloConnect releases</source>
-        <translation>Zkontrolovat vydání TamseloConnect</translation>
     </message>
 </context>
 <context>
@@ -6926,7 +6934,7 @@ Bluetooth lze znovu zapnout, </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+180"/>
         <source>Do not show again</source>
         <translation>Znovu nezobrazovat</translation>
     </message>
@@ -6960,6 +6968,9 @@ Bluetooth lze znovu zapnout, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Systém zastavil vyhledávání Bluetooth. Pro obnovení Bluetooth vypněte a znovu zapněte.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
     <message>
         <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
@@ -7001,8 +7012,11 @@ Bluetooth lze znovu zapnout, </translation>
         <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
         <translation>Připojení Bluetooth neumožňuje konfiguraci nastavení ani aktualizace firmwaru. Slouží pouze k diagnostice problému s připojením.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>Oblíbené</translation>
     </message>
@@ -7051,8 +7065,11 @@ Bluetooth lze znovu zapnout, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Vzdálený přístup k portálu QPN zatím není v této verzi TamseloConnect k dispozici.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
         <source>Local</source>
         <translation>Místní</translation>
     </message>
@@ -7061,8 +7078,11 @@ Bluetooth lze znovu zapnout, </translation>
         <source>Remote</source>
         <translation>Vzdálené</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
         <source>Unsupported Version!</source>
         <translation>Nepodporovaná verze!</translation>
     </message>
@@ -7363,7 +7383,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Zjištěna změna konfigurace.&lt;br&gt;Načítání dat</translation>
     </message>
@@ -7387,8 +7407,11 @@ Bluetooth lze znovu zapnout, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Jak jej znovu zapnout, najdete v návodu</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Připojení ztraceno</translation>
     </message>
@@ -7417,13 +7440,19 @@ Bluetooth lze znovu zapnout, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Konkrétnější rady najdete v návodu.&lt;/a&gt;</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
         <source>DEMO PRODUCT</source>
         <translation>DEMO PRODUKT</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
         <source>Fetching data</source>
         <translation>Načítání dat</translation>
     </message>
@@ -7437,16 +7466,32 @@ Bluetooth lze znovu zapnout, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Načítání dat&lt;br&gt;&lt;br&gt;Načtení dat o síti LTE může Strevin trvat několik sekund navíc.</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produkt neodpověděl. Zkontrolujte, zda je zapnutý a v dosahu, a zkuste to znovu.</translation>
     </message>
 </context>
 <context>
+    <name>DeviceRowMenuButton</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
+        <source>Reset PIN code</source>
+        <translation>Resetovat PIN kód</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Forget</source>
+        <translation>Zapomenout</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
         <source>No devices found</source>
         <translation>Nenalezena žádná zařízení</translation>
     </message>
@@ -7762,62 +7807,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;Při použití lithiových baterií musí být k dálkovému vstupu připojen BMS.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
-        <source>Battery monitor</source>
-        <translation>Monitor baterie</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Peukertův exponent</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Faktor účinnosti nabíjení</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Discharge floor</source>
-        <translation>Dolní mez vybití</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>State of charge when bulk finished</source>
-        <translation>Stav nabití po dokončení hlavního nabíjení</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
-        <source>Dynamic cutoff</source>
-        <translation>Dynamické odpojení</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
-        <translation>V předvolbě se ukládají pouze úrovně napětí. Funkci dynamického odpojení je nutné ručně zapnout nebo vypnout na stránce nastavení baterie produktu.</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Low battery shut down</source>
-        <translation>Vypnutí při vybité baterii</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Restart a alarm při vybité baterii</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Charge detect</source>
-        <translation>Detekce nabíjení</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Voltage for discharge current %1A</source>
-        <translation>Napětí pro vybíjecí proud %1A</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
+        <location line="+30"/>
         <source>Remove preset</source>
         <translation>Odebrat předvolbu</translation>
     </message>
@@ -7973,6 +7963,39 @@ Bluetooth lze znovu zapnout, </translation>
         <location line="+7"/>
         <source>Change PIN Code</source>
         <translation>Změnit PIN kód</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDeviceBusy</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+17"/>
+        <source>Busy</source>
+        <translation>Zaneprázdněno</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Cannot connect, Bluetooth is busy</source>
+        <translation>Nelze se připojit, Bluetooth je zaneprázdněn</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
+        <translation>Navazuje se připojení nebo probíhá aktualizace firmwaru.&lt;br&gt;&lt;br&gt;Chvíli počkejte a zkuste to znovu.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
+        <translation>Zdá se, že tento produkt je již připojen k jinému telefonu. Je možné pouze jedno současné připojení.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Pokud jste si jisti, že není připojen žádný jiný telefon, zkuste zapnout a vypnout režim letadlo nebo tento telefon restartovat. &lt;a href=&apos;android_airplane_mode&apos;&gt;Podívejte se na video, jak přepínat režim letadlo.&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Visit the manual for more specific advice.</source>
+        <translation>Konkrétnější rady najdete v návodu.</translation>
     </message>
 </context>
 <context>
@@ -8514,6 +8537,19 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>DialogRemoteDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+9"/>
+        <source>Remote device configuration</source>
+        <translation>Vzdálená konfigurace zařízení</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This device cannot be remotely configured.</source>
+        <translation>Toto zařízení nelze konfigurovat vzdáleně.</translation>
+    </message>
+</context>
+<context>
     <name>DialogRemoteKxBusFwUpdate</name>
     <message>
         <location filename="../../qml/firmwareupdate/DialogRemoteKxBusFwUpdate.qml" line="+19"/>
@@ -8627,6 +8663,24 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>DialogStrevinAndroid</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+14"/>
+        <source>Warning</source>
+        <translation>Varování</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Připojení Bluetooth ke Strevin zatím nefunguje na všech telefonech s Androidem. Pokud máte potíže, zkuste jiný telefon s Androidem nebo iPhone či iPad, protože všechna zařízení s iOS byla otestována a fungují správně. &lt;br&gt;&lt;br&gt;Připojení Bluetooth ke Strevin poskytuje diagnostické informace, užitečné v případě, že se Strevin nepřipojí k QPN. Připojení Bluetooth neumožňuje konfiguraci nastavení ani aktualizace firmwaru. Slouží pouze k diagnostice problému s připojením.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>Znovu nezobrazovat</translation>
+    </message>
+</context>
+<context>
     <name>DialogUnableToConnect</name>
     <message>
         <location filename="../../qml/deviceframe/DialogUnableToConnect.qml" line="+14"/>
@@ -8647,6 +8701,49 @@ hesla</translation>
         <location line="+14"/>
         <source>&lt;br&gt;If above steps don&apos;t help, &lt;a href=&apos;%1&apos;&gt;use our detailed troubleshooting guide in the manual.&lt;/a&gt;</source>
         <translation>&lt;br&gt;Pokud výše uvedené kroky nepomohou, &lt;a href=&apos;%1&apos;&gt;použijte podrobného průvodce řešením problémů v návodu.&lt;/a&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DialogUnknownDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+17"/>
+        <source>Unknown device</source>
+        <translation>Neznámé zařízení</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
+        <translation>Produkt, ke kterému se pokoušíte připojit, není této verzi TamseloConnect známý.&lt;br&gt;&lt;br&gt;Zkontrolujte, zda máte nejnovější verzi TC. Pokud ano, kontaktujte prodejce a uveďte následující informace a sériové číslo produktu, které najdete na štítku na produktu.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>App version</source>
+        <translation>Verze aplikace</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product ID</source>
+        <translation>ID produktu</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product model</source>
+        <translation>Model produktu</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Custom name</source>
+        <translation>Vlastní název</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Go to Tamselo Energy support page</source>
+        <translation>Přejít na stránku podpory Tamselo Energy</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Check TamseloConnect releases</source>
+        <translation>Zkontrolovat vydání TamseloConnect</translation>
     </message>
 </context>
 <context>
@@ -8962,41 +9059,6 @@ hesla</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Busy: applying changes</source>
-        <translation>Zaneprázdněno: použití změn</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Success: changes applied</source>
-        <translation>Úspěch: změny použity</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: can&apos;t connect to network</source>
-        <translation>Chyba: nelze se připojit k síti</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: invalid network settings</source>
-        <translation>Chyba: neplatné nastavení sítě</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: failed to save settings</source>
-        <translation>Chyba: nastavení se nepodařilo uložit</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>unknown status</source>
-        <translation>neznámý stav</translation>
-    </message>
-    <message>
         <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>Nastavení při prvním použití</translation>
@@ -9012,207 +9074,29 @@ hesla</translation>
         <translation>Krok %1: Poloha a časové pásmo</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
-        <source>Region</source>
-        <translation>Region</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Country</source>
-        <translation>Země</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+13"/>
-        <source>Select</source>
-        <translation>Vybrat</translation>
-    </message>
-    <message>
-        <location line="-8"/>
-        <source>Country region</source>
-        <translation>Oblast země</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Time zone</source>
-        <translation>Časové pásmo</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Offset</source>
-        <translation>Posun</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
-        <source>Confirm</source>
-        <translation>Potvrdit</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
-        <source>SAVE</source>
-        <translation>ULOŽIT</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
-        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
-        <translation>Podle místních předpisů musí být EVCS ve výchozím stavu nakonfigurována tak, aby v pracovní dny NENABÍJELA mezi 8:00 a 11:00 a mezi 16:00 a 22:00 (nabíjení mimo špičku). &lt;br&gt;&lt;br&gt;Můžete to vypnout nyní nebo kdykoli po postupu ‘První nastavení’ výběrem jiného režimu nabíjení nebo úpravou plánu nabíjení podle svých potřeb.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Krok %1 z %2: Nabíjení mimo špičku</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
-        <source>Off peak charging state</source>
-        <translation>Stav nabíjení mimo špičku</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Krok %1 z %2: Konfigurace přístupu Wi-Fi</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
-        <source>Mode</source>
-        <translation>Režim</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Station</source>
-        <translation>Stanice</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AP</source>
-        <translation>AP</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point SSID</source>
-        <translation>SSID přístupového bodu</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point Passphrase</source>
-        <translation>Heslo přístupového bodu</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point IP address</source>
-        <translation>IP adresa přístupového bodu</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point network mask</source>
-        <translation>Maska sítě přístupového bodu</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Connected to</source>
-        <translation>Připojeno k</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <location line="+90"/>
-        <source>IP Address</source>
-        <translation>IP adresa</translation>
-    </message>
-    <message>
-        <location line="-83"/>
-        <source>Add manually</source>
-        <translation>Přidat ručně</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Add</source>
-        <translation>Přidat</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Scan for WiFi networks</source>
-        <translation>Vyhledat sítě Wi-Fi</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Scanning...</source>
-        <translation>Vyhledávání...</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Scan</source>
-        <translation>Vyhledat</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
-        <translation>Před pokračováním je nutné nastavit nové ‘Heslo přístupového bodu’.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Network current status</source>
-        <translation>Aktuální stav sítě</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Krok %1 z %2: Změna přístupových údajů k webu</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
-        <source>User</source>
-        <translation>Uživatel</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Password</source>
-        <translation>Heslo</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Confirm Access credentials?</source>
-        <translation>Potvrdit přístupové údaje?</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
-        <translation>Před pokračováním je nutné nastavit nové ‘Heslo’.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Krok %1 z %2: Nastavení maximálního nabíjecího proudu</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
-        <source>Maximum charging current</source>
-        <translation>Maximální nabíjecí proud</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Confirm maximum charging current?</source>
-        <translation>Potvrdit maximální nabíjecí proud?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
+        <location line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Počkejte několik sekund, než použijeme vaše nastavení</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
-        <source>New username:</source>
-        <translation>Nové uživatelské jméno:</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Heslo musí mít alespoň 8 znaků.&lt;br&gt;Použijte malá a VELKÁ písmena, číslice a speciální znaky.</translation>
     </message>
 </context>
 <context>
@@ -9369,6 +9253,37 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>EVCSPassphraseDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>Heslo musí mít alespoň 8 znaků.&lt;br&gt;Použijte malá a VELKÁ písmena, číslice a speciální znaky.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Show Password</source>
+        <translation>Zobrazit heslo</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSScanList</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+19"/>
+        <source>Please select WiFi network</source>
+        <translation>Vyberte síť Wi-Fi</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>No WiFi networks found</source>
+        <translation>Nenalezeny žádné sítě Wi-Fi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Press Scan to scan for networks.</source>
+        <translation>Stiskněte Vyhledat pro vyhledání sítí.</translation>
+    </message>
+</context>
+<context>
     <name>EVCSScheduleRepeatRow</name>
     <message>
         <location filename="../../qml/evcs/EVCSScheduleRepeatRow.qml" line="+12"/>
@@ -9457,9 +9372,119 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>EVCSSetupStepCredentials</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+38"/>
+        <source>User</source>
+        <translation>Uživatel</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Password</source>
+        <translation>Heslo</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Confirm Access credentials?</source>
+        <translation>Potvrdit přístupové údaje?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Potvrdit</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
+        <translation>Před pokračováním je nutné nastavit nové ‘Heslo’.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>New username:</source>
+        <translation>Nové uživatelské jméno:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>Heslo musí mít alespoň 8 znaků.&lt;br&gt;Použijte malá a VELKÁ písmena, číslice a speciální znaky.</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepLocation</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+97"/>
+        <source>Region</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Country</source>
+        <translation>Země</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+13"/>
+        <source>Select</source>
+        <translation>Vybrat</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Country region</source>
+        <translation>Oblast země</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Time zone</source>
+        <translation>Časové pásmo</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Offset</source>
+        <translation>Posun</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Confirm</source>
+        <translation>Potvrdit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>ULOŽIT</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepMaxCurrent</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+18"/>
+        <source>Maximum charging current</source>
+        <translation>Maximální nabíjecí proud</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Confirm maximum charging current?</source>
+        <translation>Potvrdit maximální nabíjecí proud?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Potvrdit</translation>
+    </message>
+</context>
+<context>
     <name>EVCSSetupStepOffPeak</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+15"/>
+        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
+        <translation>Podle místních předpisů musí být EVCS ve výchozím stavu nakonfigurována tak, aby v pracovní dny NENABÍJELA mezi 8:00 a 11:00 a mezi 16:00 a 22:00 (nabíjení mimo špičku). &lt;br&gt;&lt;br&gt;Můžete to vypnout nyní nebo kdykoli po postupu ‘První nastavení’ výběrem jiného režimu nabíjení nebo úpravou plánu nabíjení podle svých potřeb.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Off peak charging state</source>
+        <translation>Stav nabíjení mimo špičku</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Enabled</source>
         <translation>Zapnuto</translation>
     </message>
@@ -9467,6 +9492,145 @@ hesla</translation>
         <location line="+4"/>
         <source>Disabled</source>
         <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Confirm</source>
+        <translation>Potvrdit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>ULOŽIT</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepWifi</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+30"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Busy: applying changes</source>
+        <translation>Zaneprázdněno: použití změn</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Success: changes applied</source>
+        <translation>Úspěch: změny použity</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: can&apos;t connect to network</source>
+        <translation>Chyba: nelze se připojit k síti</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: invalid network settings</source>
+        <translation>Chyba: neplatné nastavení sítě</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: failed to save settings</source>
+        <translation>Chyba: nastavení se nepodařilo uložit</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unknown status</source>
+        <translation>neznámý stav</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <source>Mode</source>
+        <translation>Režim</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Station</source>
+        <translation>Stanice</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AP</source>
+        <translation>AP</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point SSID</source>
+        <translation>SSID přístupového bodu</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point Passphrase</source>
+        <translation>Heslo přístupového bodu</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point IP address</source>
+        <translation>IP adresa přístupového bodu</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point network mask</source>
+        <translation>Maska sítě přístupového bodu</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Connected to</source>
+        <translation>Připojeno k</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+90"/>
+        <source>IP Address</source>
+        <translation>IP adresa</translation>
+    </message>
+    <message>
+        <location line="-83"/>
+        <source>Add manually</source>
+        <translation>Přidat ručně</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Add</source>
+        <translation>Přidat</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Scan for WiFi networks</source>
+        <translation>Vyhledat sítě Wi-Fi</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Scanning...</source>
+        <translation>Vyhledávání...</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Scan</source>
+        <translation>Vyhledat</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Confirm</source>
+        <translation>Potvrdit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>ULOŽIT</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
+        <translation>Před pokračováním je nutné nastavit nové ‘Heslo přístupového bodu’.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Network current status</source>
+        <translation>Aktuální stav sítě</translation>
     </message>
 </context>
 <context>
@@ -9580,6 +9744,14 @@ hesla</translation>
         <location line="+2"/>
         <source>Standby</source>
         <translation>Pohotovost</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSWifiPasswordDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+16"/>
+        <source>WiFi Password</source>
+        <translation>Heslo Wi-Fi</translation>
     </message>
 </context>
 <context>
@@ -9932,6 +10104,147 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareUpdateAdvice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
+        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
+        <translation>Příchozí hovor aktualizaci přeruší, hovor raději nepřijímejte.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
+        <translation>Příchozí hovory aktualizaci firmwaru nepřeruší, ale během aktualizace doporučujeme hovory nepřijímat.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
+        <translation>Pokud bude aktualizace přerušena, vždy ji lze dokončit později: nemusíte se obávat.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Internet is not needed for this update.</source>
+        <translation>Pro tuto aktualizaci není potřeba internet.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
+        <translation>Toto je důležitá aktualizace zlepšující výkon a účinnost vnitřního vyvažování článků.&lt;br&gt;U systémů s více bateriemi aktualizujte všechny baterie do 30 dnů.</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateBusSettings</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <source>Save settings</source>
+        <translation>Uložit nastavení</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Write config</source>
+        <translation>Zapsat konfiguraci</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Please select the settings file</source>
+        <translation>Vyberte soubor nastavení</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Save settins</source>
+        <translation>Uložit nastavení</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateFileChoice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+20"/>
+        <source>Choose another firmware file</source>
+        <translation>Vybrat jiný soubor firmwaru</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateProgressPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Updating unit %1 of %2</source>
+        <translation>Aktualizace jednotky %1 z %2</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateReleaseNotes</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+48"/>
+        <source>Show more</source>
+        <translation>Zobrazit více</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Release Notes</source>
+        <translation>Poznámky k vydání</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
+        <translation>Tato aktualizace firmwaru je povinná; pro pokračování ji musíte dokončit.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
+        <translation>Zařízení bylo aktualizováno. Obnovují se nastavení. Tento proces může trvat několik minut.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Your device has been updated, press continue to return to the device list page</source>
+        <translation>Zařízení bylo aktualizováno, stiskněte Pokračovat pro návrat do seznamu zařízení</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultTexts</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
+        <translation>&lt;br&gt;&lt;b&gt; Tipy pro Bluetooth:&lt;/b&gt; Během aktualizace zůstaňte co nejblíže produktu. Pokud se nemůžete znovu připojit, může být nutné nejprve &lt;a href=&quot;%1&quot;&gt;odebrat produkt ze seznamu spárovaných zařízení&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
+        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Tipy pro řešení problémů najdete v návodu.&lt;/a&gt;&lt;br&gt;Nebojte se, produkt lze vždy obnovit.&lt;br&gt;Při žádosti o pomoc uveďte chybový kód.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
+        <translation>&lt;br&gt;&lt;b&gt;Opakujte aktualizaci pro obnovení firmwaru produktu.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The firmware file couldn&apos;t be opened.</source>
+        <translation>Soubor firmwaru nelze otevřít.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network data from the device couldn&apos;t be retrieved.</source>
+        <translation>Síťová data ze zařízení nelze načíst.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection was broken due to disconnection from the network</source>
+        <translation>Spojení bylo přerušeno kvůli odpojení od sítě</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network error </source>
+        <translation>Chyba sítě </translation>
+    </message>
+</context>
+<context>
     <name>GatewayCommands</name>
     <message>
         <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
@@ -10146,24 +10459,9 @@ hesla</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Žádné</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Nepřesné časové údaje</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Protože byl produkt restartován, aniž by byl mezitím připojen TamseloConnect, časové údaje uložené v produktu nestačí k přesnému výpočtu časů vzorků.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> den </translation>
     </message>
@@ -10210,17 +10508,40 @@ hesla</translation>
     </message>
     <message>
         <location line="+112"/>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Offline data</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Žádné</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Nepřesné časové údaje</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Protože byl produkt restartován, aniž by byl mezitím připojen TamseloConnect, časové údaje uložené v produktu nestačí k přesnému výpočtu časů vzorků.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
         <source>Live view</source>
         <translation>Živé zobrazení</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Legenda</translation>
     </message>
@@ -10241,8 +10562,16 @@ hesla</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Časová reference není k dispozici, datum a čas nejsou platné</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Offline data</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Data trendů obsahují historická data obnovená ze záložního souboru uloženého v tomto zařízení.&lt;br&gt;&lt;br&gt;Rozsah obnovených dat:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Aktualizovat se budou pouze živá data z aktuálního připojení. Dříve obnovená data zůstávají beze změny.</translation>
     </message>
@@ -10250,6 +10579,163 @@ hesla</translation>
         <location line="+14"/>
         <source>Hide message on graphs</source>
         <translation>Skrýt zprávu v grafech</translation>
+    </message>
+</context>
+<context>
+    <name>GridAcInputSections</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+42"/>
+        <source>Monitor PE to Neutral voltage</source>
+        <translation>Monitorovat napětí PE–N</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
+        <translation>Vypnutí monitorování napětí PE–N může vést k nebezpečnému napětí na krytech elektrických spotřebičů, když je Dorva QF připojena k síti.&lt;br&gt;&lt;br&gt;Vypnutí monitorování napětí PE–N může být užitečné v instalacích, kde uzemnění není optimální, např. kvůli dlouhým kabelům nebo špatným podmínkám uzemnění.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Loss of mains detection</source>
+        <translation>Detekce výpadku sítě</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 1</source>
+        <translation>Vstup AC 1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 2</source>
+        <translation>Vstup AC 2</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Over voltage U&gt;</source>
+        <translation>Přepětí U&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(10 min. running mean)</source>
+        <translation>(10min klouzavý průměr)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Use Aux1 as disable FeedIn signal</source>
+        <translation>Použít Aux1 jako signál zákazu dodávky</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Use Aux2 as limit charger signal</source>
+        <translation>Použít Aux2 jako signál omezení nabíječky</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Start freq f&gt;</source>
+        <translation>Frekv. startu f&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+8"/>
+        <source>Over frequency power response</source>
+        <translation>Výkonová odezva na nadfrekvenci</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Droop f&gt;</source>
+        <translation>Statika f&gt;</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Max AC current</source>
+        <translation>Max. proud AC</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of INom</source>
+        <translation>jako % INom</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Limit generated apparent power to</source>
+        <translation>Omezit generovaný zdánlivý výkon na</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of rated power</source>
+        <translation>jako % jmenovitého výkonu</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PSMax</source>
+        <translation>PSMax</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PCMax</source>
+        <translation>PCMax</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+61"/>
+        <source>Transfer switch for AC Input 1</source>
+        <translation>Přepínač pro vstup AC 1</translation>
+    </message>
+    <message>
+        <location line="-55"/>
+        <source>AC low voltage disconnect</source>
+        <translation>Odpojení AC při nízkém napětí</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>AC input will be deactivated when voltage drops below this level.</source>
+        <translation>Vstup AC se deaktivuje, když napětí klesne pod tuto úroveň.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>AC low voltage connect</source>
+        <translation>Připojení AC při nízkém napětí</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
+        <translation>Napětí, při kterém se vstup AC aktivuje po odpojení kvůli nízkému napětí AC.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage connect</source>
+        <translation>Připojení AC při vysokém napětí</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
+        <translation>Napětí, při kterém se vstup AC aktivuje po odpojení kvůli vysokému napětí AC.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage disconnect</source>
+        <translation>Odpojení AC při vysokém napětí</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>AC input will be deactivated when voltage rises above this level.</source>
+        <translation>Vstup AC se deaktivuje, když napětí vzroste nad tuto úroveň.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>AC Low voltage disconnect</source>
+        <translation>Odpojení AC při nízkém napětí</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>AC Low voltage connect</source>
+        <translation>Připojení AC při nízkém napětí</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>UPS function</source>
+        <translation>Funkce UPS</translation>
     </message>
 </context>
 <context>
@@ -10563,6 +11049,113 @@ hesla</translation>
         <location line="+1"/>
         <source>Perform a retest by switching the unit off and on again. If the problem persists the unit is probably faulty.</source>
         <translation>Proveďte opakovaný test vypnutím a zapnutím jednotky. Pokud problém přetrvává, jednotka je pravděpodobně vadná.</translation>
+    </message>
+</context>
+<context>
+    <name>GridFeedInGroup</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+21"/>
+        <source>The selected grid code does not allow feed-in</source>
+        <translation>Zvolený síťový kodex nepovoluje dodávku do sítě</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The relay test is not completed</source>
+        <translation>Test relé není dokončen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>ESS control prevents feed-in</source>
+        <translation>Řízení ESS brání dodávce do sítě</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An AUX input prevents feed-in</source>
+        <translation>Vstup AUX brání dodávce do sítě</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>BMS missing</source>
+        <translation>Chybí BMS</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>A user setting prevents feed-in</source>
+        <translation>Uživatelské nastavení brání dodávce do sítě</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The inverter is switched off</source>
+        <translation>Střídač je vypnut</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AC input relay open</source>
+        <translation>Relé vstupu AC rozepnuto</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Reasons: </source>
+        <translation>Důvody: </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Reason: </source>
+        <translation>Důvod: </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Feed-in configuration</source>
+        <translation>Konfigurace dodávky do sítě</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Feed-in allowed</source>
+        <translation>Dodávka do sítě povolena</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC-coupled PV - feed-in excess</source>
+        <translation>AC-vázaná FV – dodávka přebytku</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>DC-coupled PV - feed-in excess</source>
+        <translation>DC-vázaná FV – dodávka přebytku</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Limit system feed-in</source>
+        <translation>Omezit dodávku systému do sítě</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Maximum feed-in</source>
+        <translation>Maximální dodávka do sítě</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+17"/>
+        <source>Feed-in not active</source>
+        <translation>Dodávka do sítě neaktivní</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Check reasons</source>
+        <translation>Zkontrolovat důvody</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Check reason</source>
+        <translation>Zkontrolovat důvod</translation>
+    </message>
+</context>
+<context>
+    <name>GridProtectionLogDialog</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+49"/>
+        <source>No events are currently logged.</source>
+        <translation>Momentálně nejsou zaznamenány žádné události.</translation>
     </message>
 </context>
 <context>
@@ -12500,73 +13093,73 @@ hesla</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+239"/>
+        <location line="+237"/>
         <source>Devices</source>
         <translation>Zařízení</translation>
     </message>
     <message>
-        <location line="-239"/>
+        <location line="-237"/>
         <location line="+5"/>
-        <location line="+238"/>
+        <location line="+236"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demo knihovna</translation>
     </message>
     <message>
-        <location line="-276"/>
-        <location line="+247"/>
+        <location line="-274"/>
+        <location line="+245"/>
         <source>Orlin log converter</source>
         <translation>Převodník protokolů Orlin</translation>
     </message>
     <message>
-        <location line="-246"/>
-        <location line="+251"/>
+        <location line="-244"/>
+        <location line="+249"/>
         <source>Open settings file</source>
         <translation>Otevřít soubor nastavení</translation>
     </message>
     <message>
-        <location line="-251"/>
+        <location line="-249"/>
         <location line="+5"/>
-        <location line="+250"/>
+        <location line="+248"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Dávkové programování</translation>
     </message>
     <message>
-        <location line="-284"/>
+        <location line="-282"/>
         <location line="+6"/>
-        <location line="+253"/>
+        <location line="+251"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Nastavení</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-285"/>
         <location line="+5"/>
-        <location line="+257"/>
+        <location line="+255"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Nápověda</translation>
     </message>
     <message>
-        <location line="-288"/>
-        <location line="+267"/>
+        <location line="-286"/>
+        <location line="+265"/>
         <source>Devices list</source>
         <translation>Seznam zařízení</translation>
     </message>
     <message>
-        <location line="-266"/>
-        <location line="+274"/>
+        <location line="-264"/>
+        <location line="+272"/>
         <source>Settings files manager</source>
         <translation>Správce souborů nastavení</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-128"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tento soubor nastavení obsahuje nastavení několika produktů (%1). Demo zařízení lze otevřít pouze ze souboru jednoho produktu.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+34"/>
         <source>Error loading file:</source>
         <translation>Chyba načtení souboru:</translation>
     </message>
@@ -15205,7 +15798,7 @@ hesla</translation>
 <context>
     <name>PageDemoProducts</name>
     <message>
-        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+159"/>
+        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
         <location line="+31"/>
         <source>Demo products</source>
         <translation>Demo produkty</translation>
@@ -15719,42 +16312,7 @@ hesla</translation>
         <translation>Probíhá aktualizace firmwaru, během procesu neopouštějte aktuální stránku ani nezavírejte aplikaci.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
-        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
-        <translation>&lt;br&gt;&lt;b&gt; Tipy pro Bluetooth:&lt;/b&gt; Během aktualizace zůstaňte co nejblíže produktu. Pokud se nemůžete znovu připojit, může být nutné nejprve &lt;a href=&quot;%1&quot;&gt;odebrat produkt ze seznamu spárovaných zařízení&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
-        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Tipy pro řešení problémů najdete v návodu.&lt;/a&gt;&lt;br&gt;Nebojte se, produkt lze vždy obnovit.&lt;br&gt;Při žádosti o pomoc uveďte chybový kód.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
-        <translation>&lt;br&gt;&lt;b&gt;Opakujte aktualizaci pro obnovení firmwaru produktu.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>The firmware file couldn&apos;t be opened.</source>
-        <translation>Soubor firmwaru nelze otevřít.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network data from the device couldn&apos;t be retrieved.</source>
-        <translation>Síťová data ze zařízení nelze načíst.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection was broken due to disconnection from the network</source>
-        <translation>Spojení bylo přerušeno kvůli odpojení od sítě</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network error </source>
-        <translation>Chyba sítě </translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
+        <location line="+265"/>
         <source>The update ended without a result.</source>
         <translation>Aktualizace skončila bez výsledku.</translation>
     </message>
@@ -15799,77 +16357,7 @@ hesla</translation>
         <translation>Firmware aktualizován na: %1</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
-        <source>%1%</source>
-        <translation>%1%</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Updating unit %1 of %2</source>
-        <translation>Aktualizace jednotky %1 z %2</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
-        <source>Show more</source>
-        <translation>Zobrazit více</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
-        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
-        <translation>Příchozí hovor aktualizaci přeruší, hovor raději nepřijímejte.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
-        <translation>Příchozí hovory aktualizaci firmwaru nepřeruší, ale během aktualizace doporučujeme hovory nepřijímat.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
-        <translation>Pokud bude aktualizace přerušena, vždy ji lze dokončit později: nemusíte se obávat.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Internet is not needed for this update.</source>
-        <translation>Pro tuto aktualizaci není potřeba internet.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
-        <translation>Toto je důležitá aktualizace zlepšující výkon a účinnost vnitřního vyvažování článků.&lt;br&gt;U systémů s více bateriemi aktualizujte všechny baterie do 30 dnů.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
-        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
-        <translation>Tato aktualizace firmwaru je povinná; pro pokračování ji musíte dokončit.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
-        <translation>Zařízení bylo aktualizováno. Obnovují se nastavení. Tento proces může trvat několik minut.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Your device has been updated, press continue to return to the device list page</source>
-        <translation>Zařízení bylo aktualizováno, stiskněte Pokračovat pro návrat do seznamu zařízení</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
-        <source>Choose another firmware file</source>
-        <translation>Vybrat jiný soubor firmwaru</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
-        <source>Save settings</source>
-        <translation>Uložit nastavení</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Write config</source>
-        <translation>Zapsat konfiguraci</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
+        <location line="+95"/>
         <source>Please wait</source>
         <translation>Čekejte prosím</translation>
     </message>
@@ -15884,17 +16372,7 @@ hesla</translation>
         <translation>Pokračovat</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
-        <source>Please select the settings file</source>
-        <translation>Vyberte soubor nastavení</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Uložit nastavení</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
+        <location line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Neplatný nebo nedostupný soubor</translation>
     </message>
@@ -15902,11 +16380,6 @@ hesla</translation>
         <location line="+1"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Vybraný soubor nebyl rozpoznán jako platný nebo k němu nelze přistupovat. Aktualizaci nelze provést.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
-        <source>Release Notes</source>
-        <translation>Poznámky k vydání</translation>
     </message>
 </context>
 <context>
@@ -21488,22 +21961,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Vyhledat</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
-        <source>Please select WiFi network</source>
-        <translation>Vyberte síť Wi-Fi</translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <source>No WiFi networks found</source>
-        <translation>Nenalezeny žádné sítě Wi-Fi</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Stiskněte Vyhledat pro vyhledání sítí.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
+        <location line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Bezdrátový přístupový bod</translation>
     </message>
@@ -21528,22 +21986,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Maska sítě přístupového bodu</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
-        <source>WiFi Password</source>
-        <translation>Heslo Wi-Fi</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Heslo musí mít alespoň 8 znaků.&lt;br&gt;Použijte malá a VELKÁ písmena, číslice a speciální znaky.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Zobrazit heslo</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
+        <location line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Další síť nelze přidat!</translation>
     </message>
@@ -23073,7 +23516,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Soubory nastavení</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+82"/>
         <source>Search for a device</source>
         <translation>Hledat zařízení</translation>
     </message>
@@ -26002,505 +26445,6 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <source>All differences are marked up in orange, check the changes and apply or discard them.</source>
         <translation>Všechny rozdíly jsou označeny oranžově, zkontrolujte změny a použijte je nebo zahoďte.</translation>
     </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
-        <source>Battery voltage</source>
-        <translation>Napětí baterie</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Battery Capacity</source>
-        <translation>Kapacita baterie</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Max charge current</source>
-        <translation>Max. nabíjecí proud</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+16"/>
-        <source>Max discharge current</source>
-        <translation>Max. vybíjecí proud</translation>
-    </message>
-    <message>
-        <location line="-12"/>
-        <source>Enable limit</source>
-        <translation>Zapnout limit</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+82"/>
-        <location line="+16"/>
-        <location line="+42"/>
-        <location line="+56"/>
-        <location line="+32"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
-        <source>Disabled</source>
-        <translation>Vypnuto</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Battery preset</source>
-        <translation>Předvolba baterie</translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>Battery chemistry</source>
-        <translation>Chemie baterie</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Remote Mode</source>
-        <translation>Dálkový režim</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Expert mode</source>
-        <translation>Expertní režim</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>BMS controlled</source>
-        <translation>Řízeno BMS</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Yes</source>
-        <translation>Ano</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Shared sense</source>
-        <translation>Sdílené měření</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared voltage sense (SVS)</source>
-        <translation>Sdílené měření napětí (SVS)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared temperature sense (STS)</source>
-        <translation>Sdílené měření teploty (STS)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
-        <source>Low SOC shutdown</source>
-        <translation>Vypnutí při nízkém SOC</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Shutdown on low SOC</source>
-        <translation>Vypnout při nízkém SOC</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shutdown SOC level</source>
-        <translation>Úroveň SOC vypnutí</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Restart SOC level</source>
-        <translation>Úroveň SOC restartu</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <location line="+4"/>
-        <source>Dynamic cut off</source>
-        <translation>Dynamické odpojení</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
-        <source>Enabled</source>
-        <translation>Zapnuto</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
-        <source>Low battery shut down</source>
-        <translation>Vypnutí při vybité baterii</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Dynamic</source>
-        <translation>Dynamické</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Restart a alarm při vybité baterii</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge detect</source>
-        <translation>Detekce nabíjení</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <location line="+17"/>
-        <location line="+19"/>
-        <source>Sustain voltage</source>
-        <translation>Udržovací napětí (sustain)</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <source>During the first 24 hours</source>
-        <translation>Během prvních 24 hodin</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>After the first 24 hours</source>
-        <translation>Po prvních 24 hodinách</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Click for more info. about sustain voltage.</source>
-        <translation>Klikněte pro více informací o udržovacím napětí (sustain).</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
-        <source>Charge voltages</source>
-        <translation>Nabíjecí napětí</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Absorption voltage</source>
-        <translation>Absorpční napětí</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <location line="+20"/>
-        <source>Float voltage</source>
-        <translation>Udržovací napětí</translation>
-    </message>
-    <message>
-        <location line="-16"/>
-        <source>Float enabled</source>
-        <translation>Udržování zapnuto</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Equalization voltage</source>
-        <translation>Napětí vyrovnávání</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Storage voltage</source>
-        <translation>Skladovací napětí</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Bulk</source>
-        <translation>Hlavní</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Re-bulk voltage offset</source>
-        <translation>Posun napětí opětovného hlavního nabíjení</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation>Když napětí baterie klesne o &lt;b&gt;%1V&lt;/b&gt; pod udržovací napětí na jednu minutu, nabíjecí cyklus se restartuje.&lt;br&gt;&lt;br&gt; Výsledné napětí, při kterém se nabíjecí cyklus restartuje: &lt;b&gt;%2V&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Absorption</source>
-        <translation>Absorpce</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Absorption duration</source>
-        <translation>Doba absorpce</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Adaptive</source>
-        <translation>Adaptivní</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fixed</source>
-        <translation>Pevná</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
-        <translation>Každý den se použije stejná délka absorpce (když je dostatek slunečního výkonu). Uvědomte si, že tato možnost může vést k přebití baterií, zejména olověných a v systémech s mělkými denními vybitími. Doporučené nastavení zjistíte u výrobce baterie.&lt;br&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <location line="+23"/>
-        <source>See manual for details.</source>
-        <translation>Podrobnosti viz návod.</translation>
-    </message>
-    <message>
-        <location line="-19"/>
-        <source>Maximum absorption time</source>
-        <translation>Maximální doba absorpce</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Absorption time</source>
-        <translation>Doba absorpce</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
-        <translation>Skutečnou dobu trvání určuje napětí baterie při ranním spuštění solárního regulátoru.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Tail current</source>
-        <translation>Koncový proud</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Enable tail current</source>
-        <translation>Zapnout koncový proud</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
-        <translation>Solární regulátor ukončí absorpci a přejde do udržování, když nabíjecí proud klesne pod práh koncového proudu.&lt;br&gt;&lt;br&gt;Sledovaný proud závisí na modelu a konfiguraci systému. </translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption</source>
-        <translation>Opakovaná absorpce</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <location line="+42"/>
-        <source> days</source>
-        <translation> dní</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <location line="+42"/>
-        <source>Every day</source>
-        <translation>Každý den</translation>
-    </message>
-    <message>
-        <location line="-42"/>
-        <location line="+42"/>
-        <source>Every %1%2</source>
-        <translation>Každých %1%2</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
-        <translation>Mechanismus opakované absorpce slouží k:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Pravidelnému vložení absorpčního nabíjení, když jednotka pracuje v režimu ‘udržovat baterie nabité’.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Pravidelnému dobití baterie na 100%. Tím se synchronizuje SoC baterie a umožní vyvažování lithiových baterií.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption duration</source>
-        <translation>Doba opakované absorpce</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Equalization</source>
-        <translation>Vyrovnávání</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Equalization current percentage</source>
-        <translation>Procento proudu vyrovnávání</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
-        <translation>Maximální proud během vyrovnávání bude toto procento maximálního nabíjecího proudu.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Automatic equalization</source>
-        <translation>Automatické vyrovnávání</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Equalize periodically</source>
-        <translation>Pravidelně vyrovnávat</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Equalization stop mode</source>
-        <translation>Režim ukončení vyrovnávání</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Maximum equalization duration</source>
-        <translation>Maximální doba vyrovnávání</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Equalization duration</source>
-        <translation>Doba vyrovnávání</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+76"/>
-        <source>Manual equalization</source>
-        <translation>Ruční vyrovnávání</translation>
-    </message>
-    <message>
-        <location line="-72"/>
-        <source>Stop</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Spustit nyní</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Voltage compensation</source>
-        <translation>Kompenzace napětí</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Temperature compensation</source>
-        <translation>Teplotní kompenzace</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Compensate temperature</source>
-        <translation>Kompenzovat teplotu</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
-        <translation>Koeficient je v mV na stupeň %1 pro celou banku baterií, ne na článek.</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fahrenheit</source>
-        <translation>Fahrenheita</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Celsius</source>
-        <translation>Celsia</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Battery limits</source>
-        <translation>Limity baterie</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Low temperature cut-off</source>
-        <translation>Odpojení při nízké teplotě</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Cut-off at low temperature</source>
-        <translation>Odpojit při nízké teplotě</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
-        <source>Battery monitor</source>
-        <translation>Monitor baterie</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Peukertův exponent</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Faktor účinnosti nabíjení</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Discharge floor</source>
-        <translation>Dolní mez vybití</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>State of charge when bulk finished</source>
-        <translation>Stav nabití po dokončení hlavního nabíjení</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Synchronize SOC to 100%</source>
-        <translation>Synchronizovat SOC na 100%</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+9"/>
-        <source>Synchronize</source>
-        <translation>Synchronizovat</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
-        <source>Stop equalization?</source>
-        <translation>Zastavit vyrovnávání?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Spustit vyrovnávání?&lt;/b&gt;&lt;br&gt;Doba cyklu vyrovnávání je omezena na nejvýše 1 hodinu.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
-        <source>Set battery SOC to 100%?</source>
-        <translation>Nastavit SOC baterie na 100%?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
-        <source>Caution!</source>
-        <translation>Pozor!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation>Výchozí hodnoty fungují ve většině instalací dobře. &lt;br&gt;&lt;br&gt;Expertní nastavení měňte pouze tehdy, má-li vaše zařízení zvláštní požadavky.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
-        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
-        <translation>Když baterie zůstanou delší dobu v hluboce vybitém stavu, hrozí vážné riziko jejich poškození.&lt;br&gt;Aby se tomu zabránilo, zasáhne udržovací mechanismus a podle potřeby baterie nabíjí malým proudem, aby je držel na minimálním napětí.&lt;br&gt;Více informací najdete v kapitole </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>controlling depth of discharge chapter</source>
-        <translation>řízení hloubky vybití</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> of the </source>
-        <translation> v </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Energy Storage manual</source>
-        <translation>návodu k akumulaci energie</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
-        <source>Forced off</source>
-        <translation>Vynuceně vyp.</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Forced on</source>
-        <translation>Vynuceně zap.</translation>
-    </message>
 </context>
 <context>
     <name>PageSettingsRodavaviDADynCutoff</name>
@@ -26599,156 +26543,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Nastavit</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
-        <source>Monitor PE to Neutral voltage</source>
-        <translation>Monitorovat napětí PE–N</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
-        <translation>Vypnutí monitorování napětí PE–N může vést k nebezpečnému napětí na krytech elektrických spotřebičů, když je Dorva QF připojena k síti.&lt;br&gt;&lt;br&gt;Vypnutí monitorování napětí PE–N může být užitečné v instalacích, kde uzemnění není optimální, např. kvůli dlouhým kabelům nebo špatným podmínkám uzemnění.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Loss of mains detection</source>
-        <translation>Detekce výpadku sítě</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 1</source>
-        <translation>Vstup AC 1</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 2</source>
-        <translation>Vstup AC 2</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>Over voltage U&gt;</source>
-        <translation>Přepětí U&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>(10 min. running mean)</source>
-        <translation>(10min klouzavý průměr)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Use Aux1 as disable FeedIn signal</source>
-        <translation>Použít Aux1 jako signál zákazu dodávky</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Use Aux2 as limit charger signal</source>
-        <translation>Použít Aux2 jako signál omezení nabíječky</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Start freq f&gt;</source>
-        <translation>Frekv. startu f&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+8"/>
-        <source>Over frequency power response</source>
-        <translation>Výkonová odezva na nadfrekvenci</translation>
-    </message>
-    <message>
-        <location line="-1"/>
-        <source>Droop f&gt;</source>
-        <translation>Statika f&gt;</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Max AC current</source>
-        <translation>Max. proud AC</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of INom</source>
-        <translation>jako % INom</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Limit generated apparent power to</source>
-        <translation>Omezit generovaný zdánlivý výkon na</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of rated power</source>
-        <translation>jako % jmenovitého výkonu</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PSMax</source>
-        <translation>PSMax</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PCMax</source>
-        <translation>PCMax</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+61"/>
-        <source>Transfer switch for AC Input 1</source>
-        <translation>Přepínač pro vstup AC 1</translation>
-    </message>
-    <message>
-        <location line="-55"/>
-        <source>AC low voltage disconnect</source>
-        <translation>Odpojení AC při nízkém napětí</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>AC input will be deactivated when voltage drops below this level.</source>
-        <translation>Vstup AC se deaktivuje, když napětí klesne pod tuto úroveň.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>AC low voltage connect</source>
-        <translation>Připojení AC při nízkém napětí</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
-        <translation>Napětí, při kterém se vstup AC aktivuje po odpojení kvůli nízkému napětí AC.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage connect</source>
-        <translation>Připojení AC při vysokém napětí</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
-        <translation>Napětí, při kterém se vstup AC aktivuje po odpojení kvůli vysokému napětí AC.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage disconnect</source>
-        <translation>Odpojení AC při vysokém napětí</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>AC input will be deactivated when voltage rises above this level.</source>
-        <translation>Vstup AC se deaktivuje, když napětí vzroste nad tuto úroveň.</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>AC Low voltage disconnect</source>
-        <translation>Odpojení AC při nízkém napětí</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>AC Low voltage connect</source>
-        <translation>Připojení AC při nízkém napětí</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
+        <location line="+22"/>
         <source>Normal connect</source>
         <translation>Normální připojení</translation>
     </message>
@@ -26783,111 +26578,10 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Režim LFSM-O</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="-19"/>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>Protokol ochrany NS</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
-        <source>The selected grid code does not allow feed-in</source>
-        <translation>Zvolený síťový kodex nepovoluje dodávku do sítě</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The relay test is not completed</source>
-        <translation>Test relé není dokončen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>ESS control prevents feed-in</source>
-        <translation>Řízení ESS brání dodávce do sítě</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An AUX input prevents feed-in</source>
-        <translation>Vstup AUX brání dodávce do sítě</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>BMS missing</source>
-        <translation>Chybí BMS</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>A user setting prevents feed-in</source>
-        <translation>Uživatelské nastavení brání dodávce do sítě</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The inverter is switched off</source>
-        <translation>Střídač je vypnut</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AC input relay open</source>
-        <translation>Relé vstupu AC rozepnuto</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Reasons: </source>
-        <translation>Důvody: </translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Reason: </source>
-        <translation>Důvod: </translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Feed-in configuration</source>
-        <translation>Konfigurace dodávky do sítě</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Feed-in allowed</source>
-        <translation>Dodávka do sítě povolena</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC-coupled PV - feed-in excess</source>
-        <translation>AC-vázaná FV – dodávka přebytku</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>DC-coupled PV - feed-in excess</source>
-        <translation>DC-vázaná FV – dodávka přebytku</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Limit system feed-in</source>
-        <translation>Omezit dodávku systému do sítě</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Maximum feed-in</source>
-        <translation>Maximální dodávka do sítě</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <location line="+17"/>
-        <source>Feed-in not active</source>
-        <translation>Dodávka do sítě neaktivní</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Check reasons</source>
-        <translation>Zkontrolovat důvody</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Check reason</source>
-        <translation>Zkontrolovat důvod</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
-        <source>No events are currently logged.</source>
-        <translation>Momentálně nejsou zaznamenány žádné události.</translation>
     </message>
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
@@ -26903,11 +26597,6 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+1"/>
         <source>Enter the password to enable grid code settings modification.</source>
         <translation>Zadejte heslo pro povolení úprav nastavení síťového kodexu.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
-        <source>UPS function</source>
-        <translation>Funkce UPS</translation>
     </message>
 </context>
 <context>
@@ -28384,28 +28073,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Expertní režim</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
-        <location line="+32"/>
-        <source>Maximum charge current</source>
-        <translation>Maximální nabíjecí proud</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Minimum current (%1A)</source>
-        <translation>Minimální proud (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Low current (%1A)</source>
-        <translation>Nízký proud (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current (%1A)</source>
-        <translation>Maximální proud (%1A)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>Nabíjecí napětí</translation>
     </message>
@@ -28677,53 +28345,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Každých %1%2</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
-        <source>Recondition</source>
-        <translation>Regenerace</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Recondition current percentage</source>
-        <translation>Procento proudu regenerace</translation>
-    </message>
-    <message>
         <location line="+9"/>
-        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
-        <translation>Nabíječka se bude snažit zvyšovat napětí baterie k napětí regenerace, dokud je proud pod tímto prahem.&lt;br&gt;&lt;br&gt;Toto nastavení je procentem nabíjecího proudu.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Recondition stop mode</source>
-        <translation>Režim ukončení regenerace</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Maximum recondition duration</source>
-        <translation>Maximální doba regenerace</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Recondition duration</source>
-        <translation>Doba regenerace</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+23"/>
-        <source>Manual recondition</source>
-        <translation>Ruční regenerace</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Stop</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Spustit nyní</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>Limity baterie</translation>
     </message>
@@ -28776,16 +28398,6 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>Výchozí hodnoty fungují ve většině případů dobře. &lt;br&gt;&lt;br&gt;Expertní nastavení měňte pouze tehdy, má-li vaše zařízení zvláštní požadavky.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
-        <source>Stop recondition?</source>
-        <translation>Zastavit regeneraci?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Spustit regeneraci?&lt;/b&gt;&lt;br&gt;Doba cyklu regenerace je omezena na nejvýše 1 hodinu.</translation>
     </message>
 </context>
 <context>
@@ -30282,37 +29894,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Nastavení</translation>
     </message>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
-        <source>Leave profile</source>
-        <translation>Opustit profil</translation>
-    </message>
-    <message>
-        <location line="+60"/>
-        <source>Visit TamseloConnect page</source>
-        <translation>Navštívit stránku TamseloConnect</translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>Version </source>
-        <translation>Verze </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source> available to update</source>
-        <translation> je k dispozici k aktualizaci</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Update</source>
-        <translation>Aktualizovat</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Copyright © 2026, all rights reserved</source>
-        <translation>Copyright © 2026, všechna práva vyhrazena</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
+        <location line="+24"/>
         <source>Read log</source>
         <translation>Číst protokol</translation>
     </message>
@@ -30471,16 +30053,6 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+55"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Opravdu chcete odpojit svůj účet QPN? Poté nebudete mít ke svým zařízením vzdálený přístup.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
-        <source>Links of interest</source>
-        <translation>Užitečné odkazy</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>Hlavní stránka</translation>
     </message>
 </context>
 <context>
@@ -31448,24 +31020,24 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+261"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-219"/>
+        <location line="-220"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solar</translation>
@@ -31486,7 +31058,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Trackery</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+193"/>
         <source>Charger off reason</source>
         <translation>Důvod vypnutí nabíječky</translation>
     </message>
@@ -32640,6 +32212,529 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
 </context>
 <context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+22"/>
+        <source>Battery voltage</source>
+        <translation>Napětí baterie</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery Capacity</source>
+        <translation>Kapacita baterie</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max charge current</source>
+        <translation>Max. nabíjecí proud</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+16"/>
+        <source>Max discharge current</source>
+        <translation>Max. vybíjecí proud</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>Enable limit</source>
+        <translation>Zapnout limit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Battery preset</source>
+        <translation>Předvolba baterie</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Battery chemistry</source>
+        <translation>Chemie baterie</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Remote Mode</source>
+        <translation>Dálkový režim</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Expert mode</source>
+        <translation>Expertní režim</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Caution!</source>
+        <translation>Pozor!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
+        <translation>Výchozí hodnoty fungují ve většině instalací dobře. &lt;br&gt;&lt;br&gt;Expertní nastavení měňte pouze tehdy, má-li vaše zařízení zvláštní požadavky.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>BMS controlled</source>
+        <translation>Řízeno BMS</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Yes</source>
+        <translation>Ano</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Shared sense</source>
+        <translation>Sdílené měření</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared voltage sense (SVS)</source>
+        <translation>Sdílené měření napětí (SVS)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared temperature sense (STS)</source>
+        <translation>Sdílené měření teploty (STS)</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Forced off</source>
+        <translation>Vynuceně vyp.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Forced on</source>
+        <translation>Vynuceně zap.</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+19"/>
+        <source>Charge voltages</source>
+        <translation>Nabíjecí napětí</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Absorption voltage</source>
+        <translation>Absorpční napětí</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+20"/>
+        <source>Float voltage</source>
+        <translation>Udržovací napětí</translation>
+    </message>
+    <message>
+        <location line="-16"/>
+        <source>Float enabled</source>
+        <translation>Udržování zapnuto</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+82"/>
+        <location line="+16"/>
+        <location line="+42"/>
+        <location line="+56"/>
+        <location line="+32"/>
+        <source>Disabled</source>
+        <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <location line="-206"/>
+        <source>Equalization voltage</source>
+        <translation>Napětí vyrovnávání</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Storage voltage</source>
+        <translation>Skladovací napětí</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Bulk</source>
+        <translation>Hlavní</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Re-bulk voltage offset</source>
+        <translation>Posun napětí opětovného hlavního nabíjení</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
+        <translation>Když napětí baterie klesne o &lt;b&gt;%1V&lt;/b&gt; pod udržovací napětí na jednu minutu, nabíjecí cyklus se restartuje.&lt;br&gt;&lt;br&gt; Výsledné napětí, při kterém se nabíjecí cyklus restartuje: &lt;b&gt;%2V&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Absorption</source>
+        <translation>Absorpce</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Absorption duration</source>
+        <translation>Doba absorpce</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Adaptive</source>
+        <translation>Adaptivní</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fixed</source>
+        <translation>Pevná</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
+        <translation>Každý den se použije stejná délka absorpce (když je dostatek slunečního výkonu). Uvědomte si, že tato možnost může vést k přebití baterií, zejména olověných a v systémech s mělkými denními vybitími. Doporučené nastavení zjistíte u výrobce baterie.&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+23"/>
+        <source>See manual for details.</source>
+        <translation>Podrobnosti viz návod.</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>Maximum absorption time</source>
+        <translation>Maximální doba absorpce</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Absorption time</source>
+        <translation>Doba absorpce</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
+        <translation>Skutečnou dobu trvání určuje napětí baterie při ranním spuštění solárního regulátoru.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Tail current</source>
+        <translation>Koncový proud</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enable tail current</source>
+        <translation>Zapnout koncový proud</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
+        <translation>Solární regulátor ukončí absorpci a přejde do udržování, když nabíjecí proud klesne pod práh koncového proudu.&lt;br&gt;&lt;br&gt;Sledovaný proud závisí na modelu a konfiguraci systému. </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption</source>
+        <translation>Opakovaná absorpce</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enabled</source>
+        <translation>Zapnuto</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+42"/>
+        <source> days</source>
+        <translation> dní</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <location line="+42"/>
+        <source>Every day</source>
+        <translation>Každý den</translation>
+    </message>
+    <message>
+        <location line="-42"/>
+        <location line="+42"/>
+        <source>Every %1%2</source>
+        <translation>Každých %1%2</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
+        <translation>Mechanismus opakované absorpce slouží k:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Pravidelnému vložení absorpčního nabíjení, když jednotka pracuje v režimu ‘udržovat baterie nabité’.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Pravidelnému dobití baterie na 100%. Tím se synchronizuje SoC baterie a umožní vyvažování lithiových baterií.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption duration</source>
+        <translation>Doba opakované absorpce</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Equalization</source>
+        <translation>Vyrovnávání</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Equalization current percentage</source>
+        <translation>Procento proudu vyrovnávání</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
+        <translation>Maximální proud během vyrovnávání bude toto procento maximálního nabíjecího proudu.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Automatic equalization</source>
+        <translation>Automatické vyrovnávání</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Equalize periodically</source>
+        <translation>Pravidelně vyrovnávat</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Equalization stop mode</source>
+        <translation>Režim ukončení vyrovnávání</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Maximum equalization duration</source>
+        <translation>Maximální doba vyrovnávání</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Equalization duration</source>
+        <translation>Doba vyrovnávání</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <location line="+76"/>
+        <source>Manual equalization</source>
+        <translation>Ruční vyrovnávání</translation>
+    </message>
+    <message>
+        <location line="-72"/>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Spustit nyní</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Voltage compensation</source>
+        <translation>Kompenzace napětí</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Temperature compensation</source>
+        <translation>Teplotní kompenzace</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Compensate temperature</source>
+        <translation>Kompenzovat teplotu</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
+        <translation>Koeficient je v mV na stupeň %1 pro celou banku baterií, ne na článek.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fahrenheit</source>
+        <translation>Fahrenheita</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Celsius</source>
+        <translation>Celsia</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Battery limits</source>
+        <translation>Limity baterie</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Low temperature cut-off</source>
+        <translation>Odpojení při nízké teplotě</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Cut-off at low temperature</source>
+        <translation>Odpojit při nízké teplotě</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Stop equalization?</source>
+        <translation>Zastavit vyrovnávání?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Spustit vyrovnávání?&lt;/b&gt;&lt;br&gt;Doba cyklu vyrovnávání je omezena na nejvýše 1 hodinu.</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryLowVoltage</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+18"/>
+        <source>Low SOC shutdown</source>
+        <translation>Vypnutí při nízkém SOC</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Shutdown on low SOC</source>
+        <translation>Vypnout při nízkém SOC</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shutdown SOC level</source>
+        <translation>Úroveň SOC vypnutí</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Restart SOC level</source>
+        <translation>Úroveň SOC restartu</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+4"/>
+        <source>Dynamic cut off</source>
+        <translation>Dynamické odpojení</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enabled</source>
+        <translation>Zapnuto</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Disabled</source>
+        <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Low battery shut down</source>
+        <translation>Vypnutí při vybité baterii</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Dynamic</source>
+        <translation>Dynamické</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Restart a alarm při vybité baterii</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge detect</source>
+        <translation>Detekce nabíjení</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+17"/>
+        <location line="+19"/>
+        <source>Sustain voltage</source>
+        <translation>Udržovací napětí (sustain)</translation>
+    </message>
+    <message>
+        <location line="-30"/>
+        <source>During the first 24 hours</source>
+        <translation>Během prvních 24 hodin</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>After the first 24 hours</source>
+        <translation>Po prvních 24 hodinách</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Click for more info. about sustain voltage.</source>
+        <translation>Klikněte pro více informací o udržovacím napětí (sustain).</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
+        <translation>Když baterie zůstanou delší dobu v hluboce vybitém stavu, hrozí vážné riziko jejich poškození.&lt;br&gt;Aby se tomu zabránilo, zasáhne udržovací mechanismus a podle potřeby baterie nabíjí malým proudem, aby je držel na minimálním napětí.&lt;br&gt;Více informací najdete v kapitole </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>controlling depth of discharge chapter</source>
+        <translation>řízení hloubky vybití</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> of the </source>
+        <translation> v </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Energy Storage manual</source>
+        <translation>návodu k akumulaci energie</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryMonitor</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+17"/>
+        <source>Battery monitor</source>
+        <translation>Monitor baterie</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Peukertův exponent</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Faktor účinnosti nabíjení</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Discharge floor</source>
+        <translation>Dolní mez vybití</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>State of charge when bulk finished</source>
+        <translation>Stav nabití po dokončení hlavního nabíjení</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Synchronize SOC to 100%</source>
+        <translation>Synchronizovat SOC na 100%</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+9"/>
+        <source>Synchronize</source>
+        <translation>Synchronizovat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Set battery SOC to 100%?</source>
+        <translation>Nastavit SOC baterie na 100%?</translation>
+    </message>
+</context>
+<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33637,6 +33732,30 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
 </context>
 <context>
+    <name>SmartChargerCurrentGroups</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+20"/>
+        <location line="+32"/>
+        <source>Maximum charge current</source>
+        <translation>Maximální nabíjecí proud</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Minimum current (%1A)</source>
+        <translation>Minimální proud (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Low current (%1A)</source>
+        <translation>Nízký proud (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current (%1A)</source>
+        <translation>Maximální proud (%1A)</translation>
+    </message>
+</context>
+<context>
     <name>SmartChargerLiveValues</name>
     <message>
         <location filename="../../qml/accharger/SmartChargerLiveValues.qml" line="+52"/>
@@ -33739,6 +33858,65 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>Výkonový výstup bude vypnut.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+17"/>
+        <source>Recondition</source>
+        <translation>Regenerace</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Recondition current percentage</source>
+        <translation>Procento proudu regenerace</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
+        <translation>Nabíječka se bude snažit zvyšovat napětí baterie k napětí regenerace, dokud je proud pod tímto prahem.&lt;br&gt;&lt;br&gt;Toto nastavení je procentem nabíjecího proudu.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Recondition stop mode</source>
+        <translation>Režim ukončení regenerace</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Maximum recondition duration</source>
+        <translation>Maximální doba regenerace</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recondition duration</source>
+        <translation>Doba regenerace</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+23"/>
+        <source>Manual recondition</source>
+        <translation>Ruční regenerace</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Spustit nyní</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Stop recondition?</source>
+        <translation>Zastavit regeneraci?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Spustit regeneraci?&lt;/b&gt;&lt;br&gt;Doba cyklu regenerace je omezena na nejvýše 1 hodinu.</translation>
     </message>
 </context>
 <context>
@@ -34188,7 +34366,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+65"/>
         <source>Trends are not available in this version.</source>
         <translation>Trendy nejsou v této verzi k dispozici.</translation>
     </message>
@@ -36439,9 +36617,9 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
 </context>
 <context>
-    <name>Utils</name>
+    <name>UtilsFormat</name>
     <message>
-        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+135"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1 d %2 h</translation>

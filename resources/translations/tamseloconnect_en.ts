@@ -3345,6 +3345,52 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
 </context>
 <context>
+    <name>AppSettingsAboutCard</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+84"/>
+        <source>Leave profile</source>
+        <translation>Leave profile</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Visit TamseloConnect page</source>
+        <translation>Visit TamseloConnect page</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> available to update</source>
+        <translation> available to update</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Copyright © 2026, all rights reserved</source>
+        <translation>Copyright © 2026, all rights reserved</translation>
+    </message>
+</context>
+<context>
+    <name>AppSettingsLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>Links of interest</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>Main page</translation>
+    </message>
+</context>
+<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -3769,6 +3815,67 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>Trends are not available in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetDynamicCutoffGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+16"/>
+        <source>Dynamic cutoff</source>
+        <translation>Dynamic cutoff</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
+        <translation>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Low battery shut down</source>
+        <translation>Low battery shut down</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Low battery restart &amp; alarm</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Charge detect</source>
+        <translation>Charge detect</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Voltage for discharge current %1A</source>
+        <translation>Voltage for discharge current %1A</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetMonitorGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+15"/>
+        <source>Battery monitor</source>
+        <translation>Battery monitor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Peukert exponent</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Charge efficiency factor</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Discharge floor</source>
+        <translation>Discharge floor</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>State of charge when bulk finished</source>
+        <translation>State of charge when bulk finished</translation>
     </message>
 </context>
 <context>
@@ -5048,7 +5155,50 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>PV short relay</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
+        <location line="+28"/>
+        <source>Controller</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Running</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Store settings</source>
+        <translation>Store settings</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>While storing settings the inverter will be switched off for a few seconds.</source>
+        <translation>While storing settings the inverter will be switched off for a few seconds.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Firmware file</source>
+        <translation>Firmware file</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Device instance</source>
+        <translation>Device instance</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>KX.Can device instance.</source>
+        <translation>KX.Can device instance.</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoBluetooth</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+96"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -5123,22 +5273,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Show</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
-        <source>Controller</source>
-        <translation>Controller</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Running</source>
-        <translation>Running</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Restart</source>
-        <translation>Restart</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
+        <location line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>I have read and understood the information above</translation>
     </message>
@@ -5201,32 +5336,7 @@ Bluetooth can be enabled again, </translation>
         <translation>The code you entered is incorrect.</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
-        <source>Store settings</source>
-        <translation>Store settings</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>While storing settings the inverter will be switched off for a few seconds.</source>
-        <translation>While storing settings the inverter will be switched off for a few seconds.</translation>
-    </message>
-    <message>
-        <location line="+33"/>
-        <source>Firmware file</source>
-        <translation>Firmware file</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Device instance</source>
-        <translation>Device instance</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>KX.Can device instance.</source>
-        <translation>KX.Can device instance.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
+        <location line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Instant readout encryption data</translation>
     </message>
@@ -5239,56 +5349,6 @@ Bluetooth can be enabled again, </translation>
         <location line="+1"/>
         <source>Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.</source>
         <translation>Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
-        <source>Reset PV short protection</source>
-        <translation>Reset PV short protection</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
-        <translation>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
-        <translation>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
-        <translation>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
-        <translation>Resetting the relay with PV connected can damage the relay contacts.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
-        <translation>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>I have disconnected the PV array</source>
-        <translation>I have disconnected the PV array</translation>
     </message>
 </context>
 <context>
@@ -5513,6 +5573,59 @@ Bluetooth can be enabled again, </translation>
         <location line="+9"/>
         <source>Settings lock successfully removed</source>
         <translation>Settings lock successfully removed</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoPvResetDialog</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <source>Reset PV short protection</source>
+        <translation>Reset PV short protection</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
+        <translation>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
+        <translation>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
+        <translation>Resetting the relay with PV connected can damage the relay contacts.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
+        <translation>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>I have disconnected the PV array</source>
+        <translation>I have disconnected the PV array</translation>
     </message>
 </context>
 <context>
@@ -6690,114 +6803,9 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var device</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
-        <source>Reset PIN code</source>
-        <translation>Reset PIN code</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Forget</source>
-        <translation>Forget</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
-        <source>Remote device configuration</source>
-        <translation>Remote device configuration</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>This device cannot be remotely configured.</source>
-        <translation>This device cannot be remotely configured.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
-        <source>Busy</source>
-        <translation>Busy</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Cannot connect, Bluetooth is busy</source>
-        <translation>Cannot connect, Bluetooth is busy</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
-        <translation>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
-        <translation>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Visit the manual for more specific advice.</source>
-        <translation>Visit the manual for more specific advice.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
-        <source>Warning</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Do not show again</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
-        <source>Unknown device</source>
-        <translation>Unknown device</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
-        <translation>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>App version</source>
-        <translation>App version</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product ID</source>
-        <translation>Product ID</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product model</source>
-        <translation>Product model</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Custom name</source>
-        <translation>Custom name</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Go to Tamselo Energy support page</source>
-        <translation>Go to Tamselo Energy support page</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Check TamseloConnect releases</source>
-        <translation>Check TamseloConnect releases</translation>
     </message>
 </context>
 <context>
@@ -6925,7 +6933,7 @@ Bluetooth can be enabled again, </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+180"/>
         <source>Do not show again</source>
         <translation>Do not show again</translation>
     </message>
@@ -6959,6 +6967,9 @@ Bluetooth can be enabled again, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
     <message>
         <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
@@ -7000,8 +7011,11 @@ Bluetooth can be enabled again, </translation>
         <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
         <translation>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>Favorites</translation>
     </message>
@@ -7050,8 +7064,11 @@ Bluetooth can be enabled again, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
         <source>Local</source>
         <translation>Local</translation>
     </message>
@@ -7060,8 +7077,11 @@ Bluetooth can be enabled again, </translation>
         <source>Remote</source>
         <translation>Remote</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
         <source>Unsupported Version!</source>
         <translation>Unsupported Version!</translation>
     </message>
@@ -7362,7 +7382,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Configuration change detected.&lt;br&gt;Retrieving data</translation>
     </message>
@@ -7386,8 +7406,11 @@ Bluetooth can be enabled again, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Check the manual to know how to enable it again</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Connection lost</translation>
     </message>
@@ -7416,13 +7439,19 @@ Bluetooth can be enabled again, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
         <source>DEMO PRODUCT</source>
         <translation>DEMO PRODUCT</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
         <source>Fetching data</source>
         <translation>Fetching data</translation>
     </message>
@@ -7436,16 +7465,32 @@ Bluetooth can be enabled again, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>The product did not answer. Check that it is switched on and within reach, then try again.</translation>
     </message>
 </context>
 <context>
+    <name>DeviceRowMenuButton</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
+        <source>Reset PIN code</source>
+        <translation>Reset PIN code</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Forget</source>
+        <translation>Forget</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
         <source>No devices found</source>
         <translation>No devices found</translation>
     </message>
@@ -7761,62 +7806,7 @@ Bluetooth can be enabled again, </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;A BMS needs to be connected to the remote input when using Lithium Batteries.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
-        <source>Battery monitor</source>
-        <translation>Battery monitor</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Peukert exponent</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Charge efficiency factor</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Discharge floor</source>
-        <translation>Discharge floor</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>State of charge when bulk finished</source>
-        <translation>State of charge when bulk finished</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
-        <source>Dynamic cutoff</source>
-        <translation>Dynamic cutoff</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
-        <translation>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Low battery shut down</source>
-        <translation>Low battery shut down</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Low battery restart &amp; alarm</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Charge detect</source>
-        <translation>Charge detect</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Voltage for discharge current %1A</source>
-        <translation>Voltage for discharge current %1A</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
+        <location line="+30"/>
         <source>Remove preset</source>
         <translation>Remove preset</translation>
     </message>
@@ -7972,6 +7962,39 @@ Bluetooth can be enabled again, </translation>
         <location line="+7"/>
         <source>Change PIN Code</source>
         <translation>Change PIN Code</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDeviceBusy</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+17"/>
+        <source>Busy</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Cannot connect, Bluetooth is busy</source>
+        <translation>Cannot connect, Bluetooth is busy</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
+        <translation>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
+        <translation>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Visit the manual for more specific advice.</source>
+        <translation>Visit the manual for more specific advice.</translation>
     </message>
 </context>
 <context>
@@ -8513,6 +8536,19 @@ a password</translation>
     </message>
 </context>
 <context>
+    <name>DialogRemoteDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+9"/>
+        <source>Remote device configuration</source>
+        <translation>Remote device configuration</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This device cannot be remotely configured.</source>
+        <translation>This device cannot be remotely configured.</translation>
+    </message>
+</context>
+<context>
     <name>DialogRemoteKxBusFwUpdate</name>
     <message>
         <location filename="../../qml/firmwareupdate/DialogRemoteKxBusFwUpdate.qml" line="+19"/>
@@ -8626,6 +8662,24 @@ a password</translation>
     </message>
 </context>
 <context>
+    <name>DialogStrevinAndroid</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+14"/>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>Do not show again</translation>
+    </message>
+</context>
+<context>
     <name>DialogUnableToConnect</name>
     <message>
         <location filename="../../qml/deviceframe/DialogUnableToConnect.qml" line="+14"/>
@@ -8646,6 +8700,49 @@ a password</translation>
         <location line="+14"/>
         <source>&lt;br&gt;If above steps don&apos;t help, &lt;a href=&apos;%1&apos;&gt;use our detailed troubleshooting guide in the manual.&lt;/a&gt;</source>
         <translation>&lt;br&gt;If above steps don&apos;t help, &lt;a href=&apos;%1&apos;&gt;use our detailed troubleshooting guide in the manual.&lt;/a&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DialogUnknownDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+17"/>
+        <source>Unknown device</source>
+        <translation>Unknown device</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
+        <translation>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>App version</source>
+        <translation>App version</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product ID</source>
+        <translation>Product ID</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product model</source>
+        <translation>Product model</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Custom name</source>
+        <translation>Custom name</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Go to Tamselo Energy support page</source>
+        <translation>Go to Tamselo Energy support page</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Check TamseloConnect releases</source>
+        <translation>Check TamseloConnect releases</translation>
     </message>
 </context>
 <context>
@@ -8961,41 +9058,6 @@ a password</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Busy: applying changes</source>
-        <translation>Busy: applying changes</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Success: changes applied</source>
-        <translation>Success: changes applied</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: can&apos;t connect to network</source>
-        <translation>Error: can&apos;t connect to network</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: invalid network settings</source>
-        <translation>Error: invalid network settings</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: failed to save settings</source>
-        <translation>Error: failed to save settings</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>unknown status</source>
-        <translation>unknown status</translation>
-    </message>
-    <message>
         <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>First use setup</translation>
@@ -9011,207 +9073,29 @@ a password</translation>
         <translation>Step %1: Location and time zone</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
-        <source>Region</source>
-        <translation>Region</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Country</source>
-        <translation>Country</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+13"/>
-        <source>Select</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <location line="-8"/>
-        <source>Country region</source>
-        <translation>Country region</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Time zone</source>
-        <translation>Time zone</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Offset</source>
-        <translation>Offset</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
-        <source>Confirm</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
-        <source>SAVE</source>
-        <translation>SAVE</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
-        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
-        <translation>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Step %1 of %2: Off peak charging</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
-        <source>Off peak charging state</source>
-        <translation>Off peak charging state</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Step %1 of %2: Configure WiFi access</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
-        <source>Mode</source>
-        <translation>Mode</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Station</source>
-        <translation>Station</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AP</source>
-        <translation>AP</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point SSID</source>
-        <translation>Access Point SSID</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point Passphrase</source>
-        <translation>Access Point Passphrase</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point IP address</source>
-        <translation>Access Point IP address</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point network mask</source>
-        <translation>Access Point network mask</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Connected to</source>
-        <translation>Connected to</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <location line="+90"/>
-        <source>IP Address</source>
-        <translation>IP Address</translation>
-    </message>
-    <message>
-        <location line="-83"/>
-        <source>Add manually</source>
-        <translation>Add manually</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Add</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Scan for WiFi networks</source>
-        <translation>Scan for WiFi networks</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Scanning...</source>
-        <translation>Scanning...</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Scan</source>
-        <translation>Scan</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
-        <translation>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Network current status</source>
-        <translation>Network current status</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Step %1 of %2: Change web access credentials</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
-        <source>User</source>
-        <translation>User</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Password</source>
-        <translation>Password</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Confirm Access credentials?</source>
-        <translation>Confirm Access credentials?</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
-        <translation>A new &apos;Password&apos; needs to be set before continuing.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Step %1 of %2: Set the maximum charging current</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
-        <source>Maximum charging current</source>
-        <translation>Maximum charging current</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Confirm maximum charging current?</source>
-        <translation>Confirm maximum charging current?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
+        <location line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Wait a few seconds while we apply your settings</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
-        <source>New username:</source>
-        <translation>New username:</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</translation>
     </message>
 </context>
 <context>
@@ -9368,6 +9252,37 @@ a password</translation>
     </message>
 </context>
 <context>
+    <name>EVCSPassphraseDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Show Password</source>
+        <translation>Show Password</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSScanList</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+19"/>
+        <source>Please select WiFi network</source>
+        <translation>Please select WiFi network</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>No WiFi networks found</source>
+        <translation>No WiFi networks found</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Press Scan to scan for networks.</source>
+        <translation>Press Scan to scan for networks.</translation>
+    </message>
+</context>
+<context>
     <name>EVCSScheduleRepeatRow</name>
     <message>
         <location filename="../../qml/evcs/EVCSScheduleRepeatRow.qml" line="+12"/>
@@ -9456,9 +9371,119 @@ a password</translation>
     </message>
 </context>
 <context>
+    <name>EVCSSetupStepCredentials</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+38"/>
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Confirm Access credentials?</source>
+        <translation>Confirm Access credentials?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
+        <translation>A new &apos;Password&apos; needs to be set before continuing.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>New username:</source>
+        <translation>New username:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepLocation</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+97"/>
+        <source>Region</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Country</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+13"/>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Country region</source>
+        <translation>Country region</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Time zone</source>
+        <translation>Time zone</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>SAVE</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepMaxCurrent</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+18"/>
+        <source>Maximum charging current</source>
+        <translation>Maximum charging current</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Confirm maximum charging current?</source>
+        <translation>Confirm maximum charging current?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
     <name>EVCSSetupStepOffPeak</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+15"/>
+        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
+        <translation>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Off peak charging state</source>
+        <translation>Off peak charging state</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Enabled</source>
         <translation>Enabled</translation>
     </message>
@@ -9466,6 +9491,145 @@ a password</translation>
         <location line="+4"/>
         <source>Disabled</source>
         <translation>Disabled</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>SAVE</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepWifi</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+30"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Busy: applying changes</source>
+        <translation>Busy: applying changes</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Success: changes applied</source>
+        <translation>Success: changes applied</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: can&apos;t connect to network</source>
+        <translation>Error: can&apos;t connect to network</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: invalid network settings</source>
+        <translation>Error: invalid network settings</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: failed to save settings</source>
+        <translation>Error: failed to save settings</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unknown status</source>
+        <translation>unknown status</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AP</source>
+        <translation>AP</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point SSID</source>
+        <translation>Access Point SSID</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point Passphrase</source>
+        <translation>Access Point Passphrase</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point IP address</source>
+        <translation>Access Point IP address</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point network mask</source>
+        <translation>Access Point network mask</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Connected to</source>
+        <translation>Connected to</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+90"/>
+        <source>IP Address</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <location line="-83"/>
+        <source>Add manually</source>
+        <translation>Add manually</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Scan for WiFi networks</source>
+        <translation>Scan for WiFi networks</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Scanning...</source>
+        <translation>Scanning...</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>SAVE</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
+        <translation>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Network current status</source>
+        <translation>Network current status</translation>
     </message>
 </context>
 <context>
@@ -9579,6 +9743,14 @@ a password</translation>
         <location line="+2"/>
         <source>Standby</source>
         <translation>Standby</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSWifiPasswordDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+16"/>
+        <source>WiFi Password</source>
+        <translation>WiFi Password</translation>
     </message>
 </context>
 <context>
@@ -9931,6 +10103,147 @@ a password</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareUpdateAdvice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
+        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
+        <translation>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
+        <translation>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
+        <translation>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Internet is not needed for this update.</source>
+        <translation>Internet is not needed for this update.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
+        <translation>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateBusSettings</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <source>Save settings</source>
+        <translation>Save settings</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Write config</source>
+        <translation>Write config</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Please select the settings file</source>
+        <translation>Please select the settings file</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Save settins</source>
+        <translation>Save settins</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateFileChoice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+20"/>
+        <source>Choose another firmware file</source>
+        <translation>Choose another firmware file</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateProgressPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Updating unit %1 of %2</source>
+        <translation>Updating unit %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateReleaseNotes</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+48"/>
+        <source>Show more</source>
+        <translation>Show more</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Release Notes</source>
+        <translation>Release Notes</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
+        <translation>This firmware update is mandatory; it needs to be completed to continue.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
+        <translation>Your device has been updated. Settings are being recovered. This process could take a few minutes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Your device has been updated, press continue to return to the device list page</source>
+        <translation>Your device has been updated, press continue to return to the device list page</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultTexts</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
+        <translation>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
+        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
+        <translation>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The firmware file couldn&apos;t be opened.</source>
+        <translation>The firmware file couldn&apos;t be opened.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network data from the device couldn&apos;t be retrieved.</source>
+        <translation>Network data from the device couldn&apos;t be retrieved.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection was broken due to disconnection from the network</source>
+        <translation>The connection was broken due to disconnection from the network</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network error </source>
+        <translation>Network error </translation>
+    </message>
+</context>
+<context>
     <name>GatewayCommands</name>
     <message>
         <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
@@ -10145,24 +10458,9 @@ a password</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Unprecise time information</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> day </translation>
     </message>
@@ -10209,17 +10507,40 @@ a password</translation>
     </message>
     <message>
         <location line="+112"/>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Offline data</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Unprecise time information</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
         <source>Live view</source>
         <translation>Live view</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Legend</translation>
     </message>
@@ -10240,8 +10561,16 @@ a password</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Time reference not available, date and time are not valid</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Offline data</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</translation>
     </message>
@@ -10249,6 +10578,163 @@ a password</translation>
         <location line="+14"/>
         <source>Hide message on graphs</source>
         <translation>Hide message on graphs</translation>
+    </message>
+</context>
+<context>
+    <name>GridAcInputSections</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+42"/>
+        <source>Monitor PE to Neutral voltage</source>
+        <translation>Monitor PE to Neutral voltage</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
+        <translation>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Loss of mains detection</source>
+        <translation>Loss of mains detection</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 1</source>
+        <translation>AC Input 1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 2</source>
+        <translation>AC Input 2</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Over voltage U&gt;</source>
+        <translation>Over voltage U&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(10 min. running mean)</source>
+        <translation>(10 min. running mean)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Use Aux1 as disable FeedIn signal</source>
+        <translation>Use Aux1 as disable FeedIn signal</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Use Aux2 as limit charger signal</source>
+        <translation>Use Aux2 as limit charger signal</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Start freq f&gt;</source>
+        <translation>Start freq f&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+8"/>
+        <source>Over frequency power response</source>
+        <translation>Over frequency power response</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Droop f&gt;</source>
+        <translation>Droop f&gt;</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Max AC current</source>
+        <translation>Max AC current</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of INom</source>
+        <translation>as % of INom</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Limit generated apparent power to</source>
+        <translation>Limit generated apparent power to</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of rated power</source>
+        <translation>as % of rated power</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PSMax</source>
+        <translation>PSMax</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PCMax</source>
+        <translation>PCMax</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+61"/>
+        <source>Transfer switch for AC Input 1</source>
+        <translation>Transfer switch for AC Input 1</translation>
+    </message>
+    <message>
+        <location line="-55"/>
+        <source>AC low voltage disconnect</source>
+        <translation>AC low voltage disconnect</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>AC input will be deactivated when voltage drops below this level.</source>
+        <translation>AC input will be deactivated when voltage drops below this level.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>AC low voltage connect</source>
+        <translation>AC low voltage connect</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
+        <translation>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage connect</source>
+        <translation>AC high voltage connect</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
+        <translation>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage disconnect</source>
+        <translation>AC high voltage disconnect</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>AC input will be deactivated when voltage rises above this level.</source>
+        <translation>AC input will be deactivated when voltage rises above this level.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>AC Low voltage disconnect</source>
+        <translation>AC Low voltage disconnect</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>AC Low voltage connect</source>
+        <translation>AC Low voltage connect</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>UPS function</source>
+        <translation>UPS function</translation>
     </message>
 </context>
 <context>
@@ -10562,6 +11048,113 @@ a password</translation>
         <location line="+1"/>
         <source>Perform a retest by switching the unit off and on again. If the problem persists the unit is probably faulty.</source>
         <translation>Perform a retest by switching the unit off and on again. If the problem persists the unit is probably faulty.</translation>
+    </message>
+</context>
+<context>
+    <name>GridFeedInGroup</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+21"/>
+        <source>The selected grid code does not allow feed-in</source>
+        <translation>The selected grid code does not allow feed-in</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The relay test is not completed</source>
+        <translation>The relay test is not completed</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>ESS control prevents feed-in</source>
+        <translation>ESS control prevents feed-in</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An AUX input prevents feed-in</source>
+        <translation>An AUX input prevents feed-in</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>BMS missing</source>
+        <translation>BMS missing</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>A user setting prevents feed-in</source>
+        <translation>A user setting prevents feed-in</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The inverter is switched off</source>
+        <translation>The inverter is switched off</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AC input relay open</source>
+        <translation>AC input relay open</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Reasons: </source>
+        <translation>Reasons: </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Reason: </source>
+        <translation>Reason: </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Feed-in configuration</source>
+        <translation>Feed-in configuration</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Feed-in allowed</source>
+        <translation>Feed-in allowed</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC-coupled PV - feed-in excess</source>
+        <translation>AC-coupled PV - feed-in excess</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>DC-coupled PV - feed-in excess</source>
+        <translation>DC-coupled PV - feed-in excess</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Limit system feed-in</source>
+        <translation>Limit system feed-in</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Maximum feed-in</source>
+        <translation>Maximum feed-in</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+17"/>
+        <source>Feed-in not active</source>
+        <translation>Feed-in not active</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Check reasons</source>
+        <translation>Check reasons</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Check reason</source>
+        <translation>Check reason</translation>
+    </message>
+</context>
+<context>
+    <name>GridProtectionLogDialog</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+49"/>
+        <source>No events are currently logged.</source>
+        <translation>No events are currently logged.</translation>
     </message>
 </context>
 <context>
@@ -12499,73 +13092,73 @@ a password</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+239"/>
+        <location line="+237"/>
         <source>Devices</source>
         <translation>Devices</translation>
     </message>
     <message>
-        <location line="-239"/>
+        <location line="-237"/>
         <location line="+5"/>
-        <location line="+238"/>
+        <location line="+236"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demo library</translation>
     </message>
     <message>
-        <location line="-276"/>
-        <location line="+247"/>
+        <location line="-274"/>
+        <location line="+245"/>
         <source>Orlin log converter</source>
         <translation>Orlin log converter</translation>
     </message>
     <message>
-        <location line="-246"/>
-        <location line="+251"/>
+        <location line="-244"/>
+        <location line="+249"/>
         <source>Open settings file</source>
         <translation>Open settings file</translation>
     </message>
     <message>
-        <location line="-251"/>
+        <location line="-249"/>
         <location line="+5"/>
-        <location line="+250"/>
+        <location line="+248"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Batch program</translation>
     </message>
     <message>
-        <location line="-284"/>
+        <location line="-282"/>
         <location line="+6"/>
-        <location line="+253"/>
+        <location line="+251"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-285"/>
         <location line="+5"/>
-        <location line="+257"/>
+        <location line="+255"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Help</translation>
     </message>
     <message>
-        <location line="-288"/>
-        <location line="+267"/>
+        <location line="-286"/>
+        <location line="+265"/>
         <source>Devices list</source>
         <translation>Devices list</translation>
     </message>
     <message>
-        <location line="-266"/>
-        <location line="+274"/>
+        <location line="-264"/>
+        <location line="+272"/>
         <source>Settings files manager</source>
         <translation>Settings files manager</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-128"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+34"/>
         <source>Error loading file:</source>
         <translation>Error loading file:</translation>
     </message>
@@ -15204,7 +15797,7 @@ a password</translation>
 <context>
     <name>PageDemoProducts</name>
     <message>
-        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+159"/>
+        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
         <location line="+31"/>
         <source>Demo products</source>
         <translation>Demo products</translation>
@@ -15718,42 +16311,7 @@ a password</translation>
         <translation>Firmware update in progress, don&apos;t leave the current page or close the app during the process.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
-        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
-        <translation>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
-        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
-        <translation>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>The firmware file couldn&apos;t be opened.</source>
-        <translation>The firmware file couldn&apos;t be opened.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network data from the device couldn&apos;t be retrieved.</source>
-        <translation>Network data from the device couldn&apos;t be retrieved.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection was broken due to disconnection from the network</source>
-        <translation>The connection was broken due to disconnection from the network</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network error </source>
-        <translation>Network error </translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
+        <location line="+265"/>
         <source>The update ended without a result.</source>
         <translation>The update ended without a result.</translation>
     </message>
@@ -15798,77 +16356,7 @@ a password</translation>
         <translation>Firmware updated to: %1</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
-        <source>%1%</source>
-        <translation>%1%</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Updating unit %1 of %2</source>
-        <translation>Updating unit %1 of %2</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
-        <source>Show more</source>
-        <translation>Show more</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
-        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
-        <translation>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
-        <translation>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
-        <translation>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Internet is not needed for this update.</source>
-        <translation>Internet is not needed for this update.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
-        <translation>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
-        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
-        <translation>This firmware update is mandatory; it needs to be completed to continue.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
-        <translation>Your device has been updated. Settings are being recovered. This process could take a few minutes.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Your device has been updated, press continue to return to the device list page</source>
-        <translation>Your device has been updated, press continue to return to the device list page</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
-        <source>Choose another firmware file</source>
-        <translation>Choose another firmware file</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
-        <source>Save settings</source>
-        <translation>Save settings</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Write config</source>
-        <translation>Write config</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
+        <location line="+95"/>
         <source>Please wait</source>
         <translation>Please wait</translation>
     </message>
@@ -15883,17 +16371,7 @@ a password</translation>
         <translation>Continue</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
-        <source>Please select the settings file</source>
-        <translation>Please select the settings file</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Save settins</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
+        <location line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Invalid or inaccessible file</translation>
     </message>
@@ -15901,11 +16379,6 @@ a password</translation>
         <location line="+1"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
-        <source>Release Notes</source>
-        <translation>Release Notes</translation>
     </message>
 </context>
 <context>
@@ -21487,22 +21960,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Scan</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
-        <source>Please select WiFi network</source>
-        <translation>Please select WiFi network</translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <source>No WiFi networks found</source>
-        <translation>No WiFi networks found</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Press Scan to scan for networks.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
+        <location line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Wireless Access Point</translation>
     </message>
@@ -21527,22 +21985,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Access Point network mask</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
-        <source>WiFi Password</source>
-        <translation>WiFi Password</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Show Password</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
+        <location line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Cannot add another network!</translation>
     </message>
@@ -23072,7 +23515,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Settings files</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+82"/>
         <source>Search for a device</source>
         <translation>Search for a device</translation>
     </message>
@@ -26001,505 +26444,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <source>All differences are marked up in orange, check the changes and apply or discard them.</source>
         <translation>All differences are marked up in orange, check the changes and apply or discard them.</translation>
     </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
-        <source>Battery voltage</source>
-        <translation>Battery voltage</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Battery Capacity</source>
-        <translation>Battery Capacity</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Max charge current</source>
-        <translation>Max charge current</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+16"/>
-        <source>Max discharge current</source>
-        <translation>Max discharge current</translation>
-    </message>
-    <message>
-        <location line="-12"/>
-        <source>Enable limit</source>
-        <translation>Enable limit</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+82"/>
-        <location line="+16"/>
-        <location line="+42"/>
-        <location line="+56"/>
-        <location line="+32"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
-        <source>Disabled</source>
-        <translation>Disabled</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Battery preset</source>
-        <translation>Battery preset</translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>Battery chemistry</source>
-        <translation>Battery chemistry</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Remote Mode</source>
-        <translation>Remote Mode</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Expert mode</source>
-        <translation>Expert mode</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>BMS controlled</source>
-        <translation>BMS controlled</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Yes</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Shared sense</source>
-        <translation>Shared sense</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared voltage sense (SVS)</source>
-        <translation>Shared voltage sense (SVS)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared temperature sense (STS)</source>
-        <translation>Shared temperature sense (STS)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
-        <source>Low SOC shutdown</source>
-        <translation>Low SOC shutdown</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Shutdown on low SOC</source>
-        <translation>Shutdown on low SOC</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shutdown SOC level</source>
-        <translation>Shutdown SOC level</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Restart SOC level</source>
-        <translation>Restart SOC level</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <location line="+4"/>
-        <source>Dynamic cut off</source>
-        <translation>Dynamic cut off</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
-        <source>Enabled</source>
-        <translation>Enabled</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
-        <source>Low battery shut down</source>
-        <translation>Low battery shut down</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Dynamic</source>
-        <translation>Dynamic</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Low battery restart &amp; alarm</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge detect</source>
-        <translation>Charge detect</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <location line="+17"/>
-        <location line="+19"/>
-        <source>Sustain voltage</source>
-        <translation>Sustain voltage</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <source>During the first 24 hours</source>
-        <translation>During the first 24 hours</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>After the first 24 hours</source>
-        <translation>After the first 24 hours</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Click for more info. about sustain voltage.</source>
-        <translation>Click for more info. about sustain voltage.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
-        <source>Charge voltages</source>
-        <translation>Charge voltages</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Absorption voltage</source>
-        <translation>Absorption voltage</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <location line="+20"/>
-        <source>Float voltage</source>
-        <translation>Float voltage</translation>
-    </message>
-    <message>
-        <location line="-16"/>
-        <source>Float enabled</source>
-        <translation>Float enabled</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Equalization voltage</source>
-        <translation>Equalization voltage</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Storage voltage</source>
-        <translation>Storage voltage</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Bulk</source>
-        <translation>Bulk</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Re-bulk voltage offset</source>
-        <translation>Re-bulk voltage offset</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Absorption</source>
-        <translation>Absorption</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Absorption duration</source>
-        <translation>Absorption duration</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Adaptive</source>
-        <translation>Adaptive</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fixed</source>
-        <translation>Fixed</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
-        <translation>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <location line="+23"/>
-        <source>See manual for details.</source>
-        <translation>See manual for details.</translation>
-    </message>
-    <message>
-        <location line="-19"/>
-        <source>Maximum absorption time</source>
-        <translation>Maximum absorption time</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Absorption time</source>
-        <translation>Absorption time</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
-        <translation>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Tail current</source>
-        <translation>Tail current</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Enable tail current</source>
-        <translation>Enable tail current</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
-        <translation>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption</source>
-        <translation>Repeated absorption</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <location line="+42"/>
-        <source> days</source>
-        <translation> days</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <location line="+42"/>
-        <source>Every day</source>
-        <translation>Every day</translation>
-    </message>
-    <message>
-        <location line="-42"/>
-        <location line="+42"/>
-        <source>Every %1%2</source>
-        <translation>Every %1%2</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
-        <translation>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption duration</source>
-        <translation>Repeated absorption duration</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Equalization</source>
-        <translation>Equalization</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Equalization current percentage</source>
-        <translation>Equalization current percentage</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
-        <translation>Maximum current during equalization will be this percentage of the max charge current.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Automatic equalization</source>
-        <translation>Automatic equalization</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Equalize periodically</source>
-        <translation>Equalize periodically</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Equalization stop mode</source>
-        <translation>Equalization stop mode</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Maximum equalization duration</source>
-        <translation>Maximum equalization duration</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Equalization duration</source>
-        <translation>Equalization duration</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+76"/>
-        <source>Manual equalization</source>
-        <translation>Manual equalization</translation>
-    </message>
-    <message>
-        <location line="-72"/>
-        <source>Stop</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Start now</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Voltage compensation</source>
-        <translation>Voltage compensation</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Temperature compensation</source>
-        <translation>Temperature compensation</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Compensate temperature</source>
-        <translation>Compensate temperature</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
-        <translation>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fahrenheit</source>
-        <translation>Fahrenheit</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Celsius</source>
-        <translation>Celsius</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Battery limits</source>
-        <translation>Battery limits</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Low temperature cut-off</source>
-        <translation>Low temperature cut-off</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Cut-off at low temperature</source>
-        <translation>Cut-off at low temperature</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
-        <source>Battery monitor</source>
-        <translation>Battery monitor</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Peukert exponent</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Charge efficiency factor</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Discharge floor</source>
-        <translation>Discharge floor</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>State of charge when bulk finished</source>
-        <translation>State of charge when bulk finished</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Synchronize SOC to 100%</source>
-        <translation>Synchronize SOC to 100%</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+9"/>
-        <source>Synchronize</source>
-        <translation>Synchronize</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
-        <source>Stop equalization?</source>
-        <translation>Stop equalization?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
-        <source>Set battery SOC to 100%?</source>
-        <translation>Set battery SOC to 100%?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
-        <source>Caution!</source>
-        <translation>Caution!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
-        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
-        <translation>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>controlling depth of discharge chapter</source>
-        <translation>controlling depth of discharge chapter</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> of the </source>
-        <translation> of the </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Energy Storage manual</source>
-        <translation>Energy Storage manual</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
-        <source>Forced off</source>
-        <translation>Forced off</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Forced on</source>
-        <translation>Forced on</translation>
-    </message>
 </context>
 <context>
     <name>PageSettingsRodavaviDADynCutoff</name>
@@ -26598,156 +26542,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Set</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
-        <source>Monitor PE to Neutral voltage</source>
-        <translation>Monitor PE to Neutral voltage</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
-        <translation>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Loss of mains detection</source>
-        <translation>Loss of mains detection</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 1</source>
-        <translation>AC Input 1</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 2</source>
-        <translation>AC Input 2</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>Over voltage U&gt;</source>
-        <translation>Over voltage U&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>(10 min. running mean)</source>
-        <translation>(10 min. running mean)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Use Aux1 as disable FeedIn signal</source>
-        <translation>Use Aux1 as disable FeedIn signal</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Use Aux2 as limit charger signal</source>
-        <translation>Use Aux2 as limit charger signal</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Start freq f&gt;</source>
-        <translation>Start freq f&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+8"/>
-        <source>Over frequency power response</source>
-        <translation>Over frequency power response</translation>
-    </message>
-    <message>
-        <location line="-1"/>
-        <source>Droop f&gt;</source>
-        <translation>Droop f&gt;</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Max AC current</source>
-        <translation>Max AC current</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of INom</source>
-        <translation>as % of INom</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Limit generated apparent power to</source>
-        <translation>Limit generated apparent power to</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of rated power</source>
-        <translation>as % of rated power</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PSMax</source>
-        <translation>PSMax</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PCMax</source>
-        <translation>PCMax</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+61"/>
-        <source>Transfer switch for AC Input 1</source>
-        <translation>Transfer switch for AC Input 1</translation>
-    </message>
-    <message>
-        <location line="-55"/>
-        <source>AC low voltage disconnect</source>
-        <translation>AC low voltage disconnect</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>AC input will be deactivated when voltage drops below this level.</source>
-        <translation>AC input will be deactivated when voltage drops below this level.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>AC low voltage connect</source>
-        <translation>AC low voltage connect</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
-        <translation>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage connect</source>
-        <translation>AC high voltage connect</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
-        <translation>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage disconnect</source>
-        <translation>AC high voltage disconnect</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>AC input will be deactivated when voltage rises above this level.</source>
-        <translation>AC input will be deactivated when voltage rises above this level.</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>AC Low voltage disconnect</source>
-        <translation>AC Low voltage disconnect</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>AC Low voltage connect</source>
-        <translation>AC Low voltage connect</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
+        <location line="+22"/>
         <source>Normal connect</source>
         <translation>Normal connect</translation>
     </message>
@@ -26782,111 +26577,10 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>LFSM-O Mode</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="-19"/>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>NS protection log</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
-        <source>The selected grid code does not allow feed-in</source>
-        <translation>The selected grid code does not allow feed-in</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The relay test is not completed</source>
-        <translation>The relay test is not completed</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>ESS control prevents feed-in</source>
-        <translation>ESS control prevents feed-in</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An AUX input prevents feed-in</source>
-        <translation>An AUX input prevents feed-in</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>BMS missing</source>
-        <translation>BMS missing</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>A user setting prevents feed-in</source>
-        <translation>A user setting prevents feed-in</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The inverter is switched off</source>
-        <translation>The inverter is switched off</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AC input relay open</source>
-        <translation>AC input relay open</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Reasons: </source>
-        <translation>Reasons: </translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Reason: </source>
-        <translation>Reason: </translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Feed-in configuration</source>
-        <translation>Feed-in configuration</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Feed-in allowed</source>
-        <translation>Feed-in allowed</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC-coupled PV - feed-in excess</source>
-        <translation>AC-coupled PV - feed-in excess</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>DC-coupled PV - feed-in excess</source>
-        <translation>DC-coupled PV - feed-in excess</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Limit system feed-in</source>
-        <translation>Limit system feed-in</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Maximum feed-in</source>
-        <translation>Maximum feed-in</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <location line="+17"/>
-        <source>Feed-in not active</source>
-        <translation>Feed-in not active</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Check reasons</source>
-        <translation>Check reasons</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Check reason</source>
-        <translation>Check reason</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
-        <source>No events are currently logged.</source>
-        <translation>No events are currently logged.</translation>
     </message>
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
@@ -26902,11 +26596,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Enter the password to enable grid code settings modification.</source>
         <translation>Enter the password to enable grid code settings modification.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
-        <source>UPS function</source>
-        <translation>UPS function</translation>
     </message>
 </context>
 <context>
@@ -28383,28 +28072,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Expert mode</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
-        <location line="+32"/>
-        <source>Maximum charge current</source>
-        <translation>Maximum charge current</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Minimum current (%1A)</source>
-        <translation>Minimum current (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Low current (%1A)</source>
-        <translation>Low current (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current (%1A)</source>
-        <translation>Maximum current (%1A)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>Charge voltage</translation>
     </message>
@@ -28676,53 +28344,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Every %1%2</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
-        <source>Recondition</source>
-        <translation>Recondition</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Recondition current percentage</source>
-        <translation>Recondition current percentage</translation>
-    </message>
-    <message>
         <location line="+9"/>
-        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
-        <translation>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Recondition stop mode</source>
-        <translation>Recondition stop mode</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Maximum recondition duration</source>
-        <translation>Maximum recondition duration</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Recondition duration</source>
-        <translation>Recondition duration</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+23"/>
-        <source>Manual recondition</source>
-        <translation>Manual recondition</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Stop</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Start now</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>Battery limits</translation>
     </message>
@@ -28775,16 +28397,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
-        <source>Stop recondition?</source>
-        <translation>Stop recondition?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</translation>
     </message>
 </context>
 <context>
@@ -30281,37 +29893,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Settings</translation>
     </message>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
-        <source>Leave profile</source>
-        <translation>Leave profile</translation>
-    </message>
-    <message>
-        <location line="+60"/>
-        <source>Visit TamseloConnect page</source>
-        <translation>Visit TamseloConnect page</translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>Version </source>
-        <translation>Version </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source> available to update</source>
-        <translation> available to update</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Update</source>
-        <translation>Update</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Copyright © 2026, all rights reserved</source>
-        <translation>Copyright © 2026, all rights reserved</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
+        <location line="+24"/>
         <source>Read log</source>
         <translation>Read log</translation>
     </message>
@@ -30470,16 +30052,6 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+55"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
-        <source>Links of interest</source>
-        <translation>Links of interest</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>Main page</translation>
     </message>
 </context>
 <context>
@@ -31447,24 +31019,24 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+261"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>History</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
     <message>
-        <location line="-219"/>
+        <location line="-220"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solar</translation>
@@ -31485,7 +31057,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Trackers</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+193"/>
         <source>Charger off reason</source>
         <translation>Charger off reason</translation>
     </message>
@@ -32639,6 +32211,529 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+22"/>
+        <source>Battery voltage</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery Capacity</source>
+        <translation>Battery Capacity</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max charge current</source>
+        <translation>Max charge current</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+16"/>
+        <source>Max discharge current</source>
+        <translation>Max discharge current</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>Enable limit</source>
+        <translation>Enable limit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Battery preset</source>
+        <translation>Battery preset</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Battery chemistry</source>
+        <translation>Battery chemistry</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Remote Mode</source>
+        <translation>Remote Mode</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Expert mode</source>
+        <translation>Expert mode</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Caution!</source>
+        <translation>Caution!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
+        <translation>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>BMS controlled</source>
+        <translation>BMS controlled</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Shared sense</source>
+        <translation>Shared sense</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared voltage sense (SVS)</source>
+        <translation>Shared voltage sense (SVS)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared temperature sense (STS)</source>
+        <translation>Shared temperature sense (STS)</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Forced off</source>
+        <translation>Forced off</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Forced on</source>
+        <translation>Forced on</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+19"/>
+        <source>Charge voltages</source>
+        <translation>Charge voltages</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Absorption voltage</source>
+        <translation>Absorption voltage</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+20"/>
+        <source>Float voltage</source>
+        <translation>Float voltage</translation>
+    </message>
+    <message>
+        <location line="-16"/>
+        <source>Float enabled</source>
+        <translation>Float enabled</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+82"/>
+        <location line="+16"/>
+        <location line="+42"/>
+        <location line="+56"/>
+        <location line="+32"/>
+        <source>Disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <location line="-206"/>
+        <source>Equalization voltage</source>
+        <translation>Equalization voltage</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Storage voltage</source>
+        <translation>Storage voltage</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Bulk</source>
+        <translation>Bulk</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Re-bulk voltage offset</source>
+        <translation>Re-bulk voltage offset</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
+        <translation>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Absorption</source>
+        <translation>Absorption</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Absorption duration</source>
+        <translation>Absorption duration</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Adaptive</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fixed</source>
+        <translation>Fixed</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
+        <translation>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+23"/>
+        <source>See manual for details.</source>
+        <translation>See manual for details.</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>Maximum absorption time</source>
+        <translation>Maximum absorption time</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Absorption time</source>
+        <translation>Absorption time</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
+        <translation>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Tail current</source>
+        <translation>Tail current</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enable tail current</source>
+        <translation>Enable tail current</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
+        <translation>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption</source>
+        <translation>Repeated absorption</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enabled</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+42"/>
+        <source> days</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <location line="+42"/>
+        <source>Every day</source>
+        <translation>Every day</translation>
+    </message>
+    <message>
+        <location line="-42"/>
+        <location line="+42"/>
+        <source>Every %1%2</source>
+        <translation>Every %1%2</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
+        <translation>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption duration</source>
+        <translation>Repeated absorption duration</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Equalization</source>
+        <translation>Equalization</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Equalization current percentage</source>
+        <translation>Equalization current percentage</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
+        <translation>Maximum current during equalization will be this percentage of the max charge current.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Automatic equalization</source>
+        <translation>Automatic equalization</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Equalize periodically</source>
+        <translation>Equalize periodically</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Equalization stop mode</source>
+        <translation>Equalization stop mode</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Maximum equalization duration</source>
+        <translation>Maximum equalization duration</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Equalization duration</source>
+        <translation>Equalization duration</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <location line="+76"/>
+        <source>Manual equalization</source>
+        <translation>Manual equalization</translation>
+    </message>
+    <message>
+        <location line="-72"/>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Start now</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Voltage compensation</source>
+        <translation>Voltage compensation</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Temperature compensation</source>
+        <translation>Temperature compensation</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Compensate temperature</source>
+        <translation>Compensate temperature</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
+        <translation>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fahrenheit</source>
+        <translation>Fahrenheit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Celsius</source>
+        <translation>Celsius</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Battery limits</source>
+        <translation>Battery limits</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Low temperature cut-off</source>
+        <translation>Low temperature cut-off</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Cut-off at low temperature</source>
+        <translation>Cut-off at low temperature</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Stop equalization?</source>
+        <translation>Stop equalization?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryLowVoltage</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+18"/>
+        <source>Low SOC shutdown</source>
+        <translation>Low SOC shutdown</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Shutdown on low SOC</source>
+        <translation>Shutdown on low SOC</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shutdown SOC level</source>
+        <translation>Shutdown SOC level</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Restart SOC level</source>
+        <translation>Restart SOC level</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+4"/>
+        <source>Dynamic cut off</source>
+        <translation>Dynamic cut off</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enabled</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Low battery shut down</source>
+        <translation>Low battery shut down</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Dynamic</source>
+        <translation>Dynamic</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Low battery restart &amp; alarm</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge detect</source>
+        <translation>Charge detect</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+17"/>
+        <location line="+19"/>
+        <source>Sustain voltage</source>
+        <translation>Sustain voltage</translation>
+    </message>
+    <message>
+        <location line="-30"/>
+        <source>During the first 24 hours</source>
+        <translation>During the first 24 hours</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>After the first 24 hours</source>
+        <translation>After the first 24 hours</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Click for more info. about sustain voltage.</source>
+        <translation>Click for more info. about sustain voltage.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
+        <translation>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>controlling depth of discharge chapter</source>
+        <translation>controlling depth of discharge chapter</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> of the </source>
+        <translation> of the </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Energy Storage manual</source>
+        <translation>Energy Storage manual</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryMonitor</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+17"/>
+        <source>Battery monitor</source>
+        <translation>Battery monitor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Peukert exponent</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Charge efficiency factor</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Discharge floor</source>
+        <translation>Discharge floor</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>State of charge when bulk finished</source>
+        <translation>State of charge when bulk finished</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Synchronize SOC to 100%</source>
+        <translation>Synchronize SOC to 100%</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+9"/>
+        <source>Synchronize</source>
+        <translation>Synchronize</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Set battery SOC to 100%?</source>
+        <translation>Set battery SOC to 100%?</translation>
+    </message>
+</context>
+<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33636,6 +33731,30 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SmartChargerCurrentGroups</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+20"/>
+        <location line="+32"/>
+        <source>Maximum charge current</source>
+        <translation>Maximum charge current</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Minimum current (%1A)</source>
+        <translation>Minimum current (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Low current (%1A)</source>
+        <translation>Low current (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current (%1A)</source>
+        <translation>Maximum current (%1A)</translation>
+    </message>
+</context>
+<context>
     <name>SmartChargerLiveValues</name>
     <message>
         <location filename="../../qml/accharger/SmartChargerLiveValues.qml" line="+52"/>
@@ -33738,6 +33857,65 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>The power output will be disabled.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+17"/>
+        <source>Recondition</source>
+        <translation>Recondition</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Recondition current percentage</source>
+        <translation>Recondition current percentage</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
+        <translation>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Recondition stop mode</source>
+        <translation>Recondition stop mode</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Maximum recondition duration</source>
+        <translation>Maximum recondition duration</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recondition duration</source>
+        <translation>Recondition duration</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+23"/>
+        <source>Manual recondition</source>
+        <translation>Manual recondition</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Start now</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Stop recondition?</source>
+        <translation>Stop recondition?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</translation>
     </message>
 </context>
 <context>
@@ -34187,7 +34365,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+65"/>
         <source>Trends are not available in this version.</source>
         <translation>Trends are not available in this version.</translation>
     </message>
@@ -36438,9 +36616,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
-    <name>Utils</name>
+    <name>UtilsFormat</name>
     <message>
-        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+135"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1d %2h</translation>

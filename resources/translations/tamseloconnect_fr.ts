@@ -3345,6 +3345,52 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
     </message>
 </context>
 <context>
+    <name>AppSettingsAboutCard</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+84"/>
+        <source>Leave profile</source>
+        <translation>Quitter le profil</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Visit TamseloConnect page</source>
+        <translation>Aller à la page de TamseloConnect</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> available to update</source>
+        <translation> disponible pour la mise à jour</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Update</source>
+        <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Copyright © 2026, all rights reserved</source>
+        <translation>Copyright © 2026, tous droits réservés</translation>
+    </message>
+</context>
+<context>
+    <name>AppSettingsLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>Liens utiles</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>Page principale</translation>
+    </message>
+</context>
+<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -3769,6 +3815,67 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>Les tendances ne sont pas disponibles dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetDynamicCutoffGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+16"/>
+        <source>Dynamic cutoff</source>
+        <translation>Coupure dynamique</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
+        <translation>Seuls les niveaux de tension sont enregistrés dans le préréglage. La coupure dynamique doit être activée ou désactivée manuellement sur la page des réglages batterie du produit.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Low battery shut down</source>
+        <translation>Arrêt batterie faible</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Redémarrage &amp; alarme batterie faible</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Charge detect</source>
+        <translation>Détection de charge</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Voltage for discharge current %1A</source>
+        <translation>Tension pour un courant de décharge de %1A</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetMonitorGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+15"/>
+        <source>Battery monitor</source>
+        <translation>Contrôleur de batterie</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Exposant de Peukert</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Facteur d&apos;efficacité de charge</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Discharge floor</source>
+        <translation>Seuil de décharge</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>State of charge when bulk finished</source>
+        <translation>État de charge en fin de bulk</translation>
     </message>
 </context>
 <context>
@@ -5048,7 +5155,50 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Relais de court-circuit PV</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
+        <location line="+28"/>
+        <source>Controller</source>
+        <translation>Contrôleur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Running</source>
+        <translation>En marche</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Restart</source>
+        <translation>Redémarrer</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Store settings</source>
+        <translation>Enregistrer les réglages</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>While storing settings the inverter will be switched off for a few seconds.</source>
+        <translation>Pendant l&apos;enregistrement des réglages, l&apos;onduleur sera éteint quelques secondes.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Firmware file</source>
+        <translation>Fichier de firmware</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Device instance</source>
+        <translation>Instance d&apos;appareil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>KX.Can device instance.</source>
+        <translation>Instance d&apos;appareil KX.Can.</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoBluetooth</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+96"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -5123,22 +5273,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Afficher</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
-        <source>Controller</source>
-        <translation>Contrôleur</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Running</source>
-        <translation>En marche</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Restart</source>
-        <translation>Redémarrer</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
+        <location line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>J&apos;ai lu et compris les informations ci-dessus</translation>
     </message>
@@ -5201,32 +5336,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Le code saisi est incorrect.</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
-        <source>Store settings</source>
-        <translation>Enregistrer les réglages</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>While storing settings the inverter will be switched off for a few seconds.</source>
-        <translation>Pendant l&apos;enregistrement des réglages, l&apos;onduleur sera éteint quelques secondes.</translation>
-    </message>
-    <message>
-        <location line="+33"/>
-        <source>Firmware file</source>
-        <translation>Fichier de firmware</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Device instance</source>
-        <translation>Instance d&apos;appareil</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>KX.Can device instance.</source>
-        <translation>Instance d&apos;appareil KX.Can.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
+        <location line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Données de chiffrement de la lecture instantanée</translation>
     </message>
@@ -5239,56 +5349,6 @@ Le Bluetooth peut être réactivé, </translation>
         <location line="+1"/>
         <source>Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.</source>
         <translation>Notez que la clé de chiffrement de la lecture instantanée change lorsque le code PIN Bluetooth est modifié/réinitialisé.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
-        <source>Reset PV short protection</source>
-        <translation>Réinitialiser la protection de court-circuit PV</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
-        <translation>Ce chargeur solaire est équipé d&apos;une protection qui empêche qu&apos;un défaut interne entraîne une surtension de la batterie. Une fois activée, les bornes d&apos;entrée PV sont court-circuitées en interne par un relais bistable. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
-        <translation>Voir la &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; pour plus d&apos;informations.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;ATTENTION : le chargeur solaire doit être mis hors tension puis sous tension avant la réinitialisation.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;ATTENTION : déconnectez le champ PV avant la réinitialisation.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;ATTENTION : la tension de batterie est hors plage. La tension aux bornes batterie du chargeur doit être comprise entre 10V et 15V.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
-        <translation>Pour le remettre sous tension et réinitialiser la protection, déconnectez le chargeur solaire du champ PV et de la batterie, puis alimentez-le à nouveau par ses bornes batterie avec une batterie ou une alimentation 12V.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
-        <translation>Réinitialiser le relais avec le PV raccordé peut endommager les contacts du relais.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
-        <translation>Raccordez le MPPT à une batterie ou une alimentation 12V et assurez-vous que la tension de batterie indiquée par le chargeur est dans la plage spécifiée.</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>I have disconnected the PV array</source>
-        <translation>J&apos;ai déconnecté le champ PV</translation>
     </message>
 </context>
 <context>
@@ -5513,6 +5573,59 @@ Le Bluetooth peut être réactivé, </translation>
         <location line="+9"/>
         <source>Settings lock successfully removed</source>
         <translation>Verrouillage des réglages retiré</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoPvResetDialog</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <source>Reset PV short protection</source>
+        <translation>Réinitialiser la protection de court-circuit PV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
+        <translation>Ce chargeur solaire est équipé d&apos;une protection qui empêche qu&apos;un défaut interne entraîne une surtension de la batterie. Une fois activée, les bornes d&apos;entrée PV sont court-circuitées en interne par un relais bistable. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Voir la &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; pour plus d&apos;informations.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;ATTENTION : le chargeur solaire doit être mis hors tension puis sous tension avant la réinitialisation.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;ATTENTION : déconnectez le champ PV avant la réinitialisation.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;ATTENTION : la tension de batterie est hors plage. La tension aux bornes batterie du chargeur doit être comprise entre 10V et 15V.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
+        <translation>Pour le remettre sous tension et réinitialiser la protection, déconnectez le chargeur solaire du champ PV et de la batterie, puis alimentez-le à nouveau par ses bornes batterie avec une batterie ou une alimentation 12V.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
+        <translation>Réinitialiser le relais avec le PV raccordé peut endommager les contacts du relais.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
+        <translation>Raccordez le MPPT à une batterie ou une alimentation 12V et assurez-vous que la tension de batterie indiquée par le chargeur est dans la plage spécifiée.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>I have disconnected the PV array</source>
+        <translation>J&apos;ai déconnecté le champ PV</translation>
     </message>
 </context>
 <context>
@@ -6690,114 +6803,9 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Appareil ZI.Var</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
-        <source>Reset PIN code</source>
-        <translation>Réinitialiser le code PIN</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Forget</source>
-        <translation>Oublier</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
-        <source>Remote device configuration</source>
-        <translation>Configuration à distance de l&apos;appareil</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>This device cannot be remotely configured.</source>
-        <translation>Cet appareil ne peut pas être configuré à distance.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
-        <source>Busy</source>
-        <translation>Occupé</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Cannot connect, Bluetooth is busy</source>
-        <translation>Connexion impossible, le Bluetooth est occupé</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
-        <translation>La connexion est en cours d&apos;établissement ou une mise à jour du firmware est en cours.&lt;br&gt;&lt;br&gt;Patientez un instant et réessayez.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
-        <translation>Ce produit semble déjà connecté à un autre téléphone. Une seule connexion simultanée est possible.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Si vous êtes sûr qu&apos;aucun autre téléphone n&apos;est connecté, essayez d&apos;activer puis de désactiver le mode avion ou de redémarrer ce téléphone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Regardez cette vidéo pour savoir comment activer et désactiver le mode avion.&lt;/a&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Visit the manual for more specific advice.</source>
-        <translation>Consultez le manuel pour des conseils plus précis.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
-        <source>Warning</source>
-        <translation>Avertissement</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Notez que la connexion Bluetooth au Strevin ne fonctionne pas encore sur tous les téléphones Android. En cas de problème, essayez un autre téléphone Android, ou un iPhone ou iPad, car tous les appareils iOS ont été testés avec succès. &lt;br&gt;&lt;br&gt;La connexion Bluetooth au Strevin donne accès à des informations de diagnostic, utiles si le Strevin ne se connecte pas à QPN. Notez que la connexion Bluetooth ne permet ni de configurer les réglages ni de mettre à jour le firmware. Elle sert uniquement à diagnostiquer un problème de connexion.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Ne plus afficher</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
-        <source>Unknown device</source>
-        <translation>Appareil inconnu</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
-        <translation>Le produit auquel vous essayez de vous connecter n&apos;est pas connu de cette version de TamseloConnect.&lt;br&gt;&lt;br&gt;Vérifiez que vous avez la dernière version de TC. Si c&apos;est déjà le cas, contactez votre revendeur en lui fournissant les informations suivantes et le numéro de série de votre produit, indiqué sur une étiquette collée sur le produit.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>App version</source>
-        <translation>Version de l&apos;application</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product ID</source>
-        <translation>ID produit</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product model</source>
-        <translation>Modèle du produit</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Custom name</source>
-        <translation>Nom personnalisé</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Go to Tamselo Energy support page</source>
-        <translation>Aller à la page d&apos;assistance de Tamselo Energy</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Check TamseloConnect releases</source>
-        <translation>Voir les versions de TamseloConnect</translation>
     </message>
 </context>
 <context>
@@ -6925,7 +6933,7 @@ Le Bluetooth peut être réactivé, </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+180"/>
         <source>Do not show again</source>
         <translation>Ne plus afficher</translation>
     </message>
@@ -6959,6 +6967,9 @@ Le Bluetooth peut être réactivé, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>La recherche Bluetooth a été arrêtée par le système. Désactivez puis réactivez le Bluetooth pour la rétablir.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
     <message>
         <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
@@ -7000,8 +7011,11 @@ Le Bluetooth peut être réactivé, </translation>
         <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
         <translation>Notez que la connexion Bluetooth ne permet ni de configurer les réglages ni de mettre à jour le firmware. Elle sert uniquement à diagnostiquer un problème de connexion.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>Favoris</translation>
     </message>
@@ -7050,8 +7064,11 @@ Le Bluetooth peut être réactivé, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>L&apos;accès à distance au portail QPN n&apos;est pas encore disponible dans cette version de TamseloConnect.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
         <source>Local</source>
         <translation>Local</translation>
     </message>
@@ -7060,8 +7077,11 @@ Le Bluetooth peut être réactivé, </translation>
         <source>Remote</source>
         <translation>À distance</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
         <source>Unsupported Version!</source>
         <translation>Version non prise en charge !</translation>
     </message>
@@ -7362,7 +7382,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Changement de configuration détecté.&lt;br&gt;Récupération des données</translation>
     </message>
@@ -7386,8 +7406,11 @@ Le Bluetooth peut être réactivé, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Consultez le manuel pour savoir comment le réactiver</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Connexion perdue</translation>
     </message>
@@ -7416,13 +7439,19 @@ Le Bluetooth peut être réactivé, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Consultez le manuel pour des conseils plus précis.&lt;/a&gt;</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
         <source>DEMO PRODUCT</source>
         <translation>PRODUIT DE DÉMONSTRATION</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
         <source>Fetching data</source>
         <translation>Récupération des données</translation>
     </message>
@@ -7436,16 +7465,32 @@ Le Bluetooth peut être réactivé, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Récupération des données&lt;br&gt;&lt;br&gt;Le Strevin peut mettre quelques secondes de plus à récupérer les données du réseau LTE.</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Le produit n&apos;a pas répondu. Vérifiez qu&apos;il est allumé et à portée, puis réessayez.</translation>
     </message>
 </context>
 <context>
+    <name>DeviceRowMenuButton</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
+        <source>Reset PIN code</source>
+        <translation>Réinitialiser le code PIN</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Forget</source>
+        <translation>Oublier</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
         <source>No devices found</source>
         <translation>Aucun appareil trouvé</translation>
     </message>
@@ -7761,62 +7806,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;Un BMS doit être raccordé à l&apos;entrée remote avec des batteries lithium.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
-        <source>Battery monitor</source>
-        <translation>Contrôleur de batterie</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Exposant de Peukert</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Facteur d&apos;efficacité de charge</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Discharge floor</source>
-        <translation>Seuil de décharge</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>State of charge when bulk finished</source>
-        <translation>État de charge en fin de bulk</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
-        <source>Dynamic cutoff</source>
-        <translation>Coupure dynamique</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
-        <translation>Seuls les niveaux de tension sont enregistrés dans le préréglage. La coupure dynamique doit être activée ou désactivée manuellement sur la page des réglages batterie du produit.</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Low battery shut down</source>
-        <translation>Arrêt batterie faible</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Redémarrage &amp; alarme batterie faible</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Charge detect</source>
-        <translation>Détection de charge</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Voltage for discharge current %1A</source>
-        <translation>Tension pour un courant de décharge de %1A</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
+        <location line="+30"/>
         <source>Remove preset</source>
         <translation>Supprimer le préréglage</translation>
     </message>
@@ -7972,6 +7962,39 @@ Le Bluetooth peut être réactivé, </translation>
         <location line="+7"/>
         <source>Change PIN Code</source>
         <translation>Changer le code PIN</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDeviceBusy</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+17"/>
+        <source>Busy</source>
+        <translation>Occupé</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Cannot connect, Bluetooth is busy</source>
+        <translation>Connexion impossible, le Bluetooth est occupé</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
+        <translation>La connexion est en cours d&apos;établissement ou une mise à jour du firmware est en cours.&lt;br&gt;&lt;br&gt;Patientez un instant et réessayez.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
+        <translation>Ce produit semble déjà connecté à un autre téléphone. Une seule connexion simultanée est possible.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Si vous êtes sûr qu&apos;aucun autre téléphone n&apos;est connecté, essayez d&apos;activer puis de désactiver le mode avion ou de redémarrer ce téléphone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Regardez cette vidéo pour savoir comment activer et désactiver le mode avion.&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Visit the manual for more specific advice.</source>
+        <translation>Consultez le manuel pour des conseils plus précis.</translation>
     </message>
 </context>
 <context>
@@ -8513,6 +8536,19 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>DialogRemoteDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+9"/>
+        <source>Remote device configuration</source>
+        <translation>Configuration à distance de l&apos;appareil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This device cannot be remotely configured.</source>
+        <translation>Cet appareil ne peut pas être configuré à distance.</translation>
+    </message>
+</context>
+<context>
     <name>DialogRemoteKxBusFwUpdate</name>
     <message>
         <location filename="../../qml/firmwareupdate/DialogRemoteKxBusFwUpdate.qml" line="+19"/>
@@ -8626,6 +8662,24 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>DialogStrevinAndroid</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+14"/>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Notez que la connexion Bluetooth au Strevin ne fonctionne pas encore sur tous les téléphones Android. En cas de problème, essayez un autre téléphone Android, ou un iPhone ou iPad, car tous les appareils iOS ont été testés avec succès. &lt;br&gt;&lt;br&gt;La connexion Bluetooth au Strevin donne accès à des informations de diagnostic, utiles si le Strevin ne se connecte pas à QPN. Notez que la connexion Bluetooth ne permet ni de configurer les réglages ni de mettre à jour le firmware. Elle sert uniquement à diagnostiquer un problème de connexion.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>Ne plus afficher</translation>
+    </message>
+</context>
+<context>
     <name>DialogUnableToConnect</name>
     <message>
         <location filename="../../qml/deviceframe/DialogUnableToConnect.qml" line="+14"/>
@@ -8646,6 +8700,49 @@ mot de passe</translation>
         <location line="+14"/>
         <source>&lt;br&gt;If above steps don&apos;t help, &lt;a href=&apos;%1&apos;&gt;use our detailed troubleshooting guide in the manual.&lt;/a&gt;</source>
         <translation>&lt;br&gt;Si les étapes ci-dessus ne suffisent pas, &lt;a href=&apos;%1&apos;&gt;utilisez notre guide de dépannage détaillé dans le manuel.&lt;/a&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DialogUnknownDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+17"/>
+        <source>Unknown device</source>
+        <translation>Appareil inconnu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
+        <translation>Le produit auquel vous essayez de vous connecter n&apos;est pas connu de cette version de TamseloConnect.&lt;br&gt;&lt;br&gt;Vérifiez que vous avez la dernière version de TC. Si c&apos;est déjà le cas, contactez votre revendeur en lui fournissant les informations suivantes et le numéro de série de votre produit, indiqué sur une étiquette collée sur le produit.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>App version</source>
+        <translation>Version de l&apos;application</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product ID</source>
+        <translation>ID produit</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product model</source>
+        <translation>Modèle du produit</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Custom name</source>
+        <translation>Nom personnalisé</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Go to Tamselo Energy support page</source>
+        <translation>Aller à la page d&apos;assistance de Tamselo Energy</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Check TamseloConnect releases</source>
+        <translation>Voir les versions de TamseloConnect</translation>
     </message>
 </context>
 <context>
@@ -8961,41 +9058,6 @@ mot de passe</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Busy: applying changes</source>
-        <translation>Occupé : application des modifications</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Success: changes applied</source>
-        <translation>Succès : modifications appliquées</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: can&apos;t connect to network</source>
-        <translation>Erreur : connexion au réseau impossible</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: invalid network settings</source>
-        <translation>Erreur : réglages réseau non valides</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: failed to save settings</source>
-        <translation>Erreur : échec de l&apos;enregistrement des réglages</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>unknown status</source>
-        <translation>état inconnu</translation>
-    </message>
-    <message>
         <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>Configuration initiale</translation>
@@ -9011,207 +9073,29 @@ mot de passe</translation>
         <translation>Étape %1 : Emplacement et fuseau horaire</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
-        <source>Region</source>
-        <translation>Région</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Country</source>
-        <translation>Pays</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+13"/>
-        <source>Select</source>
-        <translation>Sélectionner</translation>
-    </message>
-    <message>
-        <location line="-8"/>
-        <source>Country region</source>
-        <translation>Région du pays</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Time zone</source>
-        <translation>Fuseau horaire</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Offset</source>
-        <translation>Décalage</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
-        <source>Confirm</source>
-        <translation>Confirmer</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
-        <source>SAVE</source>
-        <translation>ENREGISTRER</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
-        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
-        <translation>Selon la réglementation locale, la borne doit par défaut être configurée pour NE PAS charger entre 8 h et 11 h et entre 16 h et 22 h en semaine (charge en heures creuses). &lt;br&gt;&lt;br&gt;Vous pouvez le désactiver maintenant ou à tout moment après la « Première configuration » en choisissant un autre mode de charge ou en adaptant le planning de charge à vos besoins.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Étape %1 sur %2 : Charge en heures creuses</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
-        <source>Off peak charging state</source>
-        <translation>État de la charge en heures creuses</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Étape %1 sur %2 : Configurer l&apos;accès Wi-Fi</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
-        <source>Mode</source>
-        <translation>Mode</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Station</source>
-        <translation>Station</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AP</source>
-        <translation>AP</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point SSID</source>
-        <translation>SSID du point d&apos;accès</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point Passphrase</source>
-        <translation>Phrase secrète du point d&apos;accès</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point IP address</source>
-        <translation>Adresse IP du point d&apos;accès</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point network mask</source>
-        <translation>Masque réseau du point d&apos;accès</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Connected to</source>
-        <translation>Connecté à</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <location line="+90"/>
-        <source>IP Address</source>
-        <translation>Adresse IP</translation>
-    </message>
-    <message>
-        <location line="-83"/>
-        <source>Add manually</source>
-        <translation>Ajouter manuellement</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Add</source>
-        <translation>Ajouter</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Scan for WiFi networks</source>
-        <translation>Rechercher des réseaux Wi-Fi</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Scanning...</source>
-        <translation>Recherche...</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Scan</source>
-        <translation>Rechercher</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
-        <translation>Une nouvelle « Phrase secrète du point d&apos;accès » doit être définie avant de continuer.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Network current status</source>
-        <translation>État actuel du réseau</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Étape %1 sur %2 : Modifier les identifiants d&apos;accès web</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
-        <source>User</source>
-        <translation>Utilisateur</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Password</source>
-        <translation>Mot de passe</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Confirm Access credentials?</source>
-        <translation>Confirmer les identifiants d&apos;accès ?</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
-        <translation>Un nouveau « Mot de passe » doit être défini avant de continuer.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Étape %1 sur %2 : Définir le courant de charge maximal</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
-        <source>Maximum charging current</source>
-        <translation>Courant de charge maximal</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Confirm maximum charging current?</source>
-        <translation>Confirmer le courant de charge maximal ?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
+        <location line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Patientez quelques secondes pendant l&apos;application de vos réglages</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
-        <source>New username:</source>
-        <translation>Nouveau nom d&apos;utilisateur :</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Le mot de passe doit comporter au moins 8 caractères.&lt;br&gt;Utilisez minuscules, MAJUSCULES, chiffres et caractères spéciaux.</translation>
     </message>
 </context>
 <context>
@@ -9368,6 +9252,37 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>EVCSPassphraseDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>La phrase secrète doit comporter au moins 8 caractères.&lt;br&gt;Utilisez minuscules, MAJUSCULES, chiffres et caractères spéciaux.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Show Password</source>
+        <translation>Afficher le mot de passe</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSScanList</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+19"/>
+        <source>Please select WiFi network</source>
+        <translation>Veuillez choisir un réseau Wi-Fi</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>No WiFi networks found</source>
+        <translation>Aucun réseau Wi-Fi trouvé</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Press Scan to scan for networks.</source>
+        <translation>Appuyez sur Rechercher pour rechercher des réseaux.</translation>
+    </message>
+</context>
+<context>
     <name>EVCSScheduleRepeatRow</name>
     <message>
         <location filename="../../qml/evcs/EVCSScheduleRepeatRow.qml" line="+12"/>
@@ -9456,9 +9371,119 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>EVCSSetupStepCredentials</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+38"/>
+        <source>User</source>
+        <translation>Utilisateur</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Confirm Access credentials?</source>
+        <translation>Confirmer les identifiants d&apos;accès ?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
+        <translation>Un nouveau « Mot de passe » doit être défini avant de continuer.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>New username:</source>
+        <translation>Nouveau nom d&apos;utilisateur :</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>Le mot de passe doit comporter au moins 8 caractères.&lt;br&gt;Utilisez minuscules, MAJUSCULES, chiffres et caractères spéciaux.</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepLocation</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+97"/>
+        <source>Region</source>
+        <translation>Région</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Country</source>
+        <translation>Pays</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+13"/>
+        <source>Select</source>
+        <translation>Sélectionner</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Country region</source>
+        <translation>Région du pays</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Time zone</source>
+        <translation>Fuseau horaire</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Offset</source>
+        <translation>Décalage</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Confirm</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>ENREGISTRER</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepMaxCurrent</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+18"/>
+        <source>Maximum charging current</source>
+        <translation>Courant de charge maximal</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Confirm maximum charging current?</source>
+        <translation>Confirmer le courant de charge maximal ?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Confirmer</translation>
+    </message>
+</context>
+<context>
     <name>EVCSSetupStepOffPeak</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+15"/>
+        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
+        <translation>Selon la réglementation locale, la borne doit par défaut être configurée pour NE PAS charger entre 8 h et 11 h et entre 16 h et 22 h en semaine (charge en heures creuses). &lt;br&gt;&lt;br&gt;Vous pouvez le désactiver maintenant ou à tout moment après la « Première configuration » en choisissant un autre mode de charge ou en adaptant le planning de charge à vos besoins.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Off peak charging state</source>
+        <translation>État de la charge en heures creuses</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Enabled</source>
         <translation>Activé</translation>
     </message>
@@ -9466,6 +9491,145 @@ mot de passe</translation>
         <location line="+4"/>
         <source>Disabled</source>
         <translation>Désactivé</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Confirm</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>ENREGISTRER</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepWifi</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+30"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Busy: applying changes</source>
+        <translation>Occupé : application des modifications</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Success: changes applied</source>
+        <translation>Succès : modifications appliquées</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: can&apos;t connect to network</source>
+        <translation>Erreur : connexion au réseau impossible</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: invalid network settings</source>
+        <translation>Erreur : réglages réseau non valides</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: failed to save settings</source>
+        <translation>Erreur : échec de l&apos;enregistrement des réglages</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unknown status</source>
+        <translation>état inconnu</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AP</source>
+        <translation>AP</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point SSID</source>
+        <translation>SSID du point d&apos;accès</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point Passphrase</source>
+        <translation>Phrase secrète du point d&apos;accès</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point IP address</source>
+        <translation>Adresse IP du point d&apos;accès</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point network mask</source>
+        <translation>Masque réseau du point d&apos;accès</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Connected to</source>
+        <translation>Connecté à</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+90"/>
+        <source>IP Address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <location line="-83"/>
+        <source>Add manually</source>
+        <translation>Ajouter manuellement</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Scan for WiFi networks</source>
+        <translation>Rechercher des réseaux Wi-Fi</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Scanning...</source>
+        <translation>Recherche...</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Scan</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Confirm</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>ENREGISTRER</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
+        <translation>Une nouvelle « Phrase secrète du point d&apos;accès » doit être définie avant de continuer.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Network current status</source>
+        <translation>État actuel du réseau</translation>
     </message>
 </context>
 <context>
@@ -9579,6 +9743,14 @@ mot de passe</translation>
         <location line="+2"/>
         <source>Standby</source>
         <translation>Veille</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSWifiPasswordDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+16"/>
+        <source>WiFi Password</source>
+        <translation>Mot de passe Wi-Fi</translation>
     </message>
 </context>
 <context>
@@ -9931,6 +10103,147 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareUpdateAdvice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
+        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
+        <translation>Un appel entrant interrompra la mise à jour ; évitez de prendre l&apos;appel.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
+        <translation>Les appels entrants n&apos;interrompent pas la mise à jour du firmware, mais il est conseillé de ne pas répondre pendant la mise à jour.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
+        <translation>Si la mise à jour est interrompue, il est toujours possible de la terminer plus tard : pas d&apos;inquiétude.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Internet is not needed for this update.</source>
+        <translation>Internet n&apos;est pas nécessaire pour cette mise à jour.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
+        <translation>Cette mise à jour importante améliore les performances et l&apos;efficacité de l&apos;équilibrage interne des cellules.&lt;br&gt;Sur les systèmes à plusieurs batteries, veillez à mettre à jour toutes les batteries dans les 30 jours.</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateBusSettings</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <source>Save settings</source>
+        <translation>Enregistrer les réglages</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Write config</source>
+        <translation>Écrire la configuration</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Please select the settings file</source>
+        <translation>Veuillez choisir le fichier de réglages</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Save settins</source>
+        <translation>Enregistrer les réglages</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateFileChoice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+20"/>
+        <source>Choose another firmware file</source>
+        <translation>Choisir un autre fichier de firmware</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateProgressPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Updating unit %1 of %2</source>
+        <translation>Mise à jour de l&apos;unité %1 sur %2</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateReleaseNotes</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+48"/>
+        <source>Show more</source>
+        <translation>Afficher plus</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Release Notes</source>
+        <translation>Notes de version</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
+        <translation>Cette mise à jour du firmware est obligatoire ; elle doit être terminée pour continuer.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
+        <translation>Votre appareil a été mis à jour. Les réglages sont en cours de récupération. Cela peut prendre quelques minutes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Your device has been updated, press continue to return to the device list page</source>
+        <translation>Votre appareil a été mis à jour ; appuyez sur Continuer pour revenir à la liste des appareils</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultTexts</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
+        <translation>&lt;br&gt;&lt;b&gt; Conseils Bluetooth :&lt;/b&gt; restez aussi près que possible du produit pendant la mise à jour. Si vous ne parvenez pas à vous reconnecter, vous devrez peut-être d&apos;abord &lt;a href=&quot;%1&quot;&gt;retirer le produit de la liste des appareils appairés&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
+        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultez le manuel pour des conseils de dépannage.&lt;/a&gt;&lt;br&gt;Pas d&apos;inquiétude, il est toujours possible de restaurer votre produit.&lt;br&gt;Lorsque vous demandez de l&apos;aide, indiquez le code d&apos;erreur.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
+        <translation>&lt;br&gt;&lt;b&gt;Relancez la mise à jour pour restaurer le firmware du produit.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The firmware file couldn&apos;t be opened.</source>
+        <translation>Le fichier de firmware n&apos;a pas pu être ouvert.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network data from the device couldn&apos;t be retrieved.</source>
+        <translation>Les données réseau de l&apos;appareil n&apos;ont pas pu être récupérées.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection was broken due to disconnection from the network</source>
+        <translation>La connexion a été interrompue par une déconnexion du réseau</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network error </source>
+        <translation>Erreur réseau </translation>
+    </message>
+</context>
+<context>
     <name>GatewayCommands</name>
     <message>
         <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
@@ -10145,24 +10458,9 @@ mot de passe</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Aucun</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Informations horaires imprécises</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Le produit ayant redémarré sans que TamseloConnect soit connecté entre-temps, les informations horaires qu&apos;il a enregistrées ne suffisent pas pour calculer précisément l&apos;heure des échantillons.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> jour </translation>
     </message>
@@ -10209,17 +10507,40 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+112"/>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Données hors ligne</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Informations horaires imprécises</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Le produit ayant redémarré sans que TamseloConnect soit connecté entre-temps, les informations horaires qu&apos;il a enregistrées ne suffisent pas pour calculer précisément l&apos;heure des échantillons.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
         <source>Live view</source>
         <translation>Vue en direct</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Légende</translation>
     </message>
@@ -10240,8 +10561,16 @@ mot de passe</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Référence horaire indisponible, la date et l&apos;heure ne sont pas valides</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Données hors ligne</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Les données de tendance comprennent des données historiques restaurées à partir d&apos;un fichier de sauvegarde stocké sur cet appareil.&lt;br&gt;&lt;br&gt;Période restaurée :&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Seules les données en direct de la connexion actuelle continueront d&apos;être mises à jour. Les données restaurées auparavant restent inchangées.</translation>
     </message>
@@ -10249,6 +10578,163 @@ mot de passe</translation>
         <location line="+14"/>
         <source>Hide message on graphs</source>
         <translation>Masquer le message sur les graphiques</translation>
+    </message>
+</context>
+<context>
+    <name>GridAcInputSections</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+42"/>
+        <source>Monitor PE to Neutral voltage</source>
+        <translation>Surveiller la tension PE-neutre</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
+        <translation>Désactiver la surveillance de la tension PE-neutre peut entraîner des tensions dangereuses sur les boîtiers des appareils électriques lorsque le Dorva QF est connecté au réseau.&lt;br&gt;&lt;br&gt;Désactiver cette surveillance peut être utile dans les installations où la mise à la terre n&apos;est pas optimale, par exemple à cause de câbles longs ou de mauvaises conditions de mise à la terre.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Loss of mains detection</source>
+        <translation>Détection de perte du secteur</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 1</source>
+        <translation>Entrée CA 1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 2</source>
+        <translation>Entrée CA 2</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Over voltage U&gt;</source>
+        <translation>Surtension U&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(10 min. running mean)</source>
+        <translation>(moyenne glissante sur 10 min)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Use Aux1 as disable FeedIn signal</source>
+        <translation>Utiliser Aux1 comme signal de désactivation de l&apos;injection</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Use Aux2 as limit charger signal</source>
+        <translation>Utiliser Aux2 comme signal de limitation du chargeur</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Start freq f&gt;</source>
+        <translation>Fréq. de début f&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+8"/>
+        <source>Over frequency power response</source>
+        <translation>Réponse en puissance à la surfréquence</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Droop f&gt;</source>
+        <translation>Statisme f&gt;</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Max AC current</source>
+        <translation>Courant CA max.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of INom</source>
+        <translation>en % de INom</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Limit generated apparent power to</source>
+        <translation>Limiter la puissance apparente produite à</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of rated power</source>
+        <translation>en % de la puissance nominale</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PSMax</source>
+        <translation>PSMax</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PCMax</source>
+        <translation>PCMax</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+61"/>
+        <source>Transfer switch for AC Input 1</source>
+        <translation>Commutateur de transfert pour l&apos;entrée CA 1</translation>
+    </message>
+    <message>
+        <location line="-55"/>
+        <source>AC low voltage disconnect</source>
+        <translation>Déconnexion CA sur tension basse</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>AC input will be deactivated when voltage drops below this level.</source>
+        <translation>L&apos;entrée CA est désactivée lorsque la tension descend sous ce niveau.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>AC low voltage connect</source>
+        <translation>Connexion CA sur tension basse</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
+        <translation>Tension à laquelle l&apos;entrée CA est réactivée après une déconnexion pour tension CA basse.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage connect</source>
+        <translation>Connexion CA sur tension haute</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
+        <translation>Tension à laquelle l&apos;entrée CA est réactivée après une déconnexion pour tension CA haute.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage disconnect</source>
+        <translation>Déconnexion CA sur tension haute</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>AC input will be deactivated when voltage rises above this level.</source>
+        <translation>L&apos;entrée CA est désactivée lorsque la tension dépasse ce niveau.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>AC Low voltage disconnect</source>
+        <translation>Déconnexion CA sur tension basse</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>AC Low voltage connect</source>
+        <translation>Connexion CA sur tension basse</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>UPS function</source>
+        <translation>Fonction UPS</translation>
     </message>
 </context>
 <context>
@@ -10562,6 +11048,113 @@ mot de passe</translation>
         <location line="+1"/>
         <source>Perform a retest by switching the unit off and on again. If the problem persists the unit is probably faulty.</source>
         <translation>Refaites le test en éteignant puis rallumant l&apos;appareil. Si le problème persiste, l&apos;appareil est probablement défectueux.</translation>
+    </message>
+</context>
+<context>
+    <name>GridFeedInGroup</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+21"/>
+        <source>The selected grid code does not allow feed-in</source>
+        <translation>Le code réseau choisi n&apos;autorise pas l&apos;injection</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The relay test is not completed</source>
+        <translation>Le test du relais n&apos;est pas terminé</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>ESS control prevents feed-in</source>
+        <translation>La commande ESS empêche l&apos;injection</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An AUX input prevents feed-in</source>
+        <translation>Une entrée AUX empêche l&apos;injection</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>BMS missing</source>
+        <translation>BMS absent</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>A user setting prevents feed-in</source>
+        <translation>Un réglage utilisateur empêche l&apos;injection</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The inverter is switched off</source>
+        <translation>L&apos;onduleur est éteint</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AC input relay open</source>
+        <translation>Relais d&apos;entrée CA ouvert</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Reasons: </source>
+        <translation>Raisons : </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Reason: </source>
+        <translation>Raison : </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Feed-in configuration</source>
+        <translation>Configuration de l&apos;injection</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Feed-in allowed</source>
+        <translation>Injection autorisée</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC-coupled PV - feed-in excess</source>
+        <translation>PV couplé CA - injecter l&apos;excédent</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>DC-coupled PV - feed-in excess</source>
+        <translation>PV couplé CC - injecter l&apos;excédent</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Limit system feed-in</source>
+        <translation>Limiter l&apos;injection du système</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Maximum feed-in</source>
+        <translation>Injection maximale</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+17"/>
+        <source>Feed-in not active</source>
+        <translation>Injection inactive</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Check reasons</source>
+        <translation>Voir les raisons</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Check reason</source>
+        <translation>Voir la raison</translation>
+    </message>
+</context>
+<context>
+    <name>GridProtectionLogDialog</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+49"/>
+        <source>No events are currently logged.</source>
+        <translation>Aucun événement n&apos;est actuellement enregistré.</translation>
     </message>
 </context>
 <context>
@@ -12499,73 +13092,73 @@ mot de passe</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+239"/>
+        <location line="+237"/>
         <source>Devices</source>
         <translation>Appareils</translation>
     </message>
     <message>
-        <location line="-239"/>
+        <location line="-237"/>
         <location line="+5"/>
-        <location line="+238"/>
+        <location line="+236"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Bibliothèque de démonstration</translation>
     </message>
     <message>
-        <location line="-276"/>
-        <location line="+247"/>
+        <location line="-274"/>
+        <location line="+245"/>
         <source>Orlin log converter</source>
         <translation>Convertisseur de journal Orlin</translation>
     </message>
     <message>
-        <location line="-246"/>
-        <location line="+251"/>
+        <location line="-244"/>
+        <location line="+249"/>
         <source>Open settings file</source>
         <translation>Ouvrir un fichier de réglages</translation>
     </message>
     <message>
-        <location line="-251"/>
+        <location line="-249"/>
         <location line="+5"/>
-        <location line="+250"/>
+        <location line="+248"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programmation par lot</translation>
     </message>
     <message>
-        <location line="-284"/>
+        <location line="-282"/>
         <location line="+6"/>
-        <location line="+253"/>
+        <location line="+251"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Réglages</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-285"/>
         <location line="+5"/>
-        <location line="+257"/>
+        <location line="+255"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Aide</translation>
     </message>
     <message>
-        <location line="-288"/>
-        <location line="+267"/>
+        <location line="-286"/>
+        <location line="+265"/>
         <source>Devices list</source>
         <translation>Liste des appareils</translation>
     </message>
     <message>
-        <location line="-266"/>
-        <location line="+274"/>
+        <location line="-264"/>
+        <location line="+272"/>
         <source>Settings files manager</source>
         <translation>Gestionnaire de fichiers de réglages</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-128"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Ce fichier de réglages contient les réglages de plusieurs produits (%1). Un appareil de démonstration ne peut être ouvert qu&apos;à partir d&apos;un fichier d&apos;un seul produit.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+34"/>
         <source>Error loading file:</source>
         <translation>Erreur de chargement du fichier :</translation>
     </message>
@@ -15204,7 +15797,7 @@ mot de passe</translation>
 <context>
     <name>PageDemoProducts</name>
     <message>
-        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+159"/>
+        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
         <location line="+31"/>
         <source>Demo products</source>
         <translation>Produits de démonstration</translation>
@@ -15718,42 +16311,7 @@ mot de passe</translation>
         <translation>Mise à jour du firmware en cours ; ne quittez pas la page actuelle et ne fermez pas l&apos;application pendant le processus.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
-        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
-        <translation>&lt;br&gt;&lt;b&gt; Conseils Bluetooth :&lt;/b&gt; restez aussi près que possible du produit pendant la mise à jour. Si vous ne parvenez pas à vous reconnecter, vous devrez peut-être d&apos;abord &lt;a href=&quot;%1&quot;&gt;retirer le produit de la liste des appareils appairés&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
-        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultez le manuel pour des conseils de dépannage.&lt;/a&gt;&lt;br&gt;Pas d&apos;inquiétude, il est toujours possible de restaurer votre produit.&lt;br&gt;Lorsque vous demandez de l&apos;aide, indiquez le code d&apos;erreur.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
-        <translation>&lt;br&gt;&lt;b&gt;Relancez la mise à jour pour restaurer le firmware du produit.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>The firmware file couldn&apos;t be opened.</source>
-        <translation>Le fichier de firmware n&apos;a pas pu être ouvert.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network data from the device couldn&apos;t be retrieved.</source>
-        <translation>Les données réseau de l&apos;appareil n&apos;ont pas pu être récupérées.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection was broken due to disconnection from the network</source>
-        <translation>La connexion a été interrompue par une déconnexion du réseau</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network error </source>
-        <translation>Erreur réseau </translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
+        <location line="+265"/>
         <source>The update ended without a result.</source>
         <translation>La mise à jour s&apos;est terminée sans résultat.</translation>
     </message>
@@ -15798,77 +16356,7 @@ mot de passe</translation>
         <translation>Firmware mis à jour vers : %1</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
-        <source>%1%</source>
-        <translation>%1%</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Updating unit %1 of %2</source>
-        <translation>Mise à jour de l&apos;unité %1 sur %2</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
-        <source>Show more</source>
-        <translation>Afficher plus</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
-        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
-        <translation>Un appel entrant interrompra la mise à jour ; évitez de prendre l&apos;appel.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
-        <translation>Les appels entrants n&apos;interrompent pas la mise à jour du firmware, mais il est conseillé de ne pas répondre pendant la mise à jour.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
-        <translation>Si la mise à jour est interrompue, il est toujours possible de la terminer plus tard : pas d&apos;inquiétude.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Internet is not needed for this update.</source>
-        <translation>Internet n&apos;est pas nécessaire pour cette mise à jour.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
-        <translation>Cette mise à jour importante améliore les performances et l&apos;efficacité de l&apos;équilibrage interne des cellules.&lt;br&gt;Sur les systèmes à plusieurs batteries, veillez à mettre à jour toutes les batteries dans les 30 jours.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
-        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
-        <translation>Cette mise à jour du firmware est obligatoire ; elle doit être terminée pour continuer.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
-        <translation>Votre appareil a été mis à jour. Les réglages sont en cours de récupération. Cela peut prendre quelques minutes.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Your device has been updated, press continue to return to the device list page</source>
-        <translation>Votre appareil a été mis à jour ; appuyez sur Continuer pour revenir à la liste des appareils</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
-        <source>Choose another firmware file</source>
-        <translation>Choisir un autre fichier de firmware</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
-        <source>Save settings</source>
-        <translation>Enregistrer les réglages</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Write config</source>
-        <translation>Écrire la configuration</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
+        <location line="+95"/>
         <source>Please wait</source>
         <translation>Veuillez patienter</translation>
     </message>
@@ -15883,17 +16371,7 @@ mot de passe</translation>
         <translation>Continuer</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
-        <source>Please select the settings file</source>
-        <translation>Veuillez choisir le fichier de réglages</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Enregistrer les réglages</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
+        <location line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Fichier non valide ou inaccessible</translation>
     </message>
@@ -15901,11 +16379,6 @@ mot de passe</translation>
         <location line="+1"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Le fichier choisi n&apos;est pas reconnu comme valide ou n&apos;est pas accessible. La mise à jour ne peut pas être effectuée.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
-        <source>Release Notes</source>
-        <translation>Notes de version</translation>
     </message>
 </context>
 <context>
@@ -21487,22 +21960,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Rechercher</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
-        <source>Please select WiFi network</source>
-        <translation>Veuillez choisir un réseau Wi-Fi</translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <source>No WiFi networks found</source>
-        <translation>Aucun réseau Wi-Fi trouvé</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Appuyez sur Rechercher pour rechercher des réseaux.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
+        <location line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Point d&apos;accès sans fil</translation>
     </message>
@@ -21527,22 +21985,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Masque réseau du point d&apos;accès</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
-        <source>WiFi Password</source>
-        <translation>Mot de passe Wi-Fi</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>La phrase secrète doit comporter au moins 8 caractères.&lt;br&gt;Utilisez minuscules, MAJUSCULES, chiffres et caractères spéciaux.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Afficher le mot de passe</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
+        <location line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Impossible d&apos;ajouter un autre réseau !</translation>
     </message>
@@ -23072,7 +23515,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Fichiers de réglages</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+82"/>
         <source>Search for a device</source>
         <translation>Rechercher un appareil</translation>
     </message>
@@ -26001,505 +26444,6 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <source>All differences are marked up in orange, check the changes and apply or discard them.</source>
         <translation>Toutes les différences sont surlignées en orange ; vérifiez les modifications puis appliquez-les ou annulez-les.</translation>
     </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
-        <source>Battery voltage</source>
-        <translation>Tension de batterie</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Battery Capacity</source>
-        <translation>Capacité de la batterie</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Max charge current</source>
-        <translation>Courant de charge max.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+16"/>
-        <source>Max discharge current</source>
-        <translation>Courant de décharge max.</translation>
-    </message>
-    <message>
-        <location line="-12"/>
-        <source>Enable limit</source>
-        <translation>Activer la limite</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+82"/>
-        <location line="+16"/>
-        <location line="+42"/>
-        <location line="+56"/>
-        <location line="+32"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
-        <source>Disabled</source>
-        <translation>Désactivé</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Battery preset</source>
-        <translation>Préréglage de batterie</translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>Battery chemistry</source>
-        <translation>Chimie de la batterie</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Remote Mode</source>
-        <translation>Mode remote</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Expert mode</source>
-        <translation>Mode expert</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>BMS controlled</source>
-        <translation>Commandé par BMS</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Yes</source>
-        <translation>Oui</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Shared sense</source>
-        <translation>Mesure partagée</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared voltage sense (SVS)</source>
-        <translation>Mesure de tension partagée (SVS)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared temperature sense (STS)</source>
-        <translation>Mesure de température partagée (STS)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
-        <source>Low SOC shutdown</source>
-        <translation>Arrêt sur SOC bas</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Shutdown on low SOC</source>
-        <translation>Arrêter sur SOC bas</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shutdown SOC level</source>
-        <translation>Niveau de SOC d&apos;arrêt</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Restart SOC level</source>
-        <translation>Niveau de SOC de redémarrage</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <location line="+4"/>
-        <source>Dynamic cut off</source>
-        <translation>Coupure dynamique</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
-        <source>Enabled</source>
-        <translation>Activé</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
-        <source>Low battery shut down</source>
-        <translation>Arrêt batterie faible</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Dynamic</source>
-        <translation>Dynamique</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Redémarrage &amp; alarme batterie faible</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge detect</source>
-        <translation>Détection de charge</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <location line="+17"/>
-        <location line="+19"/>
-        <source>Sustain voltage</source>
-        <translation>Tension de maintien</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <source>During the first 24 hours</source>
-        <translation>Pendant les 24 premières heures</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>After the first 24 hours</source>
-        <translation>Après les 24 premières heures</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Click for more info. about sustain voltage.</source>
-        <translation>Cliquez pour plus d&apos;infos sur la tension de maintien.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
-        <source>Charge voltages</source>
-        <translation>Tensions de charge</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Absorption voltage</source>
-        <translation>Tension d&apos;absorption</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <location line="+20"/>
-        <source>Float voltage</source>
-        <translation>Tension floating</translation>
-    </message>
-    <message>
-        <location line="-16"/>
-        <source>Float enabled</source>
-        <translation>Floating activé</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Equalization voltage</source>
-        <translation>Tension d&apos;égalisation</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Storage voltage</source>
-        <translation>Tension de stockage</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Bulk</source>
-        <translation>Bulk</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Re-bulk voltage offset</source>
-        <translation>Décalage de la tension de retour en bulk</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation>Lorsque la tension de la batterie reste une minute &lt;b&gt;%1V&lt;/b&gt; sous la tension floating, le cycle de charge redémarre.&lt;br&gt;&lt;br&gt; Tension résultante de redémarrage du cycle de charge : &lt;b&gt;%2V&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Absorption</source>
-        <translation>Absorption</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Absorption duration</source>
-        <translation>Durée d&apos;absorption</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Adaptive</source>
-        <translation>Adaptative</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fixed</source>
-        <translation>Fixe</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
-        <translation>La même durée d&apos;absorption est appliquée chaque jour (s&apos;il y a assez d&apos;énergie solaire). Attention : cette option peut entraîner une surcharge de vos batteries, surtout pour les batteries au plomb et les systèmes à faibles décharges quotidiennes. Consultez le fabricant de votre batterie pour les réglages recommandés.&lt;br&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <location line="+23"/>
-        <source>See manual for details.</source>
-        <translation>Consultez le manuel pour plus de détails.</translation>
-    </message>
-    <message>
-        <location line="-19"/>
-        <source>Maximum absorption time</source>
-        <translation>Durée d&apos;absorption maximale</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Absorption time</source>
-        <translation>Durée d&apos;absorption</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
-        <translation>La durée réelle est déterminée par la tension de la batterie au démarrage du chargeur solaire le matin.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Tail current</source>
-        <translation>Courant de queue</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Enable tail current</source>
-        <translation>Activer le courant de queue</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
-        <translation>Le chargeur solaire termine l&apos;absorption et passe en floating lorsque le courant de charge descend sous le seuil de courant de queue.&lt;br&gt;&lt;br&gt;Notez que le courant surveillé dépend du modèle et de la configuration du système. </translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption</source>
-        <translation>Absorption répétée</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <location line="+42"/>
-        <source> days</source>
-        <translation> jours</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <location line="+42"/>
-        <source>Every day</source>
-        <translation>Tous les jours</translation>
-    </message>
-    <message>
-        <location line="-42"/>
-        <location line="+42"/>
-        <source>Every %1%2</source>
-        <translation>Tous les %1%2</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
-        <translation>Le mécanisme d&apos;absorption répétée sert à :&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; insérer périodiquement une charge d&apos;absorption lorsque l&apos;appareil fonctionne en mode « maintenir les batteries chargées ».&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; recharger périodiquement la batterie à 100%. Cela synchronise le SoC de la batterie et permet l&apos;équilibrage des batteries lithium.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption duration</source>
-        <translation>Durée d&apos;absorption répétée</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Equalization</source>
-        <translation>Égalisation</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Equalization current percentage</source>
-        <translation>Pourcentage de courant d&apos;égalisation</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
-        <translation>Le courant maximal pendant l&apos;égalisation sera ce pourcentage du courant de charge maximal.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Automatic equalization</source>
-        <translation>Égalisation automatique</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Equalize periodically</source>
-        <translation>Égaliser périodiquement</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Equalization stop mode</source>
-        <translation>Mode d&apos;arrêt de l&apos;égalisation</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Maximum equalization duration</source>
-        <translation>Durée maximale de l&apos;égalisation</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Equalization duration</source>
-        <translation>Durée de l&apos;égalisation</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+76"/>
-        <source>Manual equalization</source>
-        <translation>Égalisation manuelle</translation>
-    </message>
-    <message>
-        <location line="-72"/>
-        <source>Stop</source>
-        <translation>Arrêter</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Démarrer maintenant</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Voltage compensation</source>
-        <translation>Compensation de tension</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Temperature compensation</source>
-        <translation>Compensation de température</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Compensate temperature</source>
-        <translation>Compenser la température</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
-        <translation>Le coefficient est en mV par degré %1 pour tout le parc de batteries, pas par cellule.</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fahrenheit</source>
-        <translation>Fahrenheit</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Celsius</source>
-        <translation>Celsius</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Battery limits</source>
-        <translation>Limites de la batterie</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Low temperature cut-off</source>
-        <translation>Coupure à basse température</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Cut-off at low temperature</source>
-        <translation>Couper à basse température</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
-        <source>Battery monitor</source>
-        <translation>Contrôleur de batterie</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Exposant de Peukert</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Facteur d&apos;efficacité de charge</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Discharge floor</source>
-        <translation>Seuil de décharge</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>State of charge when bulk finished</source>
-        <translation>État de charge en fin de bulk</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Synchronize SOC to 100%</source>
-        <translation>Synchroniser le SOC à 100%</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+9"/>
-        <source>Synchronize</source>
-        <translation>Synchroniser</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
-        <source>Stop equalization?</source>
-        <translation>Arrêter l&apos;égalisation ?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Démarrer l&apos;égalisation ?&lt;/b&gt;&lt;br&gt;La durée du cycle d&apos;égalisation est limitée à 1 heure maximum.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
-        <source>Set battery SOC to 100%?</source>
-        <translation>Régler le SOC de la batterie sur 100% ?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
-        <source>Caution!</source>
-        <translation>Attention !</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation>Les valeurs par défaut conviennent à la plupart des installations. &lt;br&gt;&lt;br&gt;Ne modifiez les réglages experts que si votre équipement a des exigences particulières.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
-        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
-        <translation>Lorsque des batteries restent longtemps profondément déchargées, elles risquent fortement d&apos;être endommagées.&lt;br&gt;Pour l&apos;éviter, le mécanisme de maintien intervient et garde les batteries à une tension minimale en les chargeant avec un faible courant si nécessaire.&lt;br&gt;Pour plus d&apos;informations, consultez le </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>controlling depth of discharge chapter</source>
-        <translation>chapitre sur le contrôle de la profondeur de décharge</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> of the </source>
-        <translation> du </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Energy Storage manual</source>
-        <translation>manuel de stockage d&apos;énergie</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
-        <source>Forced off</source>
-        <translation>Forcé à l&apos;arrêt</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Forced on</source>
-        <translation>Forcé en marche</translation>
-    </message>
 </context>
 <context>
     <name>PageSettingsRodavaviDADynCutoff</name>
@@ -26598,156 +26542,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Définir</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
-        <source>Monitor PE to Neutral voltage</source>
-        <translation>Surveiller la tension PE-neutre</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
-        <translation>Désactiver la surveillance de la tension PE-neutre peut entraîner des tensions dangereuses sur les boîtiers des appareils électriques lorsque le Dorva QF est connecté au réseau.&lt;br&gt;&lt;br&gt;Désactiver cette surveillance peut être utile dans les installations où la mise à la terre n&apos;est pas optimale, par exemple à cause de câbles longs ou de mauvaises conditions de mise à la terre.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Loss of mains detection</source>
-        <translation>Détection de perte du secteur</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 1</source>
-        <translation>Entrée CA 1</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 2</source>
-        <translation>Entrée CA 2</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>Over voltage U&gt;</source>
-        <translation>Surtension U&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>(10 min. running mean)</source>
-        <translation>(moyenne glissante sur 10 min)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Use Aux1 as disable FeedIn signal</source>
-        <translation>Utiliser Aux1 comme signal de désactivation de l&apos;injection</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Use Aux2 as limit charger signal</source>
-        <translation>Utiliser Aux2 comme signal de limitation du chargeur</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Start freq f&gt;</source>
-        <translation>Fréq. de début f&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+8"/>
-        <source>Over frequency power response</source>
-        <translation>Réponse en puissance à la surfréquence</translation>
-    </message>
-    <message>
-        <location line="-1"/>
-        <source>Droop f&gt;</source>
-        <translation>Statisme f&gt;</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Max AC current</source>
-        <translation>Courant CA max.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of INom</source>
-        <translation>en % de INom</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Limit generated apparent power to</source>
-        <translation>Limiter la puissance apparente produite à</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of rated power</source>
-        <translation>en % de la puissance nominale</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PSMax</source>
-        <translation>PSMax</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PCMax</source>
-        <translation>PCMax</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+61"/>
-        <source>Transfer switch for AC Input 1</source>
-        <translation>Commutateur de transfert pour l&apos;entrée CA 1</translation>
-    </message>
-    <message>
-        <location line="-55"/>
-        <source>AC low voltage disconnect</source>
-        <translation>Déconnexion CA sur tension basse</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>AC input will be deactivated when voltage drops below this level.</source>
-        <translation>L&apos;entrée CA est désactivée lorsque la tension descend sous ce niveau.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>AC low voltage connect</source>
-        <translation>Connexion CA sur tension basse</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
-        <translation>Tension à laquelle l&apos;entrée CA est réactivée après une déconnexion pour tension CA basse.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage connect</source>
-        <translation>Connexion CA sur tension haute</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
-        <translation>Tension à laquelle l&apos;entrée CA est réactivée après une déconnexion pour tension CA haute.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage disconnect</source>
-        <translation>Déconnexion CA sur tension haute</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>AC input will be deactivated when voltage rises above this level.</source>
-        <translation>L&apos;entrée CA est désactivée lorsque la tension dépasse ce niveau.</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>AC Low voltage disconnect</source>
-        <translation>Déconnexion CA sur tension basse</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>AC Low voltage connect</source>
-        <translation>Connexion CA sur tension basse</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
+        <location line="+22"/>
         <source>Normal connect</source>
         <translation>Connexion normale</translation>
     </message>
@@ -26782,111 +26577,10 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Mode LFSM-O</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="-19"/>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>Journal de protection NS</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
-        <source>The selected grid code does not allow feed-in</source>
-        <translation>Le code réseau choisi n&apos;autorise pas l&apos;injection</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The relay test is not completed</source>
-        <translation>Le test du relais n&apos;est pas terminé</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>ESS control prevents feed-in</source>
-        <translation>La commande ESS empêche l&apos;injection</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An AUX input prevents feed-in</source>
-        <translation>Une entrée AUX empêche l&apos;injection</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>BMS missing</source>
-        <translation>BMS absent</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>A user setting prevents feed-in</source>
-        <translation>Un réglage utilisateur empêche l&apos;injection</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The inverter is switched off</source>
-        <translation>L&apos;onduleur est éteint</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AC input relay open</source>
-        <translation>Relais d&apos;entrée CA ouvert</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Reasons: </source>
-        <translation>Raisons : </translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Reason: </source>
-        <translation>Raison : </translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Feed-in configuration</source>
-        <translation>Configuration de l&apos;injection</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Feed-in allowed</source>
-        <translation>Injection autorisée</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC-coupled PV - feed-in excess</source>
-        <translation>PV couplé CA - injecter l&apos;excédent</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>DC-coupled PV - feed-in excess</source>
-        <translation>PV couplé CC - injecter l&apos;excédent</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Limit system feed-in</source>
-        <translation>Limiter l&apos;injection du système</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Maximum feed-in</source>
-        <translation>Injection maximale</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <location line="+17"/>
-        <source>Feed-in not active</source>
-        <translation>Injection inactive</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Check reasons</source>
-        <translation>Voir les raisons</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Check reason</source>
-        <translation>Voir la raison</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
-        <source>No events are currently logged.</source>
-        <translation>Aucun événement n&apos;est actuellement enregistré.</translation>
     </message>
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
@@ -26902,11 +26596,6 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+1"/>
         <source>Enter the password to enable grid code settings modification.</source>
         <translation>Saisissez le mot de passe pour permettre la modification des réglages du code réseau.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
-        <source>UPS function</source>
-        <translation>Fonction UPS</translation>
     </message>
 </context>
 <context>
@@ -28383,28 +28072,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Mode expert</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
-        <location line="+32"/>
-        <source>Maximum charge current</source>
-        <translation>Courant de charge maximal</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Minimum current (%1A)</source>
-        <translation>Courant minimal (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Low current (%1A)</source>
-        <translation>Courant faible (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current (%1A)</source>
-        <translation>Courant maximal (%1A)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>Tension de charge</translation>
     </message>
@@ -28676,53 +28344,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Tous les %1%2</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
-        <source>Recondition</source>
-        <translation>Reconditionnement</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Recondition current percentage</source>
-        <translation>Pourcentage de courant de reconditionnement</translation>
-    </message>
-    <message>
         <location line="+9"/>
-        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
-        <translation>Le chargeur tente d&apos;amener la tension de la batterie vers la tension de reconditionnement tant que le courant est inférieur à ce seuil.&lt;br&gt;&lt;br&gt;Notez que ce réglage est un pourcentage du courant de charge.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Recondition stop mode</source>
-        <translation>Mode d&apos;arrêt du reconditionnement</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Maximum recondition duration</source>
-        <translation>Durée maximale du reconditionnement</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Recondition duration</source>
-        <translation>Durée du reconditionnement</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+23"/>
-        <source>Manual recondition</source>
-        <translation>Reconditionnement manuel</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Stop</source>
-        <translation>Arrêter</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Démarrer maintenant</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>Limites de la batterie</translation>
     </message>
@@ -28775,16 +28397,6 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>Les valeurs par défaut conviennent dans la plupart des cas. &lt;br&gt;&lt;br&gt;Ne modifiez les réglages experts que si votre équipement a des exigences particulières.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
-        <source>Stop recondition?</source>
-        <translation>Arrêter le reconditionnement ?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Démarrer le reconditionnement ?&lt;/b&gt;&lt;br&gt;La durée du cycle de reconditionnement est limitée à 1 heure maximum.</translation>
     </message>
 </context>
 <context>
@@ -30281,37 +29893,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Réglages</translation>
     </message>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
-        <source>Leave profile</source>
-        <translation>Quitter le profil</translation>
-    </message>
-    <message>
-        <location line="+60"/>
-        <source>Visit TamseloConnect page</source>
-        <translation>Aller à la page de TamseloConnect</translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>Version </source>
-        <translation>Version </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source> available to update</source>
-        <translation> disponible pour la mise à jour</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Update</source>
-        <translation>Mettre à jour</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Copyright © 2026, all rights reserved</source>
-        <translation>Copyright © 2026, tous droits réservés</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
+        <location line="+24"/>
         <source>Read log</source>
         <translation>Lire le journal</translation>
     </message>
@@ -30470,16 +30052,6 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+55"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Voulez-vous vraiment déconnecter votre compte QPN ? Vous ne pourrez plus accéder à distance à vos appareils.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
-        <source>Links of interest</source>
-        <translation>Liens utiles</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>Page principale</translation>
     </message>
 </context>
 <context>
@@ -31447,24 +31019,24 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+261"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
     <message>
-        <location line="-219"/>
+        <location line="-220"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solaire</translation>
@@ -31485,7 +31057,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Trackers</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+193"/>
         <source>Charger off reason</source>
         <translation>Raison de l&apos;arrêt du chargeur</translation>
     </message>
@@ -32639,6 +32211,529 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
 </context>
 <context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+22"/>
+        <source>Battery voltage</source>
+        <translation>Tension de batterie</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery Capacity</source>
+        <translation>Capacité de la batterie</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max charge current</source>
+        <translation>Courant de charge max.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+16"/>
+        <source>Max discharge current</source>
+        <translation>Courant de décharge max.</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>Enable limit</source>
+        <translation>Activer la limite</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Battery preset</source>
+        <translation>Préréglage de batterie</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Battery chemistry</source>
+        <translation>Chimie de la batterie</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Remote Mode</source>
+        <translation>Mode remote</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Expert mode</source>
+        <translation>Mode expert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Caution!</source>
+        <translation>Attention !</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
+        <translation>Les valeurs par défaut conviennent à la plupart des installations. &lt;br&gt;&lt;br&gt;Ne modifiez les réglages experts que si votre équipement a des exigences particulières.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>BMS controlled</source>
+        <translation>Commandé par BMS</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Yes</source>
+        <translation>Oui</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Shared sense</source>
+        <translation>Mesure partagée</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared voltage sense (SVS)</source>
+        <translation>Mesure de tension partagée (SVS)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared temperature sense (STS)</source>
+        <translation>Mesure de température partagée (STS)</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Forced off</source>
+        <translation>Forcé à l&apos;arrêt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Forced on</source>
+        <translation>Forcé en marche</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+19"/>
+        <source>Charge voltages</source>
+        <translation>Tensions de charge</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Absorption voltage</source>
+        <translation>Tension d&apos;absorption</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+20"/>
+        <source>Float voltage</source>
+        <translation>Tension floating</translation>
+    </message>
+    <message>
+        <location line="-16"/>
+        <source>Float enabled</source>
+        <translation>Floating activé</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+82"/>
+        <location line="+16"/>
+        <location line="+42"/>
+        <location line="+56"/>
+        <location line="+32"/>
+        <source>Disabled</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <location line="-206"/>
+        <source>Equalization voltage</source>
+        <translation>Tension d&apos;égalisation</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Storage voltage</source>
+        <translation>Tension de stockage</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Bulk</source>
+        <translation>Bulk</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Re-bulk voltage offset</source>
+        <translation>Décalage de la tension de retour en bulk</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
+        <translation>Lorsque la tension de la batterie reste une minute &lt;b&gt;%1V&lt;/b&gt; sous la tension floating, le cycle de charge redémarre.&lt;br&gt;&lt;br&gt; Tension résultante de redémarrage du cycle de charge : &lt;b&gt;%2V&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Absorption</source>
+        <translation>Absorption</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Absorption duration</source>
+        <translation>Durée d&apos;absorption</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Adaptive</source>
+        <translation>Adaptative</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fixed</source>
+        <translation>Fixe</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
+        <translation>La même durée d&apos;absorption est appliquée chaque jour (s&apos;il y a assez d&apos;énergie solaire). Attention : cette option peut entraîner une surcharge de vos batteries, surtout pour les batteries au plomb et les systèmes à faibles décharges quotidiennes. Consultez le fabricant de votre batterie pour les réglages recommandés.&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+23"/>
+        <source>See manual for details.</source>
+        <translation>Consultez le manuel pour plus de détails.</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>Maximum absorption time</source>
+        <translation>Durée d&apos;absorption maximale</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Absorption time</source>
+        <translation>Durée d&apos;absorption</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
+        <translation>La durée réelle est déterminée par la tension de la batterie au démarrage du chargeur solaire le matin.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Tail current</source>
+        <translation>Courant de queue</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enable tail current</source>
+        <translation>Activer le courant de queue</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
+        <translation>Le chargeur solaire termine l&apos;absorption et passe en floating lorsque le courant de charge descend sous le seuil de courant de queue.&lt;br&gt;&lt;br&gt;Notez que le courant surveillé dépend du modèle et de la configuration du système. </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption</source>
+        <translation>Absorption répétée</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enabled</source>
+        <translation>Activé</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+42"/>
+        <source> days</source>
+        <translation> jours</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <location line="+42"/>
+        <source>Every day</source>
+        <translation>Tous les jours</translation>
+    </message>
+    <message>
+        <location line="-42"/>
+        <location line="+42"/>
+        <source>Every %1%2</source>
+        <translation>Tous les %1%2</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
+        <translation>Le mécanisme d&apos;absorption répétée sert à :&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; insérer périodiquement une charge d&apos;absorption lorsque l&apos;appareil fonctionne en mode « maintenir les batteries chargées ».&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; recharger périodiquement la batterie à 100%. Cela synchronise le SoC de la batterie et permet l&apos;équilibrage des batteries lithium.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption duration</source>
+        <translation>Durée d&apos;absorption répétée</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Equalization</source>
+        <translation>Égalisation</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Equalization current percentage</source>
+        <translation>Pourcentage de courant d&apos;égalisation</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
+        <translation>Le courant maximal pendant l&apos;égalisation sera ce pourcentage du courant de charge maximal.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Automatic equalization</source>
+        <translation>Égalisation automatique</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Equalize periodically</source>
+        <translation>Égaliser périodiquement</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Equalization stop mode</source>
+        <translation>Mode d&apos;arrêt de l&apos;égalisation</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Maximum equalization duration</source>
+        <translation>Durée maximale de l&apos;égalisation</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Equalization duration</source>
+        <translation>Durée de l&apos;égalisation</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <location line="+76"/>
+        <source>Manual equalization</source>
+        <translation>Égalisation manuelle</translation>
+    </message>
+    <message>
+        <location line="-72"/>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Démarrer maintenant</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Voltage compensation</source>
+        <translation>Compensation de tension</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Temperature compensation</source>
+        <translation>Compensation de température</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Compensate temperature</source>
+        <translation>Compenser la température</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
+        <translation>Le coefficient est en mV par degré %1 pour tout le parc de batteries, pas par cellule.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fahrenheit</source>
+        <translation>Fahrenheit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Celsius</source>
+        <translation>Celsius</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Battery limits</source>
+        <translation>Limites de la batterie</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Low temperature cut-off</source>
+        <translation>Coupure à basse température</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Cut-off at low temperature</source>
+        <translation>Couper à basse température</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Stop equalization?</source>
+        <translation>Arrêter l&apos;égalisation ?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Démarrer l&apos;égalisation ?&lt;/b&gt;&lt;br&gt;La durée du cycle d&apos;égalisation est limitée à 1 heure maximum.</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryLowVoltage</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+18"/>
+        <source>Low SOC shutdown</source>
+        <translation>Arrêt sur SOC bas</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Shutdown on low SOC</source>
+        <translation>Arrêter sur SOC bas</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shutdown SOC level</source>
+        <translation>Niveau de SOC d&apos;arrêt</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Restart SOC level</source>
+        <translation>Niveau de SOC de redémarrage</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+4"/>
+        <source>Dynamic cut off</source>
+        <translation>Coupure dynamique</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enabled</source>
+        <translation>Activé</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Disabled</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Low battery shut down</source>
+        <translation>Arrêt batterie faible</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Dynamic</source>
+        <translation>Dynamique</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Redémarrage &amp; alarme batterie faible</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge detect</source>
+        <translation>Détection de charge</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+17"/>
+        <location line="+19"/>
+        <source>Sustain voltage</source>
+        <translation>Tension de maintien</translation>
+    </message>
+    <message>
+        <location line="-30"/>
+        <source>During the first 24 hours</source>
+        <translation>Pendant les 24 premières heures</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>After the first 24 hours</source>
+        <translation>Après les 24 premières heures</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Click for more info. about sustain voltage.</source>
+        <translation>Cliquez pour plus d&apos;infos sur la tension de maintien.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
+        <translation>Lorsque des batteries restent longtemps profondément déchargées, elles risquent fortement d&apos;être endommagées.&lt;br&gt;Pour l&apos;éviter, le mécanisme de maintien intervient et garde les batteries à une tension minimale en les chargeant avec un faible courant si nécessaire.&lt;br&gt;Pour plus d&apos;informations, consultez le </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>controlling depth of discharge chapter</source>
+        <translation>chapitre sur le contrôle de la profondeur de décharge</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> of the </source>
+        <translation> du </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Energy Storage manual</source>
+        <translation>manuel de stockage d&apos;énergie</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryMonitor</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+17"/>
+        <source>Battery monitor</source>
+        <translation>Contrôleur de batterie</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Exposant de Peukert</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Facteur d&apos;efficacité de charge</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Discharge floor</source>
+        <translation>Seuil de décharge</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>State of charge when bulk finished</source>
+        <translation>État de charge en fin de bulk</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Synchronize SOC to 100%</source>
+        <translation>Synchroniser le SOC à 100%</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+9"/>
+        <source>Synchronize</source>
+        <translation>Synchroniser</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Set battery SOC to 100%?</source>
+        <translation>Régler le SOC de la batterie sur 100% ?</translation>
+    </message>
+</context>
+<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33636,6 +33731,30 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
 </context>
 <context>
+    <name>SmartChargerCurrentGroups</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+20"/>
+        <location line="+32"/>
+        <source>Maximum charge current</source>
+        <translation>Courant de charge maximal</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Minimum current (%1A)</source>
+        <translation>Courant minimal (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Low current (%1A)</source>
+        <translation>Courant faible (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current (%1A)</source>
+        <translation>Courant maximal (%1A)</translation>
+    </message>
+</context>
+<context>
     <name>SmartChargerLiveValues</name>
     <message>
         <location filename="../../qml/accharger/SmartChargerLiveValues.qml" line="+52"/>
@@ -33738,6 +33857,65 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>La sortie de puissance sera désactivée.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+17"/>
+        <source>Recondition</source>
+        <translation>Reconditionnement</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Recondition current percentage</source>
+        <translation>Pourcentage de courant de reconditionnement</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
+        <translation>Le chargeur tente d&apos;amener la tension de la batterie vers la tension de reconditionnement tant que le courant est inférieur à ce seuil.&lt;br&gt;&lt;br&gt;Notez que ce réglage est un pourcentage du courant de charge.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Recondition stop mode</source>
+        <translation>Mode d&apos;arrêt du reconditionnement</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Maximum recondition duration</source>
+        <translation>Durée maximale du reconditionnement</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recondition duration</source>
+        <translation>Durée du reconditionnement</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+23"/>
+        <source>Manual recondition</source>
+        <translation>Reconditionnement manuel</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Démarrer maintenant</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Stop recondition?</source>
+        <translation>Arrêter le reconditionnement ?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Démarrer le reconditionnement ?&lt;/b&gt;&lt;br&gt;La durée du cycle de reconditionnement est limitée à 1 heure maximum.</translation>
     </message>
 </context>
 <context>
@@ -34187,7 +34365,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+65"/>
         <source>Trends are not available in this version.</source>
         <translation>Les tendances ne sont pas disponibles dans cette version.</translation>
     </message>
@@ -36438,9 +36616,9 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
 </context>
 <context>
-    <name>Utils</name>
+    <name>UtilsFormat</name>
     <message>
-        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+135"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1j %2h</translation>

@@ -3345,6 +3345,52 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
     </message>
 </context>
 <context>
+    <name>AppSettingsAboutCard</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+84"/>
+        <source>Leave profile</source>
+        <translation>Lämna profilen</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Visit TamseloConnect page</source>
+        <translation>Besök TamseloConnect-sidan</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> available to update</source>
+        <translation> tillgänglig för uppdatering</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Update</source>
+        <translation>Uppdatera</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Copyright © 2026, all rights reserved</source>
+        <translation>Copyright © 2026, alla rättigheter förbehållna</translation>
+    </message>
+</context>
+<context>
+    <name>AppSettingsLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>Intressanta länkar</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>Huvudsida</translation>
+    </message>
+</context>
+<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -3769,6 +3815,67 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>Trender är inte tillgängliga i den här versionen.</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetDynamicCutoffGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+16"/>
+        <source>Dynamic cutoff</source>
+        <translation>Dynamisk frånkoppling</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
+        <translation>Endast spänningsnivåer sparas i förvalet. Dynamisk frånkoppling måste aktiveras eller inaktiveras manuellt på produktens sida för batteriinställningar.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Low battery shut down</source>
+        <translation>Avstängning vid låg batterinivå</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Återstart och larm vid låg batterinivå</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Charge detect</source>
+        <translation>Laddningsdetektering</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Voltage for discharge current %1A</source>
+        <translation>Spänning vid urladdningsström %1A</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetMonitorGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+15"/>
+        <source>Battery monitor</source>
+        <translation>Batterimonitor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Peukert-exponent</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Laddverkningsgrad</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Discharge floor</source>
+        <translation>Urladdningsgräns</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>State of charge when bulk finished</source>
+        <translation>Laddningstillstånd när bulk är klar</translation>
     </message>
 </context>
 <context>
@@ -5048,7 +5155,50 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>PV-kortslutningsrelä</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
+        <location line="+28"/>
+        <source>Controller</source>
+        <translation>Regulator</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Running</source>
+        <translation>I drift</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Restart</source>
+        <translation>Starta om</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Store settings</source>
+        <translation>Spara inställningar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>While storing settings the inverter will be switched off for a few seconds.</source>
+        <translation>När inställningarna sparas stängs växelriktaren av under några sekunder.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Firmware file</source>
+        <translation>Firmwarefil</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Device instance</source>
+        <translation>Enhetsinstans</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>KX.Can device instance.</source>
+        <translation>KX.Can-enhetsinstans.</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoBluetooth</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+96"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -5123,22 +5273,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>Visa</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
-        <source>Controller</source>
-        <translation>Regulator</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Running</source>
-        <translation>I drift</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Restart</source>
-        <translation>Starta om</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
+        <location line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>Jag har läst och förstått informationen ovan</translation>
     </message>
@@ -5201,32 +5336,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Koden du angav är felaktig.</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
-        <source>Store settings</source>
-        <translation>Spara inställningar</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>While storing settings the inverter will be switched off for a few seconds.</source>
-        <translation>När inställningarna sparas stängs växelriktaren av under några sekunder.</translation>
-    </message>
-    <message>
-        <location line="+33"/>
-        <source>Firmware file</source>
-        <translation>Firmwarefil</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Device instance</source>
-        <translation>Enhetsinstans</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>KX.Can device instance.</source>
-        <translation>KX.Can-enhetsinstans.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
+        <location line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Krypteringsdata för direktavläsning</translation>
     </message>
@@ -5239,56 +5349,6 @@ Bluetooth kan aktiveras igen, </translation>
         <location line="+1"/>
         <source>Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.</source>
         <translation>Observera att krypteringsnyckeln för direktavläsning ändras när Bluetooth-PIN-koden ändras/återställs.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
-        <source>Reset PV short protection</source>
-        <translation>Återställ PV-kortslutningsskydd</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
-        <translation>Denna solcellsladdare har ett skydd som förhindrar att ett internt fel leder till överspänning i batteriet. När skyddet har aktiverats kortsluts PV-ingångens plintar internt av ett låsande relä. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
-        <translation>Se &lt;a href=&apos;%1&apos;&gt;dokumentationen&lt;/a&gt; för mer information.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;VARNING: solcellsladdaren måste stängas av och slås på igen innan återställningen görs.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;VARNING: koppla bort solpanelerna innan återställningen görs.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;VARNING: batterispänningen är utanför intervallet. Spänningen på laddarens batteriplintar måste vara mellan 10V och 15V.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
-        <translation>För att slå av och på och återställa skyddet, koppla bort solcellsladdaren från solpanelerna och batteriet och mata den sedan igen via batteriplintarna med ett 12V-batteri eller nätaggregat.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
-        <translation>Att återställa reläet med PV anslutet kan skada reläets kontakter.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
-        <translation>Anslut MPPT:n till ett 12V-batteri eller nätaggregat och se till att den batterispänning som laddaren rapporterar ligger inom det angivna intervallet.</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>I have disconnected the PV array</source>
-        <translation>Jag har kopplat bort solpanelerna</translation>
     </message>
 </context>
 <context>
@@ -5513,6 +5573,59 @@ Bluetooth kan aktiveras igen, </translation>
         <location line="+9"/>
         <source>Settings lock successfully removed</source>
         <translation>Inställningslåset har tagits bort</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoPvResetDialog</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <source>Reset PV short protection</source>
+        <translation>Återställ PV-kortslutningsskydd</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
+        <translation>Denna solcellsladdare har ett skydd som förhindrar att ett internt fel leder till överspänning i batteriet. När skyddet har aktiverats kortsluts PV-ingångens plintar internt av ett låsande relä. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Se &lt;a href=&apos;%1&apos;&gt;dokumentationen&lt;/a&gt; för mer information.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;VARNING: solcellsladdaren måste stängas av och slås på igen innan återställningen görs.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;VARNING: koppla bort solpanelerna innan återställningen görs.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;VARNING: batterispänningen är utanför intervallet. Spänningen på laddarens batteriplintar måste vara mellan 10V och 15V.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
+        <translation>För att slå av och på och återställa skyddet, koppla bort solcellsladdaren från solpanelerna och batteriet och mata den sedan igen via batteriplintarna med ett 12V-batteri eller nätaggregat.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
+        <translation>Att återställa reläet med PV anslutet kan skada reläets kontakter.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
+        <translation>Anslut MPPT:n till ett 12V-batteri eller nätaggregat och se till att den batterispänning som laddaren rapporterar ligger inom det angivna intervallet.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>I have disconnected the PV array</source>
+        <translation>Jag har kopplat bort solpanelerna</translation>
     </message>
 </context>
 <context>
@@ -6690,114 +6803,9 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var-enhet</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
-        <source>Reset PIN code</source>
-        <translation>Återställ PIN-kod</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Forget</source>
-        <translation>Glöm</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
-        <source>Remote device configuration</source>
-        <translation>Fjärrkonfiguration av enhet</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>This device cannot be remotely configured.</source>
-        <translation>Den här enheten kan inte fjärrkonfigureras.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
-        <source>Busy</source>
-        <translation>Upptagen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Cannot connect, Bluetooth is busy</source>
-        <translation>Kan inte ansluta, Bluetooth är upptaget</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
-        <translation>Anslutningen upprättas eller så pågår en firmwareuppdatering.&lt;br&gt;&lt;br&gt;Vänta en stund och försök igen.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
-        <translation>Det verkar som om produkten redan är ansluten till en annan telefon. Endast en anslutning åt gången är möjlig.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Om du är säker på att ingen annan telefon är ansluten, prova att slå på och av flygplansläget eller starta om telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se den här videon om hur du slår på och av flygplansläget.&lt;/a&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Visit the manual for more specific advice.</source>
-        <translation>Se manualen för mer specifika råd.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
-        <source>Warning</source>
-        <translation>Varning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Observera att Bluetooth-anslutningen till Strevin ännu inte fungerar på alla Android-telefoner. Om du har problem, prova en annan Android-telefon eller en iPhone eller iPad, eftersom alla iOS-enheter har testats och fungerar korrekt. &lt;br&gt;&lt;br&gt;Bluetooth-anslutningen till Strevin ger tillgång till diagnostisk information, vilket är användbart om Strevin inte ansluter till QPN. Observera att Bluetooth-anslutningen inte erbjuder konfiguration av inställningar och inte heller firmwareuppdateringar. Den används bara för att diagnostisera ett anslutningsproblem.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Visa inte igen</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
-        <source>Unknown device</source>
-        <translation>Okänd enhet</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
-        <translation>Produkten du försöker ansluta till är inte känd av den här versionen av TamseloConnect.&lt;br&gt;&lt;br&gt;Kontrollera att du har den senaste versionen av TC. Om du redan har den, kontakta din återförsäljare för support och uppge följande information och produktens serienummer, som finns på en etikett på produkten.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>App version</source>
-        <translation>Appversion</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product ID</source>
-        <translation>Produkt-ID</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product model</source>
-        <translation>Produktmodell</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Custom name</source>
-        <translation>Eget namn</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Go to Tamselo Energy support page</source>
-        <translation>Gå till Tamselo Energys supportsida</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Check TamseloConnect releases</source>
-        <translation>Se TamseloConnect-versioner</translation>
     </message>
 </context>
 <context>
@@ -6925,7 +6933,7 @@ Bluetooth kan aktiveras igen, </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+180"/>
         <source>Do not show again</source>
         <translation>Visa inte igen</translation>
     </message>
@@ -6959,6 +6967,9 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Bluetooth-sökningen stoppades av systemet. Stäng av och slå på Bluetooth igen för att återställa den.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
     <message>
         <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
@@ -7000,8 +7011,11 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
         <translation>Observera att Bluetooth-anslutningen inte erbjuder konfiguration av inställningar och inte heller firmwareuppdateringar. Den används bara för att diagnostisera ett anslutningsproblem.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>Favoriter</translation>
     </message>
@@ -7050,8 +7064,11 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Fjärråtkomst till QPN-portalen är ännu inte tillgänglig i den här versionen av TamseloConnect.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
         <source>Local</source>
         <translation>Lokal</translation>
     </message>
@@ -7060,8 +7077,11 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Remote</source>
         <translation>Fjärr</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
         <source>Unsupported Version!</source>
         <translation>Version som inte stöds!</translation>
     </message>
@@ -7362,7 +7382,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Konfigurationsändring upptäckt.&lt;br&gt;Hämtar data</translation>
     </message>
@@ -7386,8 +7406,11 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Se manualen för hur du aktiverar det igen</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Anslutningen förlorad</translation>
     </message>
@@ -7416,13 +7439,19 @@ Bluetooth kan aktiveras igen, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Se manualen för mer specifika råd.&lt;/a&gt;</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
         <source>DEMO PRODUCT</source>
         <translation>DEMOPRODUKT</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
         <source>Fetching data</source>
         <translation>Hämtar data</translation>
     </message>
@@ -7436,16 +7465,32 @@ Bluetooth kan aktiveras igen, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Hämtar data&lt;br&gt;&lt;br&gt;Strevin kan behöva några extra sekunder för att hämta data om LTE-nätet.</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produkten svarade inte. Kontrollera att den är påslagen och inom räckhåll och försök igen.</translation>
     </message>
 </context>
 <context>
+    <name>DeviceRowMenuButton</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
+        <source>Reset PIN code</source>
+        <translation>Återställ PIN-kod</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Forget</source>
+        <translation>Glöm</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
         <source>No devices found</source>
         <translation>Inga enheter hittades</translation>
     </message>
@@ -7761,62 +7806,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;Ett BMS måste anslutas till fjärringången när litiumbatterier används.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
-        <source>Battery monitor</source>
-        <translation>Batterimonitor</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Peukert-exponent</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Laddverkningsgrad</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Discharge floor</source>
-        <translation>Urladdningsgräns</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>State of charge when bulk finished</source>
-        <translation>Laddningstillstånd när bulk är klar</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
-        <source>Dynamic cutoff</source>
-        <translation>Dynamisk frånkoppling</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
-        <translation>Endast spänningsnivåer sparas i förvalet. Dynamisk frånkoppling måste aktiveras eller inaktiveras manuellt på produktens sida för batteriinställningar.</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Low battery shut down</source>
-        <translation>Avstängning vid låg batterinivå</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Återstart och larm vid låg batterinivå</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Charge detect</source>
-        <translation>Laddningsdetektering</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Voltage for discharge current %1A</source>
-        <translation>Spänning vid urladdningsström %1A</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
+        <location line="+30"/>
         <source>Remove preset</source>
         <translation>Ta bort förval</translation>
     </message>
@@ -7972,6 +7962,39 @@ Bluetooth kan aktiveras igen, </translation>
         <location line="+7"/>
         <source>Change PIN Code</source>
         <translation>Byt PIN-kod</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDeviceBusy</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+17"/>
+        <source>Busy</source>
+        <translation>Upptagen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Cannot connect, Bluetooth is busy</source>
+        <translation>Kan inte ansluta, Bluetooth är upptaget</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
+        <translation>Anslutningen upprättas eller så pågår en firmwareuppdatering.&lt;br&gt;&lt;br&gt;Vänta en stund och försök igen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
+        <translation>Det verkar som om produkten redan är ansluten till en annan telefon. Endast en anslutning åt gången är möjlig.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Om du är säker på att ingen annan telefon är ansluten, prova att slå på och av flygplansläget eller starta om telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se den här videon om hur du slår på och av flygplansläget.&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Visit the manual for more specific advice.</source>
+        <translation>Se manualen för mer specifika råd.</translation>
     </message>
 </context>
 <context>
@@ -8513,6 +8536,19 @@ lösenord</translation>
     </message>
 </context>
 <context>
+    <name>DialogRemoteDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+9"/>
+        <source>Remote device configuration</source>
+        <translation>Fjärrkonfiguration av enhet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This device cannot be remotely configured.</source>
+        <translation>Den här enheten kan inte fjärrkonfigureras.</translation>
+    </message>
+</context>
+<context>
     <name>DialogRemoteKxBusFwUpdate</name>
     <message>
         <location filename="../../qml/firmwareupdate/DialogRemoteKxBusFwUpdate.qml" line="+19"/>
@@ -8626,6 +8662,24 @@ lösenord</translation>
     </message>
 </context>
 <context>
+    <name>DialogStrevinAndroid</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+14"/>
+        <source>Warning</source>
+        <translation>Varning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Observera att Bluetooth-anslutningen till Strevin ännu inte fungerar på alla Android-telefoner. Om du har problem, prova en annan Android-telefon eller en iPhone eller iPad, eftersom alla iOS-enheter har testats och fungerar korrekt. &lt;br&gt;&lt;br&gt;Bluetooth-anslutningen till Strevin ger tillgång till diagnostisk information, vilket är användbart om Strevin inte ansluter till QPN. Observera att Bluetooth-anslutningen inte erbjuder konfiguration av inställningar och inte heller firmwareuppdateringar. Den används bara för att diagnostisera ett anslutningsproblem.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>Visa inte igen</translation>
+    </message>
+</context>
+<context>
     <name>DialogUnableToConnect</name>
     <message>
         <location filename="../../qml/deviceframe/DialogUnableToConnect.qml" line="+14"/>
@@ -8646,6 +8700,49 @@ lösenord</translation>
         <location line="+14"/>
         <source>&lt;br&gt;If above steps don&apos;t help, &lt;a href=&apos;%1&apos;&gt;use our detailed troubleshooting guide in the manual.&lt;/a&gt;</source>
         <translation>&lt;br&gt;Om stegen ovan inte hjälper, &lt;a href=&apos;%1&apos;&gt;använd vår detaljerade felsökningsguide i manualen.&lt;/a&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DialogUnknownDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+17"/>
+        <source>Unknown device</source>
+        <translation>Okänd enhet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
+        <translation>Produkten du försöker ansluta till är inte känd av den här versionen av TamseloConnect.&lt;br&gt;&lt;br&gt;Kontrollera att du har den senaste versionen av TC. Om du redan har den, kontakta din återförsäljare för support och uppge följande information och produktens serienummer, som finns på en etikett på produkten.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>App version</source>
+        <translation>Appversion</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product ID</source>
+        <translation>Produkt-ID</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product model</source>
+        <translation>Produktmodell</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Custom name</source>
+        <translation>Eget namn</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Go to Tamselo Energy support page</source>
+        <translation>Gå till Tamselo Energys supportsida</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Check TamseloConnect releases</source>
+        <translation>Se TamseloConnect-versioner</translation>
     </message>
 </context>
 <context>
@@ -8961,41 +9058,6 @@ lösenord</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Busy: applying changes</source>
-        <translation>Upptagen: verkställer ändringar</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Success: changes applied</source>
-        <translation>Klart: ändringarna har verkställts</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: can&apos;t connect to network</source>
-        <translation>Fel: kan inte ansluta till nätverket</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: invalid network settings</source>
-        <translation>Fel: ogiltiga nätverksinställningar</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: failed to save settings</source>
-        <translation>Fel: det gick inte att spara inställningarna</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>unknown status</source>
-        <translation>okänd status</translation>
-    </message>
-    <message>
         <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>Inställning vid första användning</translation>
@@ -9011,207 +9073,29 @@ lösenord</translation>
         <translation>Steg %1: Plats och tidszon</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
-        <source>Region</source>
-        <translation>Region</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Country</source>
-        <translation>Land</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+13"/>
-        <source>Select</source>
-        <translation>Välj</translation>
-    </message>
-    <message>
-        <location line="-8"/>
-        <source>Country region</source>
-        <translation>Region i landet</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Time zone</source>
-        <translation>Tidszon</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Offset</source>
-        <translation>Förskjutning</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
-        <source>Confirm</source>
-        <translation>Bekräfta</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
-        <source>SAVE</source>
-        <translation>SPARA</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
-        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
-        <translation>Enligt lokala bestämmelser måste EVCS som standard vara konfigurerad att INTE ladda mellan 08 och 11 samt mellan 16 och 22 på vardagar (laddning utanför höglasttid). &lt;br&gt;&lt;br&gt;Du kan inaktivera detta nu eller när som helst efter &apos;Första inställningen&apos; genom att välja ett annat laddläge eller anpassa laddschemat efter dina behov.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Steg %1 av %2: Laddning utanför höglasttid</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
-        <source>Off peak charging state</source>
-        <translation>Läge för laddning utanför höglasttid</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Steg %1 av %2: Konfigurera Wi-Fi-åtkomst</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
-        <source>Mode</source>
-        <translation>Läge</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Station</source>
-        <translation>Station</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AP</source>
-        <translation>AP</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point SSID</source>
-        <translation>Åtkomstpunktens SSID</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point Passphrase</source>
-        <translation>Åtkomstpunktens lösenfras</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point IP address</source>
-        <translation>Åtkomstpunktens IP-adress</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point network mask</source>
-        <translation>Åtkomstpunktens nätmask</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Connected to</source>
-        <translation>Ansluten till</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <location line="+90"/>
-        <source>IP Address</source>
-        <translation>IP-adress</translation>
-    </message>
-    <message>
-        <location line="-83"/>
-        <source>Add manually</source>
-        <translation>Lägg till manuellt</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Add</source>
-        <translation>Lägg till</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Scan for WiFi networks</source>
-        <translation>Sök efter Wi-Fi-nätverk</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Scanning...</source>
-        <translation>Söker...</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Scan</source>
-        <translation>Sök</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
-        <translation>En ny &apos;Lösenfras för åtkomstpunkt&apos; måste anges innan du fortsätter.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Network current status</source>
-        <translation>Nätverkets aktuella status</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Steg %1 av %2: Ändra inloggningsuppgifter för webbåtkomst</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
-        <source>User</source>
-        <translation>Användare</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Password</source>
-        <translation>Lösenord</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Confirm Access credentials?</source>
-        <translation>Bekräfta inloggningsuppgifterna?</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
-        <translation>Ett nytt &apos;Lösenord&apos; måste anges innan du fortsätter.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Steg %1 av %2: Ställ in maximal laddström</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
-        <source>Maximum charging current</source>
-        <translation>Maximal laddström</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Confirm maximum charging current?</source>
-        <translation>Bekräfta maximal laddström?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
+        <location line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Vänta några sekunder medan vi verkställer dina inställningar</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
-        <source>New username:</source>
-        <translation>Nytt användarnamn:</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Lösenordet måste ha minst 8 tecken.&lt;br&gt;Använd gemener, VERSALER, siffror och specialtecken.</translation>
     </message>
 </context>
 <context>
@@ -9368,6 +9252,37 @@ lösenord</translation>
     </message>
 </context>
 <context>
+    <name>EVCSPassphraseDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>Lösenfrasen har minst 8 tecken.&lt;br&gt;Använd gemener, VERSALER, siffror och specialtecken.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Show Password</source>
+        <translation>Visa lösenord</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSScanList</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+19"/>
+        <source>Please select WiFi network</source>
+        <translation>Välj Wi-Fi-nätverk</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>No WiFi networks found</source>
+        <translation>Inga Wi-Fi-nätverk hittades</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Press Scan to scan for networks.</source>
+        <translation>Tryck på Sök för att söka efter nätverk.</translation>
+    </message>
+</context>
+<context>
     <name>EVCSScheduleRepeatRow</name>
     <message>
         <location filename="../../qml/evcs/EVCSScheduleRepeatRow.qml" line="+12"/>
@@ -9456,9 +9371,119 @@ lösenord</translation>
     </message>
 </context>
 <context>
+    <name>EVCSSetupStepCredentials</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+38"/>
+        <source>User</source>
+        <translation>Användare</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Password</source>
+        <translation>Lösenord</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Confirm Access credentials?</source>
+        <translation>Bekräfta inloggningsuppgifterna?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Bekräfta</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
+        <translation>Ett nytt &apos;Lösenord&apos; måste anges innan du fortsätter.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>New username:</source>
+        <translation>Nytt användarnamn:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>Lösenordet måste ha minst 8 tecken.&lt;br&gt;Använd gemener, VERSALER, siffror och specialtecken.</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepLocation</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+97"/>
+        <source>Region</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+13"/>
+        <source>Select</source>
+        <translation>Välj</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Country region</source>
+        <translation>Region i landet</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Time zone</source>
+        <translation>Tidszon</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Offset</source>
+        <translation>Förskjutning</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Confirm</source>
+        <translation>Bekräfta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>SPARA</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepMaxCurrent</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+18"/>
+        <source>Maximum charging current</source>
+        <translation>Maximal laddström</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Confirm maximum charging current?</source>
+        <translation>Bekräfta maximal laddström?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Bekräfta</translation>
+    </message>
+</context>
+<context>
     <name>EVCSSetupStepOffPeak</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+15"/>
+        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
+        <translation>Enligt lokala bestämmelser måste EVCS som standard vara konfigurerad att INTE ladda mellan 08 och 11 samt mellan 16 och 22 på vardagar (laddning utanför höglasttid). &lt;br&gt;&lt;br&gt;Du kan inaktivera detta nu eller när som helst efter &apos;Första inställningen&apos; genom att välja ett annat laddläge eller anpassa laddschemat efter dina behov.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Off peak charging state</source>
+        <translation>Läge för laddning utanför höglasttid</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Enabled</source>
         <translation>Aktiverad</translation>
     </message>
@@ -9466,6 +9491,145 @@ lösenord</translation>
         <location line="+4"/>
         <source>Disabled</source>
         <translation>Inaktiverad</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Confirm</source>
+        <translation>Bekräfta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>SPARA</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepWifi</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+30"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Busy: applying changes</source>
+        <translation>Upptagen: verkställer ändringar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Success: changes applied</source>
+        <translation>Klart: ändringarna har verkställts</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: can&apos;t connect to network</source>
+        <translation>Fel: kan inte ansluta till nätverket</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: invalid network settings</source>
+        <translation>Fel: ogiltiga nätverksinställningar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: failed to save settings</source>
+        <translation>Fel: det gick inte att spara inställningarna</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unknown status</source>
+        <translation>okänd status</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <source>Mode</source>
+        <translation>Läge</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AP</source>
+        <translation>AP</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point SSID</source>
+        <translation>Åtkomstpunktens SSID</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point Passphrase</source>
+        <translation>Åtkomstpunktens lösenfras</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point IP address</source>
+        <translation>Åtkomstpunktens IP-adress</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point network mask</source>
+        <translation>Åtkomstpunktens nätmask</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Connected to</source>
+        <translation>Ansluten till</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+90"/>
+        <source>IP Address</source>
+        <translation>IP-adress</translation>
+    </message>
+    <message>
+        <location line="-83"/>
+        <source>Add manually</source>
+        <translation>Lägg till manuellt</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Add</source>
+        <translation>Lägg till</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Scan for WiFi networks</source>
+        <translation>Sök efter Wi-Fi-nätverk</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Scanning...</source>
+        <translation>Söker...</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Scan</source>
+        <translation>Sök</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Confirm</source>
+        <translation>Bekräfta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>SPARA</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
+        <translation>En ny &apos;Lösenfras för åtkomstpunkt&apos; måste anges innan du fortsätter.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Network current status</source>
+        <translation>Nätverkets aktuella status</translation>
     </message>
 </context>
 <context>
@@ -9579,6 +9743,14 @@ lösenord</translation>
         <location line="+2"/>
         <source>Standby</source>
         <translation>Standby</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSWifiPasswordDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+16"/>
+        <source>WiFi Password</source>
+        <translation>Wi-Fi-lösenord</translation>
     </message>
 </context>
 <context>
@@ -9931,6 +10103,147 @@ lösenord</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareUpdateAdvice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
+        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
+        <translation>Ett inkommande samtal avbryter uppdateringen; svara helst inte.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
+        <translation>Inkommande samtal avbryter inte firmwareuppdateringen, men vi rekommenderar att du inte svarar under uppdateringen.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
+        <translation>Om uppdateringen avbryts går det alltid att slutföra den senare: ingen fara.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Internet is not needed for this update.</source>
+        <translation>Internet behövs inte för den här uppdateringen.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
+        <translation>Detta är en viktig uppdatering som förbättrar prestanda och effektivitet i den interna cellbalanseringen.&lt;br&gt;I system med flera batterier, se till att uppdatera alla batterier inom 30 dagar.</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateBusSettings</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <source>Save settings</source>
+        <translation>Spara inställningar</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Write config</source>
+        <translation>Skriv konfiguration</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Please select the settings file</source>
+        <translation>Välj inställningsfilen</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Save settins</source>
+        <translation>Spara inställningar</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateFileChoice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+20"/>
+        <source>Choose another firmware file</source>
+        <translation>Välj en annan firmwarefil</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateProgressPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Updating unit %1 of %2</source>
+        <translation>Uppdaterar enhet %1 av %2</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateReleaseNotes</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+48"/>
+        <source>Show more</source>
+        <translation>Visa mer</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Release Notes</source>
+        <translation>Versionsinformation</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
+        <translation>Firmwareuppdateringen är obligatorisk; den måste slutföras för att fortsätta.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
+        <translation>Enheten har uppdaterats. Inställningarna återställs. Det kan ta några minuter.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Your device has been updated, press continue to return to the device list page</source>
+        <translation>Enheten har uppdaterats; tryck på fortsätt för att gå tillbaka till enhetslistan</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultTexts</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
+        <translation>&lt;br&gt;&lt;b&gt; Bluetooth-tips:&lt;/b&gt; stanna så nära produkten som möjligt under uppdateringen. Om du inte kan återansluta kan du behöva &lt;a href=&quot;%1&quot;&gt;ta bort produkten från listan över parkopplade enheter&lt;/a&gt; först.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
+        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Se manualen för felsökningstips.&lt;/a&gt;&lt;br&gt;Oroa dig inte, det går alltid att återställa produkten.&lt;br&gt;Nämn felkoden när du ber om hjälp.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
+        <translation>&lt;br&gt;&lt;b&gt;Gör om uppdateringen för att återställa produktens firmware.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The firmware file couldn&apos;t be opened.</source>
+        <translation>Firmwarefilen kunde inte öppnas.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network data from the device couldn&apos;t be retrieved.</source>
+        <translation>Nätverksdata från enheten kunde inte hämtas.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection was broken due to disconnection from the network</source>
+        <translation>Anslutningen bröts eftersom nätverket kopplades från</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network error </source>
+        <translation>Nätverksfel </translation>
+    </message>
+</context>
+<context>
     <name>GatewayCommands</name>
     <message>
         <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
@@ -10145,24 +10458,9 @@ lösenord</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Ingen</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Inexakt tidsinformation</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Eftersom produkten har startats om utan att TamseloConnect var anslutet däremellan räcker inte tidsinformationen i produkten för att beräkna tidpunkterna för mätvärdena exakt.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> dag </translation>
     </message>
@@ -10209,17 +10507,40 @@ lösenord</translation>
     </message>
     <message>
         <location line="+112"/>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Offlinedata</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Ingen</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Inexakt tidsinformation</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Eftersom produkten har startats om utan att TamseloConnect var anslutet däremellan räcker inte tidsinformationen i produkten för att beräkna tidpunkterna för mätvärdena exakt.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
         <source>Live view</source>
         <translation>Livevy</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Teckenförklaring</translation>
     </message>
@@ -10240,8 +10561,16 @@ lösenord</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Tidsreferens saknas; datum och tid är inte giltiga</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Offlinedata</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Trenddata innehåller historikdata som återställts från en säkerhetskopia som lagrats på den här enheten.&lt;br&gt;&lt;br&gt;Återställt dataintervall:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Endast livedata från den aktuella anslutningen fortsätter att uppdateras. Tidigare återställda data förblir oförändrade.</translation>
     </message>
@@ -10249,6 +10578,163 @@ lösenord</translation>
         <location line="+14"/>
         <source>Hide message on graphs</source>
         <translation>Dölj meddelandet i diagrammen</translation>
+    </message>
+</context>
+<context>
+    <name>GridAcInputSections</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+42"/>
+        <source>Monitor PE to Neutral voltage</source>
+        <translation>Övervaka spänningen PE-nolla</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
+        <translation>Om övervakningen av spänningen PE-nolla inaktiveras kan farliga spänningar uppstå på höljen till elapparater när Dorva QF är ansluten till elnätet.&lt;br&gt;&lt;br&gt;Att inaktivera övervakningen kan vara användbart i installationer där jordningen inte är optimal, t.ex. på grund av långa kablar eller dåliga jordförhållanden.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Loss of mains detection</source>
+        <translation>Detektering av nätbortfall</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 1</source>
+        <translation>AC-ingång 1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 2</source>
+        <translation>AC-ingång 2</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Over voltage U&gt;</source>
+        <translation>Överspänning U&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(10 min. running mean)</source>
+        <translation>(glidande medelvärde 10 min.)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Use Aux1 as disable FeedIn signal</source>
+        <translation>Använd Aux1 som signal för att inaktivera inmatning</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Use Aux2 as limit charger signal</source>
+        <translation>Använd Aux2 som signal för att begränsa laddaren</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Start freq f&gt;</source>
+        <translation>Startfrekvens f&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+8"/>
+        <source>Over frequency power response</source>
+        <translation>Effektrespons vid överfrekvens</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Droop f&gt;</source>
+        <translation>Statik f&gt;</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Max AC current</source>
+        <translation>Max. AC-ström</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of INom</source>
+        <translation>i % av INom</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Limit generated apparent power to</source>
+        <translation>Begränsa genererad skenbar effekt till</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of rated power</source>
+        <translation>i % av märkeffekten</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PSMax</source>
+        <translation>PSMax</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PCMax</source>
+        <translation>PCMax</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+61"/>
+        <source>Transfer switch for AC Input 1</source>
+        <translation>Överkopplingsbrytare för AC-ingång 1</translation>
+    </message>
+    <message>
+        <location line="-55"/>
+        <source>AC low voltage disconnect</source>
+        <translation>AC-frånkoppling vid låg spänning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>AC input will be deactivated when voltage drops below this level.</source>
+        <translation>AC-ingången inaktiveras när spänningen sjunker under denna nivå.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>AC low voltage connect</source>
+        <translation>AC-inkoppling vid låg spänning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
+        <translation>Spänning vid vilken AC-ingången aktiveras efter frånkoppling på grund av låg AC-spänning.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage connect</source>
+        <translation>AC-inkoppling vid hög spänning</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
+        <translation>Spänning vid vilken AC-ingången aktiveras efter frånkoppling på grund av hög AC-spänning.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage disconnect</source>
+        <translation>AC-frånkoppling vid hög spänning</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>AC input will be deactivated when voltage rises above this level.</source>
+        <translation>AC-ingången inaktiveras när spänningen stiger över denna nivå.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>AC Low voltage disconnect</source>
+        <translation>AC-frånkoppling vid låg spänning</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>AC Low voltage connect</source>
+        <translation>AC-inkoppling vid låg spänning</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>UPS function</source>
+        <translation>UPS-funktion</translation>
     </message>
 </context>
 <context>
@@ -10562,6 +11048,113 @@ lösenord</translation>
         <location line="+1"/>
         <source>Perform a retest by switching the unit off and on again. If the problem persists the unit is probably faulty.</source>
         <translation>Gör ett nytt test genom att stänga av enheten och slå på den igen. Om problemet kvarstår är enheten troligen defekt.</translation>
+    </message>
+</context>
+<context>
+    <name>GridFeedInGroup</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+21"/>
+        <source>The selected grid code does not allow feed-in</source>
+        <translation>Den valda nätkoden tillåter inte inmatning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The relay test is not completed</source>
+        <translation>Reläprovet är inte slutfört</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>ESS control prevents feed-in</source>
+        <translation>ESS-styrningen förhindrar inmatning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An AUX input prevents feed-in</source>
+        <translation>En AUX-ingång förhindrar inmatning</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>BMS missing</source>
+        <translation>BMS saknas</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>A user setting prevents feed-in</source>
+        <translation>En användarinställning förhindrar inmatning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The inverter is switched off</source>
+        <translation>Växelriktaren är avstängd</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AC input relay open</source>
+        <translation>AC-ingångens relä är öppet</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Reasons: </source>
+        <translation>Orsaker: </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Reason: </source>
+        <translation>Orsak: </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Feed-in configuration</source>
+        <translation>Konfiguration av inmatning</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Feed-in allowed</source>
+        <translation>Inmatning tillåten</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC-coupled PV - feed-in excess</source>
+        <translation>AC-kopplad PV - mata in överskott</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>DC-coupled PV - feed-in excess</source>
+        <translation>DC-kopplad PV - mata in överskott</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Limit system feed-in</source>
+        <translation>Begränsa systemets inmatning</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Maximum feed-in</source>
+        <translation>Maximal inmatning</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+17"/>
+        <source>Feed-in not active</source>
+        <translation>Inmatning inte aktiv</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Check reasons</source>
+        <translation>Visa orsaker</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Check reason</source>
+        <translation>Visa orsak</translation>
+    </message>
+</context>
+<context>
+    <name>GridProtectionLogDialog</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+49"/>
+        <source>No events are currently logged.</source>
+        <translation>Inga händelser är loggade för närvarande.</translation>
     </message>
 </context>
 <context>
@@ -12499,73 +13092,73 @@ lösenord</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+239"/>
+        <location line="+237"/>
         <source>Devices</source>
         <translation>Enheter</translation>
     </message>
     <message>
-        <location line="-239"/>
+        <location line="-237"/>
         <location line="+5"/>
-        <location line="+238"/>
+        <location line="+236"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demobibliotek</translation>
     </message>
     <message>
-        <location line="-276"/>
-        <location line="+247"/>
+        <location line="-274"/>
+        <location line="+245"/>
         <source>Orlin log converter</source>
         <translation>Orlin-loggkonverterare</translation>
     </message>
     <message>
-        <location line="-246"/>
-        <location line="+251"/>
+        <location line="-244"/>
+        <location line="+249"/>
         <source>Open settings file</source>
         <translation>Öppna inställningsfil</translation>
     </message>
     <message>
-        <location line="-251"/>
+        <location line="-249"/>
         <location line="+5"/>
-        <location line="+250"/>
+        <location line="+248"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
     <message>
-        <location line="-284"/>
+        <location line="-282"/>
         <location line="+6"/>
-        <location line="+253"/>
+        <location line="+251"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-285"/>
         <location line="+5"/>
-        <location line="+257"/>
+        <location line="+255"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Hjälp</translation>
     </message>
     <message>
-        <location line="-288"/>
-        <location line="+267"/>
+        <location line="-286"/>
+        <location line="+265"/>
         <source>Devices list</source>
         <translation>Enhetslista</translation>
     </message>
     <message>
-        <location line="-266"/>
-        <location line="+274"/>
+        <location line="-264"/>
+        <location line="+272"/>
         <source>Settings files manager</source>
         <translation>Hanterare för inställningsfiler</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-128"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Inställningsfilen innehåller inställningar för flera produkter (%1). En demoenhet kan bara öppnas från en fil för en enda produkt.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+34"/>
         <source>Error loading file:</source>
         <translation>Fel vid inläsning av filen:</translation>
     </message>
@@ -15204,7 +15797,7 @@ lösenord</translation>
 <context>
     <name>PageDemoProducts</name>
     <message>
-        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+159"/>
+        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
         <location line="+31"/>
         <source>Demo products</source>
         <translation>Demoprodukter</translation>
@@ -15718,42 +16311,7 @@ lösenord</translation>
         <translation>Firmwareuppdatering pågår; lämna inte den aktuella sidan och stäng inte appen under processen.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
-        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
-        <translation>&lt;br&gt;&lt;b&gt; Bluetooth-tips:&lt;/b&gt; stanna så nära produkten som möjligt under uppdateringen. Om du inte kan återansluta kan du behöva &lt;a href=&quot;%1&quot;&gt;ta bort produkten från listan över parkopplade enheter&lt;/a&gt; först.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
-        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Se manualen för felsökningstips.&lt;/a&gt;&lt;br&gt;Oroa dig inte, det går alltid att återställa produkten.&lt;br&gt;Nämn felkoden när du ber om hjälp.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
-        <translation>&lt;br&gt;&lt;b&gt;Gör om uppdateringen för att återställa produktens firmware.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>The firmware file couldn&apos;t be opened.</source>
-        <translation>Firmwarefilen kunde inte öppnas.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network data from the device couldn&apos;t be retrieved.</source>
-        <translation>Nätverksdata från enheten kunde inte hämtas.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection was broken due to disconnection from the network</source>
-        <translation>Anslutningen bröts eftersom nätverket kopplades från</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network error </source>
-        <translation>Nätverksfel </translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
+        <location line="+265"/>
         <source>The update ended without a result.</source>
         <translation>Uppdateringen avslutades utan resultat.</translation>
     </message>
@@ -15798,77 +16356,7 @@ lösenord</translation>
         <translation>Firmware uppdaterad till: %1</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
-        <source>%1%</source>
-        <translation>%1%</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Updating unit %1 of %2</source>
-        <translation>Uppdaterar enhet %1 av %2</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
-        <source>Show more</source>
-        <translation>Visa mer</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
-        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
-        <translation>Ett inkommande samtal avbryter uppdateringen; svara helst inte.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
-        <translation>Inkommande samtal avbryter inte firmwareuppdateringen, men vi rekommenderar att du inte svarar under uppdateringen.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
-        <translation>Om uppdateringen avbryts går det alltid att slutföra den senare: ingen fara.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Internet is not needed for this update.</source>
-        <translation>Internet behövs inte för den här uppdateringen.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
-        <translation>Detta är en viktig uppdatering som förbättrar prestanda och effektivitet i den interna cellbalanseringen.&lt;br&gt;I system med flera batterier, se till att uppdatera alla batterier inom 30 dagar.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
-        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
-        <translation>Firmwareuppdateringen är obligatorisk; den måste slutföras för att fortsätta.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
-        <translation>Enheten har uppdaterats. Inställningarna återställs. Det kan ta några minuter.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Your device has been updated, press continue to return to the device list page</source>
-        <translation>Enheten har uppdaterats; tryck på fortsätt för att gå tillbaka till enhetslistan</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
-        <source>Choose another firmware file</source>
-        <translation>Välj en annan firmwarefil</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
-        <source>Save settings</source>
-        <translation>Spara inställningar</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Write config</source>
-        <translation>Skriv konfiguration</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
+        <location line="+95"/>
         <source>Please wait</source>
         <translation>Vänta</translation>
     </message>
@@ -15883,17 +16371,7 @@ lösenord</translation>
         <translation>Fortsätt</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
-        <source>Please select the settings file</source>
-        <translation>Välj inställningsfilen</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Spara inställningar</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
+        <location line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ogiltig eller oåtkomlig fil</translation>
     </message>
@@ -15901,11 +16379,6 @@ lösenord</translation>
         <location line="+1"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Den valda filen känns inte igen som giltig eller kan inte nås. Uppdateringen kan inte utföras.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
-        <source>Release Notes</source>
-        <translation>Versionsinformation</translation>
     </message>
 </context>
 <context>
@@ -21487,22 +21960,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Sök</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
-        <source>Please select WiFi network</source>
-        <translation>Välj Wi-Fi-nätverk</translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <source>No WiFi networks found</source>
-        <translation>Inga Wi-Fi-nätverk hittades</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Tryck på Sök för att söka efter nätverk.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
+        <location line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Trådlös åtkomstpunkt</translation>
     </message>
@@ -21527,22 +21985,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Åtkomstpunktens nätmask</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
-        <source>WiFi Password</source>
-        <translation>Wi-Fi-lösenord</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Lösenfrasen har minst 8 tecken.&lt;br&gt;Använd gemener, VERSALER, siffror och specialtecken.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Visa lösenord</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
+        <location line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Kan inte lägga till fler nätverk!</translation>
     </message>
@@ -23072,7 +23515,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Inställningsfiler</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+82"/>
         <source>Search for a device</source>
         <translation>Sök efter en enhet</translation>
     </message>
@@ -26001,505 +26444,6 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <source>All differences are marked up in orange, check the changes and apply or discard them.</source>
         <translation>Alla skillnader är markerade i orange; granska ändringarna och verkställ eller förkasta dem.</translation>
     </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
-        <source>Battery voltage</source>
-        <translation>Batterispänning</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Battery Capacity</source>
-        <translation>Batterikapacitet</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Max charge current</source>
-        <translation>Max. laddström</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+16"/>
-        <source>Max discharge current</source>
-        <translation>Max. urladdningsström</translation>
-    </message>
-    <message>
-        <location line="-12"/>
-        <source>Enable limit</source>
-        <translation>Aktivera gräns</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+82"/>
-        <location line="+16"/>
-        <location line="+42"/>
-        <location line="+56"/>
-        <location line="+32"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
-        <source>Disabled</source>
-        <translation>Inaktiverad</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Battery preset</source>
-        <translation>Batteriförval</translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>Battery chemistry</source>
-        <translation>Batterikemi</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Remote Mode</source>
-        <translation>Fjärrläge</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Expert mode</source>
-        <translation>Expertläge</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>BMS controlled</source>
-        <translation>BMS-styrd</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Yes</source>
-        <translation>Ja</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Shared sense</source>
-        <translation>Delad avkänning</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared voltage sense (SVS)</source>
-        <translation>Delad spänningsavkänning (SVS)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared temperature sense (STS)</source>
-        <translation>Delad temperaturavkänning (STS)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
-        <source>Low SOC shutdown</source>
-        <translation>Avstängning vid låg SOC</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Shutdown on low SOC</source>
-        <translation>Stäng av vid låg SOC</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shutdown SOC level</source>
-        <translation>SOC-nivå för avstängning</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Restart SOC level</source>
-        <translation>SOC-nivå för återstart</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <location line="+4"/>
-        <source>Dynamic cut off</source>
-        <translation>Dynamisk frånkoppling</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
-        <source>Enabled</source>
-        <translation>Aktiverad</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
-        <source>Low battery shut down</source>
-        <translation>Avstängning vid låg batterinivå</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Dynamic</source>
-        <translation>Dynamisk</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Återstart och larm vid låg batterinivå</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge detect</source>
-        <translation>Laddningsdetektering</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <location line="+17"/>
-        <location line="+19"/>
-        <source>Sustain voltage</source>
-        <translation>Underhållsspänning</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <source>During the first 24 hours</source>
-        <translation>Under de första 24 timmarna</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>After the first 24 hours</source>
-        <translation>Efter de första 24 timmarna</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Click for more info. about sustain voltage.</source>
-        <translation>Klicka för mer info om underhållsspänning.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
-        <source>Charge voltages</source>
-        <translation>Laddspänningar</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Absorption voltage</source>
-        <translation>Absorptionsspänning</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <location line="+20"/>
-        <source>Float voltage</source>
-        <translation>Floatspänning</translation>
-    </message>
-    <message>
-        <location line="-16"/>
-        <source>Float enabled</source>
-        <translation>Float aktiverat</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Equalization voltage</source>
-        <translation>Utjämningsspänning</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Storage voltage</source>
-        <translation>Lagringsspänning</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Bulk</source>
-        <translation>Bulk</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Re-bulk voltage offset</source>
-        <translation>Förskjutning av återbulkspänning</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation>När batterispänningen sjunker &lt;b&gt;%1V&lt;/b&gt; under floatspänningen i en minut startar laddcykeln om.&lt;br&gt;&lt;br&gt; Resulterande spänning där laddcykeln startar om: &lt;b&gt;%2V&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Absorption</source>
-        <translation>Absorption</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Absorption duration</source>
-        <translation>Absorptionens varaktighet</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Adaptive</source>
-        <translation>Adaptiv</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fixed</source>
-        <translation>Fast</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
-        <translation>Samma absorptionstid tillämpas varje dag (när det finns tillräckligt med solkraft). Tänk på att alternativet kan leda till överladdning av batterierna, särskilt för blybatterier och system med grunda dagliga urladdningar. Se batteritillverkarens rekommenderade inställningar.&lt;br&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <location line="+23"/>
-        <source>See manual for details.</source>
-        <translation>Se manualen för detaljer.</translation>
-    </message>
-    <message>
-        <location line="-19"/>
-        <source>Maximum absorption time</source>
-        <translation>Maximal absorptionstid</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Absorption time</source>
-        <translation>Absorptionstid</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
-        <translation>Den faktiska varaktigheten bestäms av batterispänningen när solcellsladdaren startar på morgonen.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Tail current</source>
-        <translation>Slutström</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Enable tail current</source>
-        <translation>Aktivera slutström</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
-        <translation>Solcellsladdaren avslutar absorptionen och går över till float när laddströmmen sjunker under gränsen för slutström.&lt;br&gt;&lt;br&gt;Observera att den övervakade strömmen beror på modell och systemkonfiguration. </translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption</source>
-        <translation>Upprepad absorption</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <location line="+42"/>
-        <source> days</source>
-        <translation> dagar</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <location line="+42"/>
-        <source>Every day</source>
-        <translation>Varje dag</translation>
-    </message>
-    <message>
-        <location line="-42"/>
-        <location line="+42"/>
-        <source>Every %1%2</source>
-        <translation>Var %1%2</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
-        <translation>Mekanismen för upprepad absorption används för att:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Periodiskt lägga in en absorptionsladdning när enheten arbetar i läget &apos;håll batterierna laddade&apos;.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Periodiskt fylla på batteriet till 100%. Det synkroniserar batteriets SoC och möjliggör balansering i litiumbatterier.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption duration</source>
-        <translation>Varaktighet för upprepad absorption</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Equalization</source>
-        <translation>Utjämning</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Equalization current percentage</source>
-        <translation>Procent ström vid utjämning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
-        <translation>Maximal ström under utjämning blir denna procentandel av den maximala laddströmmen.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Automatic equalization</source>
-        <translation>Automatisk utjämning</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Equalize periodically</source>
-        <translation>Utjämna periodiskt</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Equalization stop mode</source>
-        <translation>Stoppläge för utjämning</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Maximum equalization duration</source>
-        <translation>Maximal varaktighet för utjämning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Equalization duration</source>
-        <translation>Varaktighet för utjämning</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+76"/>
-        <source>Manual equalization</source>
-        <translation>Manuell utjämning</translation>
-    </message>
-    <message>
-        <location line="-72"/>
-        <source>Stop</source>
-        <translation>Stoppa</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Starta nu</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Voltage compensation</source>
-        <translation>Spänningskompensering</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Temperature compensation</source>
-        <translation>Temperaturkompensering</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Compensate temperature</source>
-        <translation>Kompensera temperatur</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
-        <translation>Koefficienten anges i mV per grad %1 för hela batteribanken, inte per cell.</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fahrenheit</source>
-        <translation>Fahrenheit</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Celsius</source>
-        <translation>Celsius</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Battery limits</source>
-        <translation>Batterigränser</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Low temperature cut-off</source>
-        <translation>Frånkoppling vid låg temperatur</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Cut-off at low temperature</source>
-        <translation>Koppla från vid låg temperatur</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
-        <source>Battery monitor</source>
-        <translation>Batterimonitor</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Peukert-exponent</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Laddverkningsgrad</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Discharge floor</source>
-        <translation>Urladdningsgräns</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>State of charge when bulk finished</source>
-        <translation>Laddningstillstånd när bulk är klar</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Synchronize SOC to 100%</source>
-        <translation>Synkronisera SOC till 100%</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+9"/>
-        <source>Synchronize</source>
-        <translation>Synkronisera</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
-        <source>Stop equalization?</source>
-        <translation>Stoppa utjämningen?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Starta utjämning?&lt;/b&gt;&lt;br&gt;Utjämningscykelns varaktighet är begränsad till högst 1 timme.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
-        <source>Set battery SOC to 100%?</source>
-        <translation>Sätta batteriets SOC till 100%?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
-        <source>Caution!</source>
-        <translation>Obs!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation>Standardvärdena fungerar bra för de flesta installationer. &lt;br&gt;&lt;br&gt;Ändra expertinställningar bara om din utrustning har särskilda krav.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
-        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
-        <translation>När batterier lämnas djupurladdade under en längre period är risken stor att de skadas.&lt;br&gt;För att förhindra det träder underhållsmekanismen in och håller batterierna vid en lägsta spänning genom att ladda dem med en liten ström när det behövs.&lt;br&gt;För mer information, se </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>controlling depth of discharge chapter</source>
-        <translation>kapitlet om styrning av urladdningsdjup</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> of the </source>
-        <translation> i </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Energy Storage manual</source>
-        <translation>manualen för energilagring</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
-        <source>Forced off</source>
-        <translation>Tvingad av</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Forced on</source>
-        <translation>Tvingad på</translation>
-    </message>
 </context>
 <context>
     <name>PageSettingsRodavaviDADynCutoff</name>
@@ -26598,156 +26542,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Ange</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
-        <source>Monitor PE to Neutral voltage</source>
-        <translation>Övervaka spänningen PE-nolla</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
-        <translation>Om övervakningen av spänningen PE-nolla inaktiveras kan farliga spänningar uppstå på höljen till elapparater när Dorva QF är ansluten till elnätet.&lt;br&gt;&lt;br&gt;Att inaktivera övervakningen kan vara användbart i installationer där jordningen inte är optimal, t.ex. på grund av långa kablar eller dåliga jordförhållanden.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Loss of mains detection</source>
-        <translation>Detektering av nätbortfall</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 1</source>
-        <translation>AC-ingång 1</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 2</source>
-        <translation>AC-ingång 2</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>Over voltage U&gt;</source>
-        <translation>Överspänning U&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>(10 min. running mean)</source>
-        <translation>(glidande medelvärde 10 min.)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Use Aux1 as disable FeedIn signal</source>
-        <translation>Använd Aux1 som signal för att inaktivera inmatning</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Use Aux2 as limit charger signal</source>
-        <translation>Använd Aux2 som signal för att begränsa laddaren</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Start freq f&gt;</source>
-        <translation>Startfrekvens f&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+8"/>
-        <source>Over frequency power response</source>
-        <translation>Effektrespons vid överfrekvens</translation>
-    </message>
-    <message>
-        <location line="-1"/>
-        <source>Droop f&gt;</source>
-        <translation>Statik f&gt;</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Max AC current</source>
-        <translation>Max. AC-ström</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of INom</source>
-        <translation>i % av INom</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Limit generated apparent power to</source>
-        <translation>Begränsa genererad skenbar effekt till</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of rated power</source>
-        <translation>i % av märkeffekten</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PSMax</source>
-        <translation>PSMax</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PCMax</source>
-        <translation>PCMax</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+61"/>
-        <source>Transfer switch for AC Input 1</source>
-        <translation>Överkopplingsbrytare för AC-ingång 1</translation>
-    </message>
-    <message>
-        <location line="-55"/>
-        <source>AC low voltage disconnect</source>
-        <translation>AC-frånkoppling vid låg spänning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>AC input will be deactivated when voltage drops below this level.</source>
-        <translation>AC-ingången inaktiveras när spänningen sjunker under denna nivå.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>AC low voltage connect</source>
-        <translation>AC-inkoppling vid låg spänning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
-        <translation>Spänning vid vilken AC-ingången aktiveras efter frånkoppling på grund av låg AC-spänning.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage connect</source>
-        <translation>AC-inkoppling vid hög spänning</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
-        <translation>Spänning vid vilken AC-ingången aktiveras efter frånkoppling på grund av hög AC-spänning.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage disconnect</source>
-        <translation>AC-frånkoppling vid hög spänning</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>AC input will be deactivated when voltage rises above this level.</source>
-        <translation>AC-ingången inaktiveras när spänningen stiger över denna nivå.</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>AC Low voltage disconnect</source>
-        <translation>AC-frånkoppling vid låg spänning</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>AC Low voltage connect</source>
-        <translation>AC-inkoppling vid låg spänning</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
+        <location line="+22"/>
         <source>Normal connect</source>
         <translation>Normal inkoppling</translation>
     </message>
@@ -26782,111 +26577,10 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>LFSM-O-läge</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="-19"/>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>Logg för NS-skydd</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
-        <source>The selected grid code does not allow feed-in</source>
-        <translation>Den valda nätkoden tillåter inte inmatning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The relay test is not completed</source>
-        <translation>Reläprovet är inte slutfört</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>ESS control prevents feed-in</source>
-        <translation>ESS-styrningen förhindrar inmatning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An AUX input prevents feed-in</source>
-        <translation>En AUX-ingång förhindrar inmatning</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>BMS missing</source>
-        <translation>BMS saknas</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>A user setting prevents feed-in</source>
-        <translation>En användarinställning förhindrar inmatning</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The inverter is switched off</source>
-        <translation>Växelriktaren är avstängd</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AC input relay open</source>
-        <translation>AC-ingångens relä är öppet</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Reasons: </source>
-        <translation>Orsaker: </translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Reason: </source>
-        <translation>Orsak: </translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Feed-in configuration</source>
-        <translation>Konfiguration av inmatning</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Feed-in allowed</source>
-        <translation>Inmatning tillåten</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC-coupled PV - feed-in excess</source>
-        <translation>AC-kopplad PV - mata in överskott</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>DC-coupled PV - feed-in excess</source>
-        <translation>DC-kopplad PV - mata in överskott</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Limit system feed-in</source>
-        <translation>Begränsa systemets inmatning</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Maximum feed-in</source>
-        <translation>Maximal inmatning</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <location line="+17"/>
-        <source>Feed-in not active</source>
-        <translation>Inmatning inte aktiv</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Check reasons</source>
-        <translation>Visa orsaker</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Check reason</source>
-        <translation>Visa orsak</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
-        <source>No events are currently logged.</source>
-        <translation>Inga händelser är loggade för närvarande.</translation>
     </message>
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
@@ -26902,11 +26596,6 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+1"/>
         <source>Enter the password to enable grid code settings modification.</source>
         <translation>Ange lösenordet för att kunna ändra nätkodsinställningarna.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
-        <source>UPS function</source>
-        <translation>UPS-funktion</translation>
     </message>
 </context>
 <context>
@@ -28383,28 +28072,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Expertläge</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
-        <location line="+32"/>
-        <source>Maximum charge current</source>
-        <translation>Maximal laddström</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Minimum current (%1A)</source>
-        <translation>Minsta ström (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Low current (%1A)</source>
-        <translation>Låg ström (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current (%1A)</source>
-        <translation>Maximal ström (%1A)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>Laddspänning</translation>
     </message>
@@ -28676,53 +28344,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Var %1%2</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
-        <source>Recondition</source>
-        <translation>Rekonditionering</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Recondition current percentage</source>
-        <translation>Procent ström vid rekonditionering</translation>
-    </message>
-    <message>
         <location line="+9"/>
-        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
-        <translation>Laddaren försöker höja batterispänningen mot rekonditioneringsspänningen medan strömmen är under denna gräns.&lt;br&gt;&lt;br&gt;Observera att inställningen är en procentandel av laddströmmen.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Recondition stop mode</source>
-        <translation>Stoppläge för rekonditionering</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Maximum recondition duration</source>
-        <translation>Maximal varaktighet för rekonditionering</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Recondition duration</source>
-        <translation>Varaktighet för rekonditionering</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+23"/>
-        <source>Manual recondition</source>
-        <translation>Manuell rekonditionering</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Stop</source>
-        <translation>Stoppa</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Starta nu</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>Batterigränser</translation>
     </message>
@@ -28775,16 +28397,6 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>Standardvärdena fungerar bra i de flesta fall. &lt;br&gt;&lt;br&gt;Ändra expertinställningar bara om din utrustning har särskilda krav.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
-        <source>Stop recondition?</source>
-        <translation>Stoppa rekonditioneringen?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Starta rekonditionering?&lt;/b&gt;&lt;br&gt;Rekonditioneringscykelns varaktighet är begränsad till högst 1 timme.</translation>
     </message>
 </context>
 <context>
@@ -30281,37 +29893,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Inställningar</translation>
     </message>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
-        <source>Leave profile</source>
-        <translation>Lämna profilen</translation>
-    </message>
-    <message>
-        <location line="+60"/>
-        <source>Visit TamseloConnect page</source>
-        <translation>Besök TamseloConnect-sidan</translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>Version </source>
-        <translation>Version </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source> available to update</source>
-        <translation> tillgänglig för uppdatering</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Update</source>
-        <translation>Uppdatera</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Copyright © 2026, all rights reserved</source>
-        <translation>Copyright © 2026, alla rättigheter förbehållna</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
+        <location line="+24"/>
         <source>Read log</source>
         <translation>Läs logg</translation>
     </message>
@@ -30470,16 +30052,6 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+55"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Vill du verkligen koppla från ditt QPN-konto? Då kan du inte nå dina enheter på distans.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
-        <source>Links of interest</source>
-        <translation>Intressanta länkar</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>Huvudsida</translation>
     </message>
 </context>
 <context>
@@ -31447,24 +31019,24 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+261"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Trender</translation>
     </message>
     <message>
-        <location line="-219"/>
+        <location line="-220"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Sol</translation>
@@ -31485,7 +31057,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Trackers</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+193"/>
         <source>Charger off reason</source>
         <translation>Orsak till att laddaren är avstängd</translation>
     </message>
@@ -32639,6 +32211,529 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
 </context>
 <context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+22"/>
+        <source>Battery voltage</source>
+        <translation>Batterispänning</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery Capacity</source>
+        <translation>Batterikapacitet</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max charge current</source>
+        <translation>Max. laddström</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+16"/>
+        <source>Max discharge current</source>
+        <translation>Max. urladdningsström</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>Enable limit</source>
+        <translation>Aktivera gräns</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>Inaktiverad</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Battery preset</source>
+        <translation>Batteriförval</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Battery chemistry</source>
+        <translation>Batterikemi</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Remote Mode</source>
+        <translation>Fjärrläge</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Expert mode</source>
+        <translation>Expertläge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Caution!</source>
+        <translation>Obs!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
+        <translation>Standardvärdena fungerar bra för de flesta installationer. &lt;br&gt;&lt;br&gt;Ändra expertinställningar bara om din utrustning har särskilda krav.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>BMS controlled</source>
+        <translation>BMS-styrd</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Shared sense</source>
+        <translation>Delad avkänning</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared voltage sense (SVS)</source>
+        <translation>Delad spänningsavkänning (SVS)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared temperature sense (STS)</source>
+        <translation>Delad temperaturavkänning (STS)</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Forced off</source>
+        <translation>Tvingad av</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Forced on</source>
+        <translation>Tvingad på</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+19"/>
+        <source>Charge voltages</source>
+        <translation>Laddspänningar</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Absorption voltage</source>
+        <translation>Absorptionsspänning</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+20"/>
+        <source>Float voltage</source>
+        <translation>Floatspänning</translation>
+    </message>
+    <message>
+        <location line="-16"/>
+        <source>Float enabled</source>
+        <translation>Float aktiverat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+82"/>
+        <location line="+16"/>
+        <location line="+42"/>
+        <location line="+56"/>
+        <location line="+32"/>
+        <source>Disabled</source>
+        <translation>Inaktiverad</translation>
+    </message>
+    <message>
+        <location line="-206"/>
+        <source>Equalization voltage</source>
+        <translation>Utjämningsspänning</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Storage voltage</source>
+        <translation>Lagringsspänning</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Bulk</source>
+        <translation>Bulk</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Re-bulk voltage offset</source>
+        <translation>Förskjutning av återbulkspänning</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
+        <translation>När batterispänningen sjunker &lt;b&gt;%1V&lt;/b&gt; under floatspänningen i en minut startar laddcykeln om.&lt;br&gt;&lt;br&gt; Resulterande spänning där laddcykeln startar om: &lt;b&gt;%2V&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Absorption</source>
+        <translation>Absorption</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Absorption duration</source>
+        <translation>Absorptionens varaktighet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Adaptive</source>
+        <translation>Adaptiv</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fixed</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
+        <translation>Samma absorptionstid tillämpas varje dag (när det finns tillräckligt med solkraft). Tänk på att alternativet kan leda till överladdning av batterierna, särskilt för blybatterier och system med grunda dagliga urladdningar. Se batteritillverkarens rekommenderade inställningar.&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+23"/>
+        <source>See manual for details.</source>
+        <translation>Se manualen för detaljer.</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>Maximum absorption time</source>
+        <translation>Maximal absorptionstid</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Absorption time</source>
+        <translation>Absorptionstid</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
+        <translation>Den faktiska varaktigheten bestäms av batterispänningen när solcellsladdaren startar på morgonen.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Tail current</source>
+        <translation>Slutström</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enable tail current</source>
+        <translation>Aktivera slutström</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
+        <translation>Solcellsladdaren avslutar absorptionen och går över till float när laddströmmen sjunker under gränsen för slutström.&lt;br&gt;&lt;br&gt;Observera att den övervakade strömmen beror på modell och systemkonfiguration. </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption</source>
+        <translation>Upprepad absorption</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enabled</source>
+        <translation>Aktiverad</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+42"/>
+        <source> days</source>
+        <translation> dagar</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <location line="+42"/>
+        <source>Every day</source>
+        <translation>Varje dag</translation>
+    </message>
+    <message>
+        <location line="-42"/>
+        <location line="+42"/>
+        <source>Every %1%2</source>
+        <translation>Var %1%2</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
+        <translation>Mekanismen för upprepad absorption används för att:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Periodiskt lägga in en absorptionsladdning när enheten arbetar i läget &apos;håll batterierna laddade&apos;.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Periodiskt fylla på batteriet till 100%. Det synkroniserar batteriets SoC och möjliggör balansering i litiumbatterier.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption duration</source>
+        <translation>Varaktighet för upprepad absorption</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Equalization</source>
+        <translation>Utjämning</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Equalization current percentage</source>
+        <translation>Procent ström vid utjämning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
+        <translation>Maximal ström under utjämning blir denna procentandel av den maximala laddströmmen.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Automatic equalization</source>
+        <translation>Automatisk utjämning</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Equalize periodically</source>
+        <translation>Utjämna periodiskt</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Equalization stop mode</source>
+        <translation>Stoppläge för utjämning</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Maximum equalization duration</source>
+        <translation>Maximal varaktighet för utjämning</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Equalization duration</source>
+        <translation>Varaktighet för utjämning</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <location line="+76"/>
+        <source>Manual equalization</source>
+        <translation>Manuell utjämning</translation>
+    </message>
+    <message>
+        <location line="-72"/>
+        <source>Stop</source>
+        <translation>Stoppa</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Starta nu</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Voltage compensation</source>
+        <translation>Spänningskompensering</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Temperature compensation</source>
+        <translation>Temperaturkompensering</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Compensate temperature</source>
+        <translation>Kompensera temperatur</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
+        <translation>Koefficienten anges i mV per grad %1 för hela batteribanken, inte per cell.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fahrenheit</source>
+        <translation>Fahrenheit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Celsius</source>
+        <translation>Celsius</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Battery limits</source>
+        <translation>Batterigränser</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Low temperature cut-off</source>
+        <translation>Frånkoppling vid låg temperatur</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Cut-off at low temperature</source>
+        <translation>Koppla från vid låg temperatur</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Stop equalization?</source>
+        <translation>Stoppa utjämningen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Starta utjämning?&lt;/b&gt;&lt;br&gt;Utjämningscykelns varaktighet är begränsad till högst 1 timme.</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryLowVoltage</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+18"/>
+        <source>Low SOC shutdown</source>
+        <translation>Avstängning vid låg SOC</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Shutdown on low SOC</source>
+        <translation>Stäng av vid låg SOC</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shutdown SOC level</source>
+        <translation>SOC-nivå för avstängning</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Restart SOC level</source>
+        <translation>SOC-nivå för återstart</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+4"/>
+        <source>Dynamic cut off</source>
+        <translation>Dynamisk frånkoppling</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enabled</source>
+        <translation>Aktiverad</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Disabled</source>
+        <translation>Inaktiverad</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Low battery shut down</source>
+        <translation>Avstängning vid låg batterinivå</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Dynamic</source>
+        <translation>Dynamisk</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Återstart och larm vid låg batterinivå</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge detect</source>
+        <translation>Laddningsdetektering</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+17"/>
+        <location line="+19"/>
+        <source>Sustain voltage</source>
+        <translation>Underhållsspänning</translation>
+    </message>
+    <message>
+        <location line="-30"/>
+        <source>During the first 24 hours</source>
+        <translation>Under de första 24 timmarna</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>After the first 24 hours</source>
+        <translation>Efter de första 24 timmarna</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Click for more info. about sustain voltage.</source>
+        <translation>Klicka för mer info om underhållsspänning.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
+        <translation>När batterier lämnas djupurladdade under en längre period är risken stor att de skadas.&lt;br&gt;För att förhindra det träder underhållsmekanismen in och håller batterierna vid en lägsta spänning genom att ladda dem med en liten ström när det behövs.&lt;br&gt;För mer information, se </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>controlling depth of discharge chapter</source>
+        <translation>kapitlet om styrning av urladdningsdjup</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> of the </source>
+        <translation> i </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Energy Storage manual</source>
+        <translation>manualen för energilagring</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryMonitor</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+17"/>
+        <source>Battery monitor</source>
+        <translation>Batterimonitor</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Peukert-exponent</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Laddverkningsgrad</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Discharge floor</source>
+        <translation>Urladdningsgräns</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>State of charge when bulk finished</source>
+        <translation>Laddningstillstånd när bulk är klar</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Synchronize SOC to 100%</source>
+        <translation>Synkronisera SOC till 100%</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+9"/>
+        <source>Synchronize</source>
+        <translation>Synkronisera</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Set battery SOC to 100%?</source>
+        <translation>Sätta batteriets SOC till 100%?</translation>
+    </message>
+</context>
+<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33636,6 +33731,30 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
 </context>
 <context>
+    <name>SmartChargerCurrentGroups</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+20"/>
+        <location line="+32"/>
+        <source>Maximum charge current</source>
+        <translation>Maximal laddström</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Minimum current (%1A)</source>
+        <translation>Minsta ström (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Low current (%1A)</source>
+        <translation>Låg ström (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current (%1A)</source>
+        <translation>Maximal ström (%1A)</translation>
+    </message>
+</context>
+<context>
     <name>SmartChargerLiveValues</name>
     <message>
         <location filename="../../qml/accharger/SmartChargerLiveValues.qml" line="+52"/>
@@ -33738,6 +33857,65 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>Effektutgången inaktiveras.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+17"/>
+        <source>Recondition</source>
+        <translation>Rekonditionering</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Recondition current percentage</source>
+        <translation>Procent ström vid rekonditionering</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
+        <translation>Laddaren försöker höja batterispänningen mot rekonditioneringsspänningen medan strömmen är under denna gräns.&lt;br&gt;&lt;br&gt;Observera att inställningen är en procentandel av laddströmmen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Recondition stop mode</source>
+        <translation>Stoppläge för rekonditionering</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Maximum recondition duration</source>
+        <translation>Maximal varaktighet för rekonditionering</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recondition duration</source>
+        <translation>Varaktighet för rekonditionering</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+23"/>
+        <source>Manual recondition</source>
+        <translation>Manuell rekonditionering</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Stop</source>
+        <translation>Stoppa</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Starta nu</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Stop recondition?</source>
+        <translation>Stoppa rekonditioneringen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Starta rekonditionering?&lt;/b&gt;&lt;br&gt;Rekonditioneringscykelns varaktighet är begränsad till högst 1 timme.</translation>
     </message>
 </context>
 <context>
@@ -34187,7 +34365,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+65"/>
         <source>Trends are not available in this version.</source>
         <translation>Trender är inte tillgängliga i den här versionen.</translation>
     </message>
@@ -36438,9 +36616,9 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
 </context>
 <context>
-    <name>Utils</name>
+    <name>UtilsFormat</name>
     <message>
-        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+135"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1d %2h</translation>

@@ -3344,6 +3344,52 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
     </message>
 </context>
 <context>
+    <name>AppSettingsAboutCard</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+84"/>
+        <source>Leave profile</source>
+        <translation>Rời hồ sơ</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Visit TamseloConnect page</source>
+        <translation>Truy cập trang TamseloConnect</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Version </source>
+        <translation>Phiên bản </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> available to update</source>
+        <translation> có sẵn để cập nhật</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Update</source>
+        <translation>Cập nhật</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Copyright © 2026, all rights reserved</source>
+        <translation>Bản quyền © 2026, bảo lưu mọi quyền</translation>
+    </message>
+</context>
+<context>
+    <name>AppSettingsLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>Liên kết hữu ích</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>Trang chính</translation>
+    </message>
+</context>
+<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -3768,6 +3814,67 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>Xu hướng không khả dụng trong phiên bản này.</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetDynamicCutoffGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+16"/>
+        <source>Dynamic cutoff</source>
+        <translation>Ngắt động</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
+        <translation>Chỉ lưu mức điện áp trong cài đặt sẵn. Chức năng ngắt động phải được bật hoặc tắt thủ công trong trang cài đặt pin của sản phẩm.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Low battery shut down</source>
+        <translation>Tắt do pin yếu</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Khởi động lại và báo động pin yếu</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Charge detect</source>
+        <translation>Phát hiện sạc</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Voltage for discharge current %1A</source>
+        <translation>Điện áp với dòng xả %1A</translation>
+    </message>
+</context>
+<context>
+    <name>BatteryPresetMonitorGroup</name>
+    <message>
+        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+15"/>
+        <source>Battery monitor</source>
+        <translation>Bộ giám sát pin</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Số mũ Peukert</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Hệ số hiệu suất sạc</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Discharge floor</source>
+        <translation>Ngưỡng xả</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>State of charge when bulk finished</source>
+        <translation>Trạng thái sạc khi kết thúc bulk</translation>
     </message>
 </context>
 <context>
@@ -5047,7 +5154,50 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Rơ-le đoản mạch PV</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
+        <location line="+28"/>
+        <source>Controller</source>
+        <translation>Bộ điều khiển</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Running</source>
+        <translation>Đang chạy</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Restart</source>
+        <translation>Khởi động lại</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Store settings</source>
+        <translation>Lưu cài đặt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>While storing settings the inverter will be switched off for a few seconds.</source>
+        <translation>Trong khi lưu cài đặt, biến tần sẽ tắt vài giây.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Firmware file</source>
+        <translation>Tệp firmware</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Device instance</source>
+        <translation>Phiên bản thiết bị</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>KX.Can device instance.</source>
+        <translation>Phiên bản thiết bị KX.Can.</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoBluetooth</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+96"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -5122,22 +5272,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Hiện</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
-        <source>Controller</source>
-        <translation>Bộ điều khiển</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Running</source>
-        <translation>Đang chạy</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Restart</source>
-        <translation>Khởi động lại</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
+        <location line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>Tôi đã đọc và hiểu thông tin trên</translation>
     </message>
@@ -5200,32 +5335,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Mã bạn nhập không đúng.</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
-        <source>Store settings</source>
-        <translation>Lưu cài đặt</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>While storing settings the inverter will be switched off for a few seconds.</source>
-        <translation>Trong khi lưu cài đặt, biến tần sẽ tắt vài giây.</translation>
-    </message>
-    <message>
-        <location line="+33"/>
-        <source>Firmware file</source>
-        <translation>Tệp firmware</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Device instance</source>
-        <translation>Phiên bản thiết bị</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>KX.Can device instance.</source>
-        <translation>Phiên bản thiết bị KX.Can.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
+        <location line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Dữ liệu mã hóa đọc tức thời</translation>
     </message>
@@ -5238,56 +5348,6 @@ Có thể bật lại Bluetooth, </translation>
         <location line="+1"/>
         <source>Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.</source>
         <translation>Lưu ý rằng khóa mã hóa đọc tức thời sẽ thay đổi khi mã PIN Bluetooth được thay đổi/đặt lại.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
-        <source>Reset PV short protection</source>
-        <translation>Đặt lại bảo vệ đoản mạch PV</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
-        <translation>Bộ sạc năng lượng mặt trời này có bảo vệ ngăn lỗi bên trong gây quá áp pin. Khi kích hoạt, các đầu cực đầu vào PV bị đoản mạch bên trong bởi rơ-le chốt. </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
-        <translation>Xem &lt;a href=&apos;%1&apos;&gt;tài liệu&lt;/a&gt; để biết thêm thông tin.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;CẢNH BÁO: Phải ngắt và cấp lại nguồn cho bộ sạc năng lượng mặt trời trước khi đặt lại.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;CẢNH BÁO: Ngắt dãy PV trước khi đặt lại.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
-        <translation>&lt;b&gt;CẢNH BÁO: Điện áp pin ngoài phạm vi. Điện áp tại các cực pin của bộ sạc phải trong khoảng 10V đến 15V.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
-        <translation>Để ngắt nguồn và đặt lại bảo vệ, hãy ngắt bộ sạc năng lượng mặt trời khỏi dãy PV và pin, sau đó cấp nguồn lại qua các cực pin bằng pin hoặc nguồn 12V.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
-        <translation>Đặt lại rơ-le khi PV đang nối có thể làm hỏng tiếp điểm rơ-le.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
-        <translation>Nối MPPT với pin hoặc nguồn 12V và đảm bảo điện áp pin do bộ sạc báo nằm trong phạm vi quy định.</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>I have disconnected the PV array</source>
-        <translation>Tôi đã ngắt dãy PV</translation>
     </message>
 </context>
 <context>
@@ -5512,6 +5572,59 @@ Có thể bật lại Bluetooth, </translation>
         <location line="+9"/>
         <source>Settings lock successfully removed</source>
         <translation>Đã gỡ khóa cài đặt thành công</translation>
+    </message>
+</context>
+<context>
+    <name>CardDeviceInfoPvResetDialog</name>
+    <message>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <source>Reset PV short protection</source>
+        <translation>Đặt lại bảo vệ đoản mạch PV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. </source>
+        <translation>Bộ sạc năng lượng mặt trời này có bảo vệ ngăn lỗi bên trong gây quá áp pin. Khi kích hoạt, các đầu cực đầu vào PV bị đoản mạch bên trong bởi rơ-le chốt. </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Xem &lt;a href=&apos;%1&apos;&gt;tài liệu&lt;/a&gt; để biết thêm thông tin.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;CẢNH BÁO: Phải ngắt và cấp lại nguồn cho bộ sạc năng lượng mặt trời trước khi đặt lại.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Disconnect the PV array before doing the reset.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;CẢNH BÁO: Ngắt dãy PV trước khi đặt lại.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;WARNING: Battery voltage is out of range. Voltage at the charger&apos;s battery terminals must be within 10V and 15V.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;CẢNH BÁO: Điện áp pin ngoài phạm vi. Điện áp tại các cực pin của bộ sạc phải trong khoảng 10V đến 15V.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.</source>
+        <translation>Để ngắt nguồn và đặt lại bảo vệ, hãy ngắt bộ sạc năng lượng mặt trời khỏi dãy PV và pin, sau đó cấp nguồn lại qua các cực pin bằng pin hoặc nguồn 12V.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Resetting the relay with PV connected can damage the relay contacts.</source>
+        <translation>Đặt lại rơ-le khi PV đang nối có thể làm hỏng tiếp điểm rơ-le.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.</source>
+        <translation>Nối MPPT với pin hoặc nguồn 12V và đảm bảo điện áp pin do bộ sạc báo nằm trong phạm vi quy định.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>I have disconnected the PV array</source>
+        <translation>Tôi đã ngắt dãy PV</translation>
     </message>
 </context>
 <context>
@@ -6689,114 +6802,9 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DeviceDelegate</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+63"/>
+        <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Thiết bị ZI.Var</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
-        <source>Reset PIN code</source>
-        <translation>Đặt lại mã PIN</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Forget</source>
-        <translation>Quên</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
-        <source>Remote device configuration</source>
-        <translation>Cấu hình thiết bị từ xa</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>This device cannot be remotely configured.</source>
-        <translation>Thiết bị này không thể cấu hình từ xa.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
-        <source>Busy</source>
-        <translation>Bận</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Cannot connect, Bluetooth is busy</source>
-        <translation>Không thể kết nối, Bluetooth đang bận</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
-        <translation>Đang thiết lập kết nối hoặc đang cập nhật firmware.&lt;br&gt;&lt;br&gt;Chờ một chút rồi thử lại.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
-        <translation>Có vẻ sản phẩm này đã kết nối với điện thoại khác. Chỉ có thể có một kết nối cùng lúc.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Nếu bạn chắc chắn không có điện thoại nào khác đang kết nối, hãy thử bật rồi tắt Chế độ máy bay hoặc khởi động lại điện thoại này. &lt;a href=&apos;android_airplane_mode&apos;&gt;Xem video này để biết cách bật/tắt Chế độ máy bay.&lt;/a&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Visit the manual for more specific advice.</source>
-        <translation>Xem hướng dẫn để có lời khuyên cụ thể hơn.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
-        <source>Warning</source>
-        <translation>Cảnh báo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
-        <translation>Lưu ý rằng kết nối Bluetooth tới Strevin chưa hoạt động trên mọi điện thoại Android. Nếu gặp sự cố, hãy thử điện thoại Android khác hoặc iPhone hay iPad, vì mọi thiết bị iOS đã được kiểm tra hoạt động tốt. &lt;br&gt;&lt;br&gt;Kết nối Bluetooth của Strevin cho phép truy cập thông tin chẩn đoán, hữu ích khi Strevin không kết nối được QPN. Lưu ý rằng kết nối Bluetooth không cho phép cấu hình cài đặt cũng như cập nhật firmware. Nó chỉ dùng để chẩn đoán sự cố kết nối.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Do not show again</source>
-        <translation>Không hiển thị lại</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
-        <source>Unknown device</source>
-        <translation>Thiết bị không xác định</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
-        <translation>Phiên bản TamseloConnect này không nhận biết sản phẩm bạn đang cố kết nối.&lt;br&gt;&lt;br&gt;Kiểm tra bạn có phiên bản TC mới nhất. Nếu đã có, hãy liên hệ đại lý để được hỗ trợ, cung cấp thông tin sau và số sê-ri của sản phẩm, có trên nhãn dán trên sản phẩm.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>App version</source>
-        <translation>Phiên bản ứng dụng</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product ID</source>
-        <translation>ID sản phẩm</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Product model</source>
-        <translation>Model sản phẩm</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Custom name</source>
-        <translation>Tên tùy chỉnh</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Go to Tamselo Energy support page</source>
-        <translation>Đến trang hỗ trợ Tamselo Energy</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Check TamseloConnect releases</source>
-        <translation>Xem các bản phát hành TamseloConnect</translation>
     </message>
 </context>
 <context>
@@ -6924,7 +6932,7 @@ Có thể bật lại Bluetooth, </translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+179"/>
+        <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="+180"/>
         <source>Do not show again</source>
         <translation>Không hiển thị lại</translation>
     </message>
@@ -6958,6 +6966,9 @@ Có thể bật lại Bluetooth, </translation>
         <source>Bluetooth scanning was stopped by the system. Switch Bluetooth off and on again to restore it.</source>
         <translation>Hệ thống đã dừng quét Bluetooth. Tắt rồi bật lại Bluetooth để khôi phục.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListQuickConnect</name>
     <message>
         <location filename="../../qml/devicelist/DeviceListQuickConnect.qml" line="-104"/>
         <location line="+15"/>
@@ -6999,8 +7010,11 @@ Có thể bật lại Bluetooth, </translation>
         <source>Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
         <translation>Lưu ý rằng kết nối Bluetooth không cho phép cấu hình cài đặt cũng như cập nhật firmware. Nó chỉ dùng để chẩn đoán sự cố kết nối.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListRemotePage</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+157"/>
+        <location filename="../../qml/devicelist/DeviceListRemotePage.qml" line="+156"/>
         <source>Favorites</source>
         <translation>Yêu thích</translation>
     </message>
@@ -7049,8 +7063,11 @@ Có thể bật lại Bluetooth, </translation>
         <source>Remote access to the QPN portal is not available in this version of TamseloConnect yet.</source>
         <translation>Truy cập từ xa tới cổng QPN chưa có trong phiên bản TamseloConnect này.</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
         <source>Local</source>
         <translation>Cục bộ</translation>
     </message>
@@ -7059,8 +7076,11 @@ Có thể bật lại Bluetooth, </translation>
         <source>Remote</source>
         <translation>Từ xa</translation>
     </message>
+</context>
+<context>
+    <name>DeviceListUnsupportedOs</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+48"/>
+        <location filename="../../qml/devicelist/DeviceListUnsupportedOs.qml" line="+47"/>
         <source>Unsupported Version!</source>
         <translation>Phiên bản không được hỗ trợ!</translation>
     </message>
@@ -7361,7 +7381,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Phát hiện thay đổi cấu hình.&lt;br&gt;Đang lấy dữ liệu</translation>
     </message>
@@ -7385,8 +7405,11 @@ Có thể bật lại Bluetooth, </translation>
         <source>Check the manual to know how to enable it again</source>
         <translation>Xem hướng dẫn để biết cách bật lại</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
         <source>Connection lost</source>
         <translation>Mất kết nối</translation>
     </message>
@@ -7415,13 +7438,19 @@ Có thể bật lại Bluetooth, </translation>
         <source>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Visit the manual for more specific advice.&lt;/a&gt;</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Xem hướng dẫn để có lời khuyên cụ thể hơn.&lt;/a&gt;</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageDemoBanner</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+21"/>
+        <location filename="../../qml/deviceframe/DevicePageDemoBanner.qml" line="+20"/>
         <source>DEMO PRODUCT</source>
         <translation>SẢN PHẨM DEMO</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageFetchPane</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+35"/>
+        <location filename="../../qml/deviceframe/DevicePageFetchPane.qml" line="+34"/>
         <source>Fetching data</source>
         <translation>Đang lấy dữ liệu</translation>
     </message>
@@ -7435,16 +7464,32 @@ Có thể bật lại Bluetooth, </translation>
         <source>Fetching data&lt;br&gt;&lt;br&gt;The Strevin might take a few extra seconds to fetch data about the LTE network.</source>
         <translation>Đang lấy dữ liệu&lt;br&gt;&lt;br&gt;Strevin có thể mất thêm vài giây để lấy dữ liệu về mạng LTE.</translation>
     </message>
+</context>
+<context>
+    <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+109"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Sản phẩm không phản hồi. Kiểm tra sản phẩm đã bật và trong tầm kết nối, rồi thử lại.</translation>
     </message>
 </context>
 <context>
+    <name>DeviceRowMenuButton</name>
+    <message>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
+        <source>Reset PIN code</source>
+        <translation>Đặt lại mã PIN</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Forget</source>
+        <translation>Quên</translation>
+    </message>
+</context>
+<context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+158"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
         <source>No devices found</source>
         <translation>Không tìm thấy thiết bị</translation>
     </message>
@@ -7760,62 +7805,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>&lt;font color=&apos;red&apos;&gt;Phải nối BMS vào đầu vào từ xa khi dùng pin lithium.&lt;/font&gt;</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/BatteryPresetMonitorGroup.qml" line="+17"/>
-        <source>Battery monitor</source>
-        <translation>Bộ giám sát pin</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Số mũ Peukert</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Hệ số hiệu suất sạc</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Discharge floor</source>
-        <translation>Ngưỡng xả</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>State of charge when bulk finished</source>
-        <translation>Trạng thái sạc khi kết thúc bulk</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/BatteryPresetDynamicCutoffGroup.qml" line="+18"/>
-        <source>Dynamic cutoff</source>
-        <translation>Ngắt động</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Only voltage levels are stored in the preset. Dynamic cutoff functionality has to be manually enabled or disabled in the product battery settings page.</source>
-        <translation>Chỉ lưu mức điện áp trong cài đặt sẵn. Chức năng ngắt động phải được bật hoặc tắt thủ công trong trang cài đặt pin của sản phẩm.</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Low battery shut down</source>
-        <translation>Tắt do pin yếu</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Khởi động lại và báo động pin yếu</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Charge detect</source>
-        <translation>Phát hiện sạc</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Voltage for discharge current %1A</source>
-        <translation>Điện áp với dòng xả %1A</translation>
-    </message>
-    <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+30"/>
+        <location line="+30"/>
         <source>Remove preset</source>
         <translation>Xóa cài đặt sẵn</translation>
     </message>
@@ -7971,6 +7961,39 @@ Có thể bật lại Bluetooth, </translation>
         <location line="+7"/>
         <source>Change PIN Code</source>
         <translation>Đổi mã PIN</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDeviceBusy</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+17"/>
+        <source>Busy</source>
+        <translation>Bận</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Cannot connect, Bluetooth is busy</source>
+        <translation>Không thể kết nối, Bluetooth đang bận</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection is being established or a firmware update is in progress.&lt;br&gt;&lt;br&gt;Wait a moment and try again.</source>
+        <translation>Đang thiết lập kết nối hoặc đang cập nhật firmware.&lt;br&gt;&lt;br&gt;Chờ một chút rồi thử lại.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.</source>
+        <translation>Có vẻ sản phẩm này đã kết nối với điện thoại khác. Chỉ có thể có một kết nối cùng lúc.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Nếu bạn chắc chắn không có điện thoại nào khác đang kết nối, hãy thử bật rồi tắt Chế độ máy bay hoặc khởi động lại điện thoại này. &lt;a href=&apos;android_airplane_mode&apos;&gt;Xem video này để biết cách bật/tắt Chế độ máy bay.&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Visit the manual for more specific advice.</source>
+        <translation>Xem hướng dẫn để có lời khuyên cụ thể hơn.</translation>
     </message>
 </context>
 <context>
@@ -8512,6 +8535,19 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>DialogRemoteDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+9"/>
+        <source>Remote device configuration</source>
+        <translation>Cấu hình thiết bị từ xa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This device cannot be remotely configured.</source>
+        <translation>Thiết bị này không thể cấu hình từ xa.</translation>
+    </message>
+</context>
+<context>
     <name>DialogRemoteKxBusFwUpdate</name>
     <message>
         <location filename="../../qml/firmwareupdate/DialogRemoteKxBusFwUpdate.qml" line="+19"/>
@@ -8625,6 +8661,24 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>DialogStrevinAndroid</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+14"/>
+        <source>Warning</source>
+        <translation>Cảnh báo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please note that the Bluetooth connection to the Strevin doesn&apos;t work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. &lt;br&gt;&lt;br&gt;The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.</source>
+        <translation>Lưu ý rằng kết nối Bluetooth tới Strevin chưa hoạt động trên mọi điện thoại Android. Nếu gặp sự cố, hãy thử điện thoại Android khác hoặc iPhone hay iPad, vì mọi thiết bị iOS đã được kiểm tra hoạt động tốt. &lt;br&gt;&lt;br&gt;Kết nối Bluetooth của Strevin cho phép truy cập thông tin chẩn đoán, hữu ích khi Strevin không kết nối được QPN. Lưu ý rằng kết nối Bluetooth không cho phép cấu hình cài đặt cũng như cập nhật firmware. Nó chỉ dùng để chẩn đoán sự cố kết nối.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do not show again</source>
+        <translation>Không hiển thị lại</translation>
+    </message>
+</context>
+<context>
     <name>DialogUnableToConnect</name>
     <message>
         <location filename="../../qml/deviceframe/DialogUnableToConnect.qml" line="+14"/>
@@ -8645,6 +8699,49 @@ cần mật khẩu</translation>
         <location line="+14"/>
         <source>&lt;br&gt;If above steps don&apos;t help, &lt;a href=&apos;%1&apos;&gt;use our detailed troubleshooting guide in the manual.&lt;/a&gt;</source>
         <translation>&lt;br&gt;Nếu các bước trên không giúp được, &lt;a href=&apos;%1&apos;&gt;hãy dùng hướng dẫn khắc phục sự cố chi tiết trong tài liệu.&lt;/a&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DialogUnknownDevice</name>
+    <message>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+17"/>
+        <source>Unknown device</source>
+        <translation>Thiết bị không xác định</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The product you are trying to connect to is not known by this version of TamseloConnect.&lt;br&gt;&lt;br&gt;Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.</source>
+        <translation>Phiên bản TamseloConnect này không nhận biết sản phẩm bạn đang cố kết nối.&lt;br&gt;&lt;br&gt;Kiểm tra bạn có phiên bản TC mới nhất. Nếu đã có, hãy liên hệ đại lý để được hỗ trợ, cung cấp thông tin sau và số sê-ri của sản phẩm, có trên nhãn dán trên sản phẩm.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>App version</source>
+        <translation>Phiên bản ứng dụng</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product ID</source>
+        <translation>ID sản phẩm</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Product model</source>
+        <translation>Model sản phẩm</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Custom name</source>
+        <translation>Tên tùy chỉnh</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Go to Tamselo Energy support page</source>
+        <translation>Đến trang hỗ trợ Tamselo Energy</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Check TamseloConnect releases</source>
+        <translation>Xem các bản phát hành TamseloConnect</translation>
     </message>
 </context>
 <context>
@@ -8960,41 +9057,6 @@ cần mật khẩu</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Busy: applying changes</source>
-        <translation>Bận: đang áp dụng thay đổi</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Success: changes applied</source>
-        <translation>Thành công: đã áp dụng thay đổi</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: can&apos;t connect to network</source>
-        <translation>Lỗi: không thể kết nối mạng</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: invalid network settings</source>
-        <translation>Lỗi: cài đặt mạng không hợp lệ</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Error: failed to save settings</source>
-        <translation>Lỗi: không lưu được cài đặt</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>unknown status</source>
-        <translation>trạng thái không xác định</translation>
-    </message>
-    <message>
         <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>Thiết lập lần đầu</translation>
@@ -9010,207 +9072,29 @@ cần mật khẩu</translation>
         <translation>Bước %1: Vị trí và múi giờ</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
-        <source>Region</source>
-        <translation>Khu vực</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Country</source>
-        <translation>Quốc gia</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+13"/>
-        <source>Select</source>
-        <translation>Chọn</translation>
-    </message>
-    <message>
-        <location line="-8"/>
-        <source>Country region</source>
-        <translation>Vùng của quốc gia</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Time zone</source>
-        <translation>Múi giờ</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Offset</source>
-        <translation>Độ lệch</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
-        <source>Confirm</source>
-        <translation>Xác nhận</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
-        <source>SAVE</source>
-        <translation>LƯU</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
-        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
-        <translation>Theo quy định địa phương, mặc định trạm sạc phải được cấu hình KHÔNG sạc trong khoảng 8 giờ đến 11 giờ sáng và 4 giờ chiều đến 10 giờ tối các ngày trong tuần (sạc ngoài giờ cao điểm). &lt;br&gt;&lt;br&gt;Bạn có thể tắt ngay hoặc bất cứ lúc nào sau quy trình &apos;Thiết lập đầu tiên&apos; bằng cách chọn chế độ sạc khác hoặc điều chỉnh lịch sạc theo nhu cầu.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Bước %1/%2: Sạc ngoài giờ cao điểm</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
-        <source>Off peak charging state</source>
-        <translation>Trạng thái sạc ngoài giờ cao điểm</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
+        <location line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Bước %1/%2: Cấu hình truy cập WiFi</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
-        <source>Mode</source>
-        <translation>Chế độ</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Station</source>
-        <translation>Trạm</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AP</source>
-        <translation>AP</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point SSID</source>
-        <translation>SSID điểm truy cập</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point Passphrase</source>
-        <translation>Mật khẩu điểm truy cập</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point IP address</source>
-        <translation>Địa chỉ IP điểm truy cập</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Access Point network mask</source>
-        <translation>Mặt nạ mạng điểm truy cập</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Connected to</source>
-        <translation>Đã kết nối với</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <location line="+90"/>
-        <source>IP Address</source>
-        <translation>Địa chỉ IP</translation>
-    </message>
-    <message>
-        <location line="-83"/>
-        <source>Add manually</source>
-        <translation>Thêm thủ công</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Add</source>
-        <translation>Thêm</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Scan for WiFi networks</source>
-        <translation>Quét mạng WiFi</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Scanning...</source>
-        <translation>Đang quét...</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Scan</source>
-        <translation>Quét</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
-        <translation>Phải đặt &apos;Mật khẩu điểm truy cập&apos; mới trước khi tiếp tục.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Network current status</source>
-        <translation>Trạng thái hiện tại của mạng</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Bước %1/%2: Đổi thông tin truy cập web</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
-        <source>User</source>
-        <translation>Người dùng</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Password</source>
-        <translation>Mật khẩu</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Confirm Access credentials?</source>
-        <translation>Xác nhận thông tin truy cập?</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
-        <translation>Phải đặt &apos;Mật khẩu&apos; mới trước khi tiếp tục.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
+        <location line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Bước %1/%2: Đặt dòng sạc tối đa</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
-        <source>Maximum charging current</source>
-        <translation>Dòng sạc tối đa</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Confirm maximum charging current?</source>
-        <translation>Xác nhận dòng sạc tối đa?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
+        <location line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Chờ vài giây trong khi áp dụng cài đặt của bạn</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
-        <source>New username:</source>
-        <translation>Tên người dùng mới:</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Mật khẩu phải có ít nhất 8 ký tự.&lt;br&gt;Dùng chữ thường, CHỮ HOA, số và ký tự đặc biệt.</translation>
     </message>
 </context>
 <context>
@@ -9367,6 +9251,37 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>EVCSPassphraseDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>Mật khẩu phải có ít nhất 8 ký tự.&lt;br&gt;Hãy dùng chữ thường, CHỮ HOA, chữ số và ký tự đặc biệt.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Show Password</source>
+        <translation>Hiện mật khẩu</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSScanList</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+19"/>
+        <source>Please select WiFi network</source>
+        <translation>Vui lòng chọn mạng WiFi</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>No WiFi networks found</source>
+        <translation>Không tìm thấy mạng WiFi nào</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Press Scan to scan for networks.</source>
+        <translation>Nhấn Quét để quét tìm mạng.</translation>
+    </message>
+</context>
+<context>
     <name>EVCSScheduleRepeatRow</name>
     <message>
         <location filename="../../qml/evcs/EVCSScheduleRepeatRow.qml" line="+12"/>
@@ -9455,9 +9370,119 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>EVCSSetupStepCredentials</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+38"/>
+        <source>User</source>
+        <translation>Người dùng</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Password</source>
+        <translation>Mật khẩu</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Confirm Access credentials?</source>
+        <translation>Xác nhận thông tin truy cập?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Xác nhận</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A new &apos;Password&apos; needs to be set before continuing.</source>
+        <translation>Phải đặt &apos;Mật khẩu&apos; mới trước khi tiếp tục.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>New username:</source>
+        <translation>Tên người dùng mới:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Password must have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
+        <translation>Mật khẩu phải có ít nhất 8 ký tự.&lt;br&gt;Dùng chữ thường, CHỮ HOA, số và ký tự đặc biệt.</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepLocation</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+97"/>
+        <source>Region</source>
+        <translation>Khu vực</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Country</source>
+        <translation>Quốc gia</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+13"/>
+        <source>Select</source>
+        <translation>Chọn</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Country region</source>
+        <translation>Vùng của quốc gia</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Time zone</source>
+        <translation>Múi giờ</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Offset</source>
+        <translation>Độ lệch</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Confirm</source>
+        <translation>Xác nhận</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>LƯU</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepMaxCurrent</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+18"/>
+        <source>Maximum charging current</source>
+        <translation>Dòng sạc tối đa</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Confirm maximum charging current?</source>
+        <translation>Xác nhận dòng sạc tối đa?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Confirm</source>
+        <translation>Xác nhận</translation>
+    </message>
+</context>
+<context>
     <name>EVCSSetupStepOffPeak</name>
     <message>
-        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+15"/>
+        <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
+        <translation>Theo quy định địa phương, mặc định trạm sạc phải được cấu hình KHÔNG sạc trong khoảng 8 giờ đến 11 giờ sáng và 4 giờ chiều đến 10 giờ tối các ngày trong tuần (sạc ngoài giờ cao điểm). &lt;br&gt;&lt;br&gt;Bạn có thể tắt ngay hoặc bất cứ lúc nào sau quy trình &apos;Thiết lập đầu tiên&apos; bằng cách chọn chế độ sạc khác hoặc điều chỉnh lịch sạc theo nhu cầu.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Off peak charging state</source>
+        <translation>Trạng thái sạc ngoài giờ cao điểm</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Enabled</source>
         <translation>Đã bật</translation>
     </message>
@@ -9465,6 +9490,145 @@ cần mật khẩu</translation>
         <location line="+4"/>
         <source>Disabled</source>
         <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Confirm</source>
+        <translation>Xác nhận</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>LƯU</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepWifi</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+30"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Busy: applying changes</source>
+        <translation>Bận: đang áp dụng thay đổi</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Success: changes applied</source>
+        <translation>Thành công: đã áp dụng thay đổi</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: can&apos;t connect to network</source>
+        <translation>Lỗi: không thể kết nối mạng</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: invalid network settings</source>
+        <translation>Lỗi: cài đặt mạng không hợp lệ</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: failed to save settings</source>
+        <translation>Lỗi: không lưu được cài đặt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unknown status</source>
+        <translation>trạng thái không xác định</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <source>Mode</source>
+        <translation>Chế độ</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Station</source>
+        <translation>Trạm</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AP</source>
+        <translation>AP</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point SSID</source>
+        <translation>SSID điểm truy cập</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point Passphrase</source>
+        <translation>Mật khẩu điểm truy cập</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point IP address</source>
+        <translation>Địa chỉ IP điểm truy cập</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Access Point network mask</source>
+        <translation>Mặt nạ mạng điểm truy cập</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Connected to</source>
+        <translation>Đã kết nối với</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+90"/>
+        <source>IP Address</source>
+        <translation>Địa chỉ IP</translation>
+    </message>
+    <message>
+        <location line="-83"/>
+        <source>Add manually</source>
+        <translation>Thêm thủ công</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Add</source>
+        <translation>Thêm</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Scan for WiFi networks</source>
+        <translation>Quét mạng WiFi</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Scanning...</source>
+        <translation>Đang quét...</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Scan</source>
+        <translation>Quét</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Confirm</source>
+        <translation>Xác nhận</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SAVE</source>
+        <translation>LƯU</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>A new &apos;Access Point Passphrase&apos; needs to be set before continuing.</source>
+        <translation>Phải đặt &apos;Mật khẩu điểm truy cập&apos; mới trước khi tiếp tục.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Network current status</source>
+        <translation>Trạng thái hiện tại của mạng</translation>
     </message>
 </context>
 <context>
@@ -9578,6 +9742,14 @@ cần mật khẩu</translation>
         <location line="+2"/>
         <source>Standby</source>
         <translation>Chờ</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSWifiPasswordDialog</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+16"/>
+        <source>WiFi Password</source>
+        <translation>Mật khẩu WiFi</translation>
     </message>
 </context>
 <context>
@@ -9930,6 +10102,147 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareUpdateAdvice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
+        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
+        <translation>Cuộc gọi đến sẽ làm gián đoạn cập nhật, tốt nhất không nhận cuộc gọi.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
+        <translation>Cuộc gọi đến sẽ không làm gián đoạn cập nhật firmware nhưng khuyên không nên nhận cuộc gọi trong quá trình cập nhật.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
+        <translation>Nếu cập nhật bị gián đoạn, luôn có thể hoàn tất sau: đừng lo.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Internet is not needed for this update.</source>
+        <translation>Bản cập nhật này không cần internet.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
+        <translation>Đây là bản cập nhật quan trọng để cải thiện hiệu năng và hiệu quả cân bằng cell bên trong.&lt;br&gt;Với hệ thống nhiều pin, hãy cập nhật mọi pin trong vòng 30 ngày.</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateBusSettings</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <source>Save settings</source>
+        <translation>Lưu cài đặt</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Write config</source>
+        <translation>Ghi cấu hình</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Please select the settings file</source>
+        <translation>Vui lòng chọn tệp cài đặt</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Save settins</source>
+        <translation>Lưu cài đặt</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateFileChoice</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+20"/>
+        <source>Choose another firmware file</source>
+        <translation>Chọn tệp firmware khác</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateProgressPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Updating unit %1 of %2</source>
+        <translation>Đang cập nhật thiết bị %1/%2</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateReleaseNotes</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+48"/>
+        <source>Show more</source>
+        <translation>Xem thêm</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Release Notes</source>
+        <translation>Ghi chú phát hành</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultPane</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
+        <translation>Bản cập nhật firmware này là bắt buộc; cần hoàn tất để tiếp tục.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
+        <translation>Thiết bị đã được cập nhật. Đang khôi phục cài đặt. Quá trình này có thể mất vài phút.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Your device has been updated, press continue to return to the device list page</source>
+        <translation>Thiết bị đã được cập nhật, nhấn tiếp tục để quay lại trang danh sách thiết bị</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateResultTexts</name>
+    <message>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
+        <translation>&lt;br&gt;&lt;b&gt; Mẹo Bluetooth:&lt;/b&gt; Ở càng gần sản phẩm càng tốt trong khi cập nhật. Nếu không thể kết nối lại, bạn có thể cần &lt;a href=&quot;%1&quot;&gt;xóa sản phẩm khỏi danh sách thiết bị đã ghép nối&lt;/a&gt; trước.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
+        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Xem hướng dẫn để biết mẹo khắc phục sự cố.&lt;/a&gt;&lt;br&gt;Đừng lo, luôn có thể khôi phục sản phẩm.&lt;br&gt;Khi cần trợ giúp, hãy nhớ cung cấp mã lỗi.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
+        <translation>&lt;br&gt;&lt;b&gt;Thử cập nhật lại để khôi phục firmware sản phẩm.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The firmware file couldn&apos;t be opened.</source>
+        <translation>Không thể mở tệp firmware.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network data from the device couldn&apos;t be retrieved.</source>
+        <translation>Không thể lấy dữ liệu mạng từ thiết bị.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The connection was broken due to disconnection from the network</source>
+        <translation>Kết nối bị đứt do ngắt khỏi mạng</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Network error </source>
+        <translation>Lỗi mạng </translation>
+    </message>
+</context>
+<context>
     <name>GatewayCommands</name>
     <message>
         <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
@@ -10144,24 +10457,9 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
-    <name>GraphView</name>
+    <name>GraphChart</name>
     <message>
-        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
-        <source>None</source>
-        <translation>Không</translation>
-    </message>
-    <message>
-        <location line="+460"/>
-        <source>Unprecise time information</source>
-        <translation>Thông tin thời gian không chính xác</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
-        <translation>Do sản phẩm đã khởi động lại mà TamseloConnect không được kết nối ở giữa, thông tin thời gian lưu trong sản phẩm không đủ để tính chính xác thời điểm các mẫu.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/trends/GraphChart.qml" line="+189"/>
+        <location filename="../../qml/trends/GraphChart.qml" line="+188"/>
         <source> day </source>
         <translation> ngày </translation>
     </message>
@@ -10208,17 +10506,40 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+112"/>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+29"/>
         <source>Offline data</source>
         <translation>Dữ liệu ngoại tuyến</translation>
     </message>
+</context>
+<context>
+    <name>GraphView</name>
     <message>
-        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+94"/>
+        <location filename="../../qml/trends/GraphView.qml" line="+31"/>
+        <source>None</source>
+        <translation>Không</translation>
+    </message>
+    <message>
+        <location line="+460"/>
+        <source>Unprecise time information</source>
+        <translation>Thông tin thời gian không chính xác</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.</source>
+        <translation>Do sản phẩm đã khởi động lại mà TamseloConnect không được kết nối ở giữa, thông tin thời gian lưu trong sản phẩm không đủ để tính chính xác thời điểm các mẫu.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewButtonBar</name>
+    <message>
+        <location filename="../../qml/trends/GraphViewButtonBar.qml" line="+93"/>
         <source>Live view</source>
         <translation>Xem trực tiếp</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewLegendDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+17"/>
+        <location filename="../../qml/trends/GraphViewLegendDialog.qml" line="+16"/>
         <source>Legend</source>
         <translation>Chú giải</translation>
     </message>
@@ -10239,8 +10560,16 @@ cần mật khẩu</translation>
         <source>Time reference not available, date and time are not valid</source>
         <translation>Không có tham chiếu thời gian, ngày và giờ không hợp lệ</translation>
     </message>
+</context>
+<context>
+    <name>GraphViewOfflineDialog</name>
     <message>
-        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+2"/>
+        <location filename="../../qml/trends/GraphViewOfflineDialog.qml" line="+28"/>
+        <source>Offline data</source>
+        <translation>Dữ liệu ngoại tuyến</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Trend data include historical data restored from a backup file stored on this device.&lt;br&gt;&lt;br&gt;Restored data range:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Only live data from the current connection will continue to update. Previously restored data remain unchanged.</source>
         <translation>Dữ liệu xu hướng bao gồm dữ liệu lịch sử khôi phục từ tệp sao lưu lưu trên thiết bị này.&lt;br&gt;&lt;br&gt;Khoảng dữ liệu đã khôi phục:&lt;ul style=&quot;margin:4px; margin-left: -18px;&quot;&gt;&lt;li&gt;%1&lt;/li&gt;&lt;li&gt;%2&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;Chỉ dữ liệu trực tiếp từ kết nối hiện tại tiếp tục cập nhật. Dữ liệu đã khôi phục trước đó không thay đổi.</translation>
     </message>
@@ -10248,6 +10577,163 @@ cần mật khẩu</translation>
         <location line="+14"/>
         <source>Hide message on graphs</source>
         <translation>Ẩn thông báo trên biểu đồ</translation>
+    </message>
+</context>
+<context>
+    <name>GridAcInputSections</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+42"/>
+        <source>Monitor PE to Neutral voltage</source>
+        <translation>Giám sát điện áp PE với trung tính</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
+        <translation>Tắt giám sát điện áp PE với trung tính có thể dẫn đến điện áp nguy hiểm trên vỏ các thiết bị điện khi Dorva QF được kết nối với lưới điện.&lt;br&gt;&lt;br&gt;Tắt giám sát điện áp PE với trung tính có thể hữu ích trong các hệ thống mà việc nối đất không tối ưu. Ví dụ do cáp dài hoặc điều kiện nối đất kém.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Loss of mains detection</source>
+        <translation>Phát hiện mất điện lưới</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 1</source>
+        <translation>Đầu vào AC 1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC Input 2</source>
+        <translation>Đầu vào AC 2</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Over voltage U&gt;</source>
+        <translation>Quá áp U&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(10 min. running mean)</source>
+        <translation>(trung bình trượt 10 phút)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Use Aux1 as disable FeedIn signal</source>
+        <translation>Dùng Aux1 làm tín hiệu tắt hòa lưới</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Use Aux2 as limit charger signal</source>
+        <translation>Dùng Aux2 làm tín hiệu giới hạn bộ sạc</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Start freq f&gt;</source>
+        <translation>Tần số bắt đầu f&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+8"/>
+        <source>Over frequency power response</source>
+        <translation>Đáp ứng công suất khi quá tần số</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Droop f&gt;</source>
+        <translation>Độ dốc f&gt;</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Max AC current</source>
+        <translation>Dòng AC tối đa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of INom</source>
+        <translation>tính theo % của INom</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Limit generated apparent power to</source>
+        <translation>Giới hạn công suất biểu kiến phát ra ở</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>as % of rated power</source>
+        <translation>tính theo % của công suất định mức</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PSMax</source>
+        <translation>PSMax</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>PCMax</source>
+        <translation>PCMax</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+61"/>
+        <source>Transfer switch for AC Input 1</source>
+        <translation>Công tắc chuyển mạch cho đầu vào AC 1</translation>
+    </message>
+    <message>
+        <location line="-55"/>
+        <source>AC low voltage disconnect</source>
+        <translation>Ngắt khi điện áp AC thấp</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>AC input will be deactivated when voltage drops below this level.</source>
+        <translation>Đầu vào AC sẽ bị ngắt khi điện áp giảm xuống dưới mức này.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>AC low voltage connect</source>
+        <translation>Kết nối lại khi điện áp AC thấp</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
+        <translation>Điện áp mà tại đó đầu vào AC sẽ được kích hoạt sau khi bị ngắt do điện áp AC thấp.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage connect</source>
+        <translation>Kết nối lại khi điện áp AC cao</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
+        <translation>Điện áp mà tại đó đầu vào AC sẽ được kích hoạt sau khi bị ngắt do điện áp AC cao.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+62"/>
+        <source>AC high voltage disconnect</source>
+        <translation>Ngắt khi điện áp AC cao</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>AC input will be deactivated when voltage rises above this level.</source>
+        <translation>Đầu vào AC sẽ bị ngắt khi điện áp tăng lên trên mức này.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>AC Low voltage disconnect</source>
+        <translation>Ngắt khi điện áp AC thấp</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>AC Low voltage connect</source>
+        <translation>Kết nối lại khi điện áp AC thấp</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>UPS function</source>
+        <translation>Chức năng UPS</translation>
     </message>
 </context>
 <context>
@@ -10561,6 +11047,113 @@ cần mật khẩu</translation>
         <location line="+1"/>
         <source>Perform a retest by switching the unit off and on again. If the problem persists the unit is probably faulty.</source>
         <translation>Kiểm tra lại bằng cách tắt rồi bật lại thiết bị. Nếu sự cố vẫn còn, thiết bị có thể bị hỏng.</translation>
+    </message>
+</context>
+<context>
+    <name>GridFeedInGroup</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+21"/>
+        <source>The selected grid code does not allow feed-in</source>
+        <translation>Quy chuẩn lưới điện đã chọn không cho phép hòa lưới</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The relay test is not completed</source>
+        <translation>Chưa hoàn tất kiểm tra rơ-le</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>ESS control prevents feed-in</source>
+        <translation>Điều khiển ESS ngăn hòa lưới</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An AUX input prevents feed-in</source>
+        <translation>Một đầu vào AUX ngăn hòa lưới</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>BMS missing</source>
+        <translation>Thiếu BMS</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>A user setting prevents feed-in</source>
+        <translation>Một cài đặt người dùng ngăn hòa lưới</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The inverter is switched off</source>
+        <translation>Biến tần đã tắt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>AC input relay open</source>
+        <translation>Rơ-le đầu vào AC đang mở</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Reasons: </source>
+        <translation>Lý do: </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Reason: </source>
+        <translation>Lý do: </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Feed-in configuration</source>
+        <translation>Cấu hình hòa lưới</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Feed-in allowed</source>
+        <translation>Cho phép hòa lưới</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>AC-coupled PV - feed-in excess</source>
+        <translation>PV ghép AC - hòa lưới phần dư</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>DC-coupled PV - feed-in excess</source>
+        <translation>PV ghép DC - hòa lưới phần dư</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Limit system feed-in</source>
+        <translation>Giới hạn hòa lưới của hệ thống</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Maximum feed-in</source>
+        <translation>Hòa lưới tối đa</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+17"/>
+        <source>Feed-in not active</source>
+        <translation>Hòa lưới không hoạt động</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Check reasons</source>
+        <translation>Kiểm tra lý do</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Check reason</source>
+        <translation>Kiểm tra lý do</translation>
+    </message>
+</context>
+<context>
+    <name>GridProtectionLogDialog</name>
+    <message>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+49"/>
+        <source>No events are currently logged.</source>
+        <translation>Hiện không có sự kiện nào được ghi lại.</translation>
     </message>
 </context>
 <context>
@@ -12498,73 +13091,73 @@ cần mật khẩu</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+239"/>
+        <location line="+237"/>
         <source>Devices</source>
         <translation>Thiết bị</translation>
     </message>
     <message>
-        <location line="-239"/>
+        <location line="-237"/>
         <location line="+5"/>
-        <location line="+238"/>
+        <location line="+236"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Thư viện demo</translation>
     </message>
     <message>
-        <location line="-276"/>
-        <location line="+247"/>
+        <location line="-274"/>
+        <location line="+245"/>
         <source>Orlin log converter</source>
         <translation>Trình chuyển đổi nhật ký Orlin</translation>
     </message>
     <message>
-        <location line="-246"/>
-        <location line="+251"/>
+        <location line="-244"/>
+        <location line="+249"/>
         <source>Open settings file</source>
         <translation>Mở tệp cài đặt</translation>
     </message>
     <message>
-        <location line="-251"/>
+        <location line="-249"/>
         <location line="+5"/>
-        <location line="+250"/>
+        <location line="+248"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Lập trình hàng loạt</translation>
     </message>
     <message>
-        <location line="-284"/>
+        <location line="-282"/>
         <location line="+6"/>
-        <location line="+253"/>
+        <location line="+251"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Cài đặt</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-285"/>
         <location line="+5"/>
-        <location line="+257"/>
+        <location line="+255"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Trợ giúp</translation>
     </message>
     <message>
-        <location line="-288"/>
-        <location line="+267"/>
+        <location line="-286"/>
+        <location line="+265"/>
         <source>Devices list</source>
         <translation>Danh sách thiết bị</translation>
     </message>
     <message>
-        <location line="-266"/>
-        <location line="+274"/>
+        <location line="-264"/>
+        <location line="+272"/>
         <source>Settings files manager</source>
         <translation>Trình quản lý tệp cài đặt</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-128"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tệp cài đặt này chứa cài đặt của nhiều sản phẩm (%1). Chỉ có thể mở thiết bị demo từ tệp của một sản phẩm.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+34"/>
         <source>Error loading file:</source>
         <translation>Lỗi tải tệp:</translation>
     </message>
@@ -15203,7 +15796,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageDemoProducts</name>
     <message>
-        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+159"/>
+        <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
         <location line="+31"/>
         <source>Demo products</source>
         <translation>Sản phẩm demo</translation>
@@ -15717,42 +16310,7 @@ cần mật khẩu</translation>
         <translation>Đang cập nhật firmware, không rời trang hiện tại hoặc đóng ứng dụng trong quá trình này.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+21"/>
-        <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
-        <translation>&lt;br&gt;&lt;b&gt; Mẹo Bluetooth:&lt;/b&gt; Ở càng gần sản phẩm càng tốt trong khi cập nhật. Nếu không thể kết nối lại, bạn có thể cần &lt;a href=&quot;%1&quot;&gt;xóa sản phẩm khỏi danh sách thiết bị đã ghép nối&lt;/a&gt; trước.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</source>
-        <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Xem hướng dẫn để biết mẹo khắc phục sự cố.&lt;/a&gt;&lt;br&gt;Đừng lo, luôn có thể khôi phục sản phẩm.&lt;br&gt;Khi cần trợ giúp, hãy nhớ cung cấp mã lỗi.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
-        <translation>&lt;br&gt;&lt;b&gt;Thử cập nhật lại để khôi phục firmware sản phẩm.&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>The firmware file couldn&apos;t be opened.</source>
-        <translation>Không thể mở tệp firmware.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network data from the device couldn&apos;t be retrieved.</source>
-        <translation>Không thể lấy dữ liệu mạng từ thiết bị.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The connection was broken due to disconnection from the network</source>
-        <translation>Kết nối bị đứt do ngắt khỏi mạng</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Network error </source>
-        <translation>Lỗi mạng </translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+265"/>
+        <location line="+265"/>
         <source>The update ended without a result.</source>
         <translation>Cập nhật kết thúc mà không có kết quả.</translation>
     </message>
@@ -15797,77 +16355,7 @@ cần mật khẩu</translation>
         <translation>Đã cập nhật firmware lên: %1</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
-        <source>%1%</source>
-        <translation>%1%</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Updating unit %1 of %2</source>
-        <translation>Đang cập nhật thiết bị %1/%2</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
-        <source>Show more</source>
-        <translation>Xem thêm</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
-        <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
-        <translation>Cuộc gọi đến sẽ làm gián đoạn cập nhật, tốt nhất không nhận cuộc gọi.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.&lt;br&gt;</source>
-        <translation>Cuộc gọi đến sẽ không làm gián đoạn cập nhật firmware nhưng khuyên không nên nhận cuộc gọi trong quá trình cập nhật.&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>In case the update is interrupted it&apos;s always possible to finish it later: no need to worry.</source>
-        <translation>Nếu cập nhật bị gián đoạn, luôn có thể hoàn tất sau: đừng lo.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Internet is not needed for this update.</source>
-        <translation>Bản cập nhật này không cần internet.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
-        <translation>Đây là bản cập nhật quan trọng để cải thiện hiệu năng và hiệu quả cân bằng cell bên trong.&lt;br&gt;Với hệ thống nhiều pin, hãy cập nhật mọi pin trong vòng 30 ngày.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
-        <source>This firmware update is mandatory; it needs to be completed to continue.</source>
-        <translation>Bản cập nhật firmware này là bắt buộc; cần hoàn tất để tiếp tục.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
-        <translation>Thiết bị đã được cập nhật. Đang khôi phục cài đặt. Quá trình này có thể mất vài phút.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Your device has been updated, press continue to return to the device list page</source>
-        <translation>Thiết bị đã được cập nhật, nhấn tiếp tục để quay lại trang danh sách thiết bị</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
-        <source>Choose another firmware file</source>
-        <translation>Chọn tệp firmware khác</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
-        <source>Save settings</source>
-        <translation>Lưu cài đặt</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Write config</source>
-        <translation>Ghi cấu hình</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
+        <location line="+95"/>
         <source>Please wait</source>
         <translation>Vui lòng chờ</translation>
     </message>
@@ -15882,17 +16370,7 @@ cần mật khẩu</translation>
         <translation>Tiếp tục</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
-        <source>Please select the settings file</source>
-        <translation>Vui lòng chọn tệp cài đặt</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Lưu cài đặt</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
+        <location line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Tệp không hợp lệ hoặc không truy cập được</translation>
     </message>
@@ -15900,11 +16378,6 @@ cần mật khẩu</translation>
         <location line="+1"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Tệp đã chọn không được nhận là hợp lệ, hoặc không thể truy cập. Không thể cập nhật.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
-        <source>Release Notes</source>
-        <translation>Ghi chú phát hành</translation>
     </message>
 </context>
 <context>
@@ -21486,22 +21959,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Quét</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
-        <source>Please select WiFi network</source>
-        <translation>Vui lòng chọn mạng WiFi</translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <source>No WiFi networks found</source>
-        <translation>Không tìm thấy mạng WiFi nào</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Nhấn Quét để quét tìm mạng.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
+        <location line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Điểm truy cập không dây</translation>
     </message>
@@ -21526,22 +21984,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Mặt nạ mạng điểm truy cập</translation>
     </message>
     <message>
-        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
-        <source>WiFi Password</source>
-        <translation>Mật khẩu WiFi</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Mật khẩu phải có ít nhất 8 ký tự.&lt;br&gt;Hãy dùng chữ thường, CHỮ HOA, chữ số và ký tự đặc biệt.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Hiện mật khẩu</translation>
-    </message>
-    <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
+        <location line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Không thể thêm mạng khác!</translation>
     </message>
@@ -23071,7 +23514,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+82"/>
         <source>Search for a device</source>
         <translation>Tìm thiết bị</translation>
     </message>
@@ -26000,505 +26443,6 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <source>All differences are marked up in orange, check the changes and apply or discard them.</source>
         <translation>Mọi khác biệt được đánh dấu màu cam; hãy kiểm tra thay đổi rồi áp dụng hoặc bỏ qua.</translation>
     </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+24"/>
-        <source>Battery voltage</source>
-        <translation>Điện áp pin</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Battery Capacity</source>
-        <translation>Dung lượng pin</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Max charge current</source>
-        <translation>Dòng sạc tối đa</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+16"/>
-        <source>Max discharge current</source>
-        <translation>Dòng xả tối đa</translation>
-    </message>
-    <message>
-        <location line="-12"/>
-        <source>Enable limit</source>
-        <translation>Bật giới hạn</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+35"/>
-        <location line="+82"/>
-        <location line="+16"/>
-        <location line="+42"/>
-        <location line="+56"/>
-        <location line="+32"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+69"/>
-        <source>Disabled</source>
-        <translation>Đã tắt</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Battery preset</source>
-        <translation>Cài đặt sẵn pin</translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>Battery chemistry</source>
-        <translation>Hóa học pin</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Remote Mode</source>
-        <translation>Chế độ từ xa</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Expert mode</source>
-        <translation>Chế độ chuyên gia</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>BMS controlled</source>
-        <translation>Được BMS điều khiển</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Yes</source>
-        <translation>Có</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Shared sense</source>
-        <translation>Cảm biến dùng chung</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared voltage sense (SVS)</source>
-        <translation>Cảm biến điện áp dùng chung (SVS)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shared temperature sense (STS)</source>
-        <translation>Cảm biến nhiệt độ dùng chung (STS)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="-49"/>
-        <source>Low SOC shutdown</source>
-        <translation>Tắt khi SOC thấp</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Shutdown on low SOC</source>
-        <translation>Tắt khi SOC thấp</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Shutdown SOC level</source>
-        <translation>Mức SOC tắt</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Restart SOC level</source>
-        <translation>Mức SOC khởi động lại</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <location line="+4"/>
-        <source>Dynamic cut off</source>
-        <translation>Ngắt động</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-131"/>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+1"/>
-        <source>Enabled</source>
-        <translation>Đã bật</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+12"/>
-        <source>Low battery shut down</source>
-        <translation>Tắt do pin yếu</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Dynamic</source>
-        <translation>Động</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Low battery restart &amp; alarm</source>
-        <translation>Khởi động lại và báo động pin yếu</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge detect</source>
-        <translation>Phát hiện sạc</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <location line="+17"/>
-        <location line="+19"/>
-        <source>Sustain voltage</source>
-        <translation>Điện áp duy trì</translation>
-    </message>
-    <message>
-        <location line="-30"/>
-        <source>During the first 24 hours</source>
-        <translation>Trong 24 giờ đầu tiên</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>After the first 24 hours</source>
-        <translation>Sau 24 giờ đầu tiên</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Click for more info. about sustain voltage.</source>
-        <translation>Nhấn để biết thêm thông tin về điện áp duy trì.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="-111"/>
-        <source>Charge voltages</source>
-        <translation>Điện áp sạc</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Absorption voltage</source>
-        <translation>Điện áp hấp thụ</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <location line="+20"/>
-        <source>Float voltage</source>
-        <translation>Điện áp float</translation>
-    </message>
-    <message>
-        <location line="-16"/>
-        <source>Float enabled</source>
-        <translation>Đã bật Float</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Equalization voltage</source>
-        <translation>Điện áp cân bằng</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Storage voltage</source>
-        <translation>Điện áp lưu trữ</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Bulk</source>
-        <translation>Bulk</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Re-bulk voltage offset</source>
-        <translation>Độ lệch điện áp bulk lại</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation>Khi điện áp pin giảm &lt;b&gt;%1V&lt;/b&gt; dưới điện áp float trong một phút, chu kỳ sạc sẽ bắt đầu lại.&lt;br&gt;&lt;br&gt; Điện áp kết quả mà tại đó chu kỳ sạc sẽ bắt đầu lại: &lt;b&gt;%2V&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Absorption</source>
-        <translation>Hấp thụ</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Absorption duration</source>
-        <translation>Thời lượng hấp thụ</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Adaptive</source>
-        <translation>Thích ứng</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fixed</source>
-        <translation>Cố định</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
-        <translation>Cùng một thời lượng hấp thụ được áp dụng mỗi ngày (khi có đủ năng lượng mặt trời). Lưu ý rằng tùy chọn này có thể dẫn đến sạc quá mức cho pin của bạn, đặc biệt với pin chì và các hệ thống xả nông hằng ngày. Hãy tham khảo nhà sản xuất pin của bạn để biết các cài đặt khuyến nghị.&lt;br&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <location line="+23"/>
-        <source>See manual for details.</source>
-        <translation>Xem hướng dẫn sử dụng để biết chi tiết.</translation>
-    </message>
-    <message>
-        <location line="-19"/>
-        <source>Maximum absorption time</source>
-        <translation>Thời gian hấp thụ tối đa</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Absorption time</source>
-        <translation>Thời gian hấp thụ</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
-        <translation>Thời lượng thực tế được xác định bởi điện áp pin khi bộ sạc năng lượng mặt trời khởi động vào buổi sáng.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Tail current</source>
-        <translation>Dòng đuôi</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Enable tail current</source>
-        <translation>Bật dòng đuôi</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
-        <translation>Bộ sạc năng lượng mặt trời sẽ kết thúc hấp thụ và chuyển sang float khi dòng sạc giảm xuống dưới ngưỡng dòng đuôi.&lt;br&gt;&lt;br&gt;Lưu ý rằng dòng điện được giám sát phụ thuộc vào kiểu máy và cấu hình hệ thống. </translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption</source>
-        <translation>Hấp thụ lặp lại</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <location line="+42"/>
-        <source> days</source>
-        <translation> ngày</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <location line="+42"/>
-        <source>Every day</source>
-        <translation>Mỗi ngày</translation>
-    </message>
-    <message>
-        <location line="-42"/>
-        <location line="+42"/>
-        <source>Every %1%2</source>
-        <translation>Mỗi %1%2</translation>
-    </message>
-    <message>
-        <location line="-41"/>
-        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
-        <translation>Cơ chế hấp thụ lặp lại được dùng để:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Định kỳ chèn một lần sạc hấp thụ, trong trường hợp thiết bị đang hoạt động ở chế độ &apos;giữ pin luôn được sạc&apos;.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Định kỳ sạc bổ sung pin lên 100%. Việc này đồng bộ SoC của pin và cho phép cân bằng cell ở pin lithium.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Repeated absorption duration</source>
-        <translation>Thời lượng hấp thụ lặp lại</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Equalization</source>
-        <translation>Cân bằng</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Equalization current percentage</source>
-        <translation>Phần trăm dòng cân bằng</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
-        <translation>Dòng tối đa khi cân bằng sẽ bằng phần trăm này của dòng sạc tối đa.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Automatic equalization</source>
-        <translation>Cân bằng tự động</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Equalize periodically</source>
-        <translation>Cân bằng định kỳ</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Equalization stop mode</source>
-        <translation>Chế độ dừng cân bằng</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Maximum equalization duration</source>
-        <translation>Thời lượng cân bằng tối đa</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Equalization duration</source>
-        <translation>Thời lượng cân bằng</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+76"/>
-        <source>Manual equalization</source>
-        <translation>Cân bằng thủ công</translation>
-    </message>
-    <message>
-        <location line="-72"/>
-        <source>Stop</source>
-        <translation>Dừng</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Bắt đầu ngay</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Voltage compensation</source>
-        <translation>Bù điện áp</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Temperature compensation</source>
-        <translation>Bù nhiệt độ</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Compensate temperature</source>
-        <translation>Bù nhiệt độ</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
-        <translation>Hệ số tính bằng mV trên mỗi độ %1 cho toàn bộ dàn pin, không phải cho mỗi cell.</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Fahrenheit</source>
-        <translation>Fahrenheit</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Celsius</source>
-        <translation>Celsius</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Battery limits</source>
-        <translation>Giới hạn pin</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Low temperature cut-off</source>
-        <translation>Ngắt khi nhiệt độ thấp</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Cut-off at low temperature</source>
-        <translation>Ngắt ở nhiệt độ thấp</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+19"/>
-        <source>Battery monitor</source>
-        <translation>Bộ giám sát pin</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Peukert exponent</source>
-        <translation>Số mũ Peukert</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Charge efficiency factor</source>
-        <translation>Hệ số hiệu suất sạc</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Discharge floor</source>
-        <translation>Ngưỡng xả</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>State of charge when bulk finished</source>
-        <translation>Trạng thái sạc khi kết thúc bulk</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Synchronize SOC to 100%</source>
-        <translation>Đồng bộ SOC về 100%</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+9"/>
-        <source>Synchronize</source>
-        <translation>Đồng bộ</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+18"/>
-        <source>Stop equalization?</source>
-        <translation>Dừng cân bằng?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Bắt đầu cân bằng?&lt;/b&gt;&lt;br&gt;Thời lượng của chu kỳ cân bằng được giới hạn tối đa 1 giờ.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+1"/>
-        <source>Set battery SOC to 100%?</source>
-        <translation>Đặt SOC của pin thành 100%?</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="-31"/>
-        <source>Caution!</source>
-        <translation>Chú ý!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation>Các giá trị mặc định hoạt động tốt cho hầu hết các hệ thống lắp đặt. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+11"/>
-        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
-        <translation>Khi pin bị để ở trạng thái xả sâu trong thời gian dài, có nguy cơ cao là chúng sẽ bị hỏng.&lt;br&gt;Để ngăn điều này, cơ chế duy trì sẽ kích hoạt và giữ pin ở điện áp tối thiểu bằng cách sạc với dòng nhỏ bất cứ khi nào cần thiết.&lt;br&gt;Để biết thêm thông tin, hãy tham khảo </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>controlling depth of discharge chapter</source>
-        <translation>chương kiểm soát độ sâu xả</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> of the </source>
-        <translation> của </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Energy Storage manual</source>
-        <translation>hướng dẫn sử dụng hệ thống lưu trữ năng lượng</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+48"/>
-        <source>Forced off</source>
-        <translation>Buộc tắt</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Forced on</source>
-        <translation>Buộc bật</translation>
-    </message>
 </context>
 <context>
     <name>PageSettingsRodavaviDADynCutoff</name>
@@ -26597,156 +26541,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Đặt</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+44"/>
-        <source>Monitor PE to Neutral voltage</source>
-        <translation>Giám sát điện áp PE với trung tính</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
-        <translation>Tắt giám sát điện áp PE với trung tính có thể dẫn đến điện áp nguy hiểm trên vỏ các thiết bị điện khi Dorva QF được kết nối với lưới điện.&lt;br&gt;&lt;br&gt;Tắt giám sát điện áp PE với trung tính có thể hữu ích trong các hệ thống mà việc nối đất không tối ưu. Ví dụ do cáp dài hoặc điều kiện nối đất kém.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Loss of mains detection</source>
-        <translation>Phát hiện mất điện lưới</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 1</source>
-        <translation>Đầu vào AC 1</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC Input 2</source>
-        <translation>Đầu vào AC 2</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>Over voltage U&gt;</source>
-        <translation>Quá áp U&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>(10 min. running mean)</source>
-        <translation>(trung bình trượt 10 phút)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Use Aux1 as disable FeedIn signal</source>
-        <translation>Dùng Aux1 làm tín hiệu tắt hòa lưới</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Use Aux2 as limit charger signal</source>
-        <translation>Dùng Aux2 làm tín hiệu giới hạn bộ sạc</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Start freq f&gt;</source>
-        <translation>Tần số bắt đầu f&gt;</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+8"/>
-        <source>Over frequency power response</source>
-        <translation>Đáp ứng công suất khi quá tần số</translation>
-    </message>
-    <message>
-        <location line="-1"/>
-        <source>Droop f&gt;</source>
-        <translation>Độ dốc f&gt;</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Max AC current</source>
-        <translation>Dòng AC tối đa</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of INom</source>
-        <translation>tính theo % của INom</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Limit generated apparent power to</source>
-        <translation>Giới hạn công suất biểu kiến phát ra ở</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>as % of rated power</source>
-        <translation>tính theo % của công suất định mức</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PSMax</source>
-        <translation>PSMax</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>PCMax</source>
-        <translation>PCMax</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+61"/>
-        <source>Transfer switch for AC Input 1</source>
-        <translation>Công tắc chuyển mạch cho đầu vào AC 1</translation>
-    </message>
-    <message>
-        <location line="-55"/>
-        <source>AC low voltage disconnect</source>
-        <translation>Ngắt khi điện áp AC thấp</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>AC input will be deactivated when voltage drops below this level.</source>
-        <translation>Đầu vào AC sẽ bị ngắt khi điện áp giảm xuống dưới mức này.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>AC low voltage connect</source>
-        <translation>Kết nối lại khi điện áp AC thấp</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
-        <translation>Điện áp mà tại đó đầu vào AC sẽ được kích hoạt sau khi bị ngắt do điện áp AC thấp.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage connect</source>
-        <translation>Kết nối lại khi điện áp AC cao</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
-        <translation>Điện áp mà tại đó đầu vào AC sẽ được kích hoạt sau khi bị ngắt do điện áp AC cao.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+62"/>
-        <source>AC high voltage disconnect</source>
-        <translation>Ngắt khi điện áp AC cao</translation>
-    </message>
-    <message>
-        <location line="-61"/>
-        <source>AC input will be deactivated when voltage rises above this level.</source>
-        <translation>Đầu vào AC sẽ bị ngắt khi điện áp tăng lên trên mức này.</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>AC Low voltage disconnect</source>
-        <translation>Ngắt khi điện áp AC thấp</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>AC Low voltage connect</source>
-        <translation>Kết nối lại khi điện áp AC thấp</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+22"/>
+        <location line="+22"/>
         <source>Normal connect</source>
         <translation>Kết nối bình thường</translation>
     </message>
@@ -26781,111 +26576,10 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chế độ LFSM-O</translation>
     </message>
     <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+30"/>
+        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="-19"/>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+11"/>
         <source>NS protection log</source>
         <translation>Nhật ký bảo vệ NS</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
-        <source>The selected grid code does not allow feed-in</source>
-        <translation>Quy chuẩn lưới điện đã chọn không cho phép hòa lưới</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The relay test is not completed</source>
-        <translation>Chưa hoàn tất kiểm tra rơ-le</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>ESS control prevents feed-in</source>
-        <translation>Điều khiển ESS ngăn hòa lưới</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An AUX input prevents feed-in</source>
-        <translation>Một đầu vào AUX ngăn hòa lưới</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>BMS missing</source>
-        <translation>Thiếu BMS</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>A user setting prevents feed-in</source>
-        <translation>Một cài đặt người dùng ngăn hòa lưới</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The inverter is switched off</source>
-        <translation>Biến tần đã tắt</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>AC input relay open</source>
-        <translation>Rơ-le đầu vào AC đang mở</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Reasons: </source>
-        <translation>Lý do: </translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Reason: </source>
-        <translation>Lý do: </translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Feed-in configuration</source>
-        <translation>Cấu hình hòa lưới</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Feed-in allowed</source>
-        <translation>Cho phép hòa lưới</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>AC-coupled PV - feed-in excess</source>
-        <translation>PV ghép AC - hòa lưới phần dư</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>DC-coupled PV - feed-in excess</source>
-        <translation>PV ghép DC - hòa lưới phần dư</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Limit system feed-in</source>
-        <translation>Giới hạn hòa lưới của hệ thống</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Maximum feed-in</source>
-        <translation>Hòa lưới tối đa</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <location line="+17"/>
-        <source>Feed-in not active</source>
-        <translation>Hòa lưới không hoạt động</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Check reasons</source>
-        <translation>Kiểm tra lý do</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Check reason</source>
-        <translation>Kiểm tra lý do</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridProtectionLogDialog.qml" line="+19"/>
-        <source>No events are currently logged.</source>
-        <translation>Hiện không có sự kiện nào được ghi lại.</translation>
     </message>
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+91"/>
@@ -26901,11 +26595,6 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+1"/>
         <source>Enter the password to enable grid code settings modification.</source>
         <translation>Nhập mật khẩu để cho phép sửa đổi cài đặt quy chuẩn lưới điện.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/inverter-settings/GridAcInputSections.qml" line="+96"/>
-        <source>UPS function</source>
-        <translation>Chức năng UPS</translation>
     </message>
 </context>
 <context>
@@ -28382,28 +28071,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chế độ chuyên gia</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+22"/>
-        <location line="+32"/>
-        <source>Maximum charge current</source>
-        <translation>Dòng sạc tối đa</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Minimum current (%1A)</source>
-        <translation>Dòng tối thiểu (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Low current (%1A)</source>
-        <translation>Dòng thấp (%1A)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Maximum current (%1A)</source>
-        <translation>Dòng tối đa (%1A)</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+12"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>Điện áp sạc</translation>
     </message>
@@ -28675,53 +28343,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Mỗi %1%2</translation>
     </message>
     <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+19"/>
-        <source>Recondition</source>
-        <translation>Phục hồi</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Recondition current percentage</source>
-        <translation>Phần trăm dòng phục hồi</translation>
-    </message>
-    <message>
         <location line="+9"/>
-        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
-        <translation>Bộ sạc sẽ cố gắng nâng điện áp pin lên điện áp phục hồi trong khi dòng điện thấp hơn ngưỡng này.&lt;br&gt;&lt;br&gt;Lưu ý rằng cài đặt này là phần trăm của dòng sạc.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Recondition stop mode</source>
-        <translation>Chế độ dừng phục hồi</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Maximum recondition duration</source>
-        <translation>Thời lượng phục hồi tối đa</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Recondition duration</source>
-        <translation>Thời lượng phục hồi</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+23"/>
-        <source>Manual recondition</source>
-        <translation>Phục hồi thủ công</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Stop</source>
-        <translation>Dừng</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Start now</source>
-        <translation>Bắt đầu ngay</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+9"/>
         <source>Battery limits</source>
         <translation>Giới hạn pin</translation>
     </message>
@@ -28774,16 +28396,6 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+104"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
         <translation>Các giá trị mặc định hoạt động tốt trong hầu hết các trường hợp. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+13"/>
-        <source>Stop recondition?</source>
-        <translation>Dừng phục hồi?</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
-        <translation>&lt;b&gt;Bắt đầu phục hồi?&lt;/b&gt;&lt;br&gt;Thời lượng của chu kỳ phục hồi được giới hạn tối đa 1 giờ.</translation>
     </message>
 </context>
 <context>
@@ -30280,37 +29892,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cài đặt</translation>
     </message>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
-        <source>Leave profile</source>
-        <translation>Rời hồ sơ</translation>
-    </message>
-    <message>
-        <location line="+60"/>
-        <source>Visit TamseloConnect page</source>
-        <translation>Truy cập trang TamseloConnect</translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>Version </source>
-        <translation>Phiên bản </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source> available to update</source>
-        <translation> có sẵn để cập nhật</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Update</source>
-        <translation>Cập nhật</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Copyright © 2026, all rights reserved</source>
-        <translation>Bản quyền © 2026, bảo lưu mọi quyền</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
+        <location line="+24"/>
         <source>Read log</source>
         <translation>Đọc nhật ký</translation>
     </message>
@@ -30469,16 +30051,6 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+55"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Bạn có chắc muốn ngắt kết nối tài khoản QPN? Nếu làm vậy, bạn sẽ không thể truy cập thiết bị từ xa.</translation>
-    </message>
-    <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
-        <source>Links of interest</source>
-        <translation>Liên kết hữu ích</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>Trang chính</translation>
     </message>
 </context>
 <context>
@@ -31446,24 +31018,24 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+82"/>
-        <location line="+261"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Xu hướng</translation>
     </message>
     <message>
-        <location line="-219"/>
+        <location line="-220"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Mặt trời</translation>
@@ -31484,7 +31056,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Bộ theo dõi</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+193"/>
         <source>Charger off reason</source>
         <translation>Lý do tắt bộ sạc</translation>
     </message>
@@ -32638,6 +32210,529 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
 </context>
 <context>
+    <name>RodavaviDABatteryBasics</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryBasics.qml" line="+22"/>
+        <source>Battery voltage</source>
+        <translation>Điện áp pin</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Battery Capacity</source>
+        <translation>Dung lượng pin</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Max charge current</source>
+        <translation>Dòng sạc tối đa</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+16"/>
+        <source>Max discharge current</source>
+        <translation>Dòng xả tối đa</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>Enable limit</source>
+        <translation>Bật giới hạn</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disabled</source>
+        <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Battery preset</source>
+        <translation>Cài đặt sẵn pin</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Battery chemistry</source>
+        <translation>Hóa học pin</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Remote Mode</source>
+        <translation>Chế độ từ xa</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Expert mode</source>
+        <translation>Chế độ chuyên gia</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Caution!</source>
+        <translation>Chú ý!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
+        <translation>Các giá trị mặc định hoạt động tốt cho hầu hết các hệ thống lắp đặt. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>BMS controlled</source>
+        <translation>Được BMS điều khiển</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Yes</source>
+        <translation>Có</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Shared sense</source>
+        <translation>Cảm biến dùng chung</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared voltage sense (SVS)</source>
+        <translation>Cảm biến điện áp dùng chung (SVS)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shared temperature sense (STS)</source>
+        <translation>Cảm biến nhiệt độ dùng chung (STS)</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Forced off</source>
+        <translation>Buộc tắt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Forced on</source>
+        <translation>Buộc bật</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryCharge</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryCharge.qml" line="+19"/>
+        <source>Charge voltages</source>
+        <translation>Điện áp sạc</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Absorption voltage</source>
+        <translation>Điện áp hấp thụ</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+20"/>
+        <source>Float voltage</source>
+        <translation>Điện áp float</translation>
+    </message>
+    <message>
+        <location line="-16"/>
+        <source>Float enabled</source>
+        <translation>Đã bật Float</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+82"/>
+        <location line="+16"/>
+        <location line="+42"/>
+        <location line="+56"/>
+        <location line="+32"/>
+        <source>Disabled</source>
+        <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <location line="-206"/>
+        <source>Equalization voltage</source>
+        <translation>Điện áp cân bằng</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Storage voltage</source>
+        <translation>Điện áp lưu trữ</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Bulk</source>
+        <translation>Bulk</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Re-bulk voltage offset</source>
+        <translation>Độ lệch điện áp bulk lại</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
+        <translation>Khi điện áp pin giảm &lt;b&gt;%1V&lt;/b&gt; dưới điện áp float trong một phút, chu kỳ sạc sẽ bắt đầu lại.&lt;br&gt;&lt;br&gt; Điện áp kết quả mà tại đó chu kỳ sạc sẽ bắt đầu lại: &lt;b&gt;%2V&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Absorption</source>
+        <translation>Hấp thụ</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Absorption duration</source>
+        <translation>Thời lượng hấp thụ</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Adaptive</source>
+        <translation>Thích ứng</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fixed</source>
+        <translation>Cố định</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
+        <translation>Cùng một thời lượng hấp thụ được áp dụng mỗi ngày (khi có đủ năng lượng mặt trời). Lưu ý rằng tùy chọn này có thể dẫn đến sạc quá mức cho pin của bạn, đặc biệt với pin chì và các hệ thống xả nông hằng ngày. Hãy tham khảo nhà sản xuất pin của bạn để biết các cài đặt khuyến nghị.&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+23"/>
+        <source>See manual for details.</source>
+        <translation>Xem hướng dẫn sử dụng để biết chi tiết.</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>Maximum absorption time</source>
+        <translation>Thời gian hấp thụ tối đa</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Absorption time</source>
+        <translation>Thời gian hấp thụ</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
+        <translation>Thời lượng thực tế được xác định bởi điện áp pin khi bộ sạc năng lượng mặt trời khởi động vào buổi sáng.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Tail current</source>
+        <translation>Dòng đuôi</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enable tail current</source>
+        <translation>Bật dòng đuôi</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
+        <translation>Bộ sạc năng lượng mặt trời sẽ kết thúc hấp thụ và chuyển sang float khi dòng sạc giảm xuống dưới ngưỡng dòng đuôi.&lt;br&gt;&lt;br&gt;Lưu ý rằng dòng điện được giám sát phụ thuộc vào kiểu máy và cấu hình hệ thống. </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption</source>
+        <translation>Hấp thụ lặp lại</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enabled</source>
+        <translation>Đã bật</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+42"/>
+        <source> days</source>
+        <translation> ngày</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <location line="+42"/>
+        <source>Every day</source>
+        <translation>Mỗi ngày</translation>
+    </message>
+    <message>
+        <location line="-42"/>
+        <location line="+42"/>
+        <source>Every %1%2</source>
+        <translation>Mỗi %1%2</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
+        <translation>Cơ chế hấp thụ lặp lại được dùng để:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Định kỳ chèn một lần sạc hấp thụ, trong trường hợp thiết bị đang hoạt động ở chế độ &apos;giữ pin luôn được sạc&apos;.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Định kỳ sạc bổ sung pin lên 100%. Việc này đồng bộ SoC của pin và cho phép cân bằng cell ở pin lithium.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeated absorption duration</source>
+        <translation>Thời lượng hấp thụ lặp lại</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Equalization</source>
+        <translation>Cân bằng</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Equalization current percentage</source>
+        <translation>Phần trăm dòng cân bằng</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current during equalization will be this percentage of the max charge current.</source>
+        <translation>Dòng tối đa khi cân bằng sẽ bằng phần trăm này của dòng sạc tối đa.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Automatic equalization</source>
+        <translation>Cân bằng tự động</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Equalize periodically</source>
+        <translation>Cân bằng định kỳ</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Equalization stop mode</source>
+        <translation>Chế độ dừng cân bằng</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Maximum equalization duration</source>
+        <translation>Thời lượng cân bằng tối đa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Equalization duration</source>
+        <translation>Thời lượng cân bằng</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <location line="+76"/>
+        <source>Manual equalization</source>
+        <translation>Cân bằng thủ công</translation>
+    </message>
+    <message>
+        <location line="-72"/>
+        <source>Stop</source>
+        <translation>Dừng</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Bắt đầu ngay</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Voltage compensation</source>
+        <translation>Bù điện áp</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Temperature compensation</source>
+        <translation>Bù nhiệt độ</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Compensate temperature</source>
+        <translation>Bù nhiệt độ</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
+        <translation>Hệ số tính bằng mV trên mỗi độ %1 cho toàn bộ dàn pin, không phải cho mỗi cell.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fahrenheit</source>
+        <translation>Fahrenheit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Celsius</source>
+        <translation>Celsius</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Battery limits</source>
+        <translation>Giới hạn pin</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Low temperature cut-off</source>
+        <translation>Ngắt khi nhiệt độ thấp</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Cut-off at low temperature</source>
+        <translation>Ngắt ở nhiệt độ thấp</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Stop equalization?</source>
+        <translation>Dừng cân bằng?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Bắt đầu cân bằng?&lt;/b&gt;&lt;br&gt;Thời lượng của chu kỳ cân bằng được giới hạn tối đa 1 giờ.</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryLowVoltage</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryLowVoltage.qml" line="+18"/>
+        <source>Low SOC shutdown</source>
+        <translation>Tắt khi SOC thấp</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Shutdown on low SOC</source>
+        <translation>Tắt khi SOC thấp</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Shutdown SOC level</source>
+        <translation>Mức SOC tắt</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Restart SOC level</source>
+        <translation>Mức SOC khởi động lại</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+4"/>
+        <source>Dynamic cut off</source>
+        <translation>Ngắt động</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enabled</source>
+        <translation>Đã bật</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Disabled</source>
+        <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Low battery shut down</source>
+        <translation>Tắt do pin yếu</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Dynamic</source>
+        <translation>Động</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Low battery restart &amp; alarm</source>
+        <translation>Khởi động lại và báo động pin yếu</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge detect</source>
+        <translation>Phát hiện sạc</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+17"/>
+        <location line="+19"/>
+        <source>Sustain voltage</source>
+        <translation>Điện áp duy trì</translation>
+    </message>
+    <message>
+        <location line="-30"/>
+        <source>During the first 24 hours</source>
+        <translation>Trong 24 giờ đầu tiên</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>After the first 24 hours</source>
+        <translation>Sau 24 giờ đầu tiên</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Click for more info. about sustain voltage.</source>
+        <translation>Nhấn để biết thêm thông tin về điện áp duy trì.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
+        <translation>Khi pin bị để ở trạng thái xả sâu trong thời gian dài, có nguy cơ cao là chúng sẽ bị hỏng.&lt;br&gt;Để ngăn điều này, cơ chế duy trì sẽ kích hoạt và giữ pin ở điện áp tối thiểu bằng cách sạc với dòng nhỏ bất cứ khi nào cần thiết.&lt;br&gt;Để biết thêm thông tin, hãy tham khảo </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>controlling depth of discharge chapter</source>
+        <translation>chương kiểm soát độ sâu xả</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> of the </source>
+        <translation> của </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Energy Storage manual</source>
+        <translation>hướng dẫn sử dụng hệ thống lưu trữ năng lượng</translation>
+    </message>
+</context>
+<context>
+    <name>RodavaviDABatteryMonitor</name>
+    <message>
+        <location filename="../../qml/inverter-settings/RodavaviDABatteryMonitor.qml" line="+17"/>
+        <source>Battery monitor</source>
+        <translation>Bộ giám sát pin</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Peukert exponent</source>
+        <translation>Số mũ Peukert</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Charge efficiency factor</source>
+        <translation>Hệ số hiệu suất sạc</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Discharge floor</source>
+        <translation>Ngưỡng xả</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>State of charge when bulk finished</source>
+        <translation>Trạng thái sạc khi kết thúc bulk</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Synchronize SOC to 100%</source>
+        <translation>Đồng bộ SOC về 100%</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+9"/>
+        <source>Synchronize</source>
+        <translation>Đồng bộ</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Set battery SOC to 100%?</source>
+        <translation>Đặt SOC của pin thành 100%?</translation>
+    </message>
+</context>
+<context>
     <name>RodavaviDAStatusColumn</name>
     <message>
         <location filename="../../qml/inverterpages/RodavaviDAStatusColumn.qml" line="+72"/>
@@ -33635,6 +33730,30 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
 </context>
 <context>
+    <name>SmartChargerCurrentGroups</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerCurrentGroups.qml" line="+20"/>
+        <location line="+32"/>
+        <source>Maximum charge current</source>
+        <translation>Dòng sạc tối đa</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Minimum current (%1A)</source>
+        <translation>Dòng tối thiểu (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Low current (%1A)</source>
+        <translation>Dòng thấp (%1A)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum current (%1A)</source>
+        <translation>Dòng tối đa (%1A)</translation>
+    </message>
+</context>
+<context>
     <name>SmartChargerLiveValues</name>
     <message>
         <location filename="../../qml/accharger/SmartChargerLiveValues.qml" line="+52"/>
@@ -33737,6 +33856,65 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+37"/>
         <source>The power output will be disabled.</source>
         <translation>Đầu ra công suất sẽ bị tắt.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartChargerReconditionGroup</name>
+    <message>
+        <location filename="../../qml/accharger/SmartChargerReconditionGroup.qml" line="+17"/>
+        <source>Recondition</source>
+        <translation>Phục hồi</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Recondition current percentage</source>
+        <translation>Phần trăm dòng phục hồi</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
+        <translation>Bộ sạc sẽ cố gắng nâng điện áp pin lên điện áp phục hồi trong khi dòng điện thấp hơn ngưỡng này.&lt;br&gt;&lt;br&gt;Lưu ý rằng cài đặt này là phần trăm của dòng sạc.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Recondition stop mode</source>
+        <translation>Chế độ dừng phục hồi</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Maximum recondition duration</source>
+        <translation>Thời lượng phục hồi tối đa</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Recondition duration</source>
+        <translation>Thời lượng phục hồi</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+23"/>
+        <source>Manual recondition</source>
+        <translation>Phục hồi thủ công</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>Stop</source>
+        <translation>Dừng</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Start now</source>
+        <translation>Bắt đầu ngay</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Stop recondition?</source>
+        <translation>Dừng phục hồi?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
+        <translation>&lt;b&gt;Bắt đầu phục hồi?&lt;/b&gt;&lt;br&gt;Thời lượng của chu kỳ phục hồi được giới hạn tối đa 1 giờ.</translation>
     </message>
 </context>
 <context>
@@ -34186,7 +34364,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SolarChargerTrendsLoader</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+55"/>
+        <location filename="../../qml/solarcharger/SolarChargerTrendsLoader.qml" line="+65"/>
         <source>Trends are not available in this version.</source>
         <translation>Xu hướng không khả dụng trong phiên bản này.</translation>
     </message>
@@ -36437,9 +36615,9 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
 </context>
 <context>
-    <name>Utils</name>
+    <name>UtilsFormat</name>
     <message>
-        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+135"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1 ngày %2 giờ</translation>

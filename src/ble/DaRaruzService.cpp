@@ -1,5 +1,7 @@
 #include "ble/DaRaruzService.h"
 
+#include <TcProductFamilies.h>
+
 #include "ble/BleLog.h"
 #include "transport/KxRegisterIds.h"
 
@@ -8,8 +10,8 @@
 namespace {
 const QBluetoothUuid raruzCccd(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
 const QByteArray raruzNotifyOn("\x01\x00", 2);
-// A peer family whose older firmware announces a chunk size it cannot take.
-constexpr quint16 raruzShortChunkProduct = 0xC021;
+// A peer whose older firmware announces a chunk size it cannot take.
+constexpr quint16 raruzShortChunkProduct = TcProductFamilies::kStrevinC021;
 constexpr quint32 raruzShortChunkLastVersion = 0x020500;
 
 // One piece of a chunk: a secret's value may sit in a piece without its

@@ -21,10 +21,10 @@ class KxifXupdateRunner;
 // 0x001A with an offer or a file handed over by the user starts an update,
 // run by an UpdateRunner that owns the file and the engine. Everything else
 // passes through unchanged. GUI thread only.
-class KxifXupdater : public KxIf::Subscriber,
-                     public KxIf::Publisher,
-                     public KxIf::CtrlSubscriberAbstract,
-                     public KxIf::CtrlPublisher
+class KxifXupdater final : public KxIf::Subscriber,
+                           public KxIf::Publisher,
+                           public KxIf::CtrlSubscriberAbstract,
+                           public KxIf::CtrlPublisher
 {
 public:
     using TimerFunction = std::function<void(std::chrono::milliseconds, std::function<bool()>)>;

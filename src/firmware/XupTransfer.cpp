@@ -1,5 +1,7 @@
 #include "firmware/XupTransfer.h"
 
+#include <TcProductFamilies.h>
+
 #include "firmware/UpdateRegisters.h"
 #include "firmware/XupLog.h"
 #include "platform/logcore/KxLog.h"
@@ -25,11 +27,13 @@ constexpr quint8 AckDelayed = 0x40;
 constexpr quint8 AckBusyElsewhere = 0x82;
 constexpr quint8 AckResend = 0xC3;
 
-// Products whose data packets take long to be acknowledged: cellular
-// gateways and a smart-meter link.
+// A smart-meter link, which like the cellular gateways takes long to
+// acknowledge a data packet.
+constexpr quint16 SlowMeterLink = 0xC02F;
+
 bool slowDataProduct(quint16 productId)
 {
-    return productId == 0xC021 || productId == 0xC022 || productId == 0xC02C || productId == 0xC02F;
+    return TcProductFamilies::isStrevin(productId) || productId == SlowMeterLink;
 }
 
 const char* stepName(quint16 reg)

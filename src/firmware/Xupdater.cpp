@@ -1,5 +1,7 @@
 #include "firmware/Xupdater.h"
 
+#include <TcProductFamilies.h>
+
 #include "firmware/UpdateRegisters.h"
 #include "firmware/XupLog.h"
 #include "platform/logcore/KxLog.h"
@@ -119,7 +121,8 @@ void Xupdater::notifyEvt(quint16 reg, const quint8* data, quint16 len, KxregErr 
         const auto ack = word(data, len);
         quint16 acked = quint16(ack[0] | ack[1] << 8);
         // This gateway acknowledges on the acknowledgement register itself.
-        if (mFile && mFile->getProductId() == 0xC021 && acked == R::Ack && mWatch.reg() != R::Ack)
+        if (mFile && mFile->getProductId() == TcProductFamilies::kStrevinC021 && acked == R::Ack &&
+            mWatch.reg() != R::Ack)
             acked = mWatch.reg();
         if (acked != mWatch.reg())
             return;

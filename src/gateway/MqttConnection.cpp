@@ -4,6 +4,7 @@
 
 #include <MQTTAsync.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QMetaObject>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
@@ -11,31 +12,74 @@
 #include <cstring>
 #include <utility>
 
-// The context of every library callback. The owner cuts the link under the
-// mutex before it destroys the handle, so a callback running meanwhile either
-// posts to a living object or not at all; a posted call to an object that is
-// deleted before it runs is discarded by Qt.
-struct MqttConnection::Relay
+namespace {
+
+// The connections that library callbacks may still reach, by the number each
+// attempt gives the library as its context. The library calls back from its
+// own threads without holding its lock, so a callback can run while, or
+// just after, the owner destroys the handle; a pointer to anything the owner
+// frees would then be written through after it was freed. A number that is
+// no longer listed finds nothing. Never freed: callbacks may run while the
+// program exits.
+struct Targets
 {
     QMutex mutex;
-    MqttConnection* target = nullptr;
+    QHash<quintptr, MqttConnection*> byId;
+    quintptr lastId = 0;
+};
+
+Targets& targets()
+{
+    static Targets* const table = new Targets;
+    return *table;
+}
+
+quintptr enlist(MqttConnection* connection)
+{
+    Targets& table = targets();
+    QMutexLocker lock(&table.mutex);
+    table.byId.insert(++table.lastId, connection);
+    return table.lastId;
+}
+
+// Once this returns, no callback of that number reaches its connection.
+void forget(quintptr id)
+{
+    Targets& table = targets();
+    QMutexLocker lock(&table.mutex);
+    table.byId.remove(id);
+}
+
+} // namespace
+
+// One connection attempt: the number its callbacks carry, and what the
+// library reads of it while the handle lives.
+struct MqttConnection::Relay
+{
+    quintptr id = 0;
     // The library reads the handshake headers when the socket is up, long
     // after the connect call has returned.
     MQTTAsync_nameValue headers[2] = {{nullptr, nullptr}, {nullptr, nullptr}};
 
-    template <typename F> void post(F&& f)
+    static void* contextOf(const Relay* relay)
     {
-        QMutexLocker lock(&mutex);
-        if (target)
-            QMetaObject::invokeMethod(target, std::forward<F>(f), Qt::QueuedConnection);
+        return relay ? reinterpret_cast<void*>(relay->id) : nullptr;
     }
 
-    static Relay* of(void* context) { return static_cast<Relay*>(context); }
+    // Queued to the connection's thread, so that the call runs there; a
+    // posted call to an object deleted before it runs is discarded by Qt.
+    template <typename F> static void post(void* context, F&& f)
+    {
+        Targets& table = targets();
+        QMutexLocker lock(&table.mutex);
+        if (MqttConnection* target = table.byId.value(reinterpret_cast<quintptr>(context)))
+            QMetaObject::invokeMethod(
+                target, [target, f = std::forward<F>(f)] { f(target); }, Qt::QueuedConnection);
+    }
 
     static void connectionLost(void* context, char* /*cause*/)
     {
-        Relay* relay = of(context);
-        relay->post([t = relay->target] { t->onConnectionLost(); });
+        post(context, [](MqttConnection* t) { t->onConnectionLost(); });
     }
 
     static int messageArrived(void* context, char* topicName, int topicLen,
@@ -46,16 +90,14 @@ struct MqttConnection::Relay
         const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
         MQTTAsync_freeMessage(&message);
         MQTTAsync_free(topicName);
-        Relay* relay = of(context);
-        relay->post(
-            [t = relay->target, payload, topic] { emit t->messageReceived(payload, topic); });
+        post(context,
+             [payload, topic](MqttConnection* t) { emit t->messageReceived(payload, topic); });
         return 1;
     }
 
     static void connectSuccess(void* context, MQTTAsync_successData* /*data*/)
     {
-        Relay* relay = of(context);
-        relay->post([t = relay->target] { t->onConnected(); });
+        post(context, [](MqttConnection* t) { t->onConnected(); });
     }
 
     static void connectFailure(void* context, MQTTAsync_failureData* data)
@@ -63,8 +105,7 @@ struct MqttConnection::Relay
         const int code = data ? data->code : MQTTASYNC_FAILURE;
         const QString message =
             data && data->message ? QString::fromUtf8(data->message) : QString();
-        Relay* relay = of(context);
-        relay->post([t = relay->target, code, message] { t->onConnectFailed(code, message); });
+        post(context, [code, message](MqttConnection* t) { t->onConnectFailed(code, message); });
     }
 
     static void subscribeSuccess(void* context, MQTTAsync_successData* data)
@@ -72,35 +113,30 @@ struct MqttConnection::Relay
         // A granted QoS of 0x80 is the broker's refusal.
         const int token = data ? data->token : 0;
         const bool ok = data && data->alt.qos != 0x80;
-        Relay* relay = of(context);
-        relay->post([t = relay->target, token, ok] { t->onSubscribed(token, ok); });
+        post(context, [token, ok](MqttConnection* t) { t->onSubscribed(token, ok); });
     }
 
     static void subscribeFailure(void* context, MQTTAsync_failureData* data)
     {
         const int token = data ? data->token : 0;
-        Relay* relay = of(context);
-        relay->post([t = relay->target, token] { t->onSubscribed(token, false); });
+        post(context, [token](MqttConnection* t) { t->onSubscribed(token, false); });
     }
 
     static void unsubscribeSuccess(void* context, MQTTAsync_successData* data)
     {
         const int token = data ? data->token : 0;
-        Relay* relay = of(context);
-        relay->post([t = relay->target, token] { t->onUnsubscribed(token); });
+        post(context, [token](MqttConnection* t) { t->onUnsubscribed(token); });
     }
 
     static void unsubscribeFailure(void* context, MQTTAsync_failureData* data)
     {
         const int token = data ? data->token : 0;
-        Relay* relay = of(context);
-        relay->post([t = relay->target, token] { t->onUnsubscribed(token); });
+        post(context, [token](MqttConnection* t) { t->onUnsubscribed(token); });
     }
 
     static void disconnectDone(void* context)
     {
-        Relay* relay = of(context);
-        relay->post([t = relay->target] { t->onDisconnected(); });
+        post(context, [](MqttConnection* t) { t->onDisconnected(); });
     }
     static void disconnectSuccess(void* context, MQTTAsync_successData*)
     {
@@ -148,10 +184,7 @@ void MqttConnection::destroyHandle()
 {
     if (!mRelay)
         return;
-    {
-        QMutexLocker lock(&mRelay->mutex);
-        mRelay->target = nullptr;
-    }
+    forget(mRelay->id);
     MQTTAsync handle = mHandle;
     if (MQTTAsync_isConnected(handle)) {
         MQTTAsync_disconnectOptions options = MQTTAsync_disconnectOptions_initializer;
@@ -206,13 +239,14 @@ void MqttConnection::start(const QString& uri, Trust trust, const QString& trust
     mError = MqttError::NoError;
 
     mRelay = new Relay;
-    mRelay->target = this;
+    mRelay->id = enlist(this);
     MQTTAsync handle = nullptr;
     const QByteArray uriUtf8 = uri.toUtf8();
     const QByteArray id = mClientId.toUtf8();
     if (MQTTAsync_create(&handle, uriUtf8.constData(), id.constData(), MQTTCLIENT_PERSISTENCE_NONE,
                          nullptr) != MQTTASYNC_SUCCESS) {
         qCWarning(lcKxGateway) << "MQTT client could not be created for" << uri;
+        forget(mRelay->id);
         delete mRelay;
         mRelay = nullptr;
         setState(Connecting);
@@ -221,7 +255,8 @@ void MqttConnection::start(const QString& uri, Trust trust, const QString& trust
         return;
     }
     mHandle = handle;
-    MQTTAsync_setCallbacks(handle, mRelay, &Relay::connectionLost, &Relay::messageArrived, nullptr);
+    MQTTAsync_setCallbacks(handle, Relay::contextOf(mRelay), &Relay::connectionLost,
+                           &Relay::messageArrived, nullptr);
 
     mUserUtf8 = mUser.toUtf8();
     mPasswordUtf8 = mPassword.toUtf8();
@@ -235,7 +270,7 @@ void MqttConnection::start(const QString& uri, Trust trust, const QString& trust
     options.automaticReconnect = 0;
     options.onSuccess = &Relay::connectSuccess;
     options.onFailure = &Relay::connectFailure;
-    options.context = mRelay;
+    options.context = Relay::contextOf(mRelay);
     if (!mUser.isEmpty())
         options.username = mUserUtf8.constData();
     if (!mPassword.isEmpty())
@@ -278,7 +313,7 @@ void MqttConnection::disconnectFromHost()
     options.timeout = 1000;
     options.onSuccess = &Relay::disconnectSuccess;
     options.onFailure = &Relay::disconnectFailure;
-    options.context = mRelay;
+    options.context = Relay::contextOf(mRelay);
     if (MQTTAsync_disconnect(mHandle, &options) != MQTTASYNC_SUCCESS)
         QMetaObject::invokeMethod(
             this, [this] { onDisconnected(); }, Qt::QueuedConnection);
@@ -291,7 +326,7 @@ MqttSubscription* MqttConnection::subscribe(const QString& topic, int qos)
     MQTTAsync_responseOptions options = MQTTAsync_responseOptions_initializer;
     options.onSuccess = &Relay::subscribeSuccess;
     options.onFailure = &Relay::subscribeFailure;
-    options.context = mRelay;
+    options.context = Relay::contextOf(mRelay);
     const QByteArray filter = topic.toUtf8();
     if (MQTTAsync_subscribe(mHandle, filter.constData(), qos, &options) != MQTTASYNC_SUCCESS)
         return nullptr;
@@ -319,7 +354,7 @@ void MqttConnection::unsubscribe(const QString& topic)
     MQTTAsync_responseOptions options = MQTTAsync_responseOptions_initializer;
     options.onSuccess = &Relay::unsubscribeSuccess;
     options.onFailure = &Relay::unsubscribeFailure;
-    options.context = mRelay;
+    options.context = Relay::contextOf(mRelay);
     const QByteArray filter = topic.toUtf8();
     if (MQTTAsync_unsubscribe(mHandle, filter.constData(), &options) != MQTTASYNC_SUCCESS) {
         for (MqttSubscription* s : std::as_const(matching))

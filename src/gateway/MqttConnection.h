@@ -132,7 +132,7 @@ private:
     MqttError::Code mError = MqttError::NoError;
 
     // One library handle and one relay per connection attempt: callbacks of
-    // an earlier attempt find their relay cut off and are dropped.
+    // an earlier attempt find their number no longer listed and are dropped.
     void* mHandle = nullptr;
     Relay* mRelay = nullptr;
 

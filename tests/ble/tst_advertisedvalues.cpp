@@ -140,7 +140,7 @@ void TestAdvertisedValues::decode_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QByteArray>("record");
-    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("vectorKey");
     QTest::addColumn<QStringList>("values");
     QFile file(tcSourceFile(ADVERTISEMENT_VECTORS_FILE));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -155,10 +155,10 @@ void TestAdvertisedValues::decode()
 {
     QFETCH(QString, status);
     QFETCH(QByteArray, record);
-    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, vectorKey);
     QFETCH(QStringList, values);
     Rec::Key k{};
-    std::copy(key.cbegin(), key.cend(), k.begin());
+    std::copy(vectorKey.cbegin(), vectorKey.cend(), k.begin());
     const auto* bytes = reinterpret_cast<const quint8*>(record.constData());
     const Rec::Decoded decoded = Rec::decode(bytes, int(record.size()), &k);
     QCOMPARE(statusText(decoded.status), status);

@@ -131,12 +131,14 @@ void TestDbusMqttClient::readAndWriteByPrefix()
 
 void TestDbusMqttClient::valuesAndRpcOnOneConnection()
 {
+    const qint64 logMark = mBroker.logMark();
     auto client = connectedLocalClient();
     QVERIFY(client);
     client->subscribe(QStringLiteral("N/%1/#").arg(kPortalId));
     client->subscribe(QStringLiteral("N"));
     const QByteArray id = client->clientId().toUtf8();
-    QTRY_COMPARE_WITH_TIMEOUT(mBroker.log().count("Received SUBSCRIBE from " + id), 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mBroker.logSince(logMark).count("Received SUBSCRIBE from " + id), 3,
+                              kWaitMs);
 
     QSignalSpy received(client.get(), &DbusMqttClient::received);
     QSignalSpy results(client.get(), &MqttRpcClientQt::command_result);

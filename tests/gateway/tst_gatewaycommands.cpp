@@ -35,7 +35,7 @@ struct Answer
 };
 } // namespace
 
-class CommandsHost : public GatewayChildHost
+class CommandsHost final : public GatewayChildHost
 {
 public:
     QList<Answer> answers;

@@ -29,7 +29,7 @@ constexpr quint16 kGatewayId = 1;
 
 // The transport side of a session: device ids from 1, mirrored services in a
 // real item tree, and a record of what the hub was told.
-class TestHost : public GatewayChildHost
+class TestHost final : public GatewayChildHost
 {
 public:
     KxQItemLocal root;

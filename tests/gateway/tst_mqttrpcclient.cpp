@@ -2,6 +2,7 @@
 // TCP, TLS to the portal broker, a secure websocket through a gateway's web
 // server) and the ways they must fail, and the simulated gateway's replies.
 #include "gateway/DbusMqttClient.h"
+#include "gateway/MqttConnection.h"
 #include "gateway/MqttRpcClientQt.h"
 #include "gateway/OpCommand.h"
 #include "gateway/PortalEndpoints.h"
@@ -14,7 +15,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,7 @@ private slots:
     void neverAnsweredExpiresOnce();
     void closeUnsubscribesBeforeDisconnect();
     void closeNeverConnected();
+    void connectionGoesWhileMessagesArrive();
 
 private:
     enum Variant { Plain, PortalTls, WebSocket, WebSocketData };
@@ -108,6 +112,7 @@ void TestMqttRpcClient::connectAndCall_data()
 void TestMqttRpcClient::connectAndCall()
 {
     QFETCH(int, variant);
+    const qint64 logMark = mBroker.logMark();
     auto client = makeClient(Variant(variant));
     QVERIFY(client->clientId().startsWith(QStringLiteral("qt-") + kPortalId + QLatin1Char('-')));
     QSignalSpy connected(client.get(), &MqttRpcClientQt::connected);
@@ -122,8 +127,8 @@ void TestMqttRpcClient::connectAndCall()
     // The reply subscription is asked for just before connected: give the
     // broker a moment by a round trip that needs no reply topic.
     QTRY_COMPARE_WITH_TIMEOUT(
-        mBroker.log().count(("Received SUBSCRIBE from " + client->clientId()).toUtf8()), 1,
-        kWaitMs);
+        mBroker.logSince(logMark).count(("Received SUBSCRIBE from " + client->clientId()).toUtf8()),
+        1, kWaitMs);
 
     mSim->setScript(QStringLiteral("kxreg-get-set"), GatewaySim::answerDone());
     const qsizetype before = mSim->rpcRequests().size();
@@ -222,12 +227,13 @@ void TestMqttRpcClient::gatewayReplies()
         GatewaySim::answerOutOfOrder(), GatewaySim::answerFinishedWithoutFeedback(),
         GatewaySim::answerUnknownId(), GatewaySim::answerNulInString()};
     mSim->setScript(QStringLiteral("kxreg-device-list"), scripts[scriptIndex]);
+    const qint64 logMark = mBroker.logMark();
     auto client = makeClient(Plain);
     QSignalSpy connected(client.get(), &MqttRpcClientQt::connected);
     QVERIFY(connected.wait(kWaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(
-        mBroker.log().count(("Received SUBSCRIBE from " + client->clientId()).toUtf8()), 1,
-        kWaitMs);
+        mBroker.logSince(logMark).count(("Received SUBSCRIBE from " + client->clientId()).toUtf8()),
+        1, kWaitMs);
     QSignalSpy requests(mSim.get(), &GatewaySim::requestReceived);
     QString marker;
     bool markerSeen = false;
@@ -294,6 +300,7 @@ void TestMqttRpcClient::neverAnsweredExpiresOnce()
 
 void TestMqttRpcClient::closeUnsubscribesBeforeDisconnect()
 {
+    const qint64 logMark = mBroker.logMark();
     auto* client =
         new DbusMqttClient(QHostAddress(QHostAddress::LocalHost), mBroker.tcpPort(), kPortalId);
     QPointer<MqttRpcClientQt> guard(client);
@@ -302,11 +309,13 @@ void TestMqttRpcClient::closeUnsubscribesBeforeDisconnect()
     client->subscribe(QStringLiteral("N/%1/keepalive").arg(kPortalId));
     client->subscribe(QStringLiteral("N/%1/full_publish_completed").arg(kPortalId));
     const QByteArray id = client->clientId().toUtf8();
-    QTRY_COMPARE_WITH_TIMEOUT(mBroker.log().count("Received SUBSCRIBE from " + id), 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mBroker.logSince(logMark).count("Received SUBSCRIBE from " + id), 3,
+                              kWaitMs);
     client->closeAndDelete();
     QTRY_VERIFY_WITH_TIMEOUT(!guard, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(mBroker.log().contains("Received DISCONNECT from " + id), kWaitMs);
-    const QByteArray log = mBroker.log();
+    QTRY_VERIFY_WITH_TIMEOUT(mBroker.logSince(logMark).contains("Received DISCONNECT from " + id),
+                             kWaitMs);
+    const QByteArray log = mBroker.logSince(logMark);
     const qsizetype disconnectAt = log.indexOf("Received DISCONNECT from " + id);
     const QByteArray before = log.left(disconnectAt);
     QCOMPARE(before.count("Received UNSUBSCRIBE from " + id), 3);
@@ -322,6 +331,52 @@ void TestMqttRpcClient::closeNeverConnected()
     QCOMPARE(errors.first().first().toInt(), 256);
     client->closeAndDelete();
     QTRY_VERIFY_WITH_TIMEOUT(!guard, kWaitMs);
+}
+
+// The library calls back from its own thread, so a connection deleted while
+// a burst of messages still arrives for it meets callbacks that are already
+// on their way; none of them may reach the connection or anything it freed
+// (under the sanitizers a write through a freed context ends the run).
+void TestMqttRpcClient::connectionGoesWhileMessagesArrive()
+{
+    const auto connection = [this](const QString& id) {
+        auto c = std::make_unique<MqttConnection>();
+        c->setHostname(QStringLiteral("127.0.0.1"));
+        c->setPort(mBroker.tcpPort());
+        c->setClientId(id);
+        c->connectToHost();
+        return c;
+    };
+    const auto allConnected = [](const auto& list) {
+        return std::all_of(list.begin(), list.end(),
+                           [](const auto& c) { return c->state() == MqttConnection::Connected; });
+    };
+    const std::unique_ptr<MqttConnection> sender = connection(QStringLiteral("burst-sender"));
+    std::vector<std::unique_ptr<MqttConnection>> receivers;
+    for (int i = 0; i < 20; ++i)
+        receivers.push_back(connection(QStringLiteral("burst-receiver-%1").arg(i)));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        sender->state() == MqttConnection::Connected && allConnected(receivers), kWaitMs);
+    std::vector<MqttSubscription*> subscriptions;
+    for (const auto& r : receivers) {
+        subscriptions.push_back(r->subscribe(QStringLiteral("burst/#")));
+        QVERIFY(subscriptions.back());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(subscriptions.begin(), subscriptions.end(),
+                    [](MqttSubscription* s) { return s->state() == MqttSubscription::Subscribed; }),
+        kWaitMs);
+    QSignalSpy first(receivers.front().get(), &MqttConnection::messageReceived);
+    const QByteArray payload(512, 'x');
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(sender->publish(QStringLiteral("burst/%1").arg(i), payload));
+    QVERIFY(first.wait(kWaitMs));
+    // One by one while the library still hands on the burst to the others;
+    // what was posted for a deleted one is dropped with it.
+    while (!receivers.empty()) {
+        receivers.pop_back();
+        QCoreApplication::processEvents();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMqttRpcClient)

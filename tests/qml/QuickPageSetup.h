@@ -137,7 +137,8 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
           "SettingsSyncHelper", "UrlHandler",       "MinimumFwVersionReader", "HttpUpdater",
           "ItemService",        "FirmwareManager",  "RemoteConsole",          "LogHandler",
           "XupUpdateFinder",    "BupUpdateFinder",  "DupUpdateFinder",        "VffUpdateFinder",
-          "VupUpdateFinder",    "EvcsUpdateFinder", "DeviceDiscovery",        "KxRegsHelper"})
+          "VupUpdateFinder",    "EvcsUpdateFinder", "DeviceDiscovery",        "KxRegsHelper",
+          "updateChecker"})
         context->setContextProperty(QString::fromLatin1(name),
                                     QVariant::fromValue<QObject*>(nullptr));
     // The product store below the run's data folder, with the password and

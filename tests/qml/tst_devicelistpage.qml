@@ -49,6 +49,11 @@ Item {
 
         property var window: null
 
+        Component {
+            id: labelComponent
+            Label { text: "Barn" }
+        }
+
         function init() {
             TestTree.clear()
             TestOpenedUrls.clear()
@@ -218,6 +223,11 @@ Item {
             var name = child(row, "nameLabel")
             compare(name.text, "<b>Barn</b>")
             compare(name.textFormat, Text.PlainText)
+            // Plain text items, yet in the face the page's labels have.
+            var label = createTemporaryObject(labelComponent, window.contentItem)
+            verify(label.font.family !== "")
+            compare(name.font.family, label.font.family)
+            compare(child(row, "secondLineLabel").font.family, label.font.family)
             verify(child(row, "productIcon").source.toString().indexOf("/theme/") !== -1)
             mouseClick(child(row, "tapArea"))
             tryCompare(window.stackView, "depth", 2)
@@ -577,6 +587,29 @@ Item {
                     item = anchorView.itemAtIndex(i)
             verify(item)
             compare(item.y - anchorView.contentY, -20)
+        }
+
+        // A new view asks for no rows beyond its viewport (rows of 50 in 400)
+        // until a frame is on screen; from then on it keeps them ready for
+        // scrolling.
+        function test_rowsBelowViewportFollowFirstFrame() {
+            var win = Qt.createQmlObject(
+                        "import QtQuick; import qml; Window {"
+                        + " width: 300; height: 400; visible: true;"
+                        + " property alias view: view;"
+                        + " Item { width: 300; height: 400;"
+                        + "  DevicesListView { id: view; width: 300; footer: null; model: 30;"
+                        + "   delegate: Rectangle { required property int index;"
+                        + "    readonly property string bindPrefix: 'r' + index;"
+                        + "    width: 300; height: 50 } } } }", top, "firstFrameWindow")
+            var view = win.view
+            view.forceLayout()
+            verify(view.itemAtIndex(7) !== null, "a row on show")
+            compare(view.cacheBuffer, 0, "no rows below the viewport for the first frame")
+            tryCompare(view, "cacheBuffer", 640)
+            tryVerify(function() { return view.itemAtIndex(12) !== null })
+            win.destroy()
+            wait(0)
         }
 
         function test_anchorAtTopIsCleared() {

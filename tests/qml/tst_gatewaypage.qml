@@ -256,6 +256,22 @@ TestCase {
         compare(OrlinConsole.generation(data.stored, data.classic, data.newUi), data.result)
     }
 
+    // The portal's word for a model; the cellular gateway's id comes from the
+    // product catalogue, so a lost name there leaves it without one.
+    function test_portalDeviceType_data() {
+        return [
+            { tag: "cellular gateway 520", id: 0xC021, word: "strevin" },
+            { tag: "other cellular gateway", id: 0xC022, word: "" },
+            { tag: "gateway of a group", id: 0xC00B, word: "orlinsmall" },
+            { tag: "id as text", id: "49153", word: "orlinone" },
+            { tag: "unknown", id: 0xA042, word: "" }
+        ]
+    }
+
+    function test_portalDeviceType(data) {
+        compare(OrlinConsole.deviceType(data.id), data.word)
+    }
+
     function test_consoleOpens() {
         var page = makePage()
         page.openRemoteConsole()

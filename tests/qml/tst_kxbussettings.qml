@@ -763,6 +763,9 @@ Item {
                 compare(list.model.get(i).shortId, data.ids[i])
             compare(list.model.get(0).phase, "Phase 1")
             compare(findChild(settings, "unitColumn").height, data.height)
+            // The view makes its rows as it lays out, which a loaded machine
+            // may not have done yet.
+            tryVerify(function () { return list.itemAtIndex(data.ids.length - 1) !== null }, 5000)
             if (data.badges) {
                 var texts = []
                 for (var j = 0; j < data.ids.length; ++j)
@@ -788,6 +791,7 @@ Item {
             var settings = settingsOf(page, "pageSettingsKxbusSystem")
             var list = findChild(settings, "unitList")
             // In the list: 0, 3 (phase 1), then 1 (phase 2).
+            tryVerify(function () { return list.itemAtIndex(2) !== null }, 5000)
             var row = list.itemAtIndex(2)
             compare(row.shortId, 1)
             TestTree.clearWrites()

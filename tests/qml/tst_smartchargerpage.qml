@@ -5,7 +5,8 @@ import qml
 
 // The smart charger's device page over the test tree: the short off-reason
 // texts, which state the status and Graph widgets show, the off-reason
-// button, and the History page that waits for its tab.
+// button, the History page that waits for its tab, and room for the state's
+// text above the curve and the values.
 Item {
     id: top
     width: 600
@@ -16,6 +17,11 @@ Item {
     Component {
         id: pageComponent
         PageSmartCharger { width: 600; height: 800 }
+    }
+
+    Component {
+        id: sizedPageComponent
+        PageSmartCharger {}
     }
 
     TestCase {
@@ -35,6 +41,8 @@ Item {
 
         function cleanup() {
             TestTree.clear()
+            VStyle.windowWidth = 0
+            Translations.selectLanguage("en")
         }
 
         function makePage(values) {
@@ -107,6 +115,46 @@ Item {
             tryVerify(function () { return loader.item !== null })
             swipe.currentIndex = 0
             verify(loader.item !== null)
+        }
+
+        // The longest state texts (German bulk, English storage) in the
+        // shortest window: the wrapped text ends above the large layout's
+        // curve, and within the state panel of the narrow one. A text that
+        // fits leaves the panel at its usual height.
+        function test_stateTextClearOfCurve_data() {
+            return [
+                { tag: "large, de, bulk", width: 1280, language: "de", state: 3 },
+                { tag: "large, en, storage", width: 1280, language: "en", state: 6 },
+                { tag: "narrow, de, storage", width: 700, language: "de", state: 6 },
+                { tag: "narrow, en, absorption", width: 700, language: "en", state: 4, panelHeight: 280 },
+            ]
+        }
+
+        function test_stateTextClearOfCurve(data) {
+            VStyle.windowWidth = data.width
+            Translations.selectLanguage(data.language)
+            TestTree.produce(uid("/State"), data.state)
+            var page = createTemporaryObject(sizedPageComponent, top,
+                                             { "bindPrefix": top.service, "width": data.width, "height": 536 })
+            verify(page)
+            tryVerify(function () { return page.items !== null }, 5000)
+            page.itemsLoadAllowed = true
+            compare(page.large, data.width > 720)
+            var text = findChild(page, "stateDescription")
+            // Rich text reports one line, whatever it wraps to.
+            verify(text.height > (data.panelHeight ? 1 : 4) * 18, text.height)
+            var status = findChild(page, "statusPage")
+            var textBottom = text.mapToItem(status, 0, text.height).y
+            var panel = findChild(page, "mainWidget")
+            verify(textBottom <= panel.y + panel.height, textBottom + " > " + (panel.y + panel.height))
+            if (data.panelHeight)
+                compare(panel.height, data.panelHeight)
+            if (page.large) {
+                var curve = findChild(page, "largeCurve")
+                tryVerify(function () { return curve.item !== null })
+                verify(curve.visible)
+                verify(textBottom <= curve.y, textBottom + " > " + curve.y)
+            }
         }
     }
 }

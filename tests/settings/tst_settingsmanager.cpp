@@ -431,7 +431,7 @@ void TstSettingsManager::extendedDataKept()
         write(QStringLiteral("trends.vozo"), demoFile("v6.51", R"("0xA389")", R"("/Soc": 50)",
                                                       R"(, "extendedData": {"trends": [[1, 2]]})"));
     QVERIFY(!manager.createFakeTarget(trends).isEmpty());
-    const QJsonObject expected{{"trends", QJsonArray{QJsonArray{1, 2}}}};
+    const QJsonObject expected{{"trends", QJsonArray{QJsonValue(QJsonArray{1, 2})}}};
     QCOMPARE(manager.getExtendedData(), expected);
     // A file without extended data of its own leaves what the last one had.
     const QString plain =

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
@@ -40,6 +41,19 @@ QByteArray MosquittoBroker::log()
     QFile file(logFile());
     return file.open(QIODevice::ReadOnly) ? mProcess.readAll() + file.readAll()
                                           : mProcess.readAll();
+}
+
+qint64 MosquittoBroker::logMark() const
+{
+    return QFileInfo(logFile()).size();
+}
+
+QByteArray MosquittoBroker::logSince(qint64 mark) const
+{
+    QFile file(logFile());
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(mark))
+        return {};
+    return file.readAll();
 }
 
 QString MosquittoBroker::start()

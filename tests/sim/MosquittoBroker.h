@@ -35,6 +35,11 @@ public:
     // What the broker logged so far (its start-up errors, then its log file).
     QByteArray log();
     QString logFile() const;
+    // Where the log file ends now, and what the broker logged after that: a
+    // client's id is random in a small range, so a count over the whole log
+    // can meet an earlier client that had the same one.
+    qint64 logMark() const;
+    QByteArray logSince(qint64 mark) const;
 
     static quint16 freePort();
 

@@ -213,9 +213,15 @@ public:
             return nullptr;
         }
         click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
-        if (!QTest::qWaitFor([this] { return stack()->property("depth").toInt() == 2; },
-                             timeoutMs)) {
-            *why = QStringLiteral("no page was pushed");
+        // A stack view drops pointer events while its push transition runs,
+        // which a loaded machine stretches past the first tap of a test.
+        if (!QTest::qWaitFor(
+                [this] {
+                    return stack()->property("depth").toInt() == 2 &&
+                           !stack()->property("busy").toBool();
+                },
+                timeoutMs)) {
+            *why = QStringLiteral("no page was pushed, or its push did not end");
             return nullptr;
         }
         return stackTop();

@@ -1,24 +1,22 @@
 #include "app/labelscan/LabelScanner.h"
 
+#include "app/labelscan/LabelCamera.h"
 #include "app/labelscan/ProductLabel.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QPluginLoader>
 #include <QtCore/QTimer>
-#include <QtMultimedia/QCameraDevice>
-#include <QtMultimedia/QMediaDevices>
-#include <QtMultimedia/QVideoFrame>
-#include <QtMultimedia/QVideoSink>
 #include <QtQml/QQmlEngine>
-
-#include <ZXing/ReadBarcode.h>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcLabelScan, "kx.app.labelscan")
 
-// Camera frames are large; a label's code needs far fewer pixels.
-constexpr int kMaxDecodeSide = 1280;
+// Searched for in the library paths (beside the program in its build, and
+// where QT_PLUGIN_PATH points), then in the installed program's ../lib.
+const char* const kCameraPlugin = "labelscan/kx_labelcamera";
 
 } // namespace
 
@@ -38,6 +36,23 @@ void LabelScanner::registerQmlType()
     qmlRegisterType<LabelScanner>("com.tamselo.tamselo_connect", 1, 0, "LabelScanner");
 }
 
+const LabelCamera* LabelScanner::camera()
+{
+    static const LabelCamera* const loaded = [] {
+        QPluginLoader loader(QString::fromLatin1(kCameraPlugin));
+        if (!loader.load()) {
+            loader.setFileName(QCoreApplication::applicationDirPath() + QLatin1String("/../lib/") +
+                               QLatin1String(kCameraPlugin));
+        }
+        // The instance stays with the library, which stays loaded.
+        auto* camera = qobject_cast<LabelCamera*>(loader.instance());
+        if (!camera)
+            qCWarning(lcLabelScan) << "[LBLSCN] no camera plugin:" << loader.errorString();
+        return camera;
+    }();
+    return loaded;
+}
+
 QObject* LabelScanner::videoSink() const
 {
     return mSink.data();
@@ -45,14 +60,20 @@ QObject* LabelScanner::videoSink() const
 
 void LabelScanner::setVideoSink(QObject* sink)
 {
-    auto* videoSink = qobject_cast<QVideoSink*>(sink);
-    if (videoSink == mSink)
+    if (sink == mSink)
         return;
-    if (mSink)
-        disconnect(mSink, nullptr, this, nullptr);
-    mSink = videoSink;
-    if (mSink)
-        connect(mSink, &QVideoSink::videoFrameChanged, this, &LabelScanner::onFrame);
+    QObject::disconnect(mFrames);
+    mSink = nullptr;
+    if (sink) {
+        if (const LabelCamera* frames = camera()) {
+            mFrames = frames->followFrames(
+                sink, this, [this] { return mProcessing && !mDecoding.isRunning(); },
+                [this](QImage image) { onFrame(std::move(image)); });
+            // Anything but a video sink reads as none.
+            if (mFrames)
+                mSink = sink;
+        }
+    }
     emit videoSinkChanged();
 }
 
@@ -60,9 +81,10 @@ void LabelScanner::requestCameraPermission()
 {
     // Answered later, as a platform's permission dialog would be.
     QTimer::singleShot(0, this, [this] {
-        const bool camera = !QMediaDevices::videoInputs().isEmpty();
-        qCInfo(lcLabelScan) << "[LBLSCN] camera available:" << camera;
-        emit cameraPermissionChanged(camera);
+        const LabelCamera* frames = camera();
+        const bool available = frames && frames->hasCamera();
+        qCInfo(lcLabelScan) << "[LBLSCN] camera available:" << available;
+        emit cameraPermissionChanged(available);
     });
 }
 
@@ -84,31 +106,14 @@ void LabelScanner::injectLabelText(const QString& text)
 
 std::optional<QString> LabelScanner::decodeImage(const QImage& image)
 {
-    if (image.isNull())
+    const LabelCamera* reader = camera();
+    if (!reader)
         return std::nullopt;
-    QImage gray = image;
-    if (gray.width() > kMaxDecodeSide || gray.height() > kMaxDecodeSide)
-        gray = gray.scaled(kMaxDecodeSide, kMaxDecodeSide, Qt::KeepAspectRatio,
-                           Qt::SmoothTransformation);
-    gray = gray.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(),
-                                ZXing::ImageFormat::Lum, static_cast<int>(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::DataMatrix);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid())
-        return std::nullopt;
-    return QString::fromStdString(result.text());
+    return reader->decodeImage(image);
 }
 
-void LabelScanner::onFrame(const QVideoFrame& frame)
+void LabelScanner::onFrame(QImage image)
 {
-    if (!mProcessing || mDecoding.isRunning() || !frame.isValid())
-        return;
-    // The picture is taken here, on the thread that owns the frame.
-    QImage image = frame.toImage();
-    if (image.isNull())
-        return;
     mDecoding.setFuture(QtConcurrent::run(&LabelScanner::decodeImage, std::move(image)));
 }
 

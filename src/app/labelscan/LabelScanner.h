@@ -9,8 +9,7 @@
 
 #include <optional>
 
-class QVideoFrame;
-class QVideoSink;
+class LabelCamera;
 
 // Reads product labels from the frames of a camera picture for the label scan
 // view: the view hands it the video sink of its picture and switches the
@@ -39,7 +38,8 @@ public:
     // (tests, and codes typed in by hand): the same checks, the same report.
     Q_INVOKABLE void injectLabelText(const QString& text);
 
-    // The text of the first code found in a picture.
+    // The text of the first code found in a picture; none without the
+    // camera plugin.
     static std::optional<QString> decodeImage(const QImage& image);
 
 signals:
@@ -49,11 +49,15 @@ signals:
     void scanResult(const QVariantMap& result);
 
 private:
-    void onFrame(const QVideoFrame& frame);
+    // Loaded once, on first use; null (and said once) when it is missing.
+    static const LabelCamera* camera();
+
+    void onFrame(QImage image);
     void onDecoded();
     void takeText(const QString& text);
 
-    QPointer<QVideoSink> mSink;
+    QPointer<QObject> mSink;
+    QMetaObject::Connection mFrames;
     QFutureWatcher<std::optional<QString>> mDecoding;
     QString mLastText;
     bool mProcessing = false;

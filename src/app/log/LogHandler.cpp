@@ -21,8 +21,7 @@
 #include <memory>
 
 std::atomic<QtMessageHandler> LogHandler::mQtDefaultHandler{nullptr};
-QQueue<QByteArray> LogHandler::mLogQueue;
-qsizetype LogHandler::mLogQueueBytes = 0;
+LogLineBuffer LogHandler::mLogQueue(MaxLogLines, MaxLogBytes);
 QMutex LogHandler::mLogQueueMutex;
 
 // The log files' own housekeeping.
@@ -142,10 +141,6 @@ void LogHandler::installOnce()
     if (mQtDefaultHandler.load())
         return;
 
-    {
-        QMutexLocker lock(&mLogQueueMutex);
-        mLogQueue.reserve(MaxLogLines);
-    }
     // Pattern before handler, so every buffered line has the same form.
     qSetMessagePattern(QString::fromLatin1(kMessagePattern));
     // Qt hands back its default handler when none was installed before.
@@ -166,15 +161,10 @@ void LogHandler::messageHandler(QtMsgType type, const QMessageLogContext& contex
         return;
 
     // Formatted before taking the lock, which covers only the queue.
-    QByteArray line = bufferedLine(type, context, message);
+    const QByteArray line = bufferedLine(type, context, message);
     {
         QMutexLocker lock(&mLogQueueMutex);
-        while (!mLogQueue.isEmpty() &&
-               (mLogQueue.size() >= MaxLogLines || mLogQueueBytes + line.size() > MaxLogBytes))
-            mLogQueueBytes -= mLogQueue.dequeue().size();
-        // A single line longer than the whole bound is still kept, alone.
-        mLogQueueBytes += line.size();
-        mLogQueue.enqueue(std::move(line));
+        mLogQueue.append(line);
     }
 
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
@@ -186,12 +176,12 @@ void LogHandler::messageHandler(QtMsgType type, const QMessageLogContext& contex
 
 QString LogHandler::getLog() const
 {
-    QList<QByteArray> lines;
+    LogLineBuffer lines(0, 0);
     {
         QMutexLocker lock(&mLogQueueMutex);
         lines = mLogQueue; // shared copy; the join happens unlocked
     }
-    return QString::fromUtf8(lines.join('\n'));
+    return QString::fromUtf8(lines.joined());
 }
 
 void LogHandler::setSupportLogProductSource(SupportLogProductsProvider products,

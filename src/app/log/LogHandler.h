@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/log/LogLineBuffer.h"
 #include "app/log/SupportLogSource.h"
 #include "platform/qslog/QsLogDest.h"
 
@@ -7,7 +8,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
-#include <QtCore/QQueue>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
@@ -120,8 +120,7 @@ private:
     // Null until the first construction; set means installation is done.
     static std::atomic<QtMessageHandler> mQtDefaultHandler;
     // UTF-8, half the room of the same text in a QString.
-    static QQueue<QByteArray> mLogQueue;
-    static qsizetype mLogQueueBytes;
+    static LogLineBuffer mLogQueue;
     static QMutex mLogQueueMutex; // taken after the kit's lock, never before it
 
     // Absolute path of the file name with "%1" still in it.

@@ -56,6 +56,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QFont>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QScreen>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtQml/QQmlApplicationEngine>
@@ -93,8 +94,9 @@ void registerThemeFaces(ThemeFonts::Faces faces)
 } // namespace
 
 WindowRun::WindowRun(QApplication& app, const QString& link, Startup::Dictionary& dictionary,
-                     std::future<void> tablesRead)
-    : mApp(app), mLink(link), mDictionary(dictionary), mTablesRead(std::move(tablesRead))
+                     std::future<void> tablesRead, std::future<void> fontListRead)
+    : mApp(app), mLink(link), mDictionary(dictionary), mTablesRead(std::move(tablesRead)),
+      mFontListRead(std::move(fontListRead))
 {
 }
 
@@ -352,6 +354,8 @@ void WindowRun::registerFonts()
     // faces every glyph went through the system's fallback search, opening
     // font after font, and the icons came out as wrong glyphs until the
     // faces arrived.
+    if (mFontListRead.valid())
+        mFontListRead.get();
     registerThemeFaces(ThemeFonts::Faces::FirstPage);
 }
 
@@ -409,10 +413,14 @@ void WindowRun::aboutToQuit()
     QLOG_INFO() << "App is about to quit";
     mParts.stop();
 
-    // The pages go before the objects they refer to.
+    // The pages go before the objects they refer to. The component cache
+    // goes with the engine, not before: a component that was still loading
+    // at the quit is compiled on the engine's loader thread, and clearing
+    // the cache frees what that thread is working on (a crash at quit,
+    // seen with an empty disk cache). The engine stops its loader thread
+    // before it frees its types.
     if (mEngine) {
         mEngine->clearSingletons();
-        mEngine->clearComponentCache();
         mEngine.reset();
     }
     QLOG_INFO() << "QML Application engine deleted";
@@ -460,6 +468,14 @@ int runWindow(int& argc, char** argv)
     // application object goes).
     std::future<void> sqlDriverLoaded =
         std::async(std::launch::async | std::launch::deferred, ProductDb::loadDriver);
+    // The system's font list, which the theme's faces must follow, is read
+    // beside the engine's making too, once the font configuration is there;
+    // the font database is shared by threads under its own lock.
+    std::future<void> fontListRead = std::async(std::launch::async | std::launch::deferred,
+                                                [fonts = std::move(fontsRead)]() mutable {
+                                                    fonts.get();
+                                                    QFontDatabase::families();
+                                                });
 
     // Read once Qt has taken its own options out of the arguments.
     const Startup::CommandLine commandLine =
@@ -472,7 +488,7 @@ int runWindow(int& argc, char** argv)
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    WindowRun run(app, link, dictionary, std::move(tablesRead));
+    WindowRun run(app, link, dictionary, std::move(tablesRead), std::move(fontListRead));
     if (!run.start())
         return 1;
     const int code = QApplication::exec();

@@ -23,9 +23,10 @@ public:
     // `link` is the first argument when it is a link of the program's scheme.
     // `tablesRead` ends when the definition tables (the products, the
     // register helper's tables and `dictionary`) are read; an invalid one
-    // has them read in start().
+    // has them read in start(). `fontListRead` ends when the font database
+    // holds the system's fonts; an invalid one has them read with the theme's.
     WindowRun(QApplication& app, const QString& link, Startup::Dictionary& dictionary,
-              std::future<void> tablesRead);
+              std::future<void> tablesRead, std::future<void> fontListRead);
     ~WindowRun();
 
     WindowRun(const WindowRun&) = delete;
@@ -50,6 +51,7 @@ private:
     const QString mLink;
     Startup::Dictionary& mDictionary;
     std::future<void> mTablesRead;
+    std::future<void> mFontListRead;
 
     ProductsHelper mProductsHelper;
     Startup::RunParts mParts;

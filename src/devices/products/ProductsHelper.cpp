@@ -1,14 +1,49 @@
 #include "devices/products/ProductsHelper.h"
 
-#include <QtCore/QDirIterator>
+#include <TcProductFamilies.h>
+
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
 #include <QtCore/QJsonValue>
+#include <QtCore/QResource>
 
 QHash<unsigned long, QJsonObject> ProductsHelper::mProducts;
+
+namespace {
+
+// A resource entry's kind and its children's names, read from the resource
+// tree alone. A directory iterator asks every file it passes whether it is
+// one, which reads the file's length from its data: the walk below touched
+// all of the page files' pages in the program's image that way.
+class ResourceEntry : public QResource
+{
+public:
+    explicit ResourceEntry(const QString& path) : QResource(path) {}
+    using QResource::children;
+    using QResource::isDir;
+};
+
+// Every "*.qml" file below the folder, by file name; the first of two pages
+// of one name wins, in a fixed order. Resources are never hidden, so names
+// that start with a dot count too; no folder of the tree is named like a
+// page.
+void walkPages(const QString& folder, QHash<QString, QString>& found)
+{
+    const QStringList names = ResourceEntry(folder).children();
+    for (const QString& name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (name.endsWith(QLatin1String(".qml"), Qt::CaseInsensitive)) {
+            if (!found.contains(name) || path < found.value(name))
+                found.insert(name, path);
+        } else if (ResourceEntry(path).isDir()) {
+            walkPages(path, found);
+        }
+    }
+}
+
+} // namespace
 
 ProductsHelper::ProductsHelper(QObject* parent) : QObject(parent) {}
 
@@ -73,7 +108,7 @@ bool ProductsHelper::isOrlinDevice(unsigned long productId)
 
 bool ProductsHelper::isStrevin(unsigned long productId)
 {
-    return productId == 0xC021 || productId == 0xC022 || productId == 0xC02C;
+    return TcProductFamilies::isStrevin(productId);
 }
 
 QString ProductsHelper::modelFromType(unsigned long productId)
@@ -86,15 +121,7 @@ QString ProductsHelper::pageUrl(const QString& fileName)
     // Resources do not change during the run: the folders are walked once.
     static const QHash<QString, QString> pages = [] {
         QHash<QString, QString> found;
-        QDirIterator it(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString name = QFileInfo(path).fileName();
-            // The first of two pages of one name wins, in a fixed order.
-            if (!found.contains(name) || path < found.value(name))
-                found.insert(name, path);
-        }
+        walkPages(QStringLiteral(":/qml"), found);
         return found;
     }();
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||

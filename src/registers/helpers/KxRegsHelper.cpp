@@ -18,8 +18,8 @@ const char* const KxRegsHelper::TAG = "[KXREGHP]";
 
 QHash<QString, quint16> KxRegsHelper::kxRegNameToKxRegCodeMap;
 QHash<quint16, KxRegsHelper::KxRegProps> KxRegsHelper::kxRegCodeToKxRegPropsMap;
-QHash<QString, KxRegsHelper::KxItemProps> KxRegsHelper::itemPathToItemPropsMap;
-QHash<quint16, QSet<QString>> KxRegsHelper::kxRegCodeToItemPathsMap;
+std::vector<KxRegsHelper::ItemRow> KxRegsHelper::itemRows;
+std::vector<std::pair<quint16, int>> KxRegsHelper::itemRowsByCode;
 
 namespace {
 
@@ -50,6 +50,16 @@ quint16 productIdFromHex(const QString& text)
     bool ok = false;
     const quint16 n = text.toUShort(&ok, 16);
     return ok ? n : 0;
+}
+
+quint16 codeOf(quint16 code)
+{
+    return code;
+}
+
+quint16 codeOf(const std::pair<quint16, int>& entry)
+{
+    return entry.first;
 }
 
 void appendCodes(const QStringList& names, const QString& path, QList<quint16>& codes,
@@ -112,8 +122,8 @@ KxRegsHelper::loadKxRegItemsDefinition(const QString& path)
     qCDebug(lcKxRegsHelper).noquote() << TAG << "loadKxRegItemsDefinition" << path;
     const QJsonArray items = readJsonFile(path).object().value(QLatin1String("items")).toArray();
 
-    itemPathToItemPropsMap.clear();
-    kxRegCodeToItemPathsMap.clear();
+    QHash<QString, KxItemProps> itemPathToItemPropsMap;
+    QHash<quint16, QSet<QString>> kxRegCodeToItemPathsMap;
     for (const QJsonValue& element : items) {
         const QJsonObject entry = element.toObject();
         const QString itemPath = entry.value(QLatin1String("path")).toString();
@@ -156,7 +166,60 @@ KxRegsHelper::loadKxRegItemsDefinition(const QString& path)
         }
         itemPathToItemPropsMap.insert(itemPath, props);
     }
+    keepItems(itemPathToItemPropsMap, kxRegCodeToItemPathsMap);
     return itemPathToItemPropsMap;
+}
+
+void KxRegsHelper::keepItems(const QHash<QString, KxItemProps>& items,
+                             const QHash<quint16, QSet<QString>>& pathsOfCode)
+{
+    // Hashes of their own for each path and each register held most of the
+    // look-ups' heap, a few megabytes, for a few thousand entries that are
+    // only ever read: sorted rows hold the same.
+    std::vector<ItemRow> rows;
+    rows.reserve(size_t(items.size()));
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        ItemRow row{it.key(), it->kxRegCodes, {}};
+        const auto& specific = it->productSpecificKxRegCodes;
+        row.productCodes.reserve(size_t(specific.size()));
+        for (auto p = specific.cbegin(); p != specific.cend(); ++p)
+            row.productCodes.emplace_back(p.key(), p.value());
+        std::sort(row.productCodes.begin(), row.productCodes.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const ItemRow& a, const ItemRow& b) { return a.path < b.path; });
+
+    std::vector<std::pair<quint16, int>> byCode;
+    for (auto it = pathsOfCode.cbegin(); it != pathsOfCode.cend(); ++it) {
+        for (const QString& itemPath : it.value()) {
+            if (const ItemRow* row = findItem(rows, itemPath))
+                byCode.emplace_back(it.key(), int(row - rows.data()));
+        }
+    }
+    std::sort(byCode.begin(), byCode.end());
+    byCode.shrink_to_fit();
+
+    itemRows = std::move(rows);
+    itemRowsByCode = std::move(byCode);
+}
+
+const KxRegsHelper::ItemRow* KxRegsHelper::findItem(const std::vector<ItemRow>& rows,
+                                                    const QString& path)
+{
+    const auto it =
+        std::lower_bound(rows.begin(), rows.end(), path,
+                         [](const ItemRow& row, const QString& p) { return row.path < p; });
+    return it != rows.end() && it->path == path ? &*it : nullptr;
+}
+
+const QList<quint16>* KxRegsHelper::ItemRow::codesOfProduct(quint16 productId) const
+{
+    const auto it = std::lower_bound(
+        productCodes.begin(), productCodes.end(), productId,
+        [](const std::pair<quint16, QList<quint16>>& e, quint16 id) { return e.first < id; });
+    return it != productCodes.end() && it->first == productId ? &it->second : nullptr;
 }
 
 QSet<quint16> KxRegsHelper::getProductIdsFromStr(const QString& text)
@@ -186,13 +249,12 @@ QSet<quint16> KxRegsHelper::getProductIdsFromStr(const QString& text)
 
 quint16 KxRegsHelper::getKxRegCodeFromItemPath(const QString& path, quint16 productId)
 {
-    const auto item = itemPathToItemPropsMap.constFind(path);
-    if (item == itemPathToItemPropsMap.cend())
+    const ItemRow* item = findItem(itemRows, path);
+    if (!item)
         return 0;
-    const auto specific = item->productSpecificKxRegCodes.constFind(productId);
-    if (specific != item->productSpecificKxRegCodes.cend())
+    if (const QList<quint16>* specific = item->codesOfProduct(productId))
         return specific->isEmpty() ? 0 : specific->first();
-    return item->kxRegCodes.isEmpty() ? 0 : item->kxRegCodes.first();
+    return item->codes.isEmpty() ? 0 : item->codes.first();
 }
 
 QString KxRegsHelper::getKxRegNameFromItemPath(const QString& path, quint16 productId)
@@ -229,16 +291,16 @@ QString KxRegsHelper::getItemPathFromKxRegCode(quint16 kxRegCode, quint16 produc
     // as above.
     QString specificMatch;
     QString generalMatch;
-    const QSet<QString> paths = kxRegCodeToItemPathsMap.value(kxRegCode);
-    for (const QString& path : paths) {
-        const auto item = itemPathToItemPropsMap.constFind(path);
-        if (item == itemPathToItemPropsMap.cend())
-            continue;
-        const auto specific = item->productSpecificKxRegCodes.constFind(productId);
-        if (specific != item->productSpecificKxRegCodes.cend()) {
+    const auto [first, last] =
+        std::equal_range(itemRowsByCode.begin(), itemRowsByCode.end(), kxRegCode,
+                         [](const auto& a, const auto& b) { return codeOf(a) < codeOf(b); });
+    for (auto it = first; it != last; ++it) {
+        const ItemRow& item = itemRows[size_t(it->second)];
+        const QString& path = item.path;
+        if (const QList<quint16>* specific = item.codesOfProduct(productId)) {
             if (specific->contains(kxRegCode) && (specificMatch.isEmpty() || path < specificMatch))
                 specificMatch = path;
-        } else if (item->kxRegCodes.contains(kxRegCode) &&
+        } else if (item.codes.contains(kxRegCode) &&
                    (generalMatch.isEmpty() || path < generalMatch)) {
             generalMatch = path;
         }

@@ -10,6 +10,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <utility>
+#include <vector>
+
 // Look-ups over the register dictionary (kxregs.json) and the item-path list
 // (item_list.json): register names, register ids and item paths per product,
 // register properties and the byte size of a register type. The tables are
@@ -85,13 +88,31 @@ public:
     static QStringList getKxRegNamesFromJsonArray(QJsonArray array);
 
 private:
+    // The look-up form of one item path's registers.
+    struct ItemRow
+    {
+        QString path;
+        QList<quint16> codes;
+        // Sorted by product id.
+        std::vector<std::pair<quint16, QList<quint16>>> productCodes;
+
+        // The registers of the product's own list, or null when it has none.
+        const QList<quint16>* codesOfProduct(quint16 productId) const;
+    };
+
     static QStringList namesOfAlternatives(const QString& expression, QChar separator);
+    static void keepItems(const QHash<QString, KxItemProps>& items,
+                          const QHash<quint16, QSet<QString>>& pathsOfCode);
+    static const ItemRow* findItem(const std::vector<ItemRow>& rows, const QString& path);
 
     // Written only by the loaders at start-up, read-only afterwards.
     static QHash<QString, quint16> kxRegNameToKxRegCodeMap;
     static QHash<quint16, KxRegProps> kxRegCodeToKxRegPropsMap;
-    static QHash<QString, KxItemProps> itemPathToItemPropsMap;
-    static QHash<quint16, QSet<QString>> kxRegCodeToItemPathsMap;
+    // Sorted by path.
+    static std::vector<ItemRow> itemRows;
+    // (register code, index into itemRows), sorted; one pair for every path
+    // that names the register.
+    static std::vector<std::pair<quint16, int>> itemRowsByCode;
 };
 
 Q_DECLARE_METATYPE(KxRegsHelper::KxRegProps)

@@ -10,12 +10,23 @@
 #                                       below $work, bounded by $PROBE_TIMEOUT
 #                                       (s, default 120); output added to LOG.
 #                                       Variables set before the call reach
-#                                       the program.
+#                                       the program. A crash adds its stacks
+#                                       (see crash_stacks).
+#   run_offscreen PROGRAM               the program on the test's platform in
+#                                       $work, bounded to 60 s; its log, with
+#                                       a crash's stacks, in $work/out.log and
+#                                       on standard output; exits 1 unless it
+#                                       ended with 0. Variables set before the
+#                                       call reach the program.
+#   in_work COMMAND...                  COMMAND run in $work, where a crash
+#                                       leaves its core
+#   crash_stacks LOG PROGRAM            the stacks of every thread of a
+#                                       program that left a core in $work,
+#                                       added to LOG (needs gdb)
 #   check_probe_log LOG CODE [RUNS]     sets $fail to 1 when CODE is not 0,
 #                                       when the probe did not finish (RUNS
 #                                       times exactly, when given) or on any
-#                                       QML warning but $KNOWN_WARNING (a
-#                                       grep pattern)
+#                                       QML warning
 #   run_probe PROGRAM PROBE.qml         one run with the simulator's port,
 #                                       output in $work/out.log, checked
 #   abort_run REASON                    the ends of $work's run and simulator
@@ -54,6 +65,37 @@ start_simulator() {
     return 1
 }
 
+# A crash that happens once in a hundred loaded runs cannot be found again
+# on demand: the run that has it must show where.
+in_work() {
+    (
+        cd "$work" || exit 1
+        ulimit -c unlimited 2>/dev/null
+        exec "$@"
+    )
+}
+
+crash_stacks() {
+    [ -f "$work/core" ] || return 0
+    if command -v gdb >/dev/null; then
+        echo "--- the stacks of the crash" >>"$1"
+        gdb -q -batch -ex "thread apply all bt 40" "$2" "$work/core" \
+            2>&1 | grep -v '^warning:' >>"$1"
+    fi
+    rm -f "$work/core"
+}
+
+run_offscreen() {
+    in_work timeout 60 "$1" >"$work/out.log" 2>&1
+    code=$?
+    crash_stacks "$work/out.log" "$1"
+    cat "$work/out.log"
+    if [ $code -ne 0 ]; then
+        echo "FAIL: program exited with $code"
+        exit 1
+    fi
+}
+
 launch_program() {
     launch_log=$1
     launch_probe=$2
@@ -62,8 +104,11 @@ launch_program() {
     shift 4
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
         QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS="$launch_ports" \
-        TAMSELO_QML_PROBE="$launch_probe" timeout "${PROBE_TIMEOUT:-120}" "$@" \
+        TAMSELO_QML_PROBE="$launch_probe" in_work timeout "${PROBE_TIMEOUT:-120}" "$@" \
         xvfb-run -a -s "-screen 0 1280x800x24" "$launch_program" >>"$launch_log" 2>&1
+    launch_code=$?
+    crash_stacks "$launch_log" "$launch_program"
+    return $launch_code
 }
 
 check_probe_log() {
@@ -77,7 +122,7 @@ check_probe_log() {
         echo "FAIL: the probe did not finish"
         fail=1
     fi
-    warnings=$(grep -E '\.qml:[0-9]+' "$1" | grep -v 'PROBE' | grep -v "${KNOWN_WARNING:-PROBE}")
+    warnings=$(grep -E '\.qml:[0-9]+' "$1" | grep -v 'PROBE')
     if [ -n "$warnings" ]; then
         echo "$warnings"
         echo "FAIL: QML warnings above"

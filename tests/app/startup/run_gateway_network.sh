@@ -14,9 +14,5 @@ work=$(mktemp -d)
 TAMSELO_BLE_SIMULATION="$scenario" launch_program "$work/out.log" "$probe" "" "$program"
 code=$?
 cat "$work/out.log"
-# Known and left open: the information card of a device page reached over
-# Bluetooth reports one polish loop of an information row's layout when the
-# page opens; every other QML warning fails the run.
-KNOWN_WARNING='DelegateProductInfo.qml:[0-9:]*: QML RowLayout: Qt Quick Layouts: Polish loop detected' \
-    check_probe_log "$work/out.log" $code
+check_probe_log "$work/out.log" $code
 exit $fail

@@ -24,11 +24,7 @@ fi
 WAIT_FOR="$work/control" start_simulator "$simulator" --registers "$table" \
     --control "$work/control" --write-log "$work/writes.log" || exit 1
 printf 'state 0\noffreason 0x0009\n' >"$work/control"
-# Known and left open: on a loaded machine a setting row of the charger page
-# now and then reports one polish loop of its layout as the page opens (a
-# wrapping label beside its control); every other QML warning fails the run.
-KNOWN_WARNING='SettingItem.qml:[0-9:]*: QML RowLayout: Qt Quick Layouts: Polish loop detected' \
-    PROBE_TIMEOUT=150 run_probe "$program" "$probe"
+PROBE_TIMEOUT=150 run_probe "$program" "$probe"
 check_writes "$type 02" "$(cat "$work/writes.log" 2>/dev/null)"
 if [ $fail -ne 0 ]; then
     echo "--- simulator"

@@ -34,6 +34,7 @@ private slots:
     void deviceByNumberAndText();
     void gatewayKinds_data();
     void gatewayKinds();
+    void cellularFamilyIsTheDefinitionsFamily();
     void modelFromType_data();
     void modelFromType();
     void qmlPicksOverloadByArgumentType();
@@ -182,6 +183,19 @@ void TstProductTable::gatewayKinds()
 
     QCOMPARE(ProductsHelper::isOrlinDevice(id), orlin);
     QCOMPARE(ProductsHelper::isStrevin(id), strevin);
+}
+
+// The rules for cellular gateways (firmware timing, the portal's gateway list)
+// go by the family list; a model added to the product definitions alone would
+// miss them.
+void TstProductTable::cellularFamilyIsTheDefinitionsFamily()
+{
+    for (size_t i = 0; i < kxProductCount; ++i) {
+        const unsigned long id = kxProducts[i].id;
+        const bool defined = ProductsHelper::device(id).value(QLatin1String("family")).toString() ==
+                             QLatin1String("Strevin");
+        QVERIFY2(ProductsHelper::isStrevin(id) == defined, qPrintable(QString::number(id, 16)));
+    }
 }
 
 void TstProductTable::modelFromType_data()

@@ -28,7 +28,7 @@ using Log = QStringList;
 
 // Records every control message (as a line in a shared log, so it can be
 // ordered against what the fakes do) and passes it on, if asked, to the hub.
-class CtrlRecorder : public KxIf::CtrlSubscriberAbstract
+class CtrlRecorder final : public KxIf::CtrlSubscriberAbstract
 {
 public:
     struct Record
@@ -122,7 +122,7 @@ private:
     Log* mLog;
 };
 
-class FakeBus : public KxScanBusInterface
+class FakeBus final : public KxScanBusInterface
 {
 public:
     explicit FakeBus(Log* log) : mLog(log) {}

@@ -68,27 +68,29 @@ void tst_KxregNetworkTranslators::decode_data()
         << "orlin_network_wifi_services"
         << cbor(QCborArray{QCborArray{secured, "online", 70, 1}, QCborArray{open, "idle", -5, 0},
                            QCborArray{"ethernet_0123456789ab_cable", "ready", 100, 1}, 17})
-        << QVariantList{QVariantList{wifiService(secured, "MyNet", true, "online", 70, true),
-                                     wifiService(open, "", false, "idle", -5, false)}}
+        << QVariantList{QVariant(
+               QVariantList{wifiService(secured, "MyNet", true, "online", 70, true),
+                            wifiService(open, "", false, "idle", -5, false)})}
         << QString();
     QTest::newRow("wifi service tagged, state as bytes")
         << "orlin_network_wifi_services"
         << cbor(
                QCborArray{QCborValue(QCborTag(0), QCborArray{secured, QByteArray("ready"), 30, 2})})
-        << QVariantList{QVariantList{wifiService(secured, "MyNet", true, "ready", 30, false)}}
+        << QVariantList{QVariant(
+               QVariantList{wifiService(secured, "MyNet", true, "ready", 30, false)})}
         << QString();
     QTest::newRow("wifi service of one item")
-        << "orlin_network_wifi_services" << cbor(QCborArray{QCborArray{secured}})
-        << QVariantList{QVariantList{wifiService(secured, "MyNet", true, "", 0, false)}}
+        << "orlin_network_wifi_services" << cbor(QCborArray{QCborValue(QCborArray{secured})})
+        << QVariantList{QVariant(QVariantList{wifiService(secured, "MyNet", true, "", 0, false)})}
         << QString();
     // Byte 17 must separate the adapter address from the name.
     QTest::newRow("wifi identifier of the wrong form")
         << "orlin_network_wifi_services"
         << cbor(QCborArray{QCborArray{"wifi_0123456789a_4d79_psk", "online", 1, 1},
                            QCborArray{"wifi_0123456789ab", "x", 1, 1}})
-        << QVariantList{QVariantList{}} << QString();
+        << QVariantList{QVariant(QVariantList{})} << QString();
     QTest::newRow("wifi services empty") << "orlin_network_wifi_services" << cbor(QCborArray{})
-                                         << QVariantList{QVariantList{}} << QString();
+                                         << QVariantList{QVariant(QVariantList{})} << QString();
     QTest::newRow("wifi services not an array")
         << "orlin_network_wifi_services" << cbor(QCborMap{}) << QVariantList{error}
         << "^\\[TRNSFN\\] service handles is not an array 5$";

@@ -141,8 +141,8 @@ void TestEvcsE2e::valuesReachTheirItems_data()
     QTest::newRow("scheduler state") << quint16(0xE3A4) << cbor(QCborArray{1, 2})
                                      << "/EVCS/Scheduler/State" << QVariant(QVariantList{1, 2});
     QTest::newRow("scheduler scenes")
-        << quint16(0xE3A3) << cbor(QCborArray{QCborArray{1, 480}}) << "/EVCS/Scheduler/Scenes"
-        << QVariant(QVariantList{QVariantList{1, 480}});
+        << quint16(0xE3A3) << cbor(QCborArray{QCborValue(QCborArray{1, 480})})
+        << "/EVCS/Scheduler/Scenes" << QVariant(QVariantList{QVariant(QVariantList{1, 480})});
     QTest::newRow("region") << quint16(0xE368)
                             << cbor(QStringLiteral("Europe / Central Europe Standard Time"))
                             << "/EVCS/TimeZoneRegion"
@@ -281,8 +281,9 @@ void TestEvcsE2e::secretsStayOutOfTheLog()
     item(QStringLiteral("/EVCS/NQ/PairCmd"))
         ->setValue(QVariantList{QStringLiteral("192.0.2.10"), QStringLiteral("0a1b"),
                                 QStringLiteral("S3cret-xyz")});
-    answer(0xE3B3, cbor(QCborArray{1, QCborArray{QCborArray{QStringLiteral("Home"),
-                                                            QStringLiteral("S3cret-wifi")}}}));
+    answer(0xE3B3,
+           cbor(QCborArray{1, QCborArray{QCborValue(QCborArray{QStringLiteral("Home"),
+                                                               QStringLiteral("S3cret-wifi")})}}));
     answer(0xE392, cbor(QCborArray{QStringLiteral("admin"), QStringLiteral("S3cret-web")}));
     item(QStringLiteral("/EVCS/Network/Settings"));
     item(QStringLiteral("/EVCS/Access"));

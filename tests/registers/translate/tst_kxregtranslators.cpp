@@ -213,7 +213,7 @@ void TestKxregTranslators::cbor()
     QCOMPARE(enc("cbor-value-un8", 300), QByteArray("19012c"));
     QCOMPARE(enc("cbor-value-float", 1.5), QByteArray("fa3fc00000"));
     QCOMPARE(enc("cbor-value-string", QStringLiteral("abcdef")), QByteArray("66616263646566"));
-    QCOMPARE(enc("cbor-list", QVariantList{QVariantList{1.2}}), QByteArray("818101"));
+    QCOMPARE(enc("cbor-list", QVariantList{QVariant(QVariantList{1.2})}), QByteArray("818101"));
     QCOMPARE(enc("cbor-list", QVariantList{2.0, QStringLiteral("a")}), QByteArray("820261"
                                                                                   "61"));
 

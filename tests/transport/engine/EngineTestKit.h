@@ -49,7 +49,7 @@ inline QByteArray requestBytes(const QByteArray& wire)
     return {};
 }
 
-class ScriptedLine : public kxdirect::SerialDriverInterface
+class ScriptedLine final : public kxdirect::SerialDriverInterface
 {
 public:
     // Answers request number `index` (0-based); an empty answer is silence.

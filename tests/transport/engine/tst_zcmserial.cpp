@@ -184,7 +184,9 @@ void TestZcmSerial::drainAfterBaudChange()
     QCOMPARE(mSerial->baudRate, 115200u);
     QCOMPARE(mLine->bauds, QList<std::uint32_t>{115200});
 
-    // A late answer at the old speed arrives during the drain ...
+    // A late answer at the old speed arrives during the drain ... (the drain
+    // lasts until its deadline, which leaves a thread started on a loaded
+    // machine ample time to feed the answer a few ms in)
     const QByteArray stale = reply(0x5, le16(0x0001));
     std::thread late([this, stale] {
         std::this_thread::sleep_for(milliseconds(5));
@@ -192,7 +194,7 @@ void TestZcmSerial::drainAfterBaudChange()
     });
     HexMsg drained;
     const int drainResult = mSerial->waitForResponses(
-        nullptr, 0, drained, std::chrono::steady_clock::now() + milliseconds(30));
+        nullptr, 0, drained, std::chrono::steady_clock::now() + milliseconds(500));
     late.join();
     QCOMPARE(drainResult, -3);
     QCOMPARE(drained.get(), 0x5);

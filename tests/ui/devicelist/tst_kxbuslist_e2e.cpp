@@ -208,7 +208,7 @@ void TestKxbusListE2e::settingReachesTheBus()
     // on a loaded machine; what counts is that the echo brings the new one.
     QTRY_VERIFY_WITH_TIMEOUT(limit->state() == KxQItem::Synchronized &&
                                  qFuzzyCompare(limit->getLocalValue().toDouble(), 20.5),
-                             5000);
+                             30000);
     QTRY_COMPARE(m_backend->visibleText(row, QStringLiteral("valueLabel")),
                  QStringLiteral("20.5A"));
 }

@@ -165,9 +165,22 @@ void TestTavokIonBmsE2e::tabsAndWideLayout()
     closeDrawer(m_page);
     shot(QStringLiteral("700"));
     m_backend->quickWindow()->resize(800, 800);
-    QTRY_VERIFY(m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"))->isVisible());
+    auto* pane = m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"));
+    QTRY_VERIFY(pane->isVisible());
     closeDrawer(m_page);
     shot(QStringLiteral("800"));
+    // The side pane is narrower than two cells of the value grids: the grids
+    // take one column, and no row, with its value at its right end, runs
+    // past the pane.
+    QQuickItem* column = nullptr;
+    QTRY_VERIFY((column = ScannedDeviceBackend::visibleItem(pane, QStringLiteral("liveValues"))));
+    const qreal paneRight = pane->mapToScene(QPointF(pane->width(), 0)).x();
+    for (const char* name :
+         {"stateRow", "voltageRow", "currentRow", "powerRow", "consumedRow", "timeRemainingRow"}) {
+        QQuickItem* row = ScannedDeviceBackend::visibleItem(column, QString::fromLatin1(name));
+        QVERIFY2(row, name);
+        QTRY_VERIFY2(row->mapToScene(QPointF(row->width(), 0)).x() <= paneRight + 0.5, name);
+    }
     QVERIFY(widenToSidePane(m_page));
     shot(QStringLiteral("wide"));
 }
