@@ -143,12 +143,18 @@ bool GatewayDiscovery::collect(const QByteArray& payload, const QString& topic)
     if (!mRunning)
         return false;
     const GatewayTopics::Split split = GatewayTopics::split(topic, mMirror.identifier().size());
-    if (split.valid && topicsOfInterest().contains(split.path)) {
+    if (split.valid && store(split.prefix, split.path, payload))
         mTimer.start(GatewayMirror::kDiscoveryQuietMs);
-        mServices[split.prefix].insert(
-            storedName(split.path), GatewayTopics::payloadValue(payload, QLatin1String("value")));
-    }
     // While a collection is open only the children already known have
     // items: their values, answers to reads among them, still reach them.
     return !split.valid || !mMirror.childByTopic(split.prefix);
+}
+
+bool GatewayDiscovery::store(const QString& prefix, const QString& path, const QByteArray& payload)
+{
+    if (!topicsOfInterest().contains(path))
+        return false;
+    mServices[prefix].insert(storedName(path),
+                             GatewayTopics::payloadValue(payload, QLatin1String("value")));
+    return true;
 }

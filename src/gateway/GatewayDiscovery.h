@@ -37,6 +37,9 @@ public:
     void requestPublish(bool full);
     // True when the message was the collection's only: no item takes it.
     bool collect(const QByteArray& payload, const QString& topic);
+    // Keeps a value of a collected service that no collection is open for;
+    // false when its path is not one that names a child.
+    bool store(const QString& prefix, const QString& path, const QByteArray& payload);
 
     const QHash<QString, Values>& services() const { return mServices; }
     bool hasCollected(const QString& prefix) const { return mServices.contains(prefix); }

@@ -176,6 +176,14 @@ void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
             tcDebug(lcKxGateway) << "New service found, triggering device discovery"
                                  << split.prefix;
             startChildDeviceDiscovery(false);
+        } else if (mDiscovery->store(split.prefix, split.path, payload) &&
+                   isChildService(split.prefix, mDiscovery->services().value(split.prefix))) {
+            // The quiet time can end a collection while this thread is busy
+            // and the rest of the publish still waits unread: a service left
+            // out for its first values alone is a child once the rest comes.
+            tcDebug(lcKxGateway) << "Service now names a child, triggering device discovery"
+                                 << split.prefix;
+            startChildDeviceDiscovery(false);
         }
         return;
     }
@@ -294,6 +302,13 @@ bool GatewayMirror::isExceptionProductId(int productId)
     return productId == 0x0200 || productId == 0x0201 || productId == 0x0202;
 }
 
+bool GatewayMirror::isChildService(const QString& prefix, const Values& values)
+{
+    return hasValue(values, "KxregLink") ||
+           grantedServices().contains(GatewayTopics::section(prefix, 2, 3)) ||
+           isExceptionProductId(number(values, "ProductId"));
+}
+
 QPair<QString, QString> GatewayMirror::connectionOf(const Values& values)
 {
     const QString connectionId = text(values, "connectionId");
@@ -359,8 +374,7 @@ void GatewayMirror::processDiscoveredChildren()
         else
             connectionId = GatewayTopics::section(prefix, 2, 4);
 
-        if (!hasValue(collected, "KxregLink") && !grantedServices().contains(serviceType) &&
-            !isExceptionProductId(number(collected, "ProductId"))) {
+        if (!isChildService(prefix, collected)) {
             tcDebug(lcKxGateway) << "Skipping product:" << connectionId;
             continue;
         }

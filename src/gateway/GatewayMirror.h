@@ -100,6 +100,8 @@ public:
     static const QStringList& topicsOfInterest();
     static const QStringList& grantedServices();
     static bool isExceptionProductId(int productId);
+    // Whether the collected values of the service at `prefix` make a child.
+    static bool isChildService(const QString& prefix, const Values& values);
     // How a child is reached behind the gateway: type and address.
     static QPair<QString, QString> connectionOf(const Values& values);
     static constexpr int kDiscoveryWaitMs = 5000;

@@ -113,6 +113,7 @@ private slots:
     void itemsRoundTrip();
     void unansweredReadsGoOffline();
     void productIdAfterTheCollection();
+    void restOfAServiceAfterAnEarlyEnd();
     void lateServiceReadAtOnce();
     void silentServiceIsRemoved();
     void unansweredDiscoveryKeepsChildren();
@@ -358,6 +359,49 @@ void TestGatewayMirror::productIdAfterTheCollection()
                                  {QStringLiteral("topicPrefix"), prefix}},
                                 0, 0);
     QCOMPARE(productIdTold(), 1);
+}
+
+void TestGatewayMirror::restOfAServiceAfterAnEarlyEnd()
+{
+    // The quiet time can pass while the thread is busy elsewhere, with the
+    // rest of the publish still unread: the collection then ends with a
+    // service's first value only, too little to make it a child. The rest,
+    // when it is read, makes it the child it is; a service that stays
+    // unqualified asks for nothing.
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    QVERIFY(discover());
+    const QString tank = QStringLiteral("tank/4/");
+    mSim->setValue(tank + QLatin1String("CustomName"), QStringLiteral("Bow tank"));
+    mSim->setValue(tank + QLatin1String("Devices/0/KxregLink"), 1);
+    mSim->setValue(tank + QLatin1String("Devices/0/ServiceName"),
+                   QStringLiteral("com.duraraverodiz.tank.ttyO4"));
+    mSim->setValue(tank + QLatin1String("ProductId"), 0xA053);
+    const QString prefix = QStringLiteral("/%1/").arg(kGateway) + tank;
+    QSignalSpy processed(mMirror.get(), &GatewayMirror::childrenProcessed);
+    mMirror->startChildDeviceDiscovery(true);
+    mMirror->onDbusMqttMessage(R"({"value":"Bow tank"})",
+                               QLatin1Char('N') + prefix + QLatin1String("CustomName"));
+    mMirror->discoveryDataReady();
+    QCOMPARE(processed.count(), 1);
+    QVERIFY(!mMirror->childByTopic(prefix));
+
+    QTRY_VERIFY_WITH_TIMEOUT(mMirror->childByTopic(prefix), kWaitMs);
+    const KxMqttDevice* child = mMirror->childByTopic(prefix);
+    QVERIFY(child->hasKxregLink);
+    QCOMPARE(child->productId(), 0xA053);
+    QCOMPARE(child->customName, QStringLiteral("Bow tank"));
+    QCOMPARE(mHost->count(child->deviceId, KxIf::CtrlMessage::Added), 1);
+
+    // The battery is left out for good: its values start no attempt.
+    QTRY_VERIFY_WITH_TIMEOUT(!mMirror->discoveryRunning(), kWaitMs);
+    const int attempts = mMirror->discoveryAttempts();
+    mMirror->onDbusMqttMessage(R"({"value":515})",
+                               QStringLiteral("N/%1/battery/1/ProductId").arg(kGateway));
+    mMirror->onDbusMqttMessage(R"({"value":"Aft"})",
+                               QStringLiteral("N/%1/battery/1/CustomName").arg(kGateway));
+    QVERIFY(!mMirror->discoveryRunning());
+    QCOMPARE(mMirror->discoveryAttempts(), attempts);
+    QVERIFY(!mMirror->childByTopic(QStringLiteral("/%1/battery/1/").arg(kGateway)));
 }
 
 void TestGatewayMirror::lateServiceReadAtOnce()

@@ -180,8 +180,10 @@ Item {
             if (page.objectName !== "PageOrlinDevice")
                 return fail("opened " + page.objectName)
             const names = Tree.childRows(page).map(r => r.nameText)
-            if (names.length < 2)
+            if (names.length < 2) {
+                lastChildren = names.join(",") || "none"
                 return
+            }
             // Product names stand in until the children's own names come.
             if (names.length !== 2 || names[0] !== "Aft battery" || names[1] !== "Roof array") {
                 lastChildren = names.join(",")

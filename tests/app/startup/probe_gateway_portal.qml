@@ -181,8 +181,11 @@ Item {
             page = stack.currentItem
             if (page.objectName !== "PageOrlinDevice")
                 return fail("opened " + page.objectName)
-            if (Tree.childRows(page).length < 2)
+            const rows = Tree.childRows(page)
+            if (rows.length < 2) {
+                lastChildren = rows.map(r => r.nameText).join(",") || "none"
                 return false
+            }
             return untouched("signed out") === true && page.canCreateInstallation
         }
         case 4: {
