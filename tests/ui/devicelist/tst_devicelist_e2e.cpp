@@ -2,9 +2,11 @@
 // and item service, with a simulated device on a pseudo terminal that the
 // scanner finds through TAMSELO_EXTRA_SERIAL_PORTS: the first scan, the
 // device's row with its name and icon, a tap that opens its page and pauses
-// the scan, Esc back to the list and the scan resumed, and a fresh scan asked
-// for through the pendingScan setting. The Bluetooth transport is a recorder
-// behind the scanner's factory seam, so the scan controls can be seen.
+// the scan, Esc back to the list and the scan resumed, a fresh scan asked
+// for through the pendingScan setting, and the instant readout's fold state
+// kept over a restart. Each case stands on its own. The Bluetooth transport
+// is a recorder behind the scanner's factory seam, so the scan controls can
+// be seen.
 #include "app/i18n/Translations.h"
 #include "app/shell/DesktopColorScheme.h"
 #include "devices/models/DevicesFilter.h"
@@ -24,6 +26,7 @@
 #include "transport/DynamicHub.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlExtensionPlugin>
@@ -38,6 +41,9 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 namespace {
 
 constexpr int FindTimeoutMs = 15000;
+// An opened page reads some twenty groups of the device's items before the
+// device counts as known; a loaded machine stretches that well past a find.
+constexpr int KnownTimeoutMs = 45000;
 
 class RecordingBluetooth : public QObject, public KxIf::Interface, public KxScanTransport
 {
@@ -95,6 +101,14 @@ private slots:
 private:
     QQuickItem* deviceRow() const;
     void click(QQuickItem* item) { m_backend->click(item); }
+    // A stack view drops pointer events while a push or pop runs; a tap
+    // waits for it to be still.
+    bool stackSettled() const
+    {
+        QObject* stack = m_backend->stack();
+        return stack && !stack->property("busy").toBool();
+    }
+    int depth() const { return m_backend->stack()->property("depth").toInt(); }
     void saveShots();
     int count(const QString& entry) const { return int(m_bleLog.count(entry)); }
 
@@ -108,6 +122,11 @@ void TestDeviceListE2e::initTestCase()
     // opens the product's own device page, as in the window run.
     const QString simError = openDevice(QStringLiteral("tst_devicelist_e2e"), QString());
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
+    // The simulator lacks a hundred registers a device page asks for, each
+    // told in a line of its own: they would push the verdict far down a log
+    // that is read from its top.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("kx.*.debug=false\nkx.transport.serial.info=false"));
     // Wired as start-up wires the window run.
     const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(), &m_factory);
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -162,22 +181,24 @@ void TestDeviceListE2e::rowTapEscAndScanControl()
              product.value(QStringLiteral("icon")).toString());
     QTRY_COMPARE(icon->property("status").toInt(), 1); // Image.Ready
 
+    const QString bindPrefix = row->property("bindPrefix").toString();
+
     saveShots();
-    row = deviceRow();
-    QVERIFY(row);
 
     // The scanning window ends before the tap, so leaving the list stops
-    // the scan and coming back resumes it.
+    // the scan and coming back resumes it. The row is looked up again: the
+    // list may have made it anew meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(!m_backend->scanner->scanning(), 8000);
     const int stops = count(QStringLiteral("stop"));
     const int resumes = count(QStringLiteral("resume"));
     window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    click(row->findChild<QQuickItem*>(QStringLiteral("tapArea")));
+    QTRY_VERIFY(deviceRow() && stackSettled());
+    click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
     auto* opened = stack->property("currentItem").value<QQuickItem*>();
     QVERIFY(opened);
-    QCOMPARE(opened->property("bindPrefix").toString(), row->property("bindPrefix").toString());
+    QCOMPARE(opened->property("bindPrefix").toString(), bindPrefix);
     QTRY_VERIFY(count(QStringLiteral("stop")) > stops);
 
     QTest::keyClick(window, Qt::Key_Escape);
@@ -188,7 +209,8 @@ void TestDeviceListE2e::rowTapEscAndScanControl()
     QCOMPARE(stack->property("depth").toInt(), 1);
 
     // A page that asks for a fresh scan: the list starts one when it shows.
-    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
+    // The tap waits for the pop to end as well as for the row.
+    QTRY_VERIFY_WITH_TIMEOUT(deviceRow() && stackSettled(), FindTimeoutMs);
     auto* list = stack->property("currentItem").value<QQuickItem*>();
     QVERIFY(list);
     click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
@@ -211,7 +233,12 @@ void TestDeviceListE2e::rowTapEscAndScanControl()
 
 // The charger's instant readout under its row: the values it reports,
 // folded to one line, unfolded by the button, and unfolded again after a
-// restart over the same product store.
+// restart over the same product store. The store keeps the choice only for a
+// known product, which the device becomes once its page has read its
+// details: the case opens the page itself and waits for that rather than
+// count on an earlier case having kept a page open long enough. It then
+// starts the run again: just after a page lets go of the device the block
+// hides its values until the device reports a changed one.
 void TestDeviceListE2e::instantReadoutFoldStateOutlivesARestart()
 {
     const auto block = [this]() -> QQuickItem* {
@@ -234,6 +261,33 @@ void TestDeviceListE2e::instantReadoutFoldStateOutlivesARestart()
         texts.sort();
         return texts;
     };
+    const auto restart = [this] {
+        m_backend.reset();
+        return startRun(tcSourceFile(TC_HARNESS_QML), QSize(), &m_factory);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(block() && !block()->property("productKey").toString().isEmpty(),
+                             FindTimeoutMs);
+    const QString key = block()->property("productKey").toString();
+    const auto storedMode = [this, &key] {
+        return m_backend->productDb->getProductBroadcastDisplayMode(key);
+    };
+
+    QString why;
+    QVERIFY2(m_backend->tapDeviceRow(FindTimeoutMs, &why,
+                                     [this](QQuickItem*) { return stackSettled(); }),
+             qPrintable(why));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        storedMode() != -1,
+        qPrintable(QStringLiteral("the opened page never made %1 a known product").arg(key)),
+        KnownTimeoutMs);
+    auto* window = m_backend->quickWindow();
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(depth() == 1 && stackSettled());
+    QString error = restart();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
     QTRY_VERIFY_WITH_TIMEOUT(block() && block()->property("broadcastDataAvailable").toBool(),
                              FindTimeoutMs);
     // What the simulator's charger reports, in the set's formats.
@@ -242,49 +296,42 @@ void TestDeviceListE2e::instantReadoutFoldStateOutlivesARestart()
         "Yield today=120Wh"};
     QTRY_COMPARE_WITH_TIMEOUT(shownTexts(), expected, FindTimeoutMs);
     QCOMPARE(block()->property("state").toString(), QStringLiteral("folded"));
+    QCOMPARE(storedMode(), 0);
     QTRY_COMPARE(block()->height(), 24.0);
 
     m_backend->click(block()->findChild<QQuickItem*>(QStringLiteral("moreButton")));
     QCOMPARE(block()->property("state").toString(), QStringLiteral("unfolded"));
     QTRY_VERIFY(block()->height() > 24.0);
-    const QString key = block()->property("productKey").toString();
-    QVERIFY(!key.isEmpty());
-    QCOMPARE(m_backend->productDb->getProductBroadcastDisplayMode(key), 1);
+    QCOMPARE(storedMode(), 1);
 
-    m_backend.reset();
-    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(), &m_factory);
+    error = restart();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(block() && block()->property("broadcastDataAvailable").toBool(),
                              FindTimeoutMs);
     QTRY_COMPARE(block()->property("state").toString(), QStringLiteral("unfolded"));
 }
 
-// Pictures of the list with the simulated device, light and dark, narrow and
-// wide, when TC_SHOTS_DIR names a folder.
+// Pictures of the list with the simulated device, narrow and wide, each in
+// the light and the dark scheme, when TC_SHOTS_DIR names a folder. The style
+// follows the scheme that shot() switches.
 void TestDeviceListE2e::saveShots()
 {
     if (qEnvironmentVariableIsEmpty("TC_SHOTS_DIR"))
         return;
     auto* window = m_backend->quickWindow();
-    QObject* style = quickpage::styleSingleton(*m_backend->engine);
-    QVERIFY(style);
+    const QSize size = window->size();
     const struct
     {
         const char* name;
-        int theme;
         int width;
-    } views[] = {{"light-narrow", 1, 400},
-                 {"light-wide", 1, 1100},
-                 {"dark-narrow", 2, 400},
-                 {"dark-wide", 2, 1100}};
+    } views[] = {{"narrow", 400}, {"wide", 1100}};
     for (const auto& view : views) {
-        style->setProperty("themeMode", view.theme);
         window->resize(view.width, 720);
-        QTRY_VERIFY(deviceRow());
+        QTRY_VERIFY(window->width() == view.width && deviceRow());
         shot(QLatin1String(view.name));
     }
-    style->setProperty("themeMode", 1);
-    window->resize(800, 600);
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size);
 }
 
 QTEST_MAIN(TestDeviceListE2e)
