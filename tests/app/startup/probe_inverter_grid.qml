@@ -105,6 +105,17 @@ Item {
         return list
     }
 
+    // What the grid page shows of its code, for a failure's message.
+    function gridState() {
+        if (!grid || !page || !page.items)
+            return ""
+        const code = page.items.grid_settings.gridCode
+        const row = find(grid, "gridCodeRow")
+        return ", grid code " + grid.gridCode + " (item state " + code.state + ", value "
+                + code.value + "), code row " + (row ? (row.enabled ? "enabled" : "disabled")
+                + ", its dialog " + (row.dialog.visible ? "shown" : "hidden") : "hidden")
+    }
+
     // Types a password into the grid page's dialog and sends it.
     function sendPassword(text) {
         const dialog = findObject(grid, "passwordDialog")
@@ -313,6 +324,7 @@ Item {
         interval: 90000
         running: true
         onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 90 s (flag asked again: "
-                                + probe.flagRequested + ", panel page: " + probe.panel.currentItem + ")")
+                                + probe.flagRequested + ", panel page: " + probe.panel.currentItem
+                                + probe.gridState() + ")")
     }
 }
