@@ -112,7 +112,8 @@ Item {
         const code = page.items.grid_settings.gridCode
         const row = find(grid, "gridCodeRow")
         return ", grid code " + grid.gridCode + " (item state " + code.state + ", value "
-                + code.value + "), code row " + (row ? (row.enabled ? "enabled" : "disabled")
+                + code.value + "), password flag state " + validFlag.state + ", value "
+                + validFlag.value + ", code row " + (row ? (row.enabled ? "enabled" : "disabled")
                 + ", its dialog " + (row.dialog.visible ? "shown" : "hidden") : "hidden")
     }
 
