@@ -847,8 +847,12 @@ Item {
                                       "/Mode": 3, "/Settings/Ac/In/1/CurrentLimit": 16,
                                       "/Ac/In/1/CurrentLimitMin": 3, "/Ac/In/1/CurrentLimitMax": 50 })
             var page = openPage(values)
-            if (data.fw === 0x414)
+            if (data.fw === 0x414) {
+                // Until its live values tell the version, the page counts as
+                // compatible; the dialog opens once they do.
+                tryCompare(page, "compatibleFwVersion", false)
                 page.incompatibleFwVersionDialog.close()
+            }
             var settings = settingsOf(page, "pageSettingsSmartDorva")
             var on = data.mask === 3
             compare(findChild(settings, "modeRow").enabled, on)
