@@ -10,18 +10,9 @@ packages=(
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-shadertools-dev qt6-serialport-dev
-  qt6-connectivity-dev qt6-websockets-dev qt6-webview-dev qt6-webview-plugins
+  qt6-connectivity-dev qt6-websockets-dev qt6-webview-dev
   qt6-webengine-dev qt6-multimedia-dev qt6-charts-dev qt6-svg-dev qt6-5compat-dev
-  libqt6sql6-sqlite
-  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
-  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
-  qml6-module-qtquick-templates qml6-module-qtquick-dialogs qml6-module-qtquick-layouts
-  qml6-module-qtquick-shapes qml6-module-qtquick-localstorage
-  qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-platform
-  qml6-module-qt-labs-settings qml6-module-qtcharts qml6-module-qtwebview
-  qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtmultimedia
-  qml6-module-qt5compat-graphicaleffects qml6-module-qtwebsockets
-  qml6-module-qttest qml6-module-qtcore qml-qt6
+  qml6-module-qttest qml-qt6
   # other libraries
   qtkeychain-qt6-dev libquazip1-qt6-dev libpaho-mqtt-dev libboost-dev zlib1g-dev
   libglib2.0-dev libssl-dev libfontconfig-dev
@@ -34,7 +25,13 @@ packages=(
   # tests, fuzzing and benchmarks
   mosquitto mosquitto-clients socat xvfb xauth imagemagick ffmpeg gnome-keyring dbus
   libclang-rt-14-dev libbenchmark-dev sqlite3 iproute2 python3-cbor2 python3-cryptography
+  # the installed program's desktop files and window, and its package
+  desktop-file-utils appstream x11-utils dpkg-dev
 )
+# What the program loads at run time, one list with the Debian package's.
+while read -r p; do
+  case "$p" in ''|'#'*) ;; *) packages+=("$p") ;; esac
+done <"$(dirname "$0")/run-time-packages.txt"
 
 # One dpkg query for the whole list: a package is missing when it is not
 # reported at all or not reported as installed.

@@ -1,6 +1,7 @@
 #include "app/i18n/Translations.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSettings>
@@ -13,11 +14,13 @@ namespace {
 const QString kFolder = QStringLiteral(":/i18n");
 const QString kBaseName = QStringLiteral("tamseloconnect");
 const QString kPrefix = QStringLiteral("_");
+// The catalogue that gathers Qt's modules (qtbase_xx, qtdeclarative_xx, ...).
+const QString kQtBaseName = QStringLiteral("qt");
 } // namespace
 
 Translations::Translations(QQmlEngine* engine, QObject* parent)
     : QObject(parent), m_translator(new QTranslator(this)), m_english(new QTranslator(this)),
-      m_engine(engine)
+      m_qt(new QTranslator(this)), m_engine(engine)
 {
     // Installed first, so the chosen language's translator, installed after
     // it, is asked first.
@@ -50,6 +53,7 @@ void Translations::applyLocale(const QLocale& locale, const QString& name)
 {
     const bool wasInstalled = m_installed;
     QCoreApplication::removeTranslator(m_translator);
+    QCoreApplication::removeTranslator(m_qt);
     m_installed = false;
 
     // Qt's lookup tries the locale's UI languages from the most specific tag
@@ -66,6 +70,13 @@ void Translations::applyLocale(const QLocale& locale, const QString& name)
     }
 
     QCoreApplication::installTranslator(m_translator);
+    // Only beside a language of the program's own, so English pages never
+    // get foreign buttons.
+    if (m_qt->load(locale, kQtBaseName, kPrefix,
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_qt);
+    else
+        qCDebug(lcTranslations) << "no Qt translation for" << name;
     m_installed = true;
     m_selectedLanguage = name;
     QSettings().setValue(QLatin1String(settingsKey), name);

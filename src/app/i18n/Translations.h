@@ -53,6 +53,9 @@ private:
     // Beneath the chosen language, always: English numerus texts
     // ("%n Notification(s)") have their forms only in the English file.
     QTranslator* m_english;
+    // Qt's own texts (dialog buttons, the file dialogs) in the same language,
+    // from the system's Qt translations.
+    QTranslator* m_qt;
     QPointer<QQmlEngine> m_engine;
     QString m_selectedLanguage;
     bool m_installed = false;

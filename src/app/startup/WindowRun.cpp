@@ -57,6 +57,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QIcon>
 #include <QtGui/QScreen>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtQml/QQmlApplicationEngine>
@@ -463,6 +464,10 @@ int runWindow(int& argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
+    // The picture the desktop shows in the window's title bar and switcher;
+    // the menu entry installs the same one under the desktop file's name.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/theme/logo_tamseloconnect.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tamseloconnect"));
     // The product store needs the SQL driver before the first page; its
     // library is loaded beside the engine's making (waited for before the
     // application object goes).

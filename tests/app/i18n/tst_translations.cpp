@@ -24,6 +24,21 @@ QString shownText()
     return QCoreApplication::translate(kContext, kSource);
 }
 
+// A button text of Qt's own dialogs, from the system's Qt translations.
+QString qtCancelText()
+{
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+
+QString qtCancelIn(const QString& text)
+{
+    if (text == kGerman)
+        return QStringLiteral("Abbrechen");
+    if (text == kDutch)
+        return QStringLiteral("Annuleren");
+    return QStringLiteral("Cancel");
+}
+
 QVariant storedLanguage()
 {
     return QSettings().value(QLatin1String(Translations::settingsKey));
@@ -204,6 +219,8 @@ void TstTranslations::switchAtRunTime()
 
     translations.selectLanguage(pick);
     QCOMPARE(shownText(), text);
+    // Qt's own texts switch with the program's.
+    QCOMPARE(qtCancelText(), qtCancelIn(text));
     QCOMPARE(translations.selectedLanguage(), selected);
     QCOMPARE(storedLanguage(), QVariant(storedAfter));
     QCOMPARE(changed.count(), emitted);

@@ -1,0 +1,78 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and checks what a user's system
+# gets from it. Usage: run_install.sh CMAKE BUILD_DIR VERSION PROBE.qml
+cmake=$1
+build=$2
+version=$3
+probe=$4
+prefix=$(realpath "$(mktemp -d)")
+trap 'rm -rf "$prefix"' EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
+program=$prefix/bin/TamseloConnect
+desktop=$prefix/share/applications/tamseloconnect.desktop
+metainfo=$prefix/share/metainfo/example.tamselo.TamseloConnect.metainfo.xml
+for f in "$program" "$desktop" "$metainfo" \
+    "$prefix/lib/libkxbusupdater.so" "$prefix/lib/libkxbus_system.so"; do
+    [ -e "$f" ] || fail "not installed: ${f#"$prefix"/}"
+done
+
+# The menu entry names an icon that the prefix's icon theme holds.
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -n "$icon" ] || fail "the desktop file names no icon"
+[ -e "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
+    fail "icon $icon is not in the hicolor theme"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+
+# The bus libraries come from the prefix, not from the build folder.
+for lib in libkxbusupdater.so libkxbus_system.so; do
+    where=$(ldd "$program" | sed -n "s/^[[:space:]]*$lib[^ ]* => \([^ ]*\).*/\1/p")
+    [ -n "$where" ] && where=$(realpath "$where")
+    case "$where" in
+        "$prefix"/lib/*) ;;
+        *) fail "$lib loaded from '${where:-nowhere}'" ;;
+    esac
+done
+
+out=$("$program" --version) || fail "--version exited with $?"
+case "$out" in
+    *"v$version"*) ;;
+    *) fail "--version printed '$out'" ;;
+esac
+
+# Started from the prefix, the window's pages load and pass the probe.
+log=$(mktemp)
+TAMSELO_QML_PROBE=$probe timeout 60 "$program" >"$log" 2>&1 || {
+    cat "$log"
+    fail "the installed program did not pass its probe"
+}
+
+# On an X display the desktop gets the window's icon (_NET_WM_ICON's pixels).
+xvfb-run -a sh -c '
+    QT_QPA_PLATFORM=xcb "$1" >"$2" 2>&1 &
+    app=$!
+    for _ in $(seq 150); do
+        for id in $(xwininfo -root -children 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"Tamselo.*/\1/p"); do
+            if xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q "^_NET_WM_ICON(CARDINAL)"; then
+                echo "ICON SET"
+                kill $app
+                wait $app
+                exit 0
+            fi
+        done
+        sleep 0.1
+    done
+    kill $app
+    wait $app
+' sh "$program" "$log" >"$log.x" 2>&1
+grep -q "ICON SET" "$log.x" || {
+    cat "$log" "$log.x"
+    fail "the window has no icon"
+}
+rm -f "$log" "$log.x"
+echo "PASS"
