@@ -175,9 +175,6 @@ def main():
     for d, (yname, pname) in enumerate([("KX_REG_CHR_TODAY_YIELD", "KX_REG_CHR_MAX_POWER_TODAY"),
                                         ("KX_REG_CHR_YIELD_YESTERDAY", "KX_REG_CHR_MAX_POWER_YESTERDAY")]):
         registers += [reg(yname, day_values(d)["yield"] / 100), reg(pname, day_values(d)["max_power"])]
-    # Day 2's yield has an older record register of its own in the dictionary.
-    registers.append(reg("KX_REG_HISTORY_DAY_0", bytes=day_record(2).hex()))
-    registers.append(reg("KX_REG_HISTORY_MPPT_DAY_0", bytes=tracker_record(2).hex()))
     for d in range(DAYS):
         registers.append(reg("KX_REG_HISTORY_DAILY_RECORD_%d" % d, bytes=day_record(d).hex()))
         registers.append(reg("KX_REG_HISTORY_DAILY_PV_RECORD_%d" % d, bytes=tracker_record(d).hex()))
