@@ -18,6 +18,12 @@ PATH = re.compile(r"^/History/(\w+)/(\d+)/(.+)$")
 NUMBERED = re.compile(r"^(.*?)_(\d+)(\[\d+\])?$")
 
 
+def odd_ones(forms):
+    """The members whose form is not the one most of their siblings share."""
+    usual = max(forms, key=lambda k: len(forms[k]))
+    return usual, [(form, n) for form, numbers in forms.items() if form != usual for n in numbers]
+
+
 def main(path):
     with open(path, encoding="utf-8") as f:
         items = json.load(f)["items"]
@@ -42,21 +48,14 @@ def main(path):
                 faults.append(f"/History/{kind}/{n}/{field} reads {reg}, another record's register")
                 continue
             forms[m.group(1) + "_N" + (m.group(3) or "")].append(n)
-        if len(forms) > 1:
-            usual = max(forms, key=lambda k: len(forms[k]))
-            for form, numbers in forms.items():
-                if form != usual:
-                    for n in numbers:
-                        faults.append(f"/History/{kind}/{n}/{field} reads {members[n]}, "
-                                      f"where the others read {usual}")
+        if forms:
+            usual, odd = odd_ones(forms)
+            faults += [f"/History/{kind}/{n}/{field} reads {members[n]}, where the others read {usual}"
+                       for _, n in odd]
     for (kind, field), kinds in sorted(attributes.items()):
-        if len(kinds) > 1:
-            usual = max(kinds, key=lambda k: len(kinds[k]))
-            for form, numbers in kinds.items():
-                if form != usual:
-                    for n in numbers:
-                        faults.append(f"/History/{kind}/{n}/{field} has {form}, "
-                                      f"where the others have {usual}")
+        usual, odd = odd_ones(kinds)
+        faults += [f"/History/{kind}/{n}/{field} has {form}, where the others have {usual}"
+                   for form, n in odd]
     for fault in faults:
         print("FAIL:", fault)
     print(f"{len(families)} numbered history fields checked, {len(faults)} faults")
