@@ -12,6 +12,8 @@ SettingsPage {
     property string bindPrefix: ""
     property var stackView: parent
     property var changeNameItem: null
+    // The product record's: whether the modem is an LTE-M one.
+    property bool lteM: true
     // The operator name of the cellular gateway page, shared with the SIM
     // card page.
     property CellularOperatorName operatorName: CellularOperatorName {}
@@ -174,6 +176,35 @@ SettingsPage {
 
     ItemsGroup {
         headerText: qsTr("Troubleshooting information")
+        SettingItem {
+            id: ceregRow
+
+            readonly property var cereg: root.items !== null ? root.items.atcommands.cereg : null
+
+            objectName: "ceregRow"
+            // The modem command's own name, the same in every language.
+            name: "CEREG"
+            onClicked: ceregDialog.open()
+
+            VLabel {
+                objectName: "ceregValue"
+                text: ceregRow.cereg && ceregRow.cereg.valid ? String(ceregRow.cereg.value) : "--"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.Wrap
+                fontSizeMode: Text.HorizontalFit
+                minimumPointSize: 15
+                color: VStyle.descriptionTextColor
+                Layout.fillWidth: true
+                Layout.minimumWidth: 100
+                Layout.maximumWidth: 200
+            }
+            IconFont {
+                name: "info_outline"
+                size: 20
+                color: "darkgrey"
+            }
+        }
         SettingItemText {
             objectName: "qpnErrorRow"
             name: qsTr("QPN last error")
@@ -181,6 +212,17 @@ SettingsPage {
             text: !item || !item.valid ? "---" : String(item.value) === "" ? qsTr("No error")
                                                                            : String(item.value)
         }
+    }
+
+    VMessageDialog {
+        id: ceregDialog
+        objectName: "ceregDialog"
+        title: "CEREG"
+        standardButtons: Dialog.Ok
+        text: (root.lteM ? qsTr("This information is to help troubleshooting a non-working LTE-M connection; ")
+                         : qsTr("This information is to help troubleshooting a non-working LTE connection; "))
+              + "<br><a href=\"" + Utils.shortLink("TC_Strevin520_manual") + "\">"
+              + qsTr("refer to the manual for translation.") + "</a>"
     }
 
     DialogInputText {

@@ -130,6 +130,7 @@ DevicePage {
         bindPrefix: root.bindPrefix
         items: root.items
         operatorName: strevinOperator
+        lteM: root.lteM
     }
 
     CellularOperatorName {

@@ -29760,7 +29760,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+49"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
         <source>Not set</source>
         <translation>Ei asetettu</translation>
     </message>
@@ -29860,7 +29860,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Vianmääritystiedot</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+32"/>
         <source>QPN last error</source>
         <translation>QPN:n viimeisin virhe</translation>
     </message>
@@ -29870,7 +29870,22 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Ei virhettä</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
+        <source>This information is to help troubleshooting a non-working LTE-M connection; </source>
+        <translation>Näiden tietojen avulla voi selvittää toimimattoman LTE-M-yhteyden vikaa; </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This information is to help troubleshooting a non-working LTE connection; </source>
+        <translation>Näiden tietojen avulla voi selvittää toimimattoman LTE-yhteyden vikaa; </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>refer to the manual for translation.</source>
+        <translation>katso tulkinta käyttöohjeesta.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Change name: </source>
         <translation>Vaihda nimi: </translation>
     </message>
@@ -30749,7 +30764,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+20"/>
-        <location line="+85"/>
+        <location line="+94"/>
         <source>State</source>
         <translation>Tila</translation>
     </message>
@@ -31115,7 +31130,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation> yhdistetty</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+132"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
@@ -31169,7 +31184,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Varaustila</translation>
     </message>
     <message>
-        <location line="+133"/>
+        <location line="+139"/>
         <source>BMS Status</source>
         <translation>BMS:n tila</translation>
     </message>
@@ -37094,7 +37109,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Elvytyslataus</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>Off</source>
         <translation>Pois</translation>
     </message>

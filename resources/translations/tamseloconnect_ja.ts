@@ -29759,7 +29759,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+49"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
         <source>Not set</source>
         <translation>未設定</translation>
     </message>
@@ -29859,7 +29859,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>トラブルシューティング情報</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+32"/>
         <source>QPN last error</source>
         <translation>QPNの最後のエラー</translation>
     </message>
@@ -29869,7 +29869,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>エラーなし</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
+        <source>This information is to help troubleshooting a non-working LTE-M connection; </source>
+        <translation>この情報は、動作しないLTE-M接続のトラブルシューティングに役立ちます。 </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This information is to help troubleshooting a non-working LTE connection; </source>
+        <translation>この情報は、動作しないLTE接続のトラブルシューティングに役立ちます。 </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>refer to the manual for translation.</source>
+        <translation>解釈についてはマニュアルを参照してください。</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Change name: </source>
         <translation>名前を変更: </translation>
     </message>
@@ -30748,7 +30763,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+20"/>
-        <location line="+85"/>
+        <location line="+94"/>
         <source>State</source>
         <translation>状態</translation>
     </message>
@@ -31114,7 +31129,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> 接続済み</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+132"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
@@ -31168,7 +31183,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>充電状態</translation>
     </message>
     <message>
-        <location line="+133"/>
+        <location line="+139"/>
         <source>BMS Status</source>
         <translation>BMSの状態</translation>
     </message>
@@ -37093,7 +37108,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>リコンディション充電</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>Off</source>
         <translation>オフ</translation>
     </message>

@@ -29760,7 +29760,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+49"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
         <source>Not set</source>
         <translation>Niet ingesteld</translation>
     </message>
@@ -29860,7 +29860,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Informatie voor probleemoplossing</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+32"/>
         <source>QPN last error</source>
         <translation>Laatste QPN-fout</translation>
     </message>
@@ -29870,7 +29870,22 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Geen fout</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
+        <source>This information is to help troubleshooting a non-working LTE-M connection; </source>
+        <translation>Deze informatie helpt bij het oplossen van problemen met een niet-werkende LTE-M-verbinding; </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This information is to help troubleshooting a non-working LTE connection; </source>
+        <translation>Deze informatie helpt bij het oplossen van problemen met een niet-werkende LTE-verbinding; </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>refer to the manual for translation.</source>
+        <translation>raadpleeg de handleiding voor de betekenis.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Change name: </source>
         <translation>Naam wijzigen: </translation>
     </message>
@@ -30749,7 +30764,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+20"/>
-        <location line="+85"/>
+        <location line="+94"/>
         <source>State</source>
         <translation>Toestand</translation>
     </message>
@@ -31115,7 +31130,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation> verbonden</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+132"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
@@ -31169,7 +31184,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Laadtoestand</translation>
     </message>
     <message>
-        <location line="+133"/>
+        <location line="+139"/>
         <source>BMS Status</source>
         <translation>BMS-status</translation>
     </message>
@@ -37094,7 +37109,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Reconditioneringslading</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>Off</source>
         <translation>Uit</translation>
     </message>

@@ -29761,7 +29761,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+49"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
         <source>Not set</source>
         <translation>Nesetat</translation>
     </message>
@@ -29861,7 +29861,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Informații de depanare</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+32"/>
         <source>QPN last error</source>
         <translation>Ultima eroare QPN</translation>
     </message>
@@ -29871,7 +29871,22 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Nicio eroare</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
+        <source>This information is to help troubleshooting a non-working LTE-M connection; </source>
+        <translation>Aceste informații ajută la depanarea unei conexiuni LTE-M care nu funcționează; </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This information is to help troubleshooting a non-working LTE connection; </source>
+        <translation>Aceste informații ajută la depanarea unei conexiuni LTE care nu funcționează; </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>refer to the manual for translation.</source>
+        <translation>consultați manualul pentru interpretare.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Change name: </source>
         <translation>Schimbare nume: </translation>
     </message>
@@ -30750,7 +30765,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+20"/>
-        <location line="+85"/>
+        <location line="+94"/>
         <source>State</source>
         <translation>Stare</translation>
     </message>
@@ -31116,7 +31131,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation> conectate</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+132"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
@@ -31170,7 +31185,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Stare de încărcare</translation>
     </message>
     <message>
-        <location line="+133"/>
+        <location line="+139"/>
         <source>BMS Status</source>
         <translation>Stare BMS</translation>
     </message>
@@ -37095,7 +37110,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Încărcare de recondiționare</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>Off</source>
         <translation>Oprit</translation>
     </message>

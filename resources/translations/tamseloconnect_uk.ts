@@ -29761,7 +29761,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+49"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
         <source>Not set</source>
         <translation>Не задано</translation>
     </message>
@@ -29861,7 +29861,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Інформація для усунення несправностей</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+32"/>
         <source>QPN last error</source>
         <translation>Остання помилка QPN</translation>
     </message>
@@ -29871,7 +29871,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Немає помилок</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
+        <source>This information is to help troubleshooting a non-working LTE-M connection; </source>
+        <translation>Ця інформація допомагає у пошуку несправності непрацюючого з&apos;єднання LTE-M; </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This information is to help troubleshooting a non-working LTE connection; </source>
+        <translation>Ця інформація допомагає у пошуку несправності непрацюючого з&apos;єднання LTE; </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>refer to the manual for translation.</source>
+        <translation>розшифровку див. у посібнику.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Change name: </source>
         <translation>Змінити назву: </translation>
     </message>
@@ -30750,7 +30765,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+20"/>
-        <location line="+85"/>
+        <location line="+94"/>
         <source>State</source>
         <translation>Стан</translation>
     </message>
@@ -31116,7 +31131,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> підключено</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+132"/>
         <source>Status</source>
         <translation>Стан</translation>
     </message>
@@ -31170,7 +31185,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Рівень заряду</translation>
     </message>
     <message>
-        <location line="+133"/>
+        <location line="+139"/>
         <source>BMS Status</source>
         <translation>Стан BMS</translation>
     </message>
@@ -37095,7 +37110,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Заряд відновлення</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>Off</source>
         <translation>Вимк.</translation>
     </message>

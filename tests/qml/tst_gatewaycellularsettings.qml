@@ -78,4 +78,29 @@ TestCase {
         TestTree.remove(service + "/Qpn/LastErrorMessage")
         tryCompare(findChild(findChild(page, "qpnErrorRow"), "valueLabel"), "text", "---")
     }
+
+    // The modem's last registration answer, and a tap on its row explains it
+    // for the kind of modem the product has.
+    function test_ceregRow_data() {
+        return [
+            { tag: "LTE-M", lteM: true, kind: "LTE-M connection" },
+            { tag: "LTE", lteM: false, kind: "LTE connection" }
+        ]
+    }
+
+    function test_ceregRow(data) {
+        var page = makePage({ "/Cellular/Cereg": "+CEREG: 0,5" })
+        page.lteM = data.lteM
+        var row = findChild(page, "ceregRow")
+        tryCompare(findChild(row, "ceregValue"), "text", "+CEREG: 0,5")
+        mouseClick(row)
+        var dialog = findChild(page, "ceregDialog")
+        tryCompare(dialog, "opened", true)
+        verify(dialog.text.indexOf("a non-working " + data.kind + "; ") >= 0, dialog.text)
+        verify(dialog.text.indexOf("/TC_Strevin520_manual") >= 0, dialog.text)
+        dialog.close()
+        compare(TestTree.writes(), [])
+        TestTree.remove(service + "/Cellular/Cereg")
+        tryCompare(findChild(row, "ceregValue"), "text", "--")
+    }
 }
