@@ -44,18 +44,18 @@ SettingsPage {
             "offer": "showAcIn2Connect"
         }, {
             "value": 3,
-            "text": qsTr("AC IN feed-in enabled when active"),
-            "description": qsTr("Feed-in in AC IN is enabled when the aux input is active."),
+            "text": qsTr("AC IN feed-in disabled when active"),
+            "description": qsTr("Feed-in is disabled when the aux input is active."),
             "offer": "showAcInDisableFeedIn"
         }, {
             "value": 3,
-            "text": qsTr("AC IN 1 feed-in enabled when active"),
-            "description": qsTr("Feed-in in AC IN 1 is enabled when the aux input is active."),
+            "text": qsTr("AC IN 1 feed-in disabled when active"),
+            "description": qsTr("Feed-in is disabled when the aux input is active."),
             "offer": "showAcIn1DisableFeedIn"
         }, {
             "value": 4,
-            "text": qsTr("AC IN 2 feed-in enabled when active"),
-            "description": qsTr("Feed-in in AC IN 2 is enabled when the aux input is active."),
+            "text": qsTr("AC IN 2 feed-in disabled when active"),
+            "description": qsTr("Feed-in is disabled when the aux input is active."),
             "offer": "showAcIn2DisableFeedIn"
         }, {
             "value": 5,

@@ -3378,9 +3378,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
 </context>
 <context>
-    <name>AppSettingsLinksDialog</name>
+    <name>CustomLinksDialog</name>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
         <source>Links of interest</source>
         <translation>Links of interest</translation>
     </message>
@@ -26173,37 +26173,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>AC IN 2 is connected when the aux input is active.</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <source>AC IN feed-in enabled when active</source>
-        <translation>AC IN feed-in enabled when active</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN is enabled when the aux input is active.</source>
-        <translation>Feed-in in AC IN is enabled when the aux input is active.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 1 feed-in enabled when active</source>
-        <translation>AC IN 1 feed-in enabled when active</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 1 is enabled when the aux input is active.</source>
-        <translation>Feed-in in AC IN 1 is enabled when the aux input is active.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 2 feed-in enabled when active</source>
-        <translation>AC IN 2 feed-in enabled when active</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 2 is enabled when the aux input is active.</source>
-        <translation>Feed-in in AC IN 2 is enabled when the aux input is active.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-33"/>
         <location line="+72"/>
         <source>Safety switch</source>
         <translation>Safety switch</translation>
@@ -26259,12 +26229,16 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>AC IN 2 is connected when the aux input is inactive.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-53"/>
+        <location line="+57"/>
         <source>AC IN feed-in disabled when active</source>
         <translation>AC IN feed-in disabled when active</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-56"/>
+        <location line="+5"/>
+        <location line="+5"/>
+        <location line="+47"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is active.</source>
@@ -26283,7 +26257,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Feed-in is disabled when the aux input is inactive.</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-78"/>
+        <location line="+62"/>
         <source>AC IN 1 feed-in disabled when active</source>
         <translation>AC IN 1 feed-in disabled when active</translation>
     </message>
@@ -26293,7 +26268,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>AC IN 1 feed-in disabled when inactive</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-62"/>
+        <location line="+67"/>
         <source>AC IN 2 feed-in disabled when active</source>
         <translation>AC IN 2 feed-in disabled when active</translation>
     </message>

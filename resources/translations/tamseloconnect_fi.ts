@@ -3378,9 +3378,9 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
     </message>
 </context>
 <context>
-    <name>AppSettingsLinksDialog</name>
+    <name>CustomLinksDialog</name>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
         <source>Links of interest</source>
         <translation>Hyödyllisiä linkkejä</translation>
     </message>
@@ -26173,37 +26173,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>AC IN 2 kytketään, kun aux-tulo on aktiivinen.</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <source>AC IN feed-in enabled when active</source>
-        <translation>AC IN -syöttö käytössä, kun aktiivinen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN is enabled when the aux input is active.</source>
-        <translation>Verkkoon syöttö AC IN -tulossa on käytössä, kun aux-tulo on aktiivinen.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 1 feed-in enabled when active</source>
-        <translation>AC IN 1 -syöttö käytössä, kun aktiivinen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 1 is enabled when the aux input is active.</source>
-        <translation>Verkkoon syöttö AC IN 1 -tulossa on käytössä, kun aux-tulo on aktiivinen.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 2 feed-in enabled when active</source>
-        <translation>AC IN 2 -syöttö käytössä, kun aktiivinen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 2 is enabled when the aux input is active.</source>
-        <translation>Verkkoon syöttö AC IN 2 -tulossa on käytössä, kun aux-tulo on aktiivinen.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-33"/>
         <location line="+72"/>
         <source>Safety switch</source>
         <translation>Turvakytkin</translation>
@@ -26259,12 +26229,16 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>AC IN 2 kytketään, kun aux-tulo ei ole aktiivinen.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-53"/>
+        <location line="+57"/>
         <source>AC IN feed-in disabled when active</source>
         <translation>AC IN -syöttö pois, kun aktiivinen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-56"/>
+        <location line="+5"/>
+        <location line="+5"/>
+        <location line="+47"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is active.</source>
@@ -26283,7 +26257,8 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Verkkoon syöttö on pois käytöstä, kun aux-tulo ei ole aktiivinen.</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-78"/>
+        <location line="+62"/>
         <source>AC IN 1 feed-in disabled when active</source>
         <translation>AC IN 1 -syöttö pois, kun aktiivinen</translation>
     </message>
@@ -26293,7 +26268,8 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>AC IN 1 -syöttö pois, kun ei aktiivinen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-62"/>
+        <location line="+67"/>
         <source>AC IN 2 feed-in disabled when active</source>
         <translation>AC IN 2 -syöttö pois, kun aktiivinen</translation>
     </message>

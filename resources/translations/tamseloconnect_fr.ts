@@ -3378,9 +3378,9 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
     </message>
 </context>
 <context>
-    <name>AppSettingsLinksDialog</name>
+    <name>CustomLinksDialog</name>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
         <source>Links of interest</source>
         <translation>Liens utiles</translation>
     </message>
@@ -26173,37 +26173,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>AC IN 2 est connectée lorsque l&apos;entrée aux est active.</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <source>AC IN feed-in enabled when active</source>
-        <translation>Injection sur AC IN activée si active</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN is enabled when the aux input is active.</source>
-        <translation>L&apos;injection sur AC IN est activée lorsque l&apos;entrée aux est active.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 1 feed-in enabled when active</source>
-        <translation>Injection sur AC IN 1 activée si active</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 1 is enabled when the aux input is active.</source>
-        <translation>L&apos;injection sur AC IN 1 est activée lorsque l&apos;entrée aux est active.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 2 feed-in enabled when active</source>
-        <translation>Injection sur AC IN 2 activée si active</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 2 is enabled when the aux input is active.</source>
-        <translation>L&apos;injection sur AC IN 2 est activée lorsque l&apos;entrée aux est active.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-33"/>
         <location line="+72"/>
         <source>Safety switch</source>
         <translation>Interrupteur de sécurité</translation>
@@ -26259,12 +26229,16 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>AC IN 2 est connectée lorsque l&apos;entrée aux est inactive.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-53"/>
+        <location line="+57"/>
         <source>AC IN feed-in disabled when active</source>
         <translation>Injection sur AC IN désactivée si active</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-56"/>
+        <location line="+5"/>
+        <location line="+5"/>
+        <location line="+47"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is active.</source>
@@ -26283,7 +26257,8 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>L&apos;injection est désactivée lorsque l&apos;entrée aux est inactive.</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-78"/>
+        <location line="+62"/>
         <source>AC IN 1 feed-in disabled when active</source>
         <translation>Injection sur AC IN 1 désactivée si active</translation>
     </message>
@@ -26293,7 +26268,8 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Injection sur AC IN 1 désactivée si inactive</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-62"/>
+        <location line="+67"/>
         <source>AC IN 2 feed-in disabled when active</source>
         <translation>Injection sur AC IN 2 désactivée si active</translation>
     </message>

@@ -3378,9 +3378,9 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
     </message>
 </context>
 <context>
-    <name>AppSettingsLinksDialog</name>
+    <name>CustomLinksDialog</name>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
         <source>Links of interest</source>
         <translation>Link utili</translation>
     </message>
@@ -26173,37 +26173,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>AC IN 2 è collegato quando l&apos;ingresso aux è attivo.</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <source>AC IN feed-in enabled when active</source>
-        <translation>Immissione su AC IN attiva quando attivo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN is enabled when the aux input is active.</source>
-        <translation>L&apos;immissione su AC IN è attiva quando l&apos;ingresso aux è attivo.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 1 feed-in enabled when active</source>
-        <translation>Immissione su AC IN 1 attiva quando attivo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 1 is enabled when the aux input is active.</source>
-        <translation>L&apos;immissione su AC IN 1 è attiva quando l&apos;ingresso aux è attivo.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 2 feed-in enabled when active</source>
-        <translation>Immissione su AC IN 2 attiva quando attivo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 2 is enabled when the aux input is active.</source>
-        <translation>L&apos;immissione su AC IN 2 è attiva quando l&apos;ingresso aux è attivo.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-33"/>
         <location line="+72"/>
         <source>Safety switch</source>
         <translation>Interruttore di sicurezza</translation>
@@ -26259,12 +26229,16 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>AC IN 2 è collegato quando l&apos;ingresso aux è inattivo.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-53"/>
+        <location line="+57"/>
         <source>AC IN feed-in disabled when active</source>
         <translation>Immissione su AC IN disattivata quando attivo</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-56"/>
+        <location line="+5"/>
+        <location line="+5"/>
+        <location line="+47"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is active.</source>
@@ -26283,7 +26257,8 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>L&apos;immissione è disattivata quando l&apos;ingresso aux è inattivo.</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-78"/>
+        <location line="+62"/>
         <source>AC IN 1 feed-in disabled when active</source>
         <translation>Immissione su AC IN 1 disattivata quando attivo</translation>
     </message>
@@ -26293,7 +26268,8 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Immissione su AC IN 1 disattivata quando inattivo</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-62"/>
+        <location line="+67"/>
         <source>AC IN 2 feed-in disabled when active</source>
         <translation>Immissione su AC IN 2 disattivata quando attivo</translation>
     </message>

@@ -3377,9 +3377,9 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
     </message>
 </context>
 <context>
-    <name>AppSettingsLinksDialog</name>
+    <name>CustomLinksDialog</name>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
         <source>Links of interest</source>
         <translation>関連リンク</translation>
     </message>
@@ -26172,37 +26172,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>補助入力がアクティブなとき、AC IN 2が接続されます。</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <source>AC IN feed-in enabled when active</source>
-        <translation>アクティブ時にAC IN売電有効</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN is enabled when the aux input is active.</source>
-        <translation>補助入力がアクティブなとき、AC INでの売電が有効になります。</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 1 feed-in enabled when active</source>
-        <translation>アクティブ時にAC IN 1売電有効</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 1 is enabled when the aux input is active.</source>
-        <translation>補助入力がアクティブなとき、AC IN 1での売電が有効になります。</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 2 feed-in enabled when active</source>
-        <translation>アクティブ時にAC IN 2売電有効</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 2 is enabled when the aux input is active.</source>
-        <translation>補助入力がアクティブなとき、AC IN 2での売電が有効になります。</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-33"/>
         <location line="+72"/>
         <source>Safety switch</source>
         <translation>安全スイッチ</translation>
@@ -26258,12 +26228,16 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>補助入力が非アクティブなとき、AC IN 2が接続されます。</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-53"/>
+        <location line="+57"/>
         <source>AC IN feed-in disabled when active</source>
         <translation>アクティブ時にAC IN売電無効</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-56"/>
+        <location line="+5"/>
+        <location line="+5"/>
+        <location line="+47"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is active.</source>
@@ -26282,7 +26256,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>補助入力が非アクティブなとき、売電が無効になります。</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-78"/>
+        <location line="+62"/>
         <source>AC IN 1 feed-in disabled when active</source>
         <translation>アクティブ時にAC IN 1売電無効</translation>
     </message>
@@ -26292,7 +26267,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>非アクティブ時にAC IN 1売電無効</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-62"/>
+        <location line="+67"/>
         <source>AC IN 2 feed-in disabled when active</source>
         <translation>アクティブ時にAC IN 2売電無効</translation>
     </message>

@@ -3379,9 +3379,9 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
     </message>
 </context>
 <context>
-    <name>AppSettingsLinksDialog</name>
+    <name>CustomLinksDialog</name>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
         <source>Links of interest</source>
         <translation>Przydatne łącza</translation>
     </message>
@@ -26174,37 +26174,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>AC IN 2 jest połączone, gdy wejście pomocnicze jest aktywne.</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <source>AC IN feed-in enabled when active</source>
-        <translation>Oddawanie AC IN włączone, gdy aktywne</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN is enabled when the aux input is active.</source>
-        <translation>Oddawanie do sieci na AC IN jest włączone, gdy wejście pomocnicze jest aktywne.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 1 feed-in enabled when active</source>
-        <translation>Oddawanie AC IN 1 włączone, gdy aktywne</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 1 is enabled when the aux input is active.</source>
-        <translation>Oddawanie do sieci na AC IN 1 jest włączone, gdy wejście pomocnicze jest aktywne.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 2 feed-in enabled when active</source>
-        <translation>Oddawanie AC IN 2 włączone, gdy aktywne</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 2 is enabled when the aux input is active.</source>
-        <translation>Oddawanie do sieci na AC IN 2 jest włączone, gdy wejście pomocnicze jest aktywne.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-33"/>
         <location line="+72"/>
         <source>Safety switch</source>
         <translation>Wyłącznik bezpieczeństwa</translation>
@@ -26260,12 +26230,16 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>AC IN 2 jest połączone, gdy wejście pomocnicze jest nieaktywne.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-53"/>
+        <location line="+57"/>
         <source>AC IN feed-in disabled when active</source>
         <translation>Oddawanie AC IN wyłączone, gdy aktywne</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-56"/>
+        <location line="+5"/>
+        <location line="+5"/>
+        <location line="+47"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is active.</source>
@@ -26284,7 +26258,8 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Oddawanie do sieci jest wyłączone, gdy wejście pomocnicze jest nieaktywne.</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-78"/>
+        <location line="+62"/>
         <source>AC IN 1 feed-in disabled when active</source>
         <translation>Oddawanie AC IN 1 wyłączone, gdy aktywne</translation>
     </message>
@@ -26294,7 +26269,8 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Oddawanie AC IN 1 wyłączone, gdy nieaktywne</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-62"/>
+        <location line="+67"/>
         <source>AC IN 2 feed-in disabled when active</source>
         <translation>Oddawanie AC IN 2 wyłączone, gdy aktywne</translation>
     </message>

@@ -3378,9 +3378,9 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
     </message>
 </context>
 <context>
-    <name>AppSettingsLinksDialog</name>
+    <name>CustomLinksDialog</name>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
         <source>Links of interest</source>
         <translation>Intressanta länkar</translation>
     </message>
@@ -26173,37 +26173,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>AC IN 2 ansluts när aux-ingången är aktiv.</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <source>AC IN feed-in enabled when active</source>
-        <translation>Inmatning på AC IN aktiverad när aktiv</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN is enabled when the aux input is active.</source>
-        <translation>Inmatning på AC IN aktiveras när aux-ingången är aktiv.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 1 feed-in enabled when active</source>
-        <translation>Inmatning på AC IN 1 aktiverad när aktiv</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 1 is enabled when the aux input is active.</source>
-        <translation>Inmatning på AC IN 1 aktiveras när aux-ingången är aktiv.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 2 feed-in enabled when active</source>
-        <translation>Inmatning på AC IN 2 aktiverad när aktiv</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 2 is enabled when the aux input is active.</source>
-        <translation>Inmatning på AC IN 2 aktiveras när aux-ingången är aktiv.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-33"/>
         <location line="+72"/>
         <source>Safety switch</source>
         <translation>Säkerhetsbrytare</translation>
@@ -26259,12 +26229,16 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>AC IN 2 ansluts när aux-ingången är inaktiv.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-53"/>
+        <location line="+57"/>
         <source>AC IN feed-in disabled when active</source>
         <translation>Inmatning på AC IN inaktiverad när aktiv</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-56"/>
+        <location line="+5"/>
+        <location line="+5"/>
+        <location line="+47"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is active.</source>
@@ -26283,7 +26257,8 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Inmatning inaktiveras när aux-ingången är inaktiv.</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-78"/>
+        <location line="+62"/>
         <source>AC IN 1 feed-in disabled when active</source>
         <translation>Inmatning på AC IN 1 inaktiverad när aktiv</translation>
     </message>
@@ -26293,7 +26268,8 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Inmatning på AC IN 1 inaktiverad när inaktiv</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-62"/>
+        <location line="+67"/>
         <source>AC IN 2 feed-in disabled when active</source>
         <translation>Inmatning på AC IN 2 inaktiverad när aktiv</translation>
     </message>

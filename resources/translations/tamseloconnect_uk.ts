@@ -3379,9 +3379,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
 </context>
 <context>
-    <name>AppSettingsLinksDialog</name>
+    <name>CustomLinksDialog</name>
     <message>
-        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+30"/>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
         <source>Links of interest</source>
         <translation>Корисні посилання</translation>
     </message>
@@ -26174,37 +26174,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>AC IN 2 підключається, коли дод. вхід активний.</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <source>AC IN feed-in enabled when active</source>
-        <translation>Віддачу в мережу AC IN дозволено, коли активний</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN is enabled when the aux input is active.</source>
-        <translation>Віддачу в мережу через AC IN дозволено, коли дод. вхід активний.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 1 feed-in enabled when active</source>
-        <translation>Віддачу в мережу AC IN 1 дозволено, коли активний</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 1 is enabled when the aux input is active.</source>
-        <translation>Віддачу в мережу через AC IN 1 дозволено, коли дод. вхід активний.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>AC IN 2 feed-in enabled when active</source>
-        <translation>Віддачу в мережу AC IN 2 дозволено, коли активний</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Feed-in in AC IN 2 is enabled when the aux input is active.</source>
-        <translation>Віддачу в мережу через AC IN 2 дозволено, коли дод. вхід активний.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-33"/>
         <location line="+72"/>
         <source>Safety switch</source>
         <translation>Захисний вимикач</translation>
@@ -26260,12 +26230,16 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>AC IN 2 підключається, коли дод. вхід неактивний.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-53"/>
+        <location line="+57"/>
         <source>AC IN feed-in disabled when active</source>
         <translation>Віддачу в мережу AC IN заборонено, коли активний</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-56"/>
+        <location line="+5"/>
+        <location line="+5"/>
+        <location line="+47"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is active.</source>
@@ -26284,7 +26258,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Віддачу в мережу заборонено, коли дод. вхід неактивний.</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-78"/>
+        <location line="+62"/>
         <source>AC IN 1 feed-in disabled when active</source>
         <translation>Віддачу в мережу AC IN 1 заборонено, коли активний</translation>
     </message>
@@ -26294,7 +26269,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Віддачу в мережу AC IN 1 заборонено, коли неактивний</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-62"/>
+        <location line="+67"/>
         <source>AC IN 2 feed-in disabled when active</source>
         <translation>Віддачу в мережу AC IN 2 заборонено, коли активний</translation>
     </message>

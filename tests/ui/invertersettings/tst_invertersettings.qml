@@ -1192,7 +1192,7 @@ Item {
                         "grid_settings.gridCode": 16
                     },
                     "offered": [0, 1, 3, 5],
-                    "text": "AC IN feed-in enabled when active"
+                    "text": "AC IN feed-in disabled when active"
                 }, {
                     "tag": "two AC inputs with a grid code",
                     "values": {
@@ -1201,7 +1201,7 @@ Item {
                         "grid_settings.gridCode": 16
                     },
                     "offered": [0, 1, 2, 3, 4, 5],
-                    "text": "AC IN 1 feed-in enabled when active"
+                    "text": "AC IN 1 feed-in disabled when active"
                 }, {
                     "tag": "a value never offered",
                     "values": {
@@ -1219,6 +1219,18 @@ Item {
             compare(JSON.stringify(modelValues(aux1.values)), JSON.stringify(data.offered))
             verify(row(page, "plainGroup").show)
             verify(aux1.enabled)
+        }
+
+        // A function reads the same on firmware with and without polarity:
+        // each plain choice has the words of its "when active" form.
+        function test_auxChoiceWordsMatchTheirPolarityForm() {
+            var page = openPage(auxPage, qfItems, {})
+            for (const f of page.functionEntries) {
+                const active = page.polarityEntries.filter(p => p.value === f.value * 10 && p.offer === f.offer)
+                compare(active.length, 1, f.text)
+                compare(f.text, active[0].text)
+                compare(f.description, active[0].description)
+            }
         }
 
         function test_auxPolarity() {
