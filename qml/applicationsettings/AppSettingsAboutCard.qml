@@ -16,8 +16,8 @@ Item {
     property var selfUpdateChecker: null
     property string appVersion: ""
     property var makerSocialMedia: ({})
-    property AppSettingsLinksDialog makerLinksDialog: null
-    property AppSettingsLinksDialog profileLinksDialog: null
+    property CustomLinksDialog makerLinksDialog: null
+    property CustomLinksDialog profileLinksDialog: null
     // Appended to the texts that follow a language change at once.
     property string translationEvent: ""
 

@@ -490,7 +490,7 @@ SettingsPage {
         }
     }
 
-    AppSettingsLinksDialog {
+    CustomLinksDialog {
         id: tamseloLinksDialog
         objectName: "tamseloLinksDialog"
         title: Utils.makerName
@@ -498,7 +498,7 @@ SettingsPage {
         customLinksData: root.tamseloCustomUrls
     }
 
-    AppSettingsLinksDialog {
+    CustomLinksDialog {
         id: profileCustomLinksDialog
         objectName: "profileCustomLinksDialog"
         title: root.profile.name !== undefined ? String(root.profile.name) : ""

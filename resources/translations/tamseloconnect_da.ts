@@ -3378,19 +3378,6 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
     </message>
 </context>
 <context>
-    <name>CustomLinksDialog</name>
-    <message>
-        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
-        <source>Links of interest</source>
-        <translation>Nyttige links</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>Hovedside</translation>
-    </message>
-</context>
-<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -6513,6 +6500,19 @@ Bluetooth kan aktiveres igen, </translation>
         <location filename="../../qml/trends/CustomChart.qml" line="+394"/>
         <source>%1:00 - %1:59</source>
         <translation>%1:00 - %1:59</translation>
+    </message>
+</context>
+<context>
+    <name>CustomLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>Nyttige links</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>Hovedside</translation>
     </message>
 </context>
 <context>

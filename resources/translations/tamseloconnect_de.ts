@@ -3378,19 +3378,6 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
     </message>
 </context>
 <context>
-    <name>CustomLinksDialog</name>
-    <message>
-        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
-        <source>Links of interest</source>
-        <translation>Interessante Links</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>Hauptseite</translation>
-    </message>
-</context>
-<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -6513,6 +6500,19 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <location filename="../../qml/trends/CustomChart.qml" line="+394"/>
         <source>%1:00 - %1:59</source>
         <translation>%1:00 - %1:59</translation>
+    </message>
+</context>
+<context>
+    <name>CustomLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>Interessante Links</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>Hauptseite</translation>
     </message>
 </context>
 <context>

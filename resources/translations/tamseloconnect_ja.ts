@@ -3377,19 +3377,6 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
     </message>
 </context>
 <context>
-    <name>CustomLinksDialog</name>
-    <message>
-        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
-        <source>Links of interest</source>
-        <translation>関連リンク</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>メインページ</translation>
-    </message>
-</context>
-<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -6512,6 +6499,19 @@ Bluetoothは再び有効にできます。 </translation>
         <location filename="../../qml/trends/CustomChart.qml" line="+394"/>
         <source>%1:00 - %1:59</source>
         <translation>%1:00 - %1:59</translation>
+    </message>
+</context>
+<context>
+    <name>CustomLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>関連リンク</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>メインページ</translation>
     </message>
 </context>
 <context>

@@ -3377,19 +3377,6 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
 </context>
 <context>
-    <name>CustomLinksDialog</name>
-    <message>
-        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
-        <source>Links of interest</source>
-        <translation>관련 링크</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>메인 페이지</translation>
-    </message>
-</context>
-<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -6512,6 +6499,19 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <location filename="../../qml/trends/CustomChart.qml" line="+394"/>
         <source>%1:00 - %1:59</source>
         <translation>%1:00 - %1:59</translation>
+    </message>
+</context>
+<context>
+    <name>CustomLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>관련 링크</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>메인 페이지</translation>
     </message>
 </context>
 <context>

@@ -3379,19 +3379,6 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
 </context>
 <context>
-    <name>CustomLinksDialog</name>
-    <message>
-        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
-        <source>Links of interest</source>
-        <translation>Полезные ссылки</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Main page</source>
-        <translation>Главная страница</translation>
-    </message>
-</context>
-<context>
     <name>BalancerStatusInfo</name>
     <message>
         <location filename="../../qml/lithium/BalancerStatusInfo.qml" line="+11"/>
@@ -6514,6 +6501,19 @@ Bluetooth можно включить снова, </translation>
         <location filename="../../qml/trends/CustomChart.qml" line="+394"/>
         <source>%1:00 - %1:59</source>
         <translation>%1:00 - %1:59</translation>
+    </message>
+</context>
+<context>
+    <name>CustomLinksDialog</name>
+    <message>
+        <location filename="../../qml/applicationsettings/CustomLinksDialog.qml" line="+30"/>
+        <source>Links of interest</source>
+        <translation>Полезные ссылки</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Main page</source>
+        <translation>Главная страница</translation>
     </message>
 </context>
 <context>
