@@ -35,7 +35,7 @@ std::string fileProductName(const Updater::ProductNameLookup& lookup, const Firm
 
 constexpr int Attempts = 5;
 constexpr int Restarts = 5;
-constexpr uint32_t BaseBaud = 19200;
+constexpr uint32_t BaseBaud = ZcmSerial::BaseBaud;
 
 const char* const NoPingReply = "No ZA.Vuravi ping reply (incorrect serial port?)";
 const char* const NoResponse = "No response received (check connection / power supply)";
