@@ -67,6 +67,8 @@ VPage {
     readonly property bool updateEnded: updateFinished && (updateSucceeded || updateResultStr !== "")
     readonly property bool waitingForUpdate: updateFinished && !updateEnded
     property string updateResultStr: ""
+    // An update that succeeded but left settings to check says which.
+    property string settingsNote: ""
     readonly property var updateResult: _updateResult.value
     readonly property var mqttUpdateResult: _mqtt !== null ? _mqtt.deviceUpdateResult : undefined
     property string fwVersionFormat: ""
@@ -189,7 +191,8 @@ VPage {
             _log.logEndOfUpdate(_serialNumber.valid ? String(_serialNumber.value) : "", productId, bindPrefix, value)
     }
 
-    function _takeResult(text) {
+    function _takeResult(text, note) {
+        settingsNote = note || ""
         updateResultStr = text
         if (updateTriggered) {
             updateStarted = true
@@ -282,7 +285,8 @@ VPage {
         if (updateResult === undefined || updateResult === null || Number(updateResult) === 65535)
             return
         _logEnd(updateResult)
-        _takeResult(resultTexts.hubResultText(updateResult))
+        var note = resultTexts.settingsText(updateResult, false)
+        _takeResult(note !== "" ? "" : resultTexts.hubResultText(updateResult), note)
     }
 
     onMqttUpdateResultChanged: {
@@ -290,7 +294,8 @@ VPage {
         if (mqttUpdateResult === undefined || mqttUpdateResult === null)
             return
         _logEnd(mqttUpdateResult)
-        _takeResult(resultTexts.gatewayResultText(mqttUpdateResult))
+        var note = resultTexts.settingsText(mqttUpdateResult, true)
+        _takeResult(note !== "" ? "" : resultTexts.gatewayResultText(mqttUpdateResult), note)
     }
 
     onToVersionChanged: loadReleaseNotes()
@@ -587,6 +592,7 @@ VPage {
             Layout.fillWidth: true
             mandatory: root.updateMandatory && !root.isBusy && !root.updateTriggered
             succeeded: root.updateEnded && !root._resultShown
+            settingsNote: root.settingsNote
             recoverSettings: root.recoverSettings
             failed: root._resultShown
             resultText: root.resultText

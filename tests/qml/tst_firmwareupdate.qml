@@ -239,6 +239,27 @@ TestCase {
         verify(label.text.indexOf("Result: D26 Communication lost.") !== -1, label.text)
     }
 
+    // The new firmware runs but a setting was not written back: an update
+    // done, with the settings to check, never "Update failed!".
+    function test_settingsLeftAfterUpdate() {
+        addDevice(serialProduct)
+        var page = createTemporaryObject(baseComponent, host, { bindPrefix: device })
+        press(page)
+        TestTree.produce(device + "/Update/Progress", 95)
+        tryVerify(function () { return page.isBusy })
+        TestTree.produce(device + "/Update/StartResult", 0x805F)
+        TestTree.produce(device + "/Update/Progress", 0)
+        var ended = findChild(page, "endedLabel")
+        tryCompare(ended, "visible", true)
+        verify(ended.text.indexOf("Firmware updated to: ") === 0, ended.text)
+        verify(page.updateSucceeded)
+        verify(!findChild(page, "resultLabel").visible)
+        var note = findChild(page, "settingsNote")
+        tryCompare(note, "visible", true)
+        compare(note.text, "D95 Product updated successfully, but an error occurred restoring the previous settings. Check the product settings.")
+        verify(findChild(page, "continueButton").visible)
+    }
+
     // The serial updater's retries: the bar goes back to an earlier step, or
     // stands still while the engine waits out a silent line.
     function test_retriesAreNamed() {

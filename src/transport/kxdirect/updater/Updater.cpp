@@ -175,7 +175,14 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
     if (backup) {
         ZcmClaim claim(serial);
         kxEchoInfo("Restoring settings");
-        restoreResult = settings.restore(serial);
+        try {
+            restoreResult = settings.restore(serial);
+        } catch (const no_response&) {
+            // The new firmware is in and runs: a write-back cut short leaves
+            // settings to check, not a failed update.
+            kxEchoError("%s", NoResponse);
+            restoreResult = ExitRestoreFailed;
+        }
         if (restoreResult != 0)
             kxEchoError("Restoring settings failed: Ignoring error.");
     }
