@@ -210,23 +210,30 @@ void TestSerialUpdate::failuresEndWithTheirExitCode_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("erases");
     QTest::addColumn<bool>("failedReport"); // the run ends with an UpdateFailed report
+    QTest::addColumn<quint32>("baud");
 
     using F = VuraviSimulator::Fault;
-    QTest::newRow("silent device") << "content1-7.dup" << F::Silence << 26 << 0 << true;
-    QTest::newRow("file for another product") << "other-product.dup" << F::None << 90 << 0 << true;
+    QTest::newRow("silent device") << "content1-7.dup" << F::Silence << 26 << 0 << true << 0u;
+    QTest::newRow("file for another product")
+        << "other-product.dup" << F::None << 90 << 0 << true << 0u;
     // Cut to 16 bits these ids would be every product there is.
     QTest::newRow("product ids above 16 bits")
-        << "wide-product-ids.dup" << F::None << 90 << 0 << true;
+        << "wide-product-ids.dup" << F::None << 90 << 0 << true << 0u;
     QTest::newRow("erase refused, five attempts")
-        << "content1-7.dup" << F::EraseRefused << 92 << 0 << true;
+        << "content1-7.dup" << F::EraseRefused << 92 << 0 << true << 0u;
     QTest::newRow("random value handed out")
-        << "content1-7.dup" << F::RandomValueGiven << 32 << 0 << true;
+        << "content1-7.dup" << F::RandomValueGiven << 32 << 0 << true << 0u;
     // The device has left its boot loader for a valid firmware of another
     // version: flashing the same file again cannot change that.
     QTest::newRow("wrong version after restart")
-        << "content1-7.dup" << F::WrongVersionAfterRestart << 96 << 1 << true;
+        << "content1-7.dup" << F::WrongVersionAfterRestart << 96 << 1 << true << 0u;
     QTest::newRow("stays in boot loader, battery monitor")
-        << "monitor-4.dup" << F::StayInBoot << 93 << 5 << true;
+        << "monitor-4.dup" << F::StayInBoot << 93 << 5 << true << 0u;
+    // A boot loader that refuses the faster rate is never erased.
+    QTest::newRow("faster rate refused")
+        << "content1-7.dup" << F::BaudRefused << 26 << 0 << true << 115200u;
+    QTest::newRow("faster rate refused, battery monitor")
+        << "monitor-4.dup" << F::BaudRefused << 26 << 0 << true << 57600u;
 }
 
 void TestSerialUpdate::failuresEndWithTheirExitCode()
@@ -236,6 +243,7 @@ void TestSerialUpdate::failuresEndWithTheirExitCode()
     QFETCH(int, exitCode);
     QFETCH(int, erases);
     QFETCH(bool, failedReport);
+    QFETCH(quint32, baud);
 
     kxdirect::Firmware firmware;
     QVERIFY(load(file, firmware));
@@ -245,7 +253,7 @@ void TestSerialUpdate::failuresEndWithTheirExitCode()
     mSim->setFault(fault);
 
     const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, productId, 0, 120000);
+        updtest::runUpdate(mSim->portPath(), firmware, productId, baud, 120000);
     QVERIFY(!run.hung);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(!run.reports.isEmpty());
