@@ -10,6 +10,7 @@
 #include "tests/qml/SourceFile.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"
+#include "tests/transport/updater/LostAnswerCases.h"
 #include "tests/transport/updater/UpdateRun.h"
 #include "transport/DynamicHub.h"
 #include "transport/QtKxDirectStack.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QThreadPool>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace R = UpdateRegister;
@@ -106,6 +108,8 @@ private slots:
     void failuresAcknowledgeTheirCode();
     void unplugEndsInErrorAndLeavesDeviceRecoverable_data();
     void unplugEndsInErrorAndLeavesDeviceRecoverable();
+    void lostAnswerAtRaisedRateIsRetried_data();
+    void lostAnswerAtRaisedRateIsRetried();
     void quittingMidUpdateDoesNotHang();
 
 private:
@@ -385,6 +389,42 @@ void TestSerialHubUpdateE2e::unplugEndsInErrorAndLeavesDeviceRecoverable()
     }
     checkFlash(dup);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+}
+
+void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried_data()
+{
+    updtest::lostAnswerRows();
+}
+
+// An attempt that ends with the device at another speed than the program's
+// is followed by one that finds it again at 19200.
+void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried()
+{
+    QFETCH(quint8, command);
+    QFETCH(int, occurrence);
+    QFETCH(int, revertMs);
+
+    const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
+    mSim->setRegister(AbsorptionVoltage, le16(1500));
+    mSim->setBaudRevertTimeout(revertMs);
+    build(true);
+    startDriver();
+    QVERIFY(waitForDevice());
+    mSim->setAnswerLost(command, occurrence);
+    mUpdater->setUpdateContent({InterfaceId, Device}, dup);
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses, (QList<quint16>{R::StartedStatus, 0}));
+    // The second attempt started over: the bar went back to the speed change.
+    const QList<int>& bar = mService.progress;
+    const auto back = std::adjacent_find(bar.begin(), bar.end(),
+                                         [](int before, int after) { return after < before; });
+    QVERIFY(back != bar.end());
+    QCOMPARE(*std::next(back), 3);
+    checkFlash(dup);
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+    QCOMPARE(mSim->baudRate(), quint32(19200));
+    QCOMPARE(mSim->registerValue(AbsorptionVoltage), le16(1500));
 }
 
 void TestSerialHubUpdateE2e::quittingMidUpdateDoesNotHang()
