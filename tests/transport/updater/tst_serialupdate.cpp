@@ -11,6 +11,7 @@
 #include "transport/kxdirect/engine/EngineErrors.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -83,6 +84,12 @@ private:
     // The flash holds exactly the file's blocks, in order.
     void checkFlash(const kxdirect::Firmware& firmware) const;
 
+    // The port by a name of this test's own: the pty's number is free again
+    // once the simulator unplugs, and another test's simulator that takes it
+    // would answer an update that re-opens the line.
+    QString port() const { return mLinkDir.filePath(QStringLiteral("tty")); }
+
+    QTemporaryDir mLinkDir;
     std::unique_ptr<VuraviSimulator> mSim;
 };
 
@@ -90,6 +97,7 @@ void TestSerialUpdate::init()
 {
     mSim = std::make_unique<VuraviSimulator>();
     QVERIFY2(mSim->openPty(), qPrintable(mSim->errorString()));
+    QVERIFY2(mSim->setLinkPath(port()), qPrintable(mSim->errorString()));
     mSim->setTextBlockInterval(0);
 }
 
@@ -181,8 +189,7 @@ void TestSerialUpdate::updatesAndCarriesSettings()
                 QStringLiteral("set %1=%2").arg(id, 0, 16).arg(QString::fromLatin1(value.toHex())));
         });
 
-    const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, productId, baud, 60000);
+    const updtest::UpdateResult run = updtest::runUpdate(port(), firmware, productId, baud, 60000);
     QVERIFY(!run.hung);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.reports, expected);
@@ -255,8 +262,7 @@ void TestSerialUpdate::failuresEndWithTheirExitCode()
     prepareDevice(firmware, productId);
     mSim->setFault(fault);
 
-    const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, productId, baud, 120000);
+    const updtest::UpdateResult run = updtest::runUpdate(port(), firmware, productId, baud, 120000);
     QVERIFY(!run.hung);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(!run.reports.isEmpty());
@@ -307,7 +313,7 @@ void TestSerialUpdate::refusedFileNamesItsProduct()
     const QsLogging::Level level = logger.loggingLevel();
     logger.setLoggingLevel(QsLogging::InfoLevel);
     const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, 60000, lookup);
+        updtest::runUpdate(port(), firmware, SolarCharger, 0, 60000, lookup);
     logger.setLoggingLevel(level);
 
     QVERIFY(!run.hung);
@@ -348,8 +354,7 @@ void TestSerialUpdate::unsoundBlocksNeverErase()
     else
         list.add("block", added.toStdString());
 
-    const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, 60000);
+    const updtest::UpdateResult run = updtest::runUpdate(port(), firmware, SolarCharger, 0, 60000);
     QVERIFY(!run.hung);
     QCOMPARE(run.exitCode, 29);
     QCOMPARE(run.reports.last(), r(kxdirect::UpdateFailed));
@@ -367,8 +372,7 @@ void TestSerialUpdate::quitDuringUpdateReturnsPromptly()
     mSim->setBytePacing(true);
     mSim->setFault(VuraviSimulator::Fault::StayInBoot); // five attempts: seconds of work
 
-    const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, 800);
+    const updtest::UpdateResult run = updtest::runUpdate(port(), firmware, SolarCharger, 0, 800);
     QVERIFY(run.hung);
     // Calls fail at once after the shutdown; a wait already running ends at
     // its deadline, and the longest is 5 s.
@@ -400,8 +404,7 @@ void TestSerialUpdate::unplugAtEachStepEndsInError()
     prepareDevice(firmware, SolarCharger);
     mSim->setUnplugAt(step, block);
 
-    const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, 60000);
+    const updtest::UpdateResult run = updtest::runUpdate(port(), firmware, SolarCharger, 0, 60000);
     QVERIFY2(!run.hung, "the update had to be stopped");
     QVERIFY(!mSim->isOpen());
     // A lost line is a lost link, whichever step it hit.
@@ -419,8 +422,7 @@ void TestSerialUpdate::lineLostDuringWriteBackStillUpdates()
     mSim->setRegister(AbsorptionVoltage, le16(1500));
     mSim->setUnplugAt(VuraviSimulator::UnplugStep::Set);
 
-    const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, 60000);
+    const updtest::UpdateResult run = updtest::runUpdate(port(), firmware, SolarCharger, 0, 60000);
     QVERIFY(!run.hung);
     QVERIFY(!mSim->isOpen());
     QCOMPARE(run.exitCode, int(kxdirect::ExitRestoreFailed));
@@ -451,7 +453,7 @@ void TestSerialUpdate::lostAnswerAtRaisedRateIsRetried()
     mSim->setAnswerLost(command, occurrence);
 
     const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 115200, 60000);
+        updtest::runUpdate(port(), firmware, SolarCharger, 115200, 60000);
     QVERIFY(!run.hung);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.reports.count(r(kxdirect::ChangingBaudrate)), 2);
