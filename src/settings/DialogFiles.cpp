@@ -43,7 +43,8 @@ QString DialogFiles::localPath(const QString& answer)
     const QString text = answer.trimmed();
     if (text.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(text);
-    const QUrl url(text, QUrl::StrictMode);
+    // Tolerant: the text of a URL as QML prints it has its spaces decoded.
+    const QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return QString();
     return localPath(url);

@@ -282,6 +282,8 @@ void TstFileManager::dialogAnswers_data()
     QTest::newRow("file URL") << QStringLiteral("file://%1/report.log") << "report.log";
     QTest::newRow("file URL, encoded")
         << QStringLiteral("file://%1/my%20report%231.log") << "my report#1.log";
+    // The text of a file URL as QML gives it: decoded.
+    QTest::newRow("file URL text") << QStringLiteral("file://%1/my report.log") << "my report.log";
     // Qt's own QML save dialog: a typed name joined to the folder's path.
     QTest::newRow("plain path") << QStringLiteral("%1/history.csv") << "history.csv";
     QTest::newRow("plain path, space and hash")
