@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import com.tamselo.kxlib 1.0
 import qml
 
 // Files saved through the dialogs as a user saves them: the page's own button
@@ -13,6 +14,9 @@ Item {
     id: top
     width: 1280
     height: 800
+
+    // Looked up by its bare name, as on a device page.
+    property bool isDemoProduct: false
 
     Component {
         id: itemsComponent
@@ -44,6 +48,37 @@ Item {
         id: fakeWindowSettings
         property int themeMode: 0
         property bool keepScreenOn: false
+    }
+    Component {
+        id: trendsItemsComponent
+        QtObject {
+            property string bindPrefix: testCase.service
+            property bool allSettingsFetched: true
+            property bool isMqttConnection: false
+            property bool fetchTrends: false
+            property var common: QtObject {
+                property var hasTrendsSupport: QtObject {
+                    property var value: 1
+                    property bool valid: true
+                }
+            }
+        }
+    }
+    Component {
+        id: trendsComponent
+        PageGraphs {
+            width: 800
+            height: 600
+            productFamily: "test"
+            graphsOverview.inputGraphs: [
+                GraphItem { label: "Voltage"; unit: "V"; numDecimals: 2; kxregId: 0xED8D },
+                GraphItem { label: "Current"; unit: "A"; numDecimals: 1; kxregId: 0xED8C }
+            ]
+            trendsOverview.defaultKxreg: 0xED8D
+            trendsOverview.mainBarConfig.kxregId: 0xED8C
+            trendsOverview.mainBarConfig.name: "Charge"
+            trendsOverview.mainBarConfig.unit: "Ah"
+        }
     }
     Component {
         id: settingsComponent
@@ -193,6 +228,40 @@ Item {
             compare(lines[1].split(",")[3], "200.00")
             verify(!findChild(page, "exportFailedDialog") || !findChild(page, "exportFailedDialog").visible)
             compare(String(DialogFiles.startFolder("historyCsv")), String(DialogFiles.urlOf(folder)))
+        }
+
+        function test_trendsExport_data() {
+            return saveCases(".csv")
+        }
+
+        // The Trends tab's menu entry "Export to CSV": the day of stored
+        // trends in the file.
+        function test_trendsExport(data) {
+            DialogFiles.rememberFolder("trendsCsv", folder + "/old.csv")
+            TestTree.produce(service + "/Trends/ClearData", 0)
+            var page = createTemporaryObject(trendsComponent, top)
+            page.items = createTemporaryObject(trendsItemsComponent, top)
+            var noon = new Date(2026, 0, 1, 12, 0, 0).getTime() / 1000
+            trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C"], "version": 1,
+                                     "data": [{ "ts": noon, "v": [12.5, 2.25] }] }, service)
+            tryCompare(findChild(page, "trendsOverview"), "dates", ["2026-01-01"])
+            mouseClick(findChild(page, "settingsRectangle"))
+            var menu = findChild(page, "actionsMenu")
+            tryCompare(menu, "opened", true)
+            mouseClick(findChild(page, "exportEntry"))
+            answerSaveDialog(data)
+
+            var path = folder + "/" + data.file
+            if (!data.written) {
+                wait(200)
+                compare(TestFirmwareFiles.readText(path), oldText)
+                return
+            }
+            tryVerify(function () { return TestFirmwareFiles.readText(path) !== oldText }, 3000, path)
+            var lines = TestFirmwareFiles.readText(path).trim().split(/\r?\n/)
+            compare(lines[0], "Local date,Charge (Ah)")
+            compare(lines[1].split(",")[0], "2026-01-01 00:00:00")
+            trendsManager.clearData()
         }
 
         function test_serviceReport_data() {
