@@ -5036,7 +5036,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>Nastavení změněno</translation>
     </message>
@@ -5168,12 +5168,12 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Během ukládání nastavení bude střídač na několik sekund vypnut.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>Soubor firmwaru</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>Instance zařízení</translation>
     </message>
@@ -10104,6 +10104,29 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>Uložit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>Otevřít</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>Nahradit soubor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 již existuje. Chcete jej nahradit?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10135,23 +10158,19 @@ hesla</translation>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>Uložit nastavení</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>Zapsat konfiguraci</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>Vyberte soubor nastavení</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Uložit nastavení</translation>
     </message>
 </context>
 <context>
@@ -13093,68 +13112,69 @@ hesla</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>Zařízení</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demo knihovna</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Převodník protokolů Orlin</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>Otevřít soubor nastavení</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Dávkové programování</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Nastavení</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Nápověda</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>Seznam zařízení</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>Správce souborů nastavení</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tento soubor nastavení obsahuje nastavení několika produktů (%1). Demo zařízení lze otevřít pouze ze souboru jednoho produktu.</translation>
     </message>
@@ -13174,7 +13194,7 @@ hesla</translation>
         <translation>Soubor byl vytvořen pro produkt se starší verzí firmwaru, která nepodporuje následující nastavení. Před použitím změn je zkontrolujte.</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>Zobrazit úvod</translation>
     </message>
@@ -14529,12 +14549,12 @@ hesla</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>Chyba</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>Programovat produkty připojené kabelem ZA.Vuravi</translation>
     </message>
@@ -14554,7 +14574,12 @@ hesla</translation>
         <translation>Načítání dostupných produktů</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>Otevřít soubor nastavení</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>Nesprávný soubor</translation>
     </message>
@@ -16532,16 +16557,17 @@ hesla</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>Exportovat do CSV</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>Soubor nelze zapsat.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>Hodnoty oddělené čárkami (*.csv)</translation>
     </message>
@@ -18096,7 +18122,7 @@ hesla</translation>
         <translation>Váš produkt již používá nejnovější verzi firmwaru.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>Verze firmwaru</translation>
     </message>
@@ -29880,7 +29906,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>Nastavení</translation>
     </message>
@@ -29896,11 +29922,14 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>Servisní zpráva</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>Vytvořte servisní zprávu a požádejte o podporu</translation>
     </message>
@@ -34165,7 +34194,17 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>Exportovat do CSV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>Hodnoty oddělené čárkami (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>Export selhal</translation>
     </message>
@@ -36524,11 +36563,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>Uložit nastavení do souboru</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>Sdílet nastavení</translation>
     </message>
@@ -36566,6 +36606,11 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+1"/>
         <source>Name</source>
         <translation>Název</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>Otevřít soubor nastavení</translation>
     </message>
 </context>
 <context>

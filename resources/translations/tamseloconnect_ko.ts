@@ -5034,7 +5034,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>설정이 변경됨</translation>
     </message>
@@ -5166,12 +5166,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>설정을 저장하는 동안 인버터가 몇 초간 꺼집니다.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>펌웨어 파일</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>장치 인스턴스</translation>
     </message>
@@ -10102,6 +10102,29 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>저장</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>열기</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>파일 바꾸기</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1이(가) 이미 있습니다. 바꾸시겠습니까?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10133,23 +10156,19 @@ a password</source>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>설정 저장</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>구성 쓰기</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>설정 파일을 선택하십시오</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>설정 저장</translation>
     </message>
 </context>
 <context>
@@ -13091,68 +13110,69 @@ a password</source>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>장치</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>데모 라이브러리</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Orlin 로그 변환기</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>설정 파일 열기</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>일괄 프로그래밍</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>설정</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>도움말</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>장치 목록</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>설정 파일 관리자</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>이 설정 파일에는 여러 제품(%1)의 설정이 들어 있습니다. 데모 장치는 단일 제품 파일에서만 열 수 있습니다.</translation>
     </message>
@@ -13172,7 +13192,7 @@ a password</source>
         <translation>다음 설정을 지원하지 않는 이전 펌웨어 버전을 실행하는 제품용으로 만들어진 파일입니다. 변경 사항을 적용하기 전에 확인하십시오.</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>온보딩 표시</translation>
     </message>
@@ -14527,12 +14547,12 @@ a password</source>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>오류</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>ZA.Vuravi 케이블로 연결된 제품 프로그래밍</translation>
     </message>
@@ -14552,7 +14572,12 @@ a password</source>
         <translation>사용 가능한 제품 가져오는 중</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>설정 파일 열기</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>잘못된 파일</translation>
     </message>
@@ -16530,16 +16555,17 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>CSV로 내보내기</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>쉼표로 구분된 값 (*.csv)</translation>
     </message>
@@ -18094,7 +18120,7 @@ a password</source>
         <translation>제품이 이미 최신 펌웨어 버전을 실행하고 있습니다.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>펌웨어 버전</translation>
     </message>
@@ -29878,7 +29904,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>설정</translation>
     </message>
@@ -29894,11 +29920,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>서비스 보고서</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>지원을 요청하기 위한 서비스 보고서 만들기</translation>
     </message>
@@ -34163,7 +34192,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>CSV로 내보내기</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>쉼표로 구분된 값 (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>내보내기 실패</translation>
     </message>
@@ -36522,11 +36561,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>파일로 설정 저장</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>설정 공유</translation>
     </message>
@@ -36564,6 +36604,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Name</source>
         <translation>이름</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>설정 파일 열기</translation>
     </message>
 </context>
 <context>

@@ -5035,7 +5035,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>Instellingen gewijzigd</translation>
     </message>
@@ -5167,12 +5167,12 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>Tijdens het opslaan van de instellingen wordt de omvormer enkele seconden uitgeschakeld.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>Firmwarebestand</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>Apparaatinstantie</translation>
     </message>
@@ -10103,6 +10103,29 @@ wachtwoord</translation>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>Opslaan</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>Openen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>Bestand vervangen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 bestaat al. Wilt u het vervangen?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10134,23 +10157,19 @@ wachtwoord</translation>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>Instellingen opslaan</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>Configuratie schrijven</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>Selecteer het instellingenbestand</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Instellingen opslaan</translation>
     </message>
 </context>
 <context>
@@ -13092,68 +13111,69 @@ wachtwoord</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>Apparaten</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demobibliotheek</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Orlin-logconverter</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>Instellingenbestand openen</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Batchprogramma</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Help</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>Apparatenlijst</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>Beheer instellingenbestanden</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Dit instellingenbestand bevat de instellingen van meerdere producten (%1). Een demoapparaat kan alleen worden geopend vanuit een bestand van één product.</translation>
     </message>
@@ -13173,7 +13193,7 @@ wachtwoord</translation>
         <translation>Bestand gemaakt voor een product met een oudere firmwareversie die de volgende instellingen niet ondersteunt. Controleer het voordat u de wijzigingen toepast.</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>Introductie tonen</translation>
     </message>
@@ -14528,12 +14548,12 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>Fout</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>Producten programmeren die via een ZA.Vuravi-kabel zijn verbonden</translation>
     </message>
@@ -14553,7 +14573,12 @@ wachtwoord</translation>
         <translation>Beschikbare producten ophalen</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>Instellingenbestand openen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>Verkeerd bestand</translation>
     </message>
@@ -16531,16 +16556,17 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>Exporteren naar CSV</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>Het bestand kon niet worden geschreven.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>Kommagescheiden waarden (*.csv)</translation>
     </message>
@@ -18095,7 +18121,7 @@ wachtwoord</translation>
         <translation>Uw product heeft al de nieuwste firmwareversie.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>Firmwareversies</translation>
     </message>
@@ -29879,7 +29905,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
@@ -29895,11 +29921,14 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>Servicerapport</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>Maak een servicerapport om ondersteuning te vragen</translation>
     </message>
@@ -34164,7 +34193,17 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>Exporteren naar CSV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>Kommagescheiden waarden (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>Exporteren mislukt</translation>
     </message>
@@ -36508,11 +36547,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>Instellingen in bestand opslaan</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>Instellingen delen</translation>
     </message>
@@ -36552,7 +36592,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Naam</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>Instellingenbestand openen</translation>
+    </message>
+    <message>
+        <location line="-178"/>
         <source>Error loading file:</source>
         <translation>Fout bij laden van bestand:</translation>
     </message>

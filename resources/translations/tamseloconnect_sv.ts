@@ -5035,7 +5035,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>Inställningar ändrade</translation>
     </message>
@@ -5167,12 +5167,12 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>När inställningarna sparas stängs växelriktaren av under några sekunder.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>Firmwarefil</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>Enhetsinstans</translation>
     </message>
@@ -10103,6 +10103,29 @@ lösenord</translation>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>Spara</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>Öppna</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>Ersätt fil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 finns redan. Vill du ersätta den?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10134,23 +10157,19 @@ lösenord</translation>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>Spara inställningar</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>Skriv konfiguration</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>Välj inställningsfilen</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Spara inställningar</translation>
     </message>
 </context>
 <context>
@@ -13092,68 +13111,69 @@ lösenord</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>Enheter</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demobibliotek</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Orlin-loggkonverterare</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>Öppna inställningsfil</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Hjälp</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>Enhetslista</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>Hanterare för inställningsfiler</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Inställningsfilen innehåller inställningar för flera produkter (%1). En demoenhet kan bara öppnas från en fil för en enda produkt.</translation>
     </message>
@@ -13173,7 +13193,7 @@ lösenord</translation>
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>Visa introduktion</translation>
     </message>
@@ -14528,12 +14548,12 @@ lösenord</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>Fel</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>Programmera produkter anslutna via en ZA.Vuravi-kabel</translation>
     </message>
@@ -14553,7 +14573,12 @@ lösenord</translation>
         <translation>Hämtar tillgängliga produkter</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>Öppna inställningsfil</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>Fel fil</translation>
     </message>
@@ -16531,16 +16556,17 @@ lösenord</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>Exportera till CSV</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>Filen kunde inte skrivas.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>Kommaavgränsade värden (*.csv)</translation>
     </message>
@@ -18095,7 +18121,7 @@ lösenord</translation>
         <translation>Din produkt har redan den senaste firmwareversionen.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>Firmwareversioner</translation>
     </message>
@@ -29879,7 +29905,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -29895,11 +29921,14 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>Servicerapport</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>Skapa en servicerapport för att be om support</translation>
     </message>
@@ -34164,7 +34193,17 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>Exportera till CSV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>Kommaavgränsade värden (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>Exporten misslyckades</translation>
     </message>
@@ -36523,11 +36562,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>Spara inställningar till fil</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>Dela inställningar</translation>
     </message>
@@ -36565,6 +36605,11 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+1"/>
         <source>Name</source>
         <translation>Namn</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>Öppna inställningsfil</translation>
     </message>
 </context>
 <context>

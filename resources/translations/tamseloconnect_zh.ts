@@ -5034,7 +5034,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>设置已更改</translation>
     </message>
@@ -5166,12 +5166,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>保存设置时，逆变器将关闭几秒钟。</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>固件文件</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>设备实例</translation>
     </message>
@@ -10102,6 +10102,29 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>替换文件</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 已存在。要替换它吗?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10133,23 +10156,19 @@ a password</source>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>保存设置</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>写入配置</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>请选择设置文件</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>保存设置</translation>
     </message>
 </context>
 <context>
@@ -13091,68 +13110,69 @@ a password</source>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>设备</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>演示库</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Orlin 日志转换器</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>打开设置文件</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>批量编程</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>帮助</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>设备列表</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>设置文件管理器</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>此设置文件包含多个产品（%1）的设置。演示设备只能从单个产品的文件打开。</translation>
     </message>
@@ -13172,7 +13192,7 @@ a password</source>
         <translation>此文件是为运行旧固件版本的产品创建的，该版本不支持以下设置。应用更改前请检查。</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>显示入门引导</translation>
     </message>
@@ -14527,12 +14547,12 @@ a password</source>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>错误</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>对通过 ZA.Vuravi 线缆连接的产品编程</translation>
     </message>
@@ -14552,7 +14572,12 @@ a password</source>
         <translation>正在获取可用产品</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>打开设置文件</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>文件错误</translation>
     </message>
@@ -16530,16 +16555,17 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>导出为 CSV</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>无法写入文件。</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>逗号分隔值 (*.csv)</translation>
     </message>
@@ -18094,7 +18120,7 @@ a password</source>
         <translation>您的产品已在运行最新的固件版本。</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>固件版本</translation>
     </message>
@@ -29878,7 +29904,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
@@ -29894,11 +29920,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>服务报告</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>创建服务报告以寻求支持</translation>
     </message>
@@ -34163,7 +34192,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>导出为 CSV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>逗号分隔值 (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>导出失败</translation>
     </message>
@@ -36522,11 +36561,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>将设置保存到文件</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>共享设置</translation>
     </message>
@@ -36564,6 +36604,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Name</source>
         <translation>名称</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>打开设置文件</translation>
     </message>
 </context>
 <context>
