@@ -184,8 +184,11 @@ quint16 XupFile::getProductId() const
 {
     const std::string id = treeText(tree, "xup.productId");
     if (id.empty())
-        return 0xFFFF;
-    return quint16(hexPrefix(id));
+        return KxReg::UnknownProductId;
+    // Product ids are 16 bits: a wider number names no product, where cut
+    // it would name another one (0x1A042 would pass for 0xA042).
+    const unsigned long number = hexPrefix(id);
+    return number < KxReg::UnknownProductId ? quint16(number) : KxReg::UnknownProductId;
 }
 
 XupVersion XupFile::getFwVersion() const

@@ -44,6 +44,7 @@ public:
 
     std::string getFormatVersion() const;
     std::string getMinUpdVersion() const;
+    // 0xFFFF (none) when missing or beyond 16 bits; verify() refuses both.
     quint16 getProductId() const;
     XupVersion getFwVersion() const;
     XupVersion getFwVersion(quint8 instance) const;

@@ -74,6 +74,10 @@ void TestXupFile::verify_data()
     QTest::newRow("product none") << xml(d) << 52 << QString();
     d.productId = QString();
     QTest::newRow("product missing") << xml(d) << 52 << QString();
+    d.productId = QStringLiteral("0x1A042");
+    QTest::newRow("product beyond 16 bits") << xml(d) << 52 << QString();
+    d.productId = QStringLiteral("0x10000");
+    QTest::newRow("product 0x10000") << xml(d) << 52 << QString();
     d = single();
     d.blobs.clear();
     QTest::newRow("no blob") << xml(d) << 57 << QString();
