@@ -236,6 +236,13 @@ void SettingsManager::requestSettings(const QString& service)
                 checkItem(serviceItem, path, fetch);
         }
     }
+    // A restore's read-back: a setting only the file's capabilities bring in
+    // is not on the template's list for the device, and a check made before
+    // its write is answered would call it refused.
+    if ((mSecondPassDue || mRefusalCheckDue) && service == mServiceName) {
+        for (const QString& path : std::as_const(mWrittenPaths))
+            checkItem(serviceItem, path, fetch);
+    }
     mCollecting = false;
     if (mPendingItems.isEmpty()) {
         tcInfo(lcSettings) << "All settings fetched for PID:" << productId;
@@ -455,7 +462,10 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         setBusy(false);
         return;
     }
+    mStagedPaths.clear();
     for (const RestoreValues::Entry& entry : values.entries()) {
+        if (entry.value.isValid())
+            mStagedPaths.append(entry.path);
         if (entry.outOfBounds)
             emit settingOutOfBoundaries();
         tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
@@ -484,6 +494,7 @@ void SettingsManager::commitSettings()
 {
     setBusy(true);
     if (mLoader->changeCount() > 0) {
+        mWrittenPaths = mStagedPaths;
         mLoader->commit();
         if (!mServiceName.isEmpty()) {
             mSecondPassDue = true;
@@ -524,6 +535,8 @@ void SettingsManager::discardSettings()
     mSecondPassDue = false;
     mRefusalCheckDue = false;
     mPendingItems.clear();
+    mStagedPaths.clear();
+    mWrittenPaths.clear();
     setSettingsLoaded(false);
 }
 

@@ -137,6 +137,11 @@ private:
     int mRequestedSettings = 0;
     int mFetchedSettings = 0;
     QStringList mPendingItems;
+    // Paths (below the service) of the settings the preview holds, and of
+    // those the last commit wrote: the read that follows a commit waits for
+    // each write's answer, whether or not the fetch lists the setting.
+    QStringList mStagedPaths;
+    QStringList mWrittenPaths;
     bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;
