@@ -17,6 +17,8 @@ ColumnLayout {
     property bool showConfigText: false
     property string configText: ""
     property bool showProgressBar: false
+    // Why the bar went back or stands still, while it does.
+    property string note: ""
     property real barValue: 0
     property bool indeterminate: false
 
@@ -36,6 +38,15 @@ ColumnLayout {
         font.pixelSize: 14
         visible: pane.showProgressText && pane.unit > 0 && pane.unitCount > 1
         text: qsTr("Updating unit %1 of %2").arg(pane.unit).arg(pane.unitCount)
+    }
+    VLabel {
+        objectName: "retryNote"
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        font.pixelSize: 14
+        visible: pane.showProgressText && pane.note !== ""
+        text: pane.note
     }
     VLabel {
         objectName: "configText"

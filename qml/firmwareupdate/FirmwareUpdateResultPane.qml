@@ -14,6 +14,8 @@ ColumnLayout {
     property bool recoverSettings: false
     property bool failed: false
     property string resultText: ""
+    // What a successful update left to check.
+    property string settingsNote: ""
 
     spacing: 8
     // Without a note the pane takes no room, not even the spacing.
@@ -38,6 +40,17 @@ ColumnLayout {
               ? qsTr("Your device has been updated. Settings are being recovered. This process could take a few minutes.")
               : qsTr("Your device has been updated, press continue to return to the device list page")
         opacity: pane.succeeded ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 500 } }
+    }
+
+    VLabel {
+        objectName: "settingsNote"
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: pane.settingsNote
+        opacity: pane.succeeded && pane.settingsNote !== "" ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 500 } }
     }

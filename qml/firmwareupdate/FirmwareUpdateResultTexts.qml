@@ -21,6 +21,19 @@ QtObject {
         return text
     }
 
+    // The serial updater's codes for a firmware that was updated while its
+    // settings were not all carried over.
+    readonly property var _settingsCodes: [94, 95, 99]
+
+    // For such a result (of the hub's start register, or of a gateway with
+    // `gateway`), what the user is to check; "" for any other result.
+    function settingsText(value, gateway) {
+        var code = gateway ? Number(value) : Number(value) - 0x8000
+        if (extension !== ".dup" || _settingsCodes.indexOf(code) === -1)
+            return ""
+        return errorTexts.description("dup", code)
+    }
+
     // The text for a result of the hub's start register; "" for success.
     function hubResultText(value) {
         var v = Number(value)

@@ -44,6 +44,9 @@ VPage {
     // How long a started update may stay without progress or result before
     // the page calls it failed; tests shorten it.
     property int noProgressTimeoutMs: 90000
+    // How long a running serial update may show no progress before the page
+    // says that it keeps trying; tests shorten it.
+    property int stallNoteAfterMs: 20000
 
     // --- Derived state ----------------------------------------------------------
     property int productId: _productId.valid ? Number(_productId.value) : 0
@@ -64,6 +67,8 @@ VPage {
     readonly property bool updateEnded: updateFinished && (updateSucceeded || updateResultStr !== "")
     readonly property bool waitingForUpdate: updateFinished && !updateEnded
     property string updateResultStr: ""
+    // An update that succeeded but left settings to check says which.
+    property string settingsNote: ""
     readonly property var updateResult: _updateResult.value
     readonly property var mqttUpdateResult: _mqtt !== null ? _mqtt.deviceUpdateResult : undefined
     property string fwVersionFormat: ""
@@ -77,6 +82,23 @@ VPage {
         var dot = pattern.lastIndexOf(".")
         return dot === -1 ? "" : pattern.substring(dot).toLowerCase()
     }
+    // What the page knew of the device when the update started: a device
+    // that restarts or drops off reads as no product until it is back, and
+    // its result still belongs to the updater that was started.
+    property string _startedExtension: ""
+    property bool _startedBluetooth: false
+    readonly property string _resultExtension: updateTriggered && _startedExtension !== "" ? _startedExtension
+                                                                                          : _extension
+    // The serial updater tries a failed programming attempt again from the
+    // start, and waits out a silent line: the bar goes back or stands still.
+    readonly property bool retriesNoted: updateTriggered && isBusy && !isMqttUpdate && _startedExtension === ".dup"
+    property int _peakProgress: 0
+    property bool _triedAgain: false
+    property bool _stalled: false
+    readonly property string retryNote: !retriesNoted ? ""
+                                        : _stalled ? qsTr("Waiting for the device to answer; the update keeps trying.")
+                                        : _triedAgain ? qsTr("The last try did not go through; the update is trying again.")
+                                        : ""
 
     readonly property var _mqtt: MqttController
     readonly property var _log: LogHandler
@@ -169,7 +191,8 @@ VPage {
             _log.logEndOfUpdate(_serialNumber.valid ? String(_serialNumber.value) : "", productId, bindPrefix, value)
     }
 
-    function _takeResult(text) {
+    function _takeResult(text, note) {
+        settingsNote = note || ""
         updateResultStr = text
         if (updateTriggered) {
             updateStarted = true
@@ -181,6 +204,9 @@ VPage {
     function _armStartWatch() {
         updateStarted = false
         updateSucceeded = false
+        _peakProgress = 0
+        _triedAgain = false
+        _stalled = false
         startWatch.restart()
     }
 
@@ -207,6 +233,34 @@ VPage {
         startUpdate()
     }
 
+    onUpdateTriggeredChanged: {
+        if (updateTriggered) {
+            _startedExtension = _extension
+            _startedBluetooth = isBluetoothConnected
+        }
+    }
+
+    onProgressChanged: {
+        if (!retriesNoted)
+            return
+        _stalled = false
+        stallWatch.restart()
+        if (progress > _peakProgress) {
+            _peakProgress = progress
+            _triedAgain = false
+        } else if (progress < _peakProgress) {
+            _triedAgain = true
+        }
+    }
+
+    onRetriesNotedChanged: {
+        _stalled = false
+        if (retriesNoted)
+            stallWatch.restart()
+        else
+            stallWatch.stop()
+    }
+
     onIsBusyChanged: {
         if (isBusy && updateTriggered) {
             updateStarted = true
@@ -231,7 +285,8 @@ VPage {
         if (updateResult === undefined || updateResult === null || Number(updateResult) === 65535)
             return
         _logEnd(updateResult)
-        _takeResult(resultTexts.hubResultText(updateResult))
+        var note = resultTexts.settingsText(updateResult, false)
+        _takeResult(note !== "" ? "" : resultTexts.hubResultText(updateResult), note)
     }
 
     onMqttUpdateResultChanged: {
@@ -239,7 +294,8 @@ VPage {
         if (mqttUpdateResult === undefined || mqttUpdateResult === null)
             return
         _logEnd(mqttUpdateResult)
-        _takeResult(resultTexts.gatewayResultText(mqttUpdateResult))
+        var note = resultTexts.settingsText(mqttUpdateResult, true)
+        _takeResult(note !== "" ? "" : resultTexts.gatewayResultText(mqttUpdateResult), note)
     }
 
     onToVersionChanged: loadReleaseNotes()
@@ -343,8 +399,8 @@ VPage {
 
     FirmwareUpdateResultTexts {
         id: resultTexts
-        extension: root._extension
-        bluetooth: root.isBluetoothConnected
+        extension: root._resultExtension
+        bluetooth: root.updateTriggered ? root._startedBluetooth : root.isBluetoothConnected
         errorTexts: errorTexts
     }
 
@@ -364,6 +420,12 @@ VPage {
                                                        : qsTr("The update did not start.")) + resultTexts.helpText()
             root.updateSucceeded = false
         }
+    }
+
+    Timer {
+        id: stallWatch
+        interval: root.stallNoteAfterMs
+        onTriggered: root._stalled = root.retriesNoted
     }
 
     Connections {
@@ -493,9 +555,10 @@ VPage {
                                                      ? root._mqtt.getJd2ZntErrorString(root._mqtt.jd2ZntError)
                                                      : root._mqtt.getJd2ZntStateString(root._mqtt.jd2ZntState))
             showProgressBar: root._showProgressBar
+            note: root.retryNote
             barValue: root.recoverSettings && root.recoveringSettingsProgress > 0 ? root.recoveringSettingsProgress
                                                                                    : root.progress
-            indeterminate: root.waitingForUpdate
+            indeterminate: root.waitingForUpdate || root._stalled
                            || (root.updateTriggered && root.isMqttUpdate && root.progress === 0)
                            || (root.recoverSettings && root.recoveringSettingsProgress >= 1
                                && root.recoveringSettingsProgress <= 4)
@@ -529,6 +592,7 @@ VPage {
             Layout.fillWidth: true
             mandatory: root.updateMandatory && !root.isBusy && !root.updateTriggered
             succeeded: root.updateEnded && !root._resultShown
+            settingsNote: root.settingsNote
             recoverSettings: root.recoverSettings
             failed: root._resultShown
             resultText: root.resultText

@@ -239,8 +239,10 @@ bool Runner::openSerialSlot()
         // instead of running every attempt into silence.
         return false;
     case TunnelState::Suspended:
+        // The engine takes a reopened line to run at the base rate; the
+        // tunnel still runs at the rate the last attempt left it at.
         tunnelState = TunnelState::Open;
-        return true;
+        return setBaudrateSlot(kxdirect::ZcmSerial::BaseBaud);
     case TunnelState::Closed:
     case TunnelState::Closing:
         break;

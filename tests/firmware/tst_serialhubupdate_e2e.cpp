@@ -21,6 +21,7 @@
 #include <QtCore/QThreadPool>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace R = UpdateRegister;
@@ -106,6 +107,8 @@ private slots:
     void failuresAcknowledgeTheirCode();
     void unplugEndsInErrorAndLeavesDeviceRecoverable_data();
     void unplugEndsInErrorAndLeavesDeviceRecoverable();
+    void lostAnswerAtRaisedRateIsRetried_data();
+    void lostAnswerAtRaisedRateIsRetried();
     void quittingMidUpdateDoesNotHang();
 
 private:
@@ -385,6 +388,49 @@ void TestSerialHubUpdateE2e::unplugEndsInErrorAndLeavesDeviceRecoverable()
     }
     checkFlash(dup);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+}
+
+void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried_data()
+{
+    QTest::addColumn<quint8>("command");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<int>("revertMs"); // the device's fall back to 19200 when left alone
+
+    // The device switched back, the program did not hear it.
+    QTest::newRow("answer to the 19200 command") << quint8(0x9) << 1 << 6000;
+    // The program waits 5 s for the erase; the device falls back meanwhile.
+    QTest::newRow("erase answer, device falls back") << quint8(0x2) << 0 << 1000;
+}
+
+// An attempt that ends with the device at another speed than the program's
+// is followed by one that finds it again at 19200.
+void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried()
+{
+    QFETCH(quint8, command);
+    QFETCH(int, occurrence);
+    QFETCH(int, revertMs);
+
+    const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
+    mSim->setRegister(AbsorptionVoltage, le16(1500));
+    mSim->setBaudRevertTimeout(revertMs);
+    build(true);
+    startDriver();
+    QVERIFY(waitForDevice());
+    mSim->setAnswerLost(command, occurrence);
+    mUpdater->setUpdateContent({InterfaceId, Device}, dup);
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses, (QList<quint16>{R::StartedStatus, 0}));
+    // The second attempt started over: the bar went back to the speed change.
+    const QList<int>& bar = mService.progress;
+    const auto back = std::adjacent_find(bar.begin(), bar.end(),
+                                         [](int before, int after) { return after < before; });
+    QVERIFY(back != bar.end());
+    QCOMPARE(*std::next(back), 3);
+    checkFlash(dup);
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+    QCOMPARE(mSim->baudRate(), quint32(19200));
+    QCOMPARE(mSim->registerValue(AbsorptionVoltage), le16(1500));
 }
 
 void TestSerialHubUpdateE2e::quittingMidUpdateDoesNotHang()

@@ -17,6 +17,8 @@ TestCase {
     readonly property string device: "com.test.fw.device"
     // A load disconnect: its files are .xup, its page the GRT variant.
     readonly property int xupProduct: 0xA3B0
+    // A solar charger: its files are .dup, for the serial updater.
+    readonly property int serialProduct: 0xA053
 
     Component {
         id: baseComponent
@@ -217,6 +219,88 @@ TestCase {
         verify(page.updateResultStr.indexOf("The update ended without a result.") === 0)
         verify(!page.updateSucceeded)
         compare(findChild(page, "endedLabel").text, "Update failed!")
+    }
+
+    // A serial device reads as no product while it restarts or is gone; the
+    // result still gets its updater's words, and keeps them once it is back.
+    function test_resultOfVanishedDevice() {
+        addDevice(serialProduct)
+        var page = createTemporaryObject(baseComponent, host, { bindPrefix: device })
+        press(page)
+        TestTree.produce(device + "/Update/Progress", 50)
+        tryVerify(function () { return page.isBusy })
+        TestTree.produce(device + "/ProductId", 0)
+        TestTree.produce(device + "/Update/StartResult", 0x801A)
+        TestTree.produce(device + "/Update/Progress", 0)
+        TestTree.produce(device + "/ProductId", serialProduct)
+        var label = findChild(page, "resultLabel")
+        tryCompare(label, "visible", true)
+        compare(findChild(page, "endedLabel").text, "Update failed!")
+        verify(label.text.indexOf("Result: D26 Communication lost.") !== -1, label.text)
+    }
+
+    // The new firmware runs but a setting was not written back: an update
+    // done, with the settings to check, never "Update failed!".
+    function test_settingsLeftAfterUpdate() {
+        addDevice(serialProduct)
+        var page = createTemporaryObject(baseComponent, host, { bindPrefix: device })
+        press(page)
+        TestTree.produce(device + "/Update/Progress", 95)
+        tryVerify(function () { return page.isBusy })
+        TestTree.produce(device + "/Update/StartResult", 0x805F)
+        TestTree.produce(device + "/Update/Progress", 0)
+        var ended = findChild(page, "endedLabel")
+        tryCompare(ended, "visible", true)
+        verify(ended.text.indexOf("Firmware updated to: ") === 0, ended.text)
+        verify(page.updateSucceeded)
+        verify(!findChild(page, "resultLabel").visible)
+        var note = findChild(page, "settingsNote")
+        tryCompare(note, "visible", true)
+        compare(note.text, "D95 Product updated successfully, but an error occurred restoring the previous settings. Check the product settings.")
+        verify(findChild(page, "continueButton").visible)
+    }
+
+    // The serial updater's retries: the bar goes back to an earlier step, or
+    // stands still while the engine waits out a silent line.
+    function test_retriesAreNamed() {
+        addDevice(serialProduct)
+        var page = createTemporaryObject(baseComponent, host, { bindPrefix: device, stallNoteAfterMs: 400 })
+        press(page)
+        TestTree.produce(device + "/Update/Progress", 40)
+        tryVerify(function () { return page.isBusy })
+        TestTree.produce(device + "/Update/Progress", 91)
+        compare(visibleText(page, "retryNote"), "")
+        TestTree.produce(device + "/Update/Progress", 3)
+        compare(visibleText(page, "retryNote"), "The last try did not go through; the update is trying again.")
+        TestTree.produce(device + "/Update/Progress", 60)
+        verify(visibleText(page, "retryNote") !== "")
+        TestTree.produce(device + "/Update/Progress", 92)
+        compare(visibleText(page, "retryNote"), "")
+        var bar = findChild(page, "progressBar")
+        verify(!bar.indeterminate)
+        tryCompare(findChild(page, "retryNote"), "text", "Waiting for the device to answer; the update keeps trying.", 3000)
+        verify(findChild(page, "retryNote").visible)
+        verify(bar.indeterminate)
+        TestTree.produce(device + "/Update/Progress", 93)
+        compare(visibleText(page, "retryNote"), "")
+        verify(!bar.indeterminate)
+        TestTree.produce(device + "/Update/StartResult", 0)
+        TestTree.produce(device + "/Update/Progress", 0)
+        tryCompare(findChild(page, "endedLabel"), "visible", true)
+        verify(!findChild(page, "retryNote").visible)
+    }
+
+    // Other updaters have long silent steps of their own: no note.
+    function test_noRetryNoteForOtherUpdaters() {
+        addDevice(xupProduct)
+        var page = createTemporaryObject(baseComponent, host, { bindPrefix: device, stallNoteAfterMs: 200 })
+        press(page)
+        TestTree.produce(device + "/Update/Progress", 60)
+        tryVerify(function () { return page.isBusy })
+        TestTree.produce(device + "/Update/Progress", 10)
+        wait(500)
+        compare(visibleText(page, "retryNote"), "")
+        verify(!findChild(page, "progressBar").indeterminate)
     }
 
     // A chosen file goes to the device through /Update/Contents with the

@@ -559,6 +559,10 @@ void VuraviSimulator::handleFrame(const QByteArray& frame)
         m_answerBinary = false;
         return;
     }
+    if (int(request.command) == m_lostAnswerCommand && m_lostAnswerSkip-- == 0) {
+        m_lostAnswerCommand = -1;
+        m_corruptAnswer = true;
+    }
     const auto handler = m_handlers.constFind(request.command);
     if (handler == m_handlers.constEnd() || !*handler) {
         qCDebug(lcVuraviSim) << "no handler for command" << request.command;
@@ -568,6 +572,7 @@ void VuraviSimulator::handleFrame(const QByteArray& frame)
         run(request);
     }
     m_answerBinary = false;
+    m_corruptAnswer = false;
 }
 
 bool VuraviSimulator::decodeFrame(const QByteArray& frame, HexRequest* request) const
@@ -638,7 +643,7 @@ void VuraviSimulator::sendHexFrame(quint8 command, const QByteArray& bytes)
     for (const char b : bytes)
         sum = quint8(sum + quint8(b));
     quint8 checksum = quint8(0x55 - sum);
-    if (faultApplies(Fault::BadChecksum))
+    if (faultApplies(Fault::BadChecksum) || m_corruptAnswer)
         checksum = quint8(checksum + 1);
     QByteArray frame(1, ':');
     if (m_answerBinary) {
@@ -1648,6 +1653,12 @@ void VuraviSimulator::setUnplugAt(UnplugStep step, int block)
 {
     m_unplugStep = step;
     m_unplugBlock = qMax(0, block);
+}
+
+void VuraviSimulator::setAnswerLost(quint8 command, int occurrence)
+{
+    m_lostAnswerCommand = command;
+    m_lostAnswerSkip = qMax(0, occurrence);
 }
 
 bool VuraviSimulator::unplugStepFromName(const QString& name, UnplugStep* step, int* block)

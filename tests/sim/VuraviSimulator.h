@@ -246,6 +246,10 @@ public:
     bool powerCycle();
 
     void setUnplugAt(UnplugStep step, int block = 0);
+    // The answer to the occurrence-th hex request of `command` from now on
+    // (from 0) is corrupted on the wire: the device acts on the request, the
+    // program receives a frame with a wrong checksum. One-shot.
+    void setAnswerLost(quint8 command, int occurrence = 0);
     UnplugStep unplugStep() const { return m_unplugStep; }
     static bool unplugStepFromName(const QString& name, UnplugStep* step, int* block);
     static QStringList unplugStepNames(); // "program:N" takes a block number
@@ -411,6 +415,9 @@ private:
     int m_eraseCount = 0;
     bool m_verifyPending = false;
     UnplugStep m_unplugStep = UnplugStep::None;
+    int m_lostAnswerCommand = -1; // none
+    int m_lostAnswerSkip = 0;
+    bool m_corruptAnswer = false; // the request being answered lost its answer
     int m_unplugBlock = 0;
 
     // Off unless asked for: most tests want their answers at once.

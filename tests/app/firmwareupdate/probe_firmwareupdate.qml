@@ -164,7 +164,7 @@ QtObject {
                 if (startedAt > 0 && endedAt >= startedAt)
                     console.warn("PROBE UPDATE_MS", endedAt - startedAt)
                 console.warn("PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
-                            named("endedLabel").text, "|", page.updateResultStr)
+                            named("endedLabel").text, "|", page.updateResultStr, "|", page.settingsNote)
                 if (!withLibrary)
                     Qt.exit(0)
             })

@@ -9,6 +9,11 @@
 #            help links, never a success
 #   unplug   the line closes during programming: a failure (the page's own
 #            time-out, as no code comes back), never a success
+#   writeback  the line closes at the first setting written back after the new
+#            firmware runs: an update done, with the settings to check
+#   unplug-paced  the same on a line with a real cable's timing: the device
+#            drops off before the code comes back, which still gets the serial
+#            updater's words (D26)
 # After the ok update the file is taken into the library (as an opened file
 # is) and the library page must list it for the device.
 # With TC_SHOTS_DIR set the probe saves pictures of the page (ready, running,
@@ -41,6 +46,8 @@ ok) extra="--new-firmware 0x0164" ;;
 boot) extra="--boot --new-firmware 0x0164" ;;
 refused) extra="--fault program-refused" ;;
 unplug) extra="--unplug-at program:2" no_progress_ms=10000 ;;
+writeback) extra="--unplug-at set --new-firmware 0x0164" ;;
+unplug-paced) extra="--unplug-at program:2" pace=--pace ;;
 *) abort_run "unknown mode $mode" ;;
 esac
 
@@ -79,6 +86,14 @@ for theme in $themes; do
         echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || abort_run "not a failure: $result"
         echo "$result" | grep -qE '\| D[0-9]+ ' || abort_run "no numbered error: $result"
         echo "$result" | grep -qF "TamseloConnect-troubleshooting" || abort_run "no help link: $result"
+        ;;
+    writeback)
+        echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64 |  | D95 " ||
+            abort_run "not an update with settings to check: $result"
+        ;;
+    unplug-paced)
+        echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D26 Communication lost." ||
+            abort_run "not the serial updater's D26: $result"
         ;;
     unplug)
         # The device is gone: no code comes back, the page's own time-out

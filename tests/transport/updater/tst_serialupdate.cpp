@@ -7,6 +7,7 @@
 #include "tests/qml/SourceFile.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/transport/updater/UpdateRun.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
@@ -70,11 +71,14 @@ private slots:
     void quitDuringUpdateReturnsPromptly();
     void unplugAtEachStepEndsInError_data();
     void unplugAtEachStepEndsInError();
+    void lineLostDuringWriteBackStillUpdates();
 
 private:
     bool load(const QString& name, kxdirect::Firmware& firmware);
     // The simulator's identity and unlock value for this file.
     void prepareDevice(const kxdirect::Firmware& firmware, quint16 productId);
+    // The flash holds exactly the file's blocks, in order.
+    void checkFlash(const kxdirect::Firmware& firmware) const;
 
     std::unique_ptr<VuraviSimulator> mSim;
 };
@@ -107,6 +111,19 @@ void TestSerialUpdate::prepareDevice(const kxdirect::Firmware& firmware, quint16
     const auto nonce = firmware.tree.get_optional<std::string>("zcm.firmware.nonce");
     if (nonce)
         mSim->setUnlockNonce(QByteArray::fromHex(QByteArray::fromStdString(*nonce)));
+}
+
+void TestSerialUpdate::checkFlash(const kxdirect::Firmware& firmware) const
+{
+    const std::vector<std::string> blocks = firmware.blocks();
+    const QList<VuraviSimulator::FlashBlock> programmed = mSim->programmedBlocks();
+    QCOMPARE(programmed.size(), qsizetype(blocks.size()));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const QByteArray block = QByteArray::fromStdString(blocks[i]);
+        QVERIFY(block.size() > 2);
+        QCOMPARE(programmed[i].address, quint16(quint8(block[0]) | quint8(block[1]) << 8));
+        QCOMPARE(programmed[i].data, block.mid(2));
+    }
 }
 
 void TestSerialUpdate::updatesAndCarriesSettings_data()
@@ -167,17 +184,7 @@ void TestSerialUpdate::updatesAndCarriesSettings()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.reports, expected);
 
-    // The flash holds exactly the file's blocks, in order.
-    const std::vector<std::string> blocks = firmware.blocks();
-    const QList<VuraviSimulator::FlashBlock> programmed = mSim->programmedBlocks();
-    QCOMPARE(programmed.size(), qsizetype(blocks.size()));
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        const QByteArray block = QByteArray::fromStdString(blocks[i]);
-        QVERIFY(block.size() > 2);
-        QCOMPARE(programmed[i].address, quint16(quint8(block[0]) | quint8(block[1]) << 8));
-        QCOMPARE(programmed[i].data, block.mid(2));
-    }
-
+    checkFlash(firmware);
     QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
     QCOMPARE(mSim->baudRate(), quint32(19200));
@@ -203,23 +210,30 @@ void TestSerialUpdate::failuresEndWithTheirExitCode_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("erases");
     QTest::addColumn<bool>("failedReport"); // the run ends with an UpdateFailed report
+    QTest::addColumn<quint32>("baud");
 
     using F = VuraviSimulator::Fault;
-    QTest::newRow("silent device") << "content1-7.dup" << F::Silence << 26 << 0 << true;
-    QTest::newRow("file for another product") << "other-product.dup" << F::None << 90 << 0 << true;
+    QTest::newRow("silent device") << "content1-7.dup" << F::Silence << 26 << 0 << true << 0u;
+    QTest::newRow("file for another product")
+        << "other-product.dup" << F::None << 90 << 0 << true << 0u;
     // Cut to 16 bits these ids would be every product there is.
     QTest::newRow("product ids above 16 bits")
-        << "wide-product-ids.dup" << F::None << 90 << 0 << true;
+        << "wide-product-ids.dup" << F::None << 90 << 0 << true << 0u;
     QTest::newRow("erase refused, five attempts")
-        << "content1-7.dup" << F::EraseRefused << 92 << 0 << true;
+        << "content1-7.dup" << F::EraseRefused << 92 << 0 << true << 0u;
     QTest::newRow("random value handed out")
-        << "content1-7.dup" << F::RandomValueGiven << 32 << 0 << true;
+        << "content1-7.dup" << F::RandomValueGiven << 32 << 0 << true << 0u;
     // The device has left its boot loader for a valid firmware of another
     // version: flashing the same file again cannot change that.
     QTest::newRow("wrong version after restart")
-        << "content1-7.dup" << F::WrongVersionAfterRestart << 96 << 1 << true;
+        << "content1-7.dup" << F::WrongVersionAfterRestart << 96 << 1 << true << 0u;
     QTest::newRow("stays in boot loader, battery monitor")
-        << "monitor-4.dup" << F::StayInBoot << 93 << 5 << true;
+        << "monitor-4.dup" << F::StayInBoot << 93 << 5 << true << 0u;
+    // A boot loader that refuses the faster rate is never erased.
+    QTest::newRow("faster rate refused")
+        << "content1-7.dup" << F::BaudRefused << 26 << 0 << true << 115200u;
+    QTest::newRow("faster rate refused, battery monitor")
+        << "monitor-4.dup" << F::BaudRefused << 26 << 0 << true << 57600u;
 }
 
 void TestSerialUpdate::failuresEndWithTheirExitCode()
@@ -229,6 +243,7 @@ void TestSerialUpdate::failuresEndWithTheirExitCode()
     QFETCH(int, exitCode);
     QFETCH(int, erases);
     QFETCH(bool, failedReport);
+    QFETCH(quint32, baud);
 
     kxdirect::Firmware firmware;
     QVERIFY(load(file, firmware));
@@ -238,7 +253,7 @@ void TestSerialUpdate::failuresEndWithTheirExitCode()
     mSim->setFault(fault);
 
     const updtest::UpdateResult run =
-        updtest::runUpdate(mSim->portPath(), firmware, productId, 0, 120000);
+        updtest::runUpdate(mSim->portPath(), firmware, productId, baud, 120000);
     QVERIFY(!run.hung);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(!run.reports.isEmpty());
@@ -389,6 +404,27 @@ void TestSerialUpdate::unplugAtEachStepEndsInError()
     // A lost line is a lost link, whichever step it hit.
     QCOMPARE(run.exitCode, 26);
     QCOMPARE(run.reports.last(), r(kxdirect::UpdateFailed));
+}
+
+// The new firmware runs when the line goes at the first setting written
+// back: the update is done, with settings left to check.
+void TestSerialUpdate::lineLostDuringWriteBackStillUpdates()
+{
+    kxdirect::Firmware firmware;
+    QVERIFY(load(QStringLiteral("content1-7.dup"), firmware));
+    prepareDevice(firmware, SolarCharger);
+    mSim->setRegister(AbsorptionVoltage, le16(1500));
+    mSim->setUnplugAt(VuraviSimulator::UnplugStep::Set);
+
+    const updtest::UpdateResult run =
+        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, 60000);
+    QVERIFY(!run.hung);
+    QVERIFY(!mSim->isOpen());
+    QCOMPARE(run.exitCode, int(kxdirect::ExitRestoreFailed));
+    QCOMPARE(run.reports.last(), r(kxdirect::UpdateSuccessful));
+    checkFlash(firmware);
+    QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
 }
 
 QTEST_GUILESS_MAIN(TestSerialUpdate)

@@ -13,7 +13,6 @@ namespace kxdirect {
 
 namespace {
 
-constexpr std::uint32_t DefaultBaud = 19200;
 // Longest text block the accumulator keeps before it gives the block up.
 constexpr std::size_t MaxTextBlock = 1024;
 // '\r' + '\n': the fresh start of a block after a hex frame.
@@ -76,7 +75,7 @@ ZcmSerial::~ZcmSerial()
 bool ZcmSerial::open()
 {
     logI("serial", "port open");
-    baudRate = DefaultBaud;
+    baudRate = BaseBaud;
     portOpen = true;
     if (!driver.openSerial(*this))
         portOpen = false;

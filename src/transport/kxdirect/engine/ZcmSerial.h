@@ -59,6 +59,9 @@ public:
     ZcmSerial(const ZcmSerial&) = delete;
     ZcmSerial& operator=(const ZcmSerial&) = delete;
 
+    // The rate a link opens at, and the one the device starts at.
+    static constexpr std::uint32_t BaseBaud = 19200;
+
     bool open();
     // 0 when the driver took the bytes, -3 when it refused.
     int send(const HexMsg& request);

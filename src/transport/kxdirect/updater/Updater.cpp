@@ -35,7 +35,7 @@ std::string fileProductName(const Updater::ProductNameLookup& lookup, const Firm
 
 constexpr int Attempts = 5;
 constexpr int Restarts = 5;
-constexpr uint32_t BaseBaud = 19200;
+constexpr uint32_t BaseBaud = ZcmSerial::BaseBaud;
 
 const char* const NoPingReply = "No ZA.Vuravi ping reply (incorrect serial port?)";
 const char* const NoResponse = "No response received (check connection / power supply)";
@@ -175,7 +175,14 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
     if (backup) {
         ZcmClaim claim(serial);
         kxEchoInfo("Restoring settings");
-        restoreResult = settings.restore(serial);
+        try {
+            restoreResult = settings.restore(serial);
+        } catch (const no_response&) {
+            // The new firmware is in and runs: a write-back cut short leaves
+            // settings to check, not a failed update.
+            kxEchoError("%s", NoResponse);
+            restoreResult = ExitRestoreFailed;
+        }
         if (restoreResult != 0)
             kxEchoError("Restoring settings failed: Ignoring error.");
     }
