@@ -6,6 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace fuzzkit {
@@ -14,6 +15,15 @@ inline void check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// The same, naming the invariant in the report.
+inline void check(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
 }
 
 inline QCoreApplication& app()

@@ -55,3 +55,10 @@ tc_add_fuzzer(fuzz_xlsx_column_name MAX_LEN 4 LIBS kx_tools)
 
 # Product label codes read by the batch page's scan view.
 tc_add_fuzzer(fuzz_product_label MAX_LEN 640 LIBS kx_labelcode)
+
+# Links from outside: the command line, the hand-off socket, opened pages
+# (a little past the longest link read, so the refusal of longer ones is reached).
+tc_add_fuzzer(fuzz_url_link MAX_LEN 8300 LIBS kx_link)
+
+# Charging-station firmware file names (their version and product id).
+tc_add_fuzzer(fuzz_evcs_file_name MAX_LEN 512 LIBS kx_firmware)
