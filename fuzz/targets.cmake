@@ -62,3 +62,10 @@ tc_add_fuzzer(fuzz_url_link MAX_LEN 8300 LIBS kx_link)
 
 # Charging-station firmware file names (their version and product id).
 tc_add_fuzzer(fuzz_evcs_file_name MAX_LEN 512 LIBS kx_firmware)
+
+# The portal's firmware list and release notes, and each entry of the list.
+tc_add_fuzzer(fuzz_firmware_list MAX_LEN 4096 LIBS kx_firmware)
+
+# What the charging-station updater reads from a station: its status
+# registers' addresses and its web server's probe answers.
+tc_add_fuzzer(fuzz_station_replies MAX_LEN 1024 LIBS kx_firmware)
