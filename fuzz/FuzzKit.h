@@ -1,8 +1,8 @@
 #pragma once
 
 // What the fuzz targets on Qt objects share: the application object that
-// event-loop passes need, made once, and the check that turns a broken
-// invariant into a crash the fuzzer reports.
+// event-loop passes need, made once, the check that turns a broken
+// invariant into a crash the fuzzer reports, and Qt's messages silenced.
 
 #include <QtCore/QCoreApplication>
 
@@ -24,6 +24,15 @@ inline void check(bool condition, const char* what)
         return;
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
+}
+
+// Silences Qt's messages once: a target whose code logs every input it
+// refuses would spend its time writing them.
+inline void quiet()
+{
+    static const bool installed =
+        (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}), true);
+    (void)installed;
 }
 
 inline QCoreApplication& app()

@@ -13,16 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool installed = (qInstallMessageHandler(&quiet), true);
-    Q_UNUSED(installed);
+    fuzzkit::quiet();
     static EvcsUpdateFinder finder;
     const QString name = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const QVariantMap info = finder.firmwareInfo(name);

@@ -18,16 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool installed = (qInstallMessageHandler(&quiet), true);
-    Q_UNUSED(installed);
+    fuzzkit::quiet();
     const QByteArray answer(reinterpret_cast<const char*>(data), qsizetype(size));
     const FirmwareRequest::ListReply notes =
         FirmwareRequest::readList(answer, QStringLiteral("changelogs"));
