@@ -69,3 +69,9 @@ tc_add_fuzzer(fuzz_firmware_list MAX_LEN 4096 LIBS kx_firmware)
 # What the charging-station updater reads from a station: its status
 # registers' addresses and its web server's probe answers.
 tc_add_fuzzer(fuzz_station_replies MAX_LEN 1024 LIBS kx_firmware)
+
+# The byte counts of the program's own installer download.
+tc_add_fuzzer(fuzz_self_update MAX_LEN 256 LIBS kx_appnet)
+
+# The portal's sign-in replies and its yearly summary.
+tc_add_fuzzer(fuzz_portal_replies MAX_LEN 1024 LIBS kx_portal)
