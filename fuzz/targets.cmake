@@ -75,3 +75,7 @@ tc_add_fuzzer(fuzz_self_update MAX_LEN 256 LIBS kx_appnet)
 
 # The portal's sign-in replies and its yearly summary.
 tc_add_fuzzer(fuzz_portal_replies MAX_LEN 1024 LIBS kx_portal)
+
+# What the log-in to a gateway's web server reads itself: the kept cookie,
+# the log-in page's address and the cookies of the log-in's answer.
+tc_add_fuzzer(fuzz_gateway_login MAX_LEN 1024 LIBS kx_websession)
