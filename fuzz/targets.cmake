@@ -79,3 +79,7 @@ tc_add_fuzzer(fuzz_portal_replies MAX_LEN 1024 LIBS kx_portal)
 # What the log-in to a gateway's web server reads itself: the kept cookie,
 # the log-in page's address and the cookies of the log-in's answer.
 tc_add_fuzzer(fuzz_gateway_login MAX_LEN 1024 LIBS kx_websession)
+
+# A boot-loader peer's control notifications to both generations of the
+# Bluetooth image transfer.
+tc_add_fuzzer(fuzz_dfu_notifications MAX_LEN 512 LIBS kx_blesim)
