@@ -83,3 +83,6 @@ tc_add_fuzzer(fuzz_gateway_login MAX_LEN 1024 LIBS kx_websession)
 # A boot-loader peer's control notifications to both generations of the
 # Bluetooth image transfer.
 tc_add_fuzzer(fuzz_dfu_notifications MAX_LEN 512 LIBS kx_blesim)
+
+# A device's trend push replies, sample bytes and time references.
+tc_add_fuzzer(fuzz_trends_decoder MAX_LEN 2048 LIBS kx_trends)
