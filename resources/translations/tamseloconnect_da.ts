@@ -10183,7 +10183,7 @@ adgangskode</translation>
 <context>
     <name>FirmwareUpdateProgressPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -10209,7 +10209,7 @@ adgangskode</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Firmwareopdateringen er obligatorisk; den skal fuldføres for at fortsætte.</translation>
     </message>
@@ -10237,7 +10237,7 @@ adgangskode</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Se manualen for tips til fejlfinding.&lt;/a&gt;&lt;br&gt;Bare rolig, det er altid muligt at gendanne dit produkt.&lt;br&gt;Nævn fejlkoden, når du beder om hjælp.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+21"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Gentag opdateringen for at gendanne produktets firmware.&lt;/b&gt;</translation>
     </message>
@@ -16326,7 +16326,17 @@ adgangskode</translation>
         <translation>Forlad ikke appen, mens opdateringen er i gang.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
+        <source>Waiting for the device to answer; the update keeps trying.</source>
+        <translation>Venter på svar fra enheden; opdateringen bliver ved med at prøve.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The last try did not go through; the update is trying again.</source>
+        <translation>Det sidste forsøg lykkedes ikke; opdateringen prøver igen.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Firmware update</source>
         <translation>Firmwareopdatering</translation>
     </message>
@@ -16336,7 +16346,7 @@ adgangskode</translation>
         <translation>Firmwareopdatering i gang; forlad ikke den aktuelle side, og luk ikke appen under processen.</translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+299"/>
         <source>The update ended without a result.</source>
         <translation>Opdateringen sluttede uden resultat.</translation>
     </message>
@@ -16346,7 +16356,7 @@ adgangskode</translation>
         <translation>Opdateringen startede ikke.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+72"/>
         <source>Finishing update</source>
         <translation>Afslutter opdateringen</translation>
     </message>
@@ -16381,7 +16391,7 @@ adgangskode</translation>
         <translation>Firmware opdateret til: %1</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>Please wait</source>
         <translation>Vent</translation>
     </message>
@@ -18830,7 +18840,7 @@ adgangskode</translation>
         <translation>Batteristatus</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Mode</source>
         <translation>Tilstand</translation>
     </message>
@@ -18845,7 +18855,7 @@ adgangskode</translation>
         <translation>Fra</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Charge Current cannot be determined.
 Please go to settings page and set the fuse type to view Charge Current.</source>
         <translation>Ladestrømmen kan ikke bestemmes.

@@ -10184,7 +10184,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateProgressPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -10210,7 +10210,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Это обновление прошивки обязательно; его нужно завершить, чтобы продолжить.</translation>
     </message>
@@ -10238,7 +10238,7 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Советы по устранению неполадок см. в руководстве.&lt;/a&gt;&lt;br&gt;Не волнуйтесь, продукт всегда можно восстановить.&lt;br&gt;Обращаясь за помощью, обязательно укажите код ошибки.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+21"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Повторите обновление, чтобы восстановить прошивку продукта.&lt;/b&gt;</translation>
     </message>
@@ -16327,7 +16327,17 @@ a password</source>
         <translation>Не выходите из приложения во время обновления.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
+        <source>Waiting for the device to answer; the update keeps trying.</source>
+        <translation>Ожидание ответа устройства; обновление продолжает попытки.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The last try did not go through; the update is trying again.</source>
+        <translation>Последняя попытка не удалась; обновление повторяет попытку.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Firmware update</source>
         <translation>Обновление прошивки</translation>
     </message>
@@ -16337,7 +16347,7 @@ a password</source>
         <translation>Выполняется обновление прошивки: не покидайте текущую страницу и не закрывайте приложение во время процесса.</translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+299"/>
         <source>The update ended without a result.</source>
         <translation>Обновление завершилось без результата.</translation>
     </message>
@@ -16347,7 +16357,7 @@ a password</source>
         <translation>Обновление не началось.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+72"/>
         <source>Finishing update</source>
         <translation>Завершение обновления</translation>
     </message>
@@ -16382,7 +16392,7 @@ a password</source>
         <translation>Прошивка обновлена до: %1</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>Please wait</source>
         <translation>Подождите</translation>
     </message>
@@ -18831,7 +18841,7 @@ a password</source>
         <translation>Состояние батареи</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Mode</source>
         <translation>Режим</translation>
     </message>
@@ -18846,7 +18856,7 @@ a password</source>
         <translation>Выкл.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Charge Current cannot be determined.
 Please go to settings page and set the fuse type to view Charge Current.</source>
         <translation>Невозможно определить ток заряда.

@@ -10184,7 +10184,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateProgressPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -10210,7 +10210,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Це оновлення мікропрограми обов&apos;язкове; його потрібно завершити, щоб продовжити.</translation>
     </message>
@@ -10238,7 +10238,7 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Поради з усунення несправностей див. у посібнику.&lt;/a&gt;&lt;br&gt;Не хвилюйтеся, продукт завжди можна відновити.&lt;br&gt;Звертаючись по допомогу, обов&apos;язково вкажіть код помилки.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+21"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Повторіть оновлення, щоб відновити мікропрограму продукту.&lt;/b&gt;</translation>
     </message>
@@ -16327,7 +16327,17 @@ a password</source>
         <translation>Не виходьте із застосунку під час оновлення.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
+        <source>Waiting for the device to answer; the update keeps trying.</source>
+        <translation>Очікування відповіді пристрою; оновлення продовжує спроби.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The last try did not go through; the update is trying again.</source>
+        <translation>Остання спроба не вдалася; оновлення пробує знову.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Firmware update</source>
         <translation>Оновлення мікропрограми</translation>
     </message>
@@ -16337,7 +16347,7 @@ a password</source>
         <translation>Виконується оновлення мікропрограми: не залишайте поточну сторінку і не закривайте застосунок під час процесу.</translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+299"/>
         <source>The update ended without a result.</source>
         <translation>Оновлення завершилося без результату.</translation>
     </message>
@@ -16347,7 +16357,7 @@ a password</source>
         <translation>Оновлення не почалося.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+72"/>
         <source>Finishing update</source>
         <translation>Завершення оновлення</translation>
     </message>
@@ -16382,7 +16392,7 @@ a password</source>
         <translation>Мікропрограму оновлено до: %1</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>Please wait</source>
         <translation>Зачекайте</translation>
     </message>
@@ -18831,7 +18841,7 @@ a password</source>
         <translation>Стан батареї</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Mode</source>
         <translation>Режим</translation>
     </message>
@@ -18846,7 +18856,7 @@ a password</source>
         <translation>Вимк.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Charge Current cannot be determined.
 Please go to settings page and set the fuse type to view Charge Current.</source>
         <translation>Неможливо визначити струм заряду.
