@@ -7,10 +7,9 @@
 #include "gateway/PortalEndpoints.h"
 #include "security/KeychainHelper.h"
 #include "tests/sim/FakePortal.h"
+#include "tests/sim/NetworkThreads.h"
 #include "tests/sim/TestPki.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QSslConfiguration>
@@ -110,27 +109,6 @@ inline bool forgetKeychainKey(const QString& key)
 inline bool forgetKeychainAccount()
 {
     return forgetKeychainKey(QLatin1String(MqttController::kKeychainAccount));
-}
-
-// Waits until no network access manager's thread is left. Qt does not join
-// that thread: a manager's destructor returns while the thread still has
-// its exit ahead, in which OpenSSL frees the thread's error state and random
-// generators. A test process that ends at once can run OpenSSL's own
-// clean-up first, which drops that hook, and the leak checker then finds the
-// thread's state.
-inline bool waitForNetworkThreads()
-{
-    const auto anyLeft = [] {
-        const QDir tasks(QStringLiteral("/proc/self/task"));
-        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-            // The thread's name, "QNetworkAccessManager thread", cut to 15 bytes.
-            if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("QNetworkAccessM"))
-                return true;
-        }
-        return false;
-    };
-    return QTest::qWaitFor([&] { return !anyLeft(); }, kWaitMs);
 }
 
 } // namespace PortalTest

@@ -67,7 +67,7 @@ void TestPortalAccount::initTestCase()
 
 void TestPortalAccount::cleanupTestCase()
 {
-    QVERIFY(PortalTest::waitForNetworkThreads());
+    QVERIFY(TestNetworkThreads::waitForEnd());
 }
 
 void TestPortalAccount::init()

@@ -73,7 +73,7 @@ void TestPortalInstallations::initTestCase()
 
 void TestPortalInstallations::cleanupTestCase()
 {
-    QVERIFY(PortalTest::waitForNetworkThreads());
+    QVERIFY(TestNetworkThreads::waitForEnd());
 }
 
 void TestPortalInstallations::init()

@@ -165,7 +165,7 @@ void TestPortalPinSync::initTestCase()
 
 void TestPortalPinSync::cleanupTestCase()
 {
-    QVERIFY(PortalTest::waitForNetworkThreads());
+    QVERIFY(TestNetworkThreads::waitForEnd());
 }
 
 void TestPortalPinSync::init()
