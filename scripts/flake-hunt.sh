@@ -24,7 +24,7 @@ runs=30
 copies=2
 cpus=${TC_FLAKE_CPUS:-0-1}
 loads=
-build=build-test
+build="build-test"
 out=
 lines=40
 usage() {
@@ -49,7 +49,9 @@ test_name=$1
 for number in "$runs" "$copies" "$lines" ${loads:+"$loads"}; do
     [[ $number =~ ^[0-9]+$ ]] || usage
 done
-[ "$runs" -gt 0 ] && [ "$copies" -gt 0 ] || usage
+if [ "$runs" -eq 0 ] || [ "$copies" -eq 0 ]; then
+    usage
+fi
 for tool in ctest jq taskset timeout; do
     command -v $tool >/dev/null || { echo "flake-hunt: $tool is missing" >&2; exit 2; }
 done
