@@ -55,6 +55,7 @@ private slots:
     void parserRefusals();
     void wideProductIdsRefused_data();
     void wideProductIdsRefused();
+    void oversizedDupRefused();
     void xupChoice_data();
     void xupChoice();
     void dupVersionIds_data();
@@ -290,6 +291,24 @@ void TestUpdateFinders::wideProductIdsRefused()
     FirmwareParser parser(table);
     const auto metadata = parser.parseFirmwareFile(path, path);
     QVERIFY(!metadata || !metadata->productIds.contains(uint(device)));
+}
+
+void TestUpdateFinders::oversizedDupRefused()
+{
+    // A sound .dup made larger than the limit by trailing blanks, which XML
+    // allows: the finder refuses it by its size.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.dup"));
+    QVERIFY(QFile::copy(QDir(mFiles).filePath(QStringLiteral("fw0000.dup")), path));
+    DupUpdateFinder finder;
+    QVERIFY(!finder.firmwareInfo(path).isEmpty());
+    QFile big(path);
+    QVERIFY(big.open(QIODevice::Append));
+    const QByteArray blanks(DupUpdateFinder::MaxFileBytes + 1 - big.size(), ' ');
+    QCOMPARE(big.write(blanks), blanks.size());
+    big.close();
+    QVERIFY(finder.firmwareInfo(path).isEmpty());
 }
 
 void TestUpdateFinders::xupChoice_data()
