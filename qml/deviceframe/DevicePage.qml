@@ -507,6 +507,14 @@ VPage {
         sourceComponent: ProductZUdiItems {
             bindPrefix: root.bindPrefix
         }
+        // Values that came while the set was being made found no drawer or
+        // no set to raise their alerts in.
+        onLoaded: Qt.callLater(root._recheckAlerts)
+    }
+
+    function _recheckAlerts() {
+        if (items !== null && typeof items.recheckAlerts === "function")
+            items.recheckAlerts()
     }
 
     Rectangle {
