@@ -82,7 +82,8 @@ Item {
             return "no page"
         const d = dialog()
         return "depth " + stack.depth + ", page on top " + (stack.currentItem === page) + ", connected "
-                + page.connected + ", title \"" + shownTitle() + "\", dialog " + (d ? d.opened : "none")
+                + page.connected + ", blurred " + page.blurVisible + ", title \"" + shownTitle() + "\", dialog "
+                + (d ? d.visible : "none")
     }
 
     function shoot(name) {
@@ -149,7 +150,8 @@ Item {
             if (stack.currentItem !== page || stack.depth !== 2)
                 return fail("the device came back but the page went: " + seen())
             const d = dialog()
-            if (page.connected && (!d || !d.opened) && shownTitle() === title) {
+            // Gone from the screen, and the page's live values shown again.
+            if (page.connected && (!d || !d.visible) && !page.blurVisible && shownTitle() === title) {
                 shoot("replug-back")
                 finished = true
                 log("DONE")
