@@ -200,6 +200,7 @@ VPage {
             isMqttInitialSyncCompleted = false
         } else {
             _setItemsLoadAllowed()
+            _link.connectedAgain()
         }
         if (_productId.valid)
             checkMandatoryUpdates()
@@ -360,9 +361,18 @@ VPage {
             objectName: "devicePageContent"
             bindPrefix: root.bindPrefix
             // A device that was never named answers with an empty name.
-            title: root.items !== null && root.items.common.customName.valid
-                   && String(root.items.common.customName.value) !== ""
-                   ? root.items.common.customName.text : DevicePages.productName(root.product)
+            readonly property string _deviceTitle: root.items !== null && root.items.common.customName.valid
+                                                   && String(root.items.common.customName.value) !== ""
+                                                   ? root.items.common.customName.text
+                                                   : DevicePages.productName(root.product)
+            // A device that is away (unplugged, say) takes its name and
+            // product with it: the page still shows whose it is.
+            property string _lastTitle: ""
+            on_DeviceTitleChanged: {
+                if (_deviceTitle !== "")
+                    _lastTitle = _deviceTitle
+            }
+            title: _deviceTitle !== "" ? _deviceTitle : _lastTitle
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: Math.min(root.width, VStyle.minimumPageWidth)
@@ -507,6 +517,14 @@ VPage {
         sourceComponent: ProductZUdiItems {
             bindPrefix: root.bindPrefix
         }
+        // Values that came while the set was being made found no drawer or
+        // no set to raise their alerts in.
+        onLoaded: Qt.callLater(root._recheckAlerts)
+    }
+
+    function _recheckAlerts() {
+        if (items !== null && typeof items.recheckAlerts === "function")
+            items.recheckAlerts()
     }
 
     Rectangle {
