@@ -10,6 +10,7 @@
 #include "tests/qml/SourceFile.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"
+#include "tests/transport/updater/LostAnswerCases.h"
 #include "tests/transport/updater/UpdateRun.h"
 #include "transport/DynamicHub.h"
 #include "transport/QtKxDirectStack.h"
@@ -392,14 +393,7 @@ void TestSerialHubUpdateE2e::unplugEndsInErrorAndLeavesDeviceRecoverable()
 
 void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried_data()
 {
-    QTest::addColumn<quint8>("command");
-    QTest::addColumn<int>("occurrence");
-    QTest::addColumn<int>("revertMs"); // the device's fall back to 19200 when left alone
-
-    // The device switched back, the program did not hear it.
-    QTest::newRow("answer to the 19200 command") << quint8(0x9) << 1 << 6000;
-    // The program waits 5 s for the erase; the device falls back meanwhile.
-    QTest::newRow("erase answer, device falls back") << quint8(0x2) << 0 << 1000;
+    updtest::lostAnswerRows();
 }
 
 // An attempt that ends with the device at another speed than the program's

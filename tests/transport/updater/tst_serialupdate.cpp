@@ -6,6 +6,7 @@
 #include "tests/platform/qslog/KitLogRecorder.h"
 #include "tests/qml/SourceFile.h"
 #include "tests/sim/VuraviSimulator.h"
+#include "tests/transport/updater/LostAnswerCases.h"
 #include "tests/transport/updater/UpdateRun.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
 
@@ -72,6 +73,8 @@ private slots:
     void unplugAtEachStepEndsInError_data();
     void unplugAtEachStepEndsInError();
     void lineLostDuringWriteBackStillUpdates();
+    void lostAnswerAtRaisedRateIsRetried_data();
+    void lostAnswerAtRaisedRateIsRetried();
 
 private:
     bool load(const QString& name, kxdirect::Firmware& firmware);
@@ -425,6 +428,38 @@ void TestSerialUpdate::lineLostDuringWriteBackStillUpdates()
     checkFlash(firmware);
     QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+}
+
+void TestSerialUpdate::lostAnswerAtRaisedRateIsRetried_data()
+{
+    updtest::lostAnswerRows();
+}
+
+// The attempt ends with the device and the engine at different rates; the
+// next one reopens the line at 19200 and finds the device there.
+void TestSerialUpdate::lostAnswerAtRaisedRateIsRetried()
+{
+    QFETCH(quint8, command);
+    QFETCH(int, occurrence);
+    QFETCH(int, revertMs);
+
+    kxdirect::Firmware firmware;
+    QVERIFY(load(QStringLiteral("content1-7.dup"), firmware));
+    prepareDevice(firmware, SolarCharger);
+    mSim->setRegister(AbsorptionVoltage, le16(1500));
+    mSim->setBaudRevertTimeout(revertMs);
+    mSim->setAnswerLost(command, occurrence);
+
+    const updtest::UpdateResult run =
+        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 115200, 60000);
+    QVERIFY(!run.hung);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.reports.count(r(kxdirect::ChangingBaudrate)), 2);
+    QCOMPARE(run.reports.last(), r(kxdirect::UpdateSuccessful));
+    checkFlash(firmware);
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+    QCOMPARE(mSim->baudRate(), quint32(19200));
+    QCOMPARE(mSim->registerValue(AbsorptionVoltage), le16(1500));
 }
 
 QTEST_GUILESS_MAIN(TestSerialUpdate)

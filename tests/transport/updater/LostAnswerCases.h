@@ -1,0 +1,24 @@
+#pragma once
+
+// Answers the simulator loses at the raised rate (VuraviSimulator::
+// setAnswerLost), shared by the engine's own update test and the one
+// through the hub: the command, which of its requests from the start, and
+// how long the device stays at a raised rate when left alone.
+
+#include <QtTest/QTest>
+
+namespace updtest {
+
+inline void lostAnswerRows()
+{
+    QTest::addColumn<quint8>("command");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<int>("revertMs");
+
+    // The device switched back, the program did not hear it.
+    QTest::newRow("answer to the 19200 command") << quint8(0x9) << 1 << 6000;
+    // The program waits 5 s for the erase; the device falls back meanwhile.
+    QTest::newRow("erase answer, device falls back") << quint8(0x2) << 0 << 1000;
+}
+
+} // namespace updtest
