@@ -328,8 +328,11 @@ void SettingsManager::finishFetch(const QString& service)
             requestSettings(written);
             return;
         }
-        if (mServiceName.isEmpty())
+        // The read-back compared in full: a failed one keeps the service's name.
+        if (mServiceName.isEmpty()) {
+            emit settingsConfirmed();
             return;
+        }
     }
     if (!mCopyOrigin.isEmpty() && !mCopyDestinations.isEmpty())
         copySettings(mServiceName, mCopyOrigin, mCopyDestinations);
@@ -511,8 +514,10 @@ void SettingsManager::reportRefusedSettings()
         NoError)
         return;
     const QStringList refused = values.differing();
-    if (refused.isEmpty())
+    if (refused.isEmpty()) {
+        emit settingsConfirmed();
         return;
+    }
     tcCritical(lcSettings) << "Settings refused by the device:" << refused;
     emit error(RestoreFailed);
 }
