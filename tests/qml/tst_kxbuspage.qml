@@ -183,7 +183,7 @@ Item {
         }
 
         // Pictures for a person to look at, only when TC_SHOTS_DIR names a
-        // folder: both tabs and the wide layout, light and dark.
+        // folder: both tabs, the wide layouts and the demo, light and dark.
         function test_shots_data() {
             return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
         }
@@ -207,6 +207,14 @@ Item {
                 grabImage(window.contentItem).save(TestShotsDir + "/kxbus-page-" + sizes[i][0] + "x" + sizes[i][1]
                                                    + "-" + name + ".png")
             }
+            // The demo of the library, as it opens.
+            window.destroy()
+            window = null
+            var uid = SettingsManager.createFakeTarget(
+                        "qrc:/settings_files/demos/inverters_chargers/Felmar_2612_2612.vozo", 0x2612)
+            openPage(800, false, 600, uid)
+            wait(700)
+            grabImage(window.contentItem).save(TestShotsDir + "/kxbus-page-demo-800x600-" + name + ".png")
             VStyle.themeMode = 1
         }
     }
