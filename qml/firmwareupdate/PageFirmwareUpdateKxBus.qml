@@ -289,8 +289,9 @@ PageFirmwareUpdate {
         function onNoChangesFound() {
             root.queue("NoDifferencesInSettingsLoaded")
         }
-        function onSettingsConfirmed() {
-            root.queue("SettingsConfirmed")
+        function onSettingsConfirmed(service, filePath) {
+            if (service === root.bindPrefix && filePath === root.savedSettingsFileName)
+                root.queue("SettingsConfirmed")
         }
     }
 

@@ -227,7 +227,9 @@ SettingsPage {
         target: root._settingsManager
         enabled: false
         ignoreUnknownSignals: true
-        function onSettingsConfirmed() {
+        function onSettingsConfirmed(service, filePath) {
+            if (service !== root.bindPrefix || filePath !== root._recoveringFile)
+                return
             commitWatch.enabled = false
             root.forgetSavedSettings()
         }

@@ -330,7 +330,7 @@ void SettingsManager::finishFetch(const QString& service)
         }
         // The read-back compared in full: a failed one keeps the service's name.
         if (mServiceName.isEmpty()) {
-            emit settingsConfirmed();
+            emit settingsConfirmed(written, filePath);
             return;
         }
     }
@@ -515,7 +515,7 @@ void SettingsManager::reportRefusedSettings()
         return;
     const QStringList refused = values.differing();
     if (refused.isEmpty()) {
-        emit settingsConfirmed();
+        emit settingsConfirmed(mServiceName, mSettingsFile);
         return;
     }
     tcCritical(lcSettings) << "Settings refused by the device:" << refused;

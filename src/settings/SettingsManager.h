@@ -110,7 +110,7 @@ signals:
     void noChangesFound();
     // A committed file was read back from the device with every value it
     // holds; a value that the device kept otherwise ends in error(RestoreFailed).
-    void settingsConfirmed();
+    void settingsConfirmed(const QString& service, const QString& filePath);
     void settingsSaved();
     void settingOutOfBoundaries();
     void requestedSettingsChanged();

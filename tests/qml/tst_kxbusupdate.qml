@@ -28,7 +28,7 @@ TestCase {
         signal settingsSaved()
         signal error(int code)
         signal noChangesFound()
-        signal settingsConfirmed()
+        signal settingsConfirmed(string service, string filePath)
         function saveSettingsFromDevice(service, path) {
             calls = calls.concat([["save", service, path]])
             if (saveError === 0 && TestFirmwareFiles.writeText("file://" + path, "{}"))
@@ -174,7 +174,7 @@ TestCase {
         // The file waits for the unit's word.
         wait(100)
         verify(TestFirmwareFiles.exists("file://" + saved))
-        settingsDouble.settingsConfirmed()
+        settingsDouble.settingsConfirmed(device, saved)
         tryCompare(page, "fsmState", "End")
         tryCompare(page, "recoverSettings", false)
         verify(!TestFirmwareFiles.exists("file://" + saved))
@@ -234,6 +234,7 @@ TestCase {
     function test_restoreAfterCommit_data() {
         return [
             { tag: "confirmed", answer: "confirm", removed: true, cleared: true },
+            { tag: "another file confirmed", answer: "other", removed: false, cleared: false },
             { tag: "refused", answer: "error", removed: false, cleared: false },
             { tag: "no answer", answer: "", removed: false, cleared: false },
             { tag: "outside the temporary folder", answer: "confirm", outside: true, removed: false, cleared: true }
@@ -257,11 +258,14 @@ TestCase {
         settingsDouble.settingsLoaded = true
         tryCompare(page, "fsmState", "WaitToSettingsBeenLoaded")
         if (data.answer === "confirm") {
-            settingsDouble.settingsConfirmed()
+            settingsDouble.settingsConfirmed(device, saved)
+        } else if (data.answer === "other") {
+            settingsDouble.settingsConfirmed(device, saved + ".other")
+            settingsDouble.settingsConfirmed(gatewayChild, saved)
         } else if (data.answer === "error") {
             settingsDouble.error(16)
         }
-        if (data.answer === "") {
+        if (data.answer === "" || data.answer === "other") {
             wait(200)
             compare(page.fsmState, "WaitToSettingsBeenLoaded")
         } else {
