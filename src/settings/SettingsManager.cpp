@@ -335,8 +335,11 @@ void SettingsManager::finishFetch(const QString& service)
             requestSettings(written);
             return;
         }
-        if (mServiceName.isEmpty())
+        // The read-back compared in full: a failed one keeps the service's name.
+        if (mServiceName.isEmpty()) {
+            emit settingsConfirmed(written, filePath);
             return;
+        }
     }
     if (!mCopyOrigin.isEmpty() && !mCopyDestinations.isEmpty())
         copySettings(mServiceName, mCopyOrigin, mCopyDestinations);
@@ -522,8 +525,10 @@ void SettingsManager::reportRefusedSettings()
         NoError)
         return;
     const QStringList refused = values.differing();
-    if (refused.isEmpty())
+    if (refused.isEmpty()) {
+        emit settingsConfirmed(mServiceName, mSettingsFile);
         return;
+    }
     tcCritical(lcSettings) << "Settings refused by the device:" << refused;
     emit error(RestoreFailed);
 }

@@ -108,6 +108,9 @@ signals:
     void settingsLoadedChanged();
     void missingSettings(const QStringList& missing);
     void noChangesFound();
+    // A committed file was read back from the device with every value it
+    // holds; a value that the device kept otherwise ends in error(RestoreFailed).
+    void settingsConfirmed(const QString& service, const QString& filePath);
     void settingsSaved();
     void settingOutOfBoundaries();
     void requestedSettingsChanged();
