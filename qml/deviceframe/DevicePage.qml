@@ -447,6 +447,9 @@ VPage {
         anchors.topMargin: pageHeader.height
         source: _content.contentItem
         radius: 64
+        // Drawn from its own texture with each frame of the connecting
+        // spinner over it, blurred again only when the page beneath changes.
+        cached: true
         enabled: !root.mainStackViewBusy
         visible: root.blurVisible
     }
