@@ -197,7 +197,7 @@ int main(int argc, char** argv)
         {"bare flow lines", kBareFlow, 0, 0, Show::Bare},
         {"QF, connecting", qf, 0xA441, 0, Show::Connecting},
         {"bare connecting", kBareConnecting, 0, 0, Show::Bare},
-        {"QF, Trends tab", qf, 0xA441, 2},
+        {"QF, Trends tab", qf, 0xA441, 3},
         {"bare wave", kBareWave, 0, 0, Show::Bare},
     };
     for (Case& c : cases) {
