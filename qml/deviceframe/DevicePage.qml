@@ -457,6 +457,11 @@ VPage {
         anchors.topMargin: pageHeader.height
         source: _content.contentItem
         radius: 64
+        // Drawn from its own texture with each frame of the connecting
+        // spinner over it, blurred again only when the page beneath changes.
+        // The software renderer draws no blur, and would paint the cache's
+        // layer again with every frame.
+        cached: GraphicsInfo.api !== GraphicsInfo.Software
         enabled: !root.mainStackViewBusy
         visible: root.blurVisible
     }
