@@ -6949,7 +6949,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Filtrovat podle štítku QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Moje zařízení</translation>
     </message>
@@ -16036,19 +16036,19 @@ hesla</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
@@ -16459,7 +16459,7 @@ hesla</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Výsledek: </translation>
     </message>
@@ -16484,7 +16484,7 @@ hesla</translation>
         <translation>Nastavení nového firmwaru nejsou kompatibilní s uloženými nastaveními.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Soubor nastavení nelze uložit:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16494,7 +16494,7 @@ hesla</translation>
         <translation>Nastavení nelze automaticky obnovit.&lt;br&gt;&lt;br&gt;Chyba při načítání souboru nastavení:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Varování</translation>
     </message>
@@ -17534,7 +17534,7 @@ hesla</translation>
         <translation>Podrobné</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle běží v sekundárním režimu, protože </translation>
     </message>
@@ -18957,24 +18957,24 @@ Přejděte na stránku nastavení a nastavte typ pojistky, aby se zobrazil nabí
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Důvod odpojení od sítě</translation>
     </message>
@@ -23593,7 +23593,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Nastavení</translation>
     </message>
@@ -23618,7 +23618,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Tento produkt nepodporuje prohlížení ani úpravy nastavení přes vzdálená připojení. &lt;br&gt;&lt;br&gt;Pro přístup k nastavení se připojte místně přes rozhraní JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>Vyžadováno JD3-USB</translation>
     </message>
@@ -31429,7 +31429,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Připojování</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Čeká se na zadání PIN kódu. Vyhledejte žádost o spárování Bluetooth v oznamovací oblasti Androidu (přejeďte dolů z horní části).</translation>
     </message>

@@ -6948,7 +6948,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Filtrer efter QPN-mærke</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Mine enheder</translation>
     </message>
@@ -16035,19 +16035,19 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Tendenser</translation>
     </message>
@@ -16458,7 +16458,7 @@ adgangskode</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Resultat: </translation>
     </message>
@@ -16483,7 +16483,7 @@ adgangskode</translation>
         <translation>Den nye firmwares indstillinger er inkompatible med de gemte indstillinger.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Indstillingsfilen kunne ikke gemmes:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16493,7 +16493,7 @@ adgangskode</translation>
         <translation>Indstillingerne kunne ikke gendannes automatisk.&lt;br&gt;&lt;br&gt;Fejl ved indlæsning af indstillingsfilen:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Advarsel</translation>
     </message>
@@ -17533,7 +17533,7 @@ adgangskode</translation>
         <translation>Detaljeret</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle kører i sekundær tilstand, fordi der er </translation>
     </message>
@@ -18956,24 +18956,24 @@ Gå til indstillingssiden, og angiv sikringstypen for at se ladestrømmen.</tran
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendenser</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Årsag til netafbrydelse</translation>
     </message>
@@ -23592,7 +23592,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -23617,7 +23617,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Dette produkt understøtter ikke visning eller ændring af indstillinger via fjernforbindelser. &lt;br&gt;&lt;br&gt;Forbind lokalt med en JD3-USB-grænseflade for at få adgang til indstillingerne.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB påkrævet</translation>
     </message>
@@ -31428,7 +31428,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Forbinder</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Venter på indtastning af pinkode. Se efter anmodningen om Bluetooth-parring i Androids notifikationsområde (stryg ned fra toppen).</translation>
     </message>

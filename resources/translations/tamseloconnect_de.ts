@@ -6948,7 +6948,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Nach QPN-Tag filtern</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Meine Geräte</translation>
     </message>
@@ -16035,19 +16035,19 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Verlauf</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
@@ -16458,7 +16458,7 @@ fortfahren</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Ergebnis: </translation>
     </message>
@@ -16483,7 +16483,7 @@ fortfahren</translation>
         <translation>Die Einstellungen der neuen Firmware sind mit den gespeicherten Einstellungen nicht kompatibel.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Die Einstellungsdatei konnte nicht gespeichert werden:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16493,7 +16493,7 @@ fortfahren</translation>
         <translation>Die Einstellungen konnten nicht automatisch wiederhergestellt werden.&lt;br&gt;&lt;br&gt;Fehler beim Laden der Einstellungsdatei:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -17533,7 +17533,7 @@ fortfahren</translation>
         <translation>Ausführlich</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>Der ZI.Var Smart Dongle läuft im sekundären Modus, weil </translation>
     </message>
@@ -18956,24 +18956,24 @@ Bitte öffnen Sie die Einstellungsseite und legen Sie den Sicherungstyp fest, um
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Verlauf</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Grund der Netztrennung</translation>
     </message>
@@ -23592,7 +23592,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
@@ -23617,7 +23617,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Dieses Produkt unterstützt das Ansehen oder Ändern von Einstellungen über Fernverbindungen nicht. &lt;br&gt;&lt;br&gt;Um auf die Einstellungen zuzugreifen, verbinden Sie sich lokal über eine JD3-USB-Schnittstelle.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB erforderlich</translation>
     </message>
@@ -31428,7 +31428,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Verbindung wird hergestellt</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Warte auf Eingabe des PIN-Codes. Suchen Sie die Bluetooth-Kopplungsanfrage im Android-Benachrichtigungsbereich (vom oberen Rand nach unten wischen).</translation>
     </message>

@@ -6948,7 +6948,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Filtrar por etiqueta QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Mis dispositivos</translation>
     </message>
@@ -16035,19 +16035,19 @@ contraseña</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Tendencias</translation>
     </message>
@@ -16458,7 +16458,7 @@ contraseña</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Resultado: </translation>
     </message>
@@ -16483,7 +16483,7 @@ contraseña</translation>
         <translation>Los ajustes del nuevo firmware no son compatibles con los ajustes guardados.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>No se pudo guardar el archivo de ajustes:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16493,7 +16493,7 @@ contraseña</translation>
         <translation>No se pudieron restaurar los ajustes automáticamente.&lt;br&gt;&lt;br&gt;Error al cargar el archivo de ajustes:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Advertencia</translation>
     </message>
@@ -17533,7 +17533,7 @@ contraseña</translation>
         <translation>Detallado</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>El ZI.Var Smart Dongle funciona en modo secundario porque hay </translation>
     </message>
@@ -18956,24 +18956,24 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendencias</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Motivo de desconexión de la red</translation>
     </message>
@@ -23592,7 +23592,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -23617,7 +23617,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Este producto no permite ver ni modificar ajustes mediante conexiones remotas. &lt;br&gt;&lt;br&gt;Para acceder a los ajustes, conéctese localmente con una interfaz JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>Se requiere JD3-USB</translation>
     </message>
@@ -31428,7 +31428,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Conectando</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Esperando la introducción del código PIN. Busque la solicitud de emparejamiento Bluetooth en el área de notificaciones de Android (deslice hacia abajo desde la parte superior).</translation>
     </message>

@@ -6948,7 +6948,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Suodata QPN-tunnisteella</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Omat laitteet</translation>
     </message>
@@ -16035,19 +16035,19 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Trendit</translation>
     </message>
@@ -16458,7 +16458,7 @@ salasanaa</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Tulos: </translation>
     </message>
@@ -16483,7 +16483,7 @@ salasanaa</translation>
         <translation>Uuden laiteohjelmiston asetukset eivät ole yhteensopivia tallennettujen asetusten kanssa.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Asetustiedostoa ei voitu tallentaa:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16493,7 +16493,7 @@ salasanaa</translation>
         <translation>Asetuksia ei voitu palauttaa automaattisesti.&lt;br&gt;&lt;br&gt;Virhe asetustiedoston latauksessa:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Varoitus</translation>
     </message>
@@ -17533,7 +17533,7 @@ salasanaa</translation>
         <translation>Yksityiskohtainen</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle toimii toissijaisessa tilassa, koska </translation>
     </message>
@@ -18956,24 +18956,24 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trendit</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Verkosta irtikytkennän syy</translation>
     </message>
@@ -23592,7 +23592,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Asetukset</translation>
     </message>
@@ -23617,7 +23617,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tämä tuote ei tue asetusten tarkastelua tai muokkaamista etäyhteyksien kautta. &lt;br&gt;&lt;br&gt;Käytä asetuksia yhdistämällä paikallisesti JD3-USB-liitännällä.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB vaaditaan</translation>
     </message>
@@ -31428,7 +31428,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Yhdistetään</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Odotetaan PIN-koodin syöttöä. Etsi Bluetooth-laiteparipyyntö Androidin ilmoitusalueelta (pyyhkäise alas yläreunasta).</translation>
     </message>

@@ -6948,7 +6948,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Filtrer par étiquette QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Mes appareils</translation>
     </message>
@@ -16035,19 +16035,19 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
@@ -16458,7 +16458,7 @@ mot de passe</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Résultat : </translation>
     </message>
@@ -16483,7 +16483,7 @@ mot de passe</translation>
         <translation>Les réglages du nouveau firmware sont incompatibles avec les réglages enregistrés.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Le fichier de réglages n&apos;a pas pu être enregistré :&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16493,7 +16493,7 @@ mot de passe</translation>
         <translation>Les réglages n&apos;ont pas pu être restaurés automatiquement.&lt;br&gt;&lt;br&gt;Erreur lors du chargement du fichier de réglages :&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Avertissement</translation>
     </message>
@@ -17533,7 +17533,7 @@ mot de passe</translation>
         <translation>Détaillé</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>Le ZI.Var Smart Dongle fonctionne en mode secondaire car </translation>
     </message>
@@ -18956,24 +18956,24 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Raison de la déconnexion du réseau</translation>
     </message>
@@ -23592,7 +23592,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Réglages</translation>
     </message>
@@ -23617,7 +23617,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Ce produit ne permet pas de consulter ou modifier les réglages via une connexion à distance. &lt;br&gt;&lt;br&gt;Pour accéder aux réglages, connectez-vous localement avec une interface JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB requis</translation>
     </message>
@@ -31428,7 +31428,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Connexion</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>En attente de la saisie du code PIN. Cherchez la demande d&apos;appairage Bluetooth dans la zone de notification d&apos;Android (balayez vers le bas depuis le haut de l&apos;écran).</translation>
     </message>

@@ -6948,7 +6948,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Filtra per tag QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>I miei dispositivi</translation>
     </message>
@@ -16035,19 +16035,19 @@ password</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Tendenze</translation>
     </message>
@@ -16458,7 +16458,7 @@ password</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Risultato: </translation>
     </message>
@@ -16483,7 +16483,7 @@ password</translation>
         <translation>Le impostazioni del nuovo firmware non sono compatibili con quelle salvate.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Impossibile salvare il file impostazioni:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16493,7 +16493,7 @@ password</translation>
         <translation>Impossibile ripristinare automaticamente le impostazioni.&lt;br&gt;&lt;br&gt;Errore nel caricamento del file impostazioni:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Avviso</translation>
     </message>
@@ -17533,7 +17533,7 @@ password</translation>
         <translation>Dettagliato</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>Il ZI.Var Smart Dongle funziona in modalità secondaria perché è presente </translation>
     </message>
@@ -18956,24 +18956,24 @@ Andare alla pagina delle impostazioni e impostare il tipo di fusibile per visual
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendenze</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Motivo dello scollegamento dalla rete</translation>
     </message>
@@ -23592,7 +23592,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -23617,7 +23617,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Questo prodotto non consente di visualizzare o modificare le impostazioni tramite connessioni remote. &lt;br&gt;&lt;br&gt;Per accedere alle impostazioni, connettersi localmente con un&apos;interfaccia JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB necessario</translation>
     </message>
@@ -31428,7 +31428,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Connessione</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>In attesa dell&apos;inserimento del codice PIN. Cercare la richiesta di abbinamento Bluetooth nell&apos;area notifiche di Android (scorrere verso il basso dall&apos;alto).</translation>
     </message>

@@ -6947,7 +6947,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>QPN 태그로 필터</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>내 장치</translation>
     </message>
@@ -16034,19 +16034,19 @@ a password</source>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>추세</translation>
     </message>
@@ -16457,7 +16457,7 @@ a password</source>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>결과: </translation>
     </message>
@@ -16482,7 +16482,7 @@ a password</source>
         <translation>새 펌웨어의 설정이 저장된 설정과 호환되지 않습니다.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>설정 파일을 저장할 수 없습니다:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16492,7 +16492,7 @@ a password</source>
         <translation>설정을 자동으로 복원할 수 없습니다.&lt;br&gt;&lt;br&gt;설정 파일 로드 중 오류:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>경고</translation>
     </message>
@@ -17532,7 +17532,7 @@ a password</source>
         <translation>상세</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle이 보조 모드로 작동 중입니다. </translation>
     </message>
@@ -18955,24 +18955,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>추세</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>계통 분리 사유</translation>
     </message>
@@ -23591,7 +23591,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>설정</translation>
     </message>
@@ -23616,7 +23616,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>이 제품은 원격 연결을 통한 설정 보기나 수정을 지원하지 않습니다. &lt;br&gt;&lt;br&gt;설정에 접근하려면 JD3-USB 인터페이스로 로컬 연결하십시오.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB 필요</translation>
     </message>
@@ -31427,7 +31427,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>연결 중</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>PIN 코드 입력을 기다리는 중입니다. Android 알림 영역(위에서 아래로 스와이프)에서 Bluetooth 페어링 요청을 찾으십시오.</translation>
     </message>

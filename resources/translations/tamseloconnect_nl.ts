@@ -6948,7 +6948,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Filteren op QPN-tag</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Mijn apparaten</translation>
     </message>
@@ -16035,19 +16035,19 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
@@ -16458,7 +16458,7 @@ wachtwoord</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Resultaat: </translation>
     </message>
@@ -16483,7 +16483,7 @@ wachtwoord</translation>
         <translation>De instellingen van de nieuwe firmware zijn niet compatibel met de opgeslagen instellingen.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Instellingenbestand kon niet worden opgeslagen:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16493,7 +16493,7 @@ wachtwoord</translation>
         <translation>Instellingen konden niet automatisch worden hersteld.&lt;br&gt;&lt;br&gt;Fout bij laden van het instellingenbestand:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Waarschuwing</translation>
     </message>
@@ -17533,7 +17533,7 @@ wachtwoord</translation>
         <translation>Gedetailleerd</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>De ZI.Var Smart Dongle werkt in secundaire modus omdat er </translation>
     </message>
@@ -18956,24 +18956,24 @@ Ga naar de instellingenpagina en stel het zekeringtype in om de laadstroom te zi
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Reden netontkoppeling</translation>
     </message>
@@ -23592,7 +23592,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
@@ -23617,7 +23617,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Dit product ondersteunt het bekijken of wijzigen van instellingen via verbindingen op afstand niet. &lt;br&gt;&lt;br&gt;Verbind lokaal via een JD3-USB-interface om de instellingen te openen.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB vereist</translation>
     </message>
@@ -31428,7 +31428,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Wachten op invoer van de pincode. Zoek het Bluetooth-koppelverzoek in het meldingengebied van Android (veeg omlaag vanaf de bovenkant).</translation>
     </message>

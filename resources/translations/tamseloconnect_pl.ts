@@ -6949,7 +6949,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Filtruj według tagu QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Moje urządzenia</translation>
     </message>
@@ -16036,19 +16036,19 @@ hasła</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
@@ -16459,7 +16459,7 @@ hasła</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Wynik: </translation>
     </message>
@@ -16484,7 +16484,7 @@ hasła</translation>
         <translation>Ustawienia nowego oprogramowania są niezgodne z zapisanymi ustawieniami.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Nie można zapisać pliku ustawień:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16494,7 +16494,7 @@ hasła</translation>
         <translation>Nie można automatycznie przywrócić ustawień.&lt;br&gt;&lt;br&gt;Błąd ładowania pliku ustawień:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Ostrzeżenie</translation>
     </message>
@@ -17534,7 +17534,7 @@ hasła</translation>
         <translation>Szczegółowe</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle działa w trybie pomocniczym, ponieważ </translation>
     </message>
@@ -18957,24 +18957,24 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Przyczyna odłączenia od sieci</translation>
     </message>
@@ -23593,7 +23593,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Ustawienia</translation>
     </message>
@@ -23618,7 +23618,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ten produkt nie obsługuje przeglądania ani modyfikowania ustawień przez połączenia zdalne. &lt;br&gt;&lt;br&gt;Aby uzyskać dostęp do ustawień, połącz się lokalnie przez interfejs JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>Wymagany JD3-USB</translation>
     </message>
@@ -31429,7 +31429,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Łączenie</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Oczekiwanie na wpisanie kodu PIN. Poszukaj żądania parowania Bluetooth w obszarze powiadomień Androida (przesuń w dół od góry ekranu).</translation>
     </message>

@@ -6948,7 +6948,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Filtrar por etiqueta QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Os meus dispositivos</translation>
     </message>
@@ -16035,19 +16035,19 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Tendências</translation>
     </message>
@@ -16458,7 +16458,7 @@ palavra-passe</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Resultado: </translation>
     </message>
@@ -16483,7 +16483,7 @@ palavra-passe</translation>
         <translation>As definições do novo firmware são incompatíveis com as definições guardadas.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Não foi possível guardar o ficheiro de definições:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16493,7 +16493,7 @@ palavra-passe</translation>
         <translation>Não foi possível restaurar as definições automaticamente.&lt;br&gt;&lt;br&gt;Erro ao carregar o ficheiro de definições:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Aviso</translation>
     </message>
@@ -17533,7 +17533,7 @@ palavra-passe</translation>
         <translation>Detalhado</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>O ZI.Var Smart Dongle está a funcionar em modo secundário porque há </translation>
     </message>
@@ -18956,24 +18956,24 @@ Aceda à página de definições e defina o tipo de fusível para ver a corrente
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendências</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Motivo de desligamento da rede</translation>
     </message>
@@ -23592,7 +23592,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -23617,7 +23617,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Este produto não permite ver nem modificar definições através de ligações remotas. &lt;br&gt;&lt;br&gt;Para aceder às definições, ligue-se localmente com uma interface JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB necessário</translation>
     </message>
@@ -31428,7 +31428,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>A ligar</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>À espera da introdução do código PIN. Procure o pedido de emparelhamento Bluetooth na área de notificações do Android (deslize para baixo a partir da parte superior).</translation>
     </message>

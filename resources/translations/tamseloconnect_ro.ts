@@ -6949,7 +6949,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Filtrare după eticheta QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Dispozitivele mele</translation>
     </message>
@@ -16036,19 +16036,19 @@ parolă</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
@@ -16459,7 +16459,7 @@ parolă</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Rezultat: </translation>
     </message>
@@ -16484,7 +16484,7 @@ parolă</translation>
         <translation>Setările noului firmware sunt incompatibile cu setările salvate.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Fișierul de setări nu a putut fi salvat:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16494,7 +16494,7 @@ parolă</translation>
         <translation>Setările nu au putut fi restaurate automat.&lt;br&gt;&lt;br&gt;Eroare la încărcarea fișierului de setări:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Avertisment</translation>
     </message>
@@ -17534,7 +17534,7 @@ parolă</translation>
         <translation>Detaliat</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle funcționează în mod secundar deoarece </translation>
     </message>
@@ -18957,24 +18957,24 @@ Accesați pagina de setări și setați tipul siguranței pentru a vedea curentu
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Motiv deconectare de la rețea</translation>
     </message>
@@ -23593,7 +23593,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Setări</translation>
     </message>
@@ -23618,7 +23618,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Acest produs nu acceptă vizualizarea sau modificarea setărilor prin conexiuni la distanță. &lt;br&gt;&lt;br&gt;Pentru a accesa setările, conectați-vă local folosind o interfață JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB necesar</translation>
     </message>
@@ -31429,7 +31429,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Se conectează</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Se așteaptă introducerea codului PIN. Căutați cererea de asociere Bluetooth în zona de notificări Android (glisați în jos din partea de sus).</translation>
     </message>

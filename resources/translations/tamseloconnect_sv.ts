@@ -6948,7 +6948,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Filtrera efter QPN-tagg</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Mina enheter</translation>
     </message>
@@ -16035,19 +16035,19 @@ lösenord</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Trender</translation>
     </message>
@@ -16458,7 +16458,7 @@ lösenord</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Resultat: </translation>
     </message>
@@ -16483,7 +16483,7 @@ lösenord</translation>
         <translation>Den nya firmwarens inställningar är inkompatibla med de sparade inställningarna.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Inställningsfilen kunde inte sparas:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16493,7 +16493,7 @@ lösenord</translation>
         <translation>Inställningarna kunde inte återställas automatiskt.&lt;br&gt;&lt;br&gt;Fel vid inläsning av inställningsfilen:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Varning</translation>
     </message>
@@ -17533,7 +17533,7 @@ lösenord</translation>
         <translation>Detaljerad</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle körs i sekundärt läge eftersom det finns </translation>
     </message>
@@ -18956,24 +18956,24 @@ Gå till inställningssidan och ange säkringstyp för att se laddströmmen.</tr
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trender</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Orsak till nätfrånkoppling</translation>
     </message>
@@ -23592,7 +23592,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -23617,7 +23617,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Den här produkten stöder inte visning eller ändring av inställningar via fjärranslutningar. &lt;br&gt;&lt;br&gt;Anslut lokalt med ett JD3-USB-gränssnitt för att nå inställningarna.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB krävs</translation>
     </message>
@@ -31428,7 +31428,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Ansluter</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Väntar på att PIN-koden ska anges. Leta efter Bluetooth-begäran om parkoppling i Androids aviseringsfält (svep nedåt från överkanten).</translation>
     </message>

@@ -6947,7 +6947,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>QPN etiketine göre filtrele</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Cihazlarım</translation>
     </message>
@@ -16034,19 +16034,19 @@ devam et</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
@@ -16457,7 +16457,7 @@ devam et</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Sonuç: </translation>
     </message>
@@ -16482,7 +16482,7 @@ devam et</translation>
         <translation>Yeni bellenimin ayarları kaydedilen ayarlarla uyumsuz.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Ayar dosyası kaydedilemedi:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16492,7 +16492,7 @@ devam et</translation>
         <translation>Ayarlar otomatik olarak geri yüklenemedi.&lt;br&gt;&lt;br&gt;Ayar dosyası yüklenirken hata:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Uyarı</translation>
     </message>
@@ -17532,7 +17532,7 @@ devam et</translation>
         <translation>Ayrıntılı</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle ikincil modda çalışıyor, çünkü </translation>
     </message>
@@ -18955,24 +18955,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Şebeke bağlantısı kesilme nedeni</translation>
     </message>
@@ -23591,7 +23591,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Ayarlar</translation>
     </message>
@@ -23616,7 +23616,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Bu ürün uzak bağlantılar üzerinden ayarların görüntülenmesini veya değiştirilmesini desteklemiyor. &lt;br&gt;&lt;br&gt;Ayarlara erişmek için bir JD3-USB arayüzü kullanarak yerel olarak bağlanın.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB gerekli</translation>
     </message>
@@ -31427,7 +31427,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Bağlanılıyor</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>PIN kodu girişi bekleniyor. Android bildirim alanında Bluetooth eşleştirme isteğine bakın (üst alandan aşağı kaydırın).</translation>
     </message>

@@ -6949,7 +6949,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Фільтр за тегом QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Мої пристрої</translation>
     </message>
@@ -16036,19 +16036,19 @@ a password</source>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Стан</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Історія</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Тренди</translation>
     </message>
@@ -16459,7 +16459,7 @@ a password</source>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Результат: </translation>
     </message>
@@ -16484,7 +16484,7 @@ a password</source>
         <translation>Налаштування нової мікропрограми несумісні зі збереженими налаштуваннями.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Не вдалося зберегти файл налаштувань:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16494,7 +16494,7 @@ a password</source>
         <translation>Не вдалося автоматично відновити налаштування.&lt;br&gt;&lt;br&gt;Помилка під час завантаження файлу налаштувань:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Попередження</translation>
     </message>
@@ -17534,7 +17534,7 @@ a password</source>
         <translation>Докладно</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle працює у вторинному режимі, оскільки </translation>
     </message>
@@ -18957,24 +18957,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Стан</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Тренди</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Історія</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Причина відключення від мережі</translation>
     </message>
@@ -23593,7 +23593,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Налаштування</translation>
     </message>
@@ -23618,7 +23618,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Цей продукт не підтримує перегляд і зміну налаштувань через віддалені підключення. &lt;br&gt;&lt;br&gt;Щоб отримати доступ до налаштувань, підключіться локально через інтерфейс JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>Потрібен JD3-USB</translation>
     </message>
@@ -31429,7 +31429,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Підключення</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Очікування введення PIN-коду. Знайдіть запит сполучення Bluetooth в області сповіщень Android (проведіть униз від верхнього краю).</translation>
     </message>

@@ -6947,7 +6947,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Lọc theo thẻ QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Thiết bị của tôi</translation>
     </message>
@@ -16034,19 +16034,19 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Xu hướng</translation>
     </message>
@@ -16457,7 +16457,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Kết quả: </translation>
     </message>
@@ -16482,7 +16482,7 @@ cần mật khẩu</translation>
         <translation>Cài đặt của firmware mới không tương thích với cài đặt đã lưu.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Không thể lưu tệp cài đặt:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16492,7 +16492,7 @@ cần mật khẩu</translation>
         <translation>Không thể tự động khôi phục cài đặt.&lt;br&gt;&lt;br&gt;Lỗi khi tải tệp cài đặt:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Cảnh báo</translation>
     </message>
@@ -17532,7 +17532,7 @@ cần mật khẩu</translation>
         <translation>Chi tiết</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle đang chạy ở chế độ phụ vì có </translation>
     </message>
@@ -18955,24 +18955,24 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Xu hướng</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Lý do ngắt lưới</translation>
     </message>
@@ -23591,7 +23591,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Cài đặt</translation>
     </message>
@@ -23616,7 +23616,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Sản phẩm này không hỗ trợ xem hoặc sửa đổi cài đặt qua kết nối từ xa. &lt;br&gt;&lt;br&gt;Để truy cập cài đặt, hãy kết nối cục bộ bằng giao diện JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>Cần JD3-USB</translation>
     </message>
@@ -31427,7 +31427,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Đang kết nối</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Đang chờ nhập mã PIN. Hãy tìm yêu cầu ghép nối Bluetooth trong vùng thông báo của Android (vuốt xuống từ phía trên).</translation>
     </message>
