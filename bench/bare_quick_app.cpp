@@ -8,6 +8,10 @@
 // libraries in while the application object is made. The program no longer
 // does this at start (its web engine loads with the first web page); the
 // figure shows what that saves.
+//
+// With "--spinner" its window is the program's size and spins a 48 px busy
+// indicator where the device list has its scan spinner, until it is ended:
+// the reference of bench_scan_spinner.
 
 #include "app/startup/ProcessClock.h"
 
@@ -43,6 +47,27 @@ ApplicationWindow {
 }
 )";
 
+const char kSpinnerQml[] = R"(
+import QtQuick
+import QtQuick.Controls
+
+ApplicationWindow {
+    width: 800
+    height: 600
+    visible: true
+    title: "bare"
+
+    BusyIndicator {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        width: 48
+        height: 48
+        running: true
+    }
+}
+)";
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -56,7 +81,8 @@ int main(int argc, char* argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlApplicationEngine engine;
-    engine.loadData(QByteArray(kMainQml));
+    const bool spinner = QGuiApplication::arguments().contains(QStringLiteral("--spinner"));
+    engine.loadData(QByteArray(spinner ? kSpinnerQml : kMainQml));
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window)
         return 1;

@@ -15,12 +15,9 @@
 #include <QtCore/QDataStream>
 
 #include "bench/BenchSummary.h"
+#include "bench/ChildPeak.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -108,24 +105,6 @@ void BM_CborHostileArray(benchmark::State& state)
 BENCHMARK(BM_QCborValueValidArray);
 BENCHMARK(BM_CborValidArray);
 BENCHMARK(BM_CborHostileArray);
-
-// The peak resident size of a child that runs `work`, in KiB, or -1.
-long childPeakKiB(const std::function<void()>& work)
-{
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    struct rusage usage = {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
-        return -1;
-    return usage.ru_maxrss;
-}
 
 struct PeakMemory
 {

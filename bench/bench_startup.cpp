@@ -19,6 +19,7 @@
 // to bring the binaries into the page cache.
 
 #include "bench/BenchSummary.h"
+#include "bench/FreshStart.h"
 #include "tests/qml/SourceFile.h"
 
 #include <QtCore/QCoreApplication>
@@ -71,12 +72,6 @@ struct Measurement
     std::string error; // empty when every start showed a frame
 };
 
-QString platform()
-{
-    const QString fromEnvironment = qEnvironmentVariable("QT_QPA_PLATFORM");
-    return fromEnvironment.isEmpty() ? QStringLiteral("offscreen") : fromEnvironment;
-}
-
 // Starts `program` once, waits for its first-frame line and ends it. On
 // failure, `error` gets what the program printed last.
 std::optional<Start> startOnce(const QString& program, const char* language, std::string& error)
@@ -86,18 +81,7 @@ std::optional<Start> startOnce(const QString& program, const char* language, std
         error = "cannot make a temporary folder";
         return std::nullopt;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform());
-    const char* const folders[][2] = {{"XDG_CONFIG_HOME", "config"},
-                                      {"XDG_DATA_HOME", "data"},
-                                      {"XDG_CACHE_HOME", "cache"},
-                                      {"TMPDIR", "tmp"}};
-    for (const auto& [variable, name] : folders) {
-        const QString path = home.filePath(QLatin1String(name));
-        QDir().mkpath(path);
-        env.insert(QLatin1String(variable), path);
-    }
-    env.insert(QStringLiteral("TAMSELO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    QProcessEnvironment env = FreshStart::environment(home);
     if (language) {
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         env.insert(QStringLiteral("LANGUAGE"), QLatin1String(language));
@@ -297,7 +281,7 @@ int main(int argc, char** argv)
     const double germanLaunch = median(m.appGerman.launched);
     std::printf("\nsummary: process start to first frame swapped, median of %d starts each, "
                 "platform %s:\n",
-                gRuns, qPrintable(platform()));
+                gRuns, qPrintable(FreshStart::platform()));
     std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n", "bare Qt Quick Controls application",
                 bare->realNsPerCall / 1e6, bareLaunch);
     std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n", "bare, web-view module readied",

@@ -55,3 +55,34 @@ tc_add_fuzzer(fuzz_xlsx_column_name MAX_LEN 4 LIBS kx_tools)
 
 # Product label codes read by the batch page's scan view.
 tc_add_fuzzer(fuzz_product_label MAX_LEN 640 LIBS kx_labelcode)
+
+# Links from outside: the command line, the hand-off socket, opened pages
+# (a little past the longest link read, so the refusal of longer ones is reached).
+tc_add_fuzzer(fuzz_url_link MAX_LEN 8300 LIBS kx_link)
+
+# Charging-station firmware file names (their version and product id).
+tc_add_fuzzer(fuzz_evcs_file_name MAX_LEN 512 LIBS kx_firmware)
+
+# The portal's firmware list and release notes, and each entry of the list.
+tc_add_fuzzer(fuzz_firmware_list MAX_LEN 4096 LIBS kx_firmware)
+
+# What the charging-station updater reads from a station: its status
+# registers' addresses and its web server's probe answers.
+tc_add_fuzzer(fuzz_station_replies MAX_LEN 1024 LIBS kx_firmware)
+
+# The byte counts of the program's own installer download.
+tc_add_fuzzer(fuzz_self_update MAX_LEN 256 LIBS kx_appnet)
+
+# The portal's sign-in replies and its yearly summary.
+tc_add_fuzzer(fuzz_portal_replies MAX_LEN 1024 LIBS kx_portal)
+
+# What the log-in to a gateway's web server reads itself: the kept cookie,
+# the log-in page's address and the cookies of the log-in's answer.
+tc_add_fuzzer(fuzz_gateway_login MAX_LEN 1024 LIBS kx_websession)
+
+# A boot-loader peer's control notifications to both generations of the
+# Bluetooth image transfer.
+tc_add_fuzzer(fuzz_dfu_notifications MAX_LEN 512 LIBS kx_blesim)
+
+# A device's trend push replies, sample bytes and time references.
+tc_add_fuzzer(fuzz_trends_decoder MAX_LEN 2048 LIBS kx_trends)

@@ -31,6 +31,9 @@ ApplicationWindow {
                                             || _overlayCovers(Overlay.overlay
                                                               ? Overlay.overlay.children : [])
     readonly property string appLangCode: Translations.selectedLanguage
+    // No GPU: shadows are not drawn, and their layers are repainted with
+    // every frame of any animation in the window.
+    readonly property bool _softwareRenderer: _stackView.GraphicsInfo.api === GraphicsInfo.Software
 
     // Safe-area insets as the platform reports them. Qt 6.4 reports none, so
     // on the desktop they stay 0; a platform port (or a test) writes them.
@@ -384,6 +387,15 @@ ApplicationWindow {
         bottomPadding: VStyle.safeAreaBottom
         clip: true
 
+        // The style's shadow layer, which the software renderer draws blank
+        // and paints again with every frame of any animation in the window.
+        Binding {
+            target: drawer.background
+            property: "layer.enabled"
+            value: false
+            when: appWindow._softwareRenderer
+        }
+
         // By file, not inline: the panel's types load after the first frame.
         Loader {
             id: drawerPanelLoader
@@ -436,8 +448,10 @@ ApplicationWindow {
         height: VStyle.windowHeight
         padding: 0
         Material.background: VStyle.primaryColor
-        // Shadows are made when a popup first shows (see VDialog).
-        Material.elevation: visible ? 24 : 0
+        // Shadows are made when a popup first shows (see VDialog). The
+        // software renderer draws no shadow, but repaints the shadow's layer
+        // with every frame of any animation (the scan spinner beneath).
+        Material.elevation: visible && !appWindow._softwareRenderer ? 24 : 0
 
         Loader {
             id: featureHighlightsLoader
@@ -456,7 +470,7 @@ ApplicationWindow {
         focus: true
         leftPadding: rightPadding
         Material.background: VStyle.primaryColor
-        Material.elevation: visible ? 24 : 0
+        Material.elevation: visible && !appWindow._softwareRenderer ? 24 : 0
         visible: appWindow.featuresHLEvaluated && !appWindow.featuresHighlightIsOpen
                  && onboardingLoader.item !== null
         onClosed: {

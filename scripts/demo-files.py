@@ -76,6 +76,46 @@ PENDING = {
     "kxbusbms": "no settings template of the bus BMS",
 }
 
+# What the service of a live unit publishes beside its settings, by template:
+# without it the demo of such a product opens as a unit that says nothing.
+# A bus inverter/charger answers through its wired bus interface, one unit,
+# its settings read.
+LIVE_VALUES = {
+    "kxbus_systems.vozo": {
+        "/Mgmt/Connection": "ZI.Var",
+        "/ShortIds": 1,
+        "/KxbusError": 0,
+        "/JdxNotResponding": 0,
+        "/Devices/NumberOfDorvas": 1,
+        "/Devices/0/Settings/RequiredConfigLevel": 11,
+        "/Devices/0/Settings/ReadProgress": 100,
+        "/Devices/0/Settings/Is60Hz": 0,
+        "/Devices/0/Settings/AcOutVoltage": 230,
+        "/Devices/0/Settings/AbsorptionVoltage": 28.8,
+        "/State": 3,
+        "/Mode": 3,
+        "/ModeIsAdjustable": 1,
+        "/Ac/NumberOfAcInputs": 1,
+        "/Ac/NumberOfPhases": 1,
+        "/Ac/ActiveIn/ActiveInput": 0,
+        "/Ac/ActiveIn/CurrentLimit": 16,
+        "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1,
+        "/Ac/ActiveIn/L1/V": 230.4,
+        "/Ac/ActiveIn/L1/I": 5.4,
+        "/Ac/ActiveIn/L1/P": 1240,
+        "/Ac/ActiveIn/L1/F": 50.0,
+        "/Ac/Out/L1/V": 230.4,
+        "/Ac/Out/L1/I": 2.0,
+        "/Ac/Out/L1/P": 460,
+        "/Ac/Out/L1/F": 50.0,
+        "/Dc/0/Voltage": 26.8,
+        "/Dc/0/Current": 28.5,
+        "/Dc/0/Temperature": 22,
+        "/Dc/0/PreferRenewableEnergy": 0,
+        "/Soc": 74,
+    },
+}
+
 FILE_FIELDS = {"appname": "TamseloConnect", "appversion": "v6.51", "structureversion": 1}
 REGEX_MARKER = "{re}"
 
@@ -124,7 +164,7 @@ def applies(entry, pid, firmware):
     return "productid" not in entry or pid in id_ranges(entry["productid"])
 
 
-def demo_content(product, template):
+def demo_content(product, template_name, template):
     pid = product["pid"]
     firmware = version(template["maxfwversion"])
     data = {
@@ -138,6 +178,7 @@ def demo_content(product, template):
             continue
         if applies(setting, pid, firmware):
             data[path] = setting["defaultvalue"]
+    data.update(LIVE_VALUES.get(template_name, {}))
     content = {
         "appname": FILE_FIELDS["appname"],
         "description": "",
@@ -206,7 +247,7 @@ def plan():
             relative = folder + "/" + file_name(product)
             if relative in files:
                 errors.append("%s: two products give the same file name" % relative)
-            files[relative] = demo_content(product, templates[product["pid"]][1])
+            files[relative] = demo_content(product, *templates[product["pid"]])
     for folder in PENDING:
         if folder not in FAMILIES:
             errors.append("%s: pending but not a folder of the library" % folder)

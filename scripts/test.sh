@@ -17,6 +17,11 @@ cd "$(dirname "$0")/.."
 
 # Each stage closes with its wall-clock time and its CPU time (user+sys of
 # everything it ran), so a stage that grows slow shows in every CI log.
+# cpu_seconds: what this shell and the children it has waited for spent. The
+# jobs that run beside a stage are no children of this shell (see
+# start_background): a child's time would count in whichever stage was
+# running when it ended. Each writes its own figures instead, and they count
+# in the stage that they belong to, which waits for them.
 cpu_seconds() {
     local s
     s=$(</proc/$$/stat)
@@ -26,13 +31,19 @@ cpu_seconds() {
 stage_name=
 stage_end() {
     [ -n "$stage_name" ] || return 0
-    printf '=== time: %s: %d s wall, %d s CPU ===\n' "$stage_name" \
-        $((SECONDS - stage_t0)) $(($(cpu_seconds) - stage_cpu0))
+    local cpu=$(($(cpu_seconds) - stage_cpu0 + stage_bg_cpu))
+    if [ -n "$stage_bg" ]; then
+        printf '=== time: %s: %d s wall, %d s CPU, with %s ===\n' "$stage_name" \
+            $((SECONDS - stage_t0)) "$cpu" "$stage_bg"
+    else
+        printf '=== time: %s: %d s wall, %d s CPU ===\n' "$stage_name" \
+            $((SECONDS - stage_t0)) "$cpu"
+    fi
     stage_name=
 }
 stage() {
     stage_end
-    stage_name=$* stage_t0=$SECONDS stage_cpu0=$(cpu_seconds)
+    stage_name=$* stage_t0=$SECONDS stage_cpu0=$(cpu_seconds) stage_bg_cpu=0 stage_bg=
     printf '\n=== %s ===\n' "$*"
 }
 
@@ -86,11 +97,26 @@ run_tests() {
 # build-test tests at the lowest priority and take what the tests leave: the
 # sanitizer build, with the fuzz targets. It writes its output to
 # background-build.log in its build folder, shown when its stage begins, and
-# ends with its own time line; its CPU time counts in that stage. It runs in a
-# session of its own, so that the command's end stops it whole, and its exit
+# ends with its own time line; its CPU time counts in that stage. Its exit
 # status is the stage's.
 declare -A bg_pid=()
 trap 'for p in "${bg_pid[@]}"; do kill -- -"$p" 2>/dev/null || true; done' EXIT
+# start_background <key> <log> <command...>: runs the command in a session of
+# its own (so that the command's end stops it whole), and not as a child of
+# this shell, whose CPU counts it would reach at whatever moment it ended.
+# Output to <log>; at its end it writes its exit status, wall and CPU seconds
+# to <log>.end.
+start_background() {
+    local key=$1 log=$2
+    shift 2
+    rm -f "$log.end"
+    bg_pid[$key]=$(
+        setsid bash -c 't0=$SECONDS status=0; "$@" || status=$?
+            echo "$status $((SECONDS - t0)) $(cpu_seconds)" >"$0.end"' "$log" "$@" \
+            >"$log" 2>&1 </dev/null &
+        echo $!
+    )
+}
 # background_build <name> <build-dir> <configure args...> -- <build args...>:
 # configures and builds <build-dir>.
 background_build() {
@@ -109,31 +135,43 @@ export -f background_build tc_configure cpu_seconds
 start_build() {
     local dir=$2
     mkdir -p "$dir"
-    setsid nice -n 19 bash -c 'background_build "$@"' background_build "$@" \
-        >"$dir/background-build.log" 2>&1 &
-    bg_pid[$dir]=$!
+    start_background "$dir" "$dir/background-build.log" \
+        nice -n 19 bash -c 'background_build "$@"' background_build "$@"
 }
 # The sanitizer tests leave most of the CPU idle while their serial port
 # chain waits on clocks and ptys, so the fuzz targets run beside them, in a
 # session of their own, below the tests' priority (each fuzzes for a fixed
 # wall time, so it takes what the tests leave). Output in
-# build-asan/fuzzers.log, shown in the fuzzers stage.
+# build-asan/fuzzers.log, shown in the fuzzers stage, which counts their CPU.
 start_fuzzers() {
-    setsid nice -n 15 bash -c 'cd build-asan && exec ctest --output-on-failure -j "$0" -L "^fuzz\$"' \
-        "$TC_JOBS" >build-asan/fuzzers.log 2>&1 &
-    bg_pid[fuzzers]=$!
+    start_background fuzzers build-asan/fuzzers.log nice -n 15 bash -c \
+        'cd build-asan && ctest --output-on-failure -j "$0" -L "^fuzz\$"
+        status=$?
+        printf "=== time: fuzz run, beside the tests: %d s wall, %d s CPU ===\n" \
+            $SECONDS "$(cpu_seconds)"
+        exit $status' "$TC_JOBS"
 }
-# finish_background <key> <log>: waits for a background job, shows its
-# output, and fails when it failed.
+# finish_background <key> <log> <what>: waits for a background job, shows its
+# output, counts its CPU time in the current stage, and fails when it failed.
 finish_background() {
-    local status=0
-    wait "${bg_pid[$1]}" || status=$?
+    local pid=${bg_pid[$1]} state status wall cpu
+    while [ ! -s "$2.end" ]; do
+        # Ended without its figures (killed): not a child, so no status to wait for.
+        state=$(ps -o stat= -p "$pid" 2>/dev/null) && [ "${state:0:1}" != Z ] || {
+            sleep 1
+            [ -s "$2.end" ] || { cat "$2"; echo "$3 ended without a status" >&2; return 1; }
+        }
+        sleep 1
+    done
     unset "bg_pid[$1]"
+    read -r status wall cpu <"$2.end"
+    stage_bg_cpu=$((stage_bg_cpu + cpu))
+    stage_bg="${stage_bg:+$stage_bg and }$3 in the background ($wall s wall, $cpu s CPU)"
     cat "$2"
     return "$status"
 }
 finish_build() {
-    finish_background "$1" "$1/background-build.log"
+    finish_background "$1" "$1/background-build.log" "$2"
 }
 
 stage "build and test"
@@ -158,7 +196,7 @@ run_tests build-test 600
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
-    finish_build build-asan
+    finish_build build-asan "the sanitizer build"
     if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
         start_fuzzers
     fi
@@ -169,9 +207,9 @@ if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     # What is left of the fuzz run that began beside the sanitizer tests.
     stage "fuzzers"
     if [ "${TC_SKIP_ASAN:-0}" = 1 ]; then
-        finish_build build-asan
+        finish_build build-asan "the fuzz build"
         start_fuzzers
     fi
-    finish_background fuzzers build-asan/fuzzers.log
+    finish_background fuzzers build-asan/fuzzers.log "the fuzz run"
 fi
 stage_end

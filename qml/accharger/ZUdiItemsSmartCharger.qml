@@ -67,6 +67,7 @@ ProductZUdiItems {
         readonly property ZUdiItem state: ZUdiItem { bind: _p("/State") }
         readonly property ZUdiItem chargerError: ZUdiItem {
             bind: _p("/ErrorCode")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyErrors(value)
         }
         readonly property ZUdiItem ledState: ZUdiItem { bind: _p("/Lmw/Leds") }

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import Qt.labs.platform as Platform
 import qml
 
 // The application's own settings: the partner-profile and about card with
@@ -460,34 +459,34 @@ SettingsPage {
 
     // File dialogs are costly to make and seldom used: each is made when it
     // first opens.
-    LazyDialog {
+    FileChooser {
         id: saveDialog
-        sourceComponent: FileDialog {
-            fileMode: FileDialog.SaveFile
-            nameFilters: ["TamseloConnect report (*.log)"]
-            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-            onAccepted: root.fileHandler.writeFile(root.logHandler.getCompressedLog(), selectedFile)
-        }
+        objectName: "reportSaveDialog"
+        kind: "report"
+        title: qsTr("Service report")
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["TamseloConnect report (*.log)"]
+        onChosen: (fileUrl, path) => root.fileHandler.writeFile(root.logHandler.getCompressedLog(), fileUrl)
     }
 
-    LazyDialog {
+    FileChooser {
         id: loadDialog
-        sourceComponent: FileDialog {
-            fileMode: FileDialog.OpenFile
-            nameFilters: ["TamseloConnect report (*.log)"]
-            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-            onAccepted: root.readReport(selectedFile)
-        }
+        objectName: "reportLoadDialog"
+        kind: "report"
+        title: qsTr("Service report")
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["TamseloConnect report (*.log)"]
+        onChosen: (fileUrl, path) => root.readReport(fileUrl)
     }
 
-    LazyDialog {
+    FileChooser {
         id: savePlainTextDialog
-        sourceComponent: FileDialog {
-            fileMode: FileDialog.SaveFile
-            nameFilters: ["Plain text (*.txt)"]
-            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-            onAccepted: root.fileHandler.writeFile(root.logFile, selectedFile)
-        }
+        objectName: "reportTextSaveDialog"
+        kind: "reportText"
+        title: qsTr("Service report")
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Plain text (*.txt)"]
+        onChosen: (fileUrl, path) => root.fileHandler.writeFile(root.logFile, fileUrl)
     }
 
     CustomLinksDialog {

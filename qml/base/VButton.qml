@@ -11,6 +11,15 @@ Button {
     Material.background: VStyle.buttonBackgroundColor
     Material.foreground: VStyle.titleTextColor
 
+    // The style's shadow is a layer, which the software renderer draws blank
+    // and repaints with every frame of any animation in the window.
+    Binding {
+        target: root.background
+        property: "layer.enabled"
+        value: false
+        when: root.GraphicsInfo.api === GraphicsInfo.Software
+    }
+
     Rectangle {
         anchors.centerIn: parent
         width: root.width

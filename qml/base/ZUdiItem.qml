@@ -23,6 +23,10 @@ KxQuickItem {
     property bool obfuscateLogSetValue: false
     property bool isSystemSharedSetting: false
     property bool isUserSetting: false
+    // Raises or withdraws alerts on its value changes: the item set hands it
+    // its value once more when the page's drawer and the set itself exist,
+    // as a value that came before them found nobody to tell.
+    property bool alertSource: false
 
     readonly property bool _localFormatter: unit !== "" || decimals !== -1
     readonly property string __text: _localFormatter ? formattedText() : _plainText(sourceText)

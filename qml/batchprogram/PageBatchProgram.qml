@@ -527,14 +527,18 @@ VPage {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: desktopLoadSettingsDialog
+        kind: "settings"
+        title: qsTr("Open settings file")
         nameFilters: ["TamseloConnect settings file (*.vozo)"]
-        onAccepted: root.settingsFileSelected(String(selectedFile))
+        onChosen: (fileUrl, path) => root.settingsFileSelected(String(fileUrl))
     }
-    FileDialog {
+    FileChooser {
         id: firmwareDialog
-        onAccepted: _deviceModel.setPropertyToAll("customFirmware", Utils.fixFilePath(String(selectedFile)))
+        kind: "firmware"
+        title: "Please select the update file"
+        onChosen: (fileUrl, path) => _deviceModel.setPropertyToAll("customFirmware", path)
     }
     VMessageDialog {
         id: wrongSettingsFileDialog

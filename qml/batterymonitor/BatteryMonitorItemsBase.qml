@@ -194,18 +194,21 @@ ProductZUdiItems {
             id: lowSocAlarmItem
             bind: _p("/Alarms/LowSoc")
             text: qsTr("Low SOC")
+            alertSource: true
             onValueChanged: root._alarmChanged(lowSocAlarmItem, "ic_alarm_low_soc")
         }
         readonly property ZUdiItem lowVoltageAlarm: ZUdiItem {
             id: lowVoltageAlarmItem
             bind: _p("/Alarms/LowVoltage")
             text: qsTr("Low voltage")
+            alertSource: true
             onValueChanged: root._alarmChanged(lowVoltageAlarmItem, "ic_alarm_low_voltage")
         }
         readonly property ZUdiItem highVoltageAlarm: ZUdiItem {
             id: highVoltageAlarmItem
             bind: _p("/Alarms/HighVoltage")
             text: qsTr("High voltage")
+            alertSource: true
             onValueChanged: root._alarmChanged(highVoltageAlarmItem, "ic_alarm_over_voltage")
             onValidChanged: {
                 if (root.shuntList)
@@ -216,36 +219,42 @@ ProductZUdiItems {
             id: lowStarterVoltageAlarmItem
             bind: _p("/Alarms/LowStarterVoltage")
             text: qsTr("Low starter voltage")
+            alertSource: true
             onValueChanged: root._alarmChanged(lowStarterVoltageAlarmItem, "ic_alarm_low_starter_voltage")
         }
         readonly property ZUdiItem highStarterVoltageAlarm: ZUdiItem {
             id: highStarterVoltageAlarmItem
             bind: _p("/Alarms/HighStarterVoltage")
             text: qsTr("High starter voltage")
+            alertSource: true
             onValueChanged: root._alarmChanged(highStarterVoltageAlarmItem, "ic_alarm_high_starter_voltage")
         }
         readonly property ZUdiItem highTemperatureAlarm: ZUdiItem {
             id: highTemperatureAlarmItem
             bind: _p("/Alarms/HighTemperature")
             text: qsTr("High temperature")
+            alertSource: true
             onValueChanged: root._alarmChanged(highTemperatureAlarmItem, "ic_alarm_over_temp")
         }
         readonly property ZUdiItem lowTemperatureAlarm: ZUdiItem {
             id: lowTemperatureAlarmItem
             bind: _p("/Alarms/LowTemperature")
             text: qsTr("Low temperature")
+            alertSource: true
             onValueChanged: root._alarmChanged(lowTemperatureAlarmItem, "ic_alarm_under_temp")
         }
         readonly property ZUdiItem midVoltageAlarm: ZUdiItem {
             id: midVoltageAlarmItem
             bind: _p("/Alarms/MidVoltage")
             text: qsTr("Mid voltage")
+            alertSource: true
             onValueChanged: root._alarmChanged(midVoltageAlarmItem, "ic_alarm_mid_voltage_alarm")
         }
         readonly property ZUdiItem fuseBlownAlarm: ZUdiItem {
             id: fuseBlownAlarmItem
             bind: _p("/Alarms/FuseBlown")
             text: qsTr("Fuse blown")
+            alertSource: true
             onValueChanged: root._alarmChanged(fuseBlownAlarmItem, "ic_alarm_circle")
         }
     }

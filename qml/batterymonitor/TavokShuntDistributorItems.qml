@@ -101,6 +101,7 @@ ZUdiItemGroup {
     // report no state per fuse.
     readonly property ZUdiItem fuseStatus: ZUdiItem {
         bind: _p("FuseStatus")
+        alertSource: true
         onValueChanged: {
             if (group.list)
                 group.list.handleLegacyFuseAlarms()

@@ -13,6 +13,7 @@ ZUdiItem {
 
     bind: distributors && letter !== "" ? distributors._p(letter + "/Status") : ""
     text: distributors && distributors.list ? distributors.list.distributorStatusText(root) : "--"
+    alertSource: true
     onValueChanged: {
         if (distributors && distributors.list)
             distributors.list.handleDistributorAlarm(root)

@@ -13,6 +13,7 @@ ZUdiItem {
 
     bind: distributors && fuse !== "" ? distributors._p(fuse + "/Status") : ""
     text: distributors && distributors.list ? distributors.list.fuseStatusText(root) : "--"
+    alertSource: true
     onValueChanged: {
         if (distributors)
             distributors._fuse(root)

@@ -179,46 +179,45 @@ DevicePage {
                         anchors.horizontalCenter: parent.horizontalCenter
                     }
                 }
-            }
 
-            Row {
-                objectName: "modeRow"
-                spacing: 16
-                // Over the picture's area, not in it: the pane's background
-                // takes no input.
-                y: mainWidgetPane.expandedTopMargin + batteryColumn.height + 16
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: root._valid(root._mode)
-                Image {
-                    source: "qrc:/theme/ic_mode.svg"
-                    width: 24
-                    fillMode: Image.PreserveAspectFit
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                VLabel {
-                    text: qsTr("Mode")
-                    font.pixelSize: 16
-                    opacity: 0.7
-                    color: VStyle.titleTextColor
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Switch {
-                    id: modeSwitch
-                    objectName: "modeSwitch"
+                Row {
+                    objectName: "modeRow"
+                    spacing: 16
+                    anchors.top: batteryColumn.bottom
+                    anchors.topMargin: 16
+                    anchors.horizontalCenter: parent.horizontalCenter
                     visible: root._valid(root._mode)
-                    anchors.verticalCenter: parent.verticalCenter
-                    Component.onCompleted: checked = root.modeOn
-                    // Only the user's flip: the page's own re-syncs set
-                    // `checked` and never come back here.
-                    onToggled: root.modeSwitchToggled()
-                }
-                VLabel {
-                    objectName: "modeText"
-                    text: modeSwitch.checked ? qsTr("On") : qsTr("Off")
-                    font.pixelSize: 16
-                    opacity: 0.7
-                    color: VStyle.titleTextColor
-                    anchors.verticalCenter: parent.verticalCenter
+                    Image {
+                        source: "qrc:/theme/ic_mode.svg"
+                        width: 24
+                        fillMode: Image.PreserveAspectFit
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    VLabel {
+                        text: qsTr("Mode")
+                        font.pixelSize: 16
+                        opacity: 0.7
+                        color: VStyle.titleTextColor
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Switch {
+                        id: modeSwitch
+                        objectName: "modeSwitch"
+                        visible: root._valid(root._mode)
+                        anchors.verticalCenter: parent.verticalCenter
+                        Component.onCompleted: checked = root.modeOn
+                        // Only the user's flip: the page's own re-syncs set
+                        // `checked` and never come back here.
+                        onToggled: root.modeSwitchToggled()
+                    }
+                    VLabel {
+                        objectName: "modeText"
+                        text: modeSwitch.checked ? qsTr("On") : qsTr("Off")
+                        font.pixelSize: 16
+                        opacity: 0.7
+                        color: VStyle.titleTextColor
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
 

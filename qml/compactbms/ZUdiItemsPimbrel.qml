@@ -160,6 +160,7 @@ ProductZUdiItems {
             bind: _p("/Bms/Flags")
             // The value may change before the item counts as valid; an
             // unknown word keeps the last flag.
+            alertSource: true
             onValueChanged: if (value !== undefined && value !== null) root.handleBmsFlags(value)
         }
         readonly property ZUdiItem heaterEnabled: ZUdiItem { bind: _p("/Io/BatteryHeaterEnabled") }

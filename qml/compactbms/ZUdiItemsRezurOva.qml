@@ -57,11 +57,13 @@ ProductZUdiItems {
         readonly property ZUdiItem bmsFlags: ZUdiItem {
             bind: _p("/Bms/Flags")
             onValidChanged: root.alarmsAndErrors.notifyBmsFlags(value)
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyBmsFlags(value)
         }
         readonly property ZUdiItem bmsError: ZUdiItem {
             bind: _p("/Bms/Error")
             onValidChanged: root.alarmsAndErrors.notifyBmsErrors(value)
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyBmsErrors(value)
         }
         readonly property ZUdiItem errorCode: ZUdiItem { bind: _p("/ErrorCode") }
@@ -111,6 +113,7 @@ ProductZUdiItems {
         readonly property ZUdiItem alarms: ZUdiItem { bind: _p("/Alarms/Alarm") }
         readonly property ZUdiItem shortCircuitAlarm: ZUdiItem {
             bind: _p("/Alarms/ShortCircuit")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
     }

@@ -70,6 +70,7 @@ ProductZUdiItems {
         }
         readonly property ZUdiItem errorCode: ZUdiItem {
             bind: _p("/ErrorCode")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyErrors(value)
         }
         readonly property ZUdiItem deviceOffReason: ZUdiItem { bind: _p("/DeviceOffReason") }

@@ -221,8 +221,7 @@ Pane {
         // Made for each opening with the product's filter as it is then: a
         // dialog made before the product was known keeps its first filter.
         updateFileDialog.active = false
-        updateFileDialog.active = true
-        updateFileDialog.item.open()
+        updateFileDialog.open()
     }
 
     width: parent ? parent.width : 0
@@ -507,17 +506,15 @@ Pane {
         onAccepted: root.customName.setValue(text)
     }
 
-    Loader {
+    FileChooser {
         id: updateFileDialog
+        objectName: "updateFileDialog"
         // Holds a dialog only: no room in the card's layout.
         visible: false
-        active: false
-        sourceComponent: FileDialog {
-            objectName: "updateFileDialog"
-            title: "Please select the update file"
-            nameFilters: [qsTr("Firmware file") + " (" + String(root.product.firmwareFileExtension) + ")"]
-            onAccepted: root._pushUpdatePage({ "bindPrefix": root.bindPrefix, "manualFirmwareFile": selectedFile })
-        }
+        kind: "firmware"
+        title: "Please select the update file"
+        nameFilters: [qsTr("Firmware file") + " (" + String(root.product.firmwareFileExtension) + ")"]
+        onChosen: (fileUrl, path) => root._pushUpdatePage({ "bindPrefix": root.bindPrefix, "manualFirmwareFile": fileUrl })
     }
 
     SpinBoxDialog {

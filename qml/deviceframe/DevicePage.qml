@@ -200,6 +200,7 @@ VPage {
             isMqttInitialSyncCompleted = false
         } else {
             _setItemsLoadAllowed()
+            _link.connectedAgain()
         }
         if (_productId.valid)
             checkMandatoryUpdates()
@@ -360,9 +361,18 @@ VPage {
             objectName: "devicePageContent"
             bindPrefix: root.bindPrefix
             // A device that was never named answers with an empty name.
-            title: root.items !== null && root.items.common.customName.valid
-                   && String(root.items.common.customName.value) !== ""
-                   ? root.items.common.customName.text : DevicePages.productName(root.product)
+            readonly property string _deviceTitle: root.items !== null && root.items.common.customName.valid
+                                                   && String(root.items.common.customName.value) !== ""
+                                                   ? root.items.common.customName.text
+                                                   : DevicePages.productName(root.product)
+            // A device that is away (unplugged, say) takes its name and
+            // product with it: the page still shows whose it is.
+            property string _lastTitle: ""
+            on_DeviceTitleChanged: {
+                if (_deviceTitle !== "")
+                    _lastTitle = _deviceTitle
+            }
+            title: _deviceTitle !== "" ? _deviceTitle : _lastTitle
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: Math.min(root.width, VStyle.minimumPageWidth)
@@ -447,6 +457,11 @@ VPage {
         anchors.topMargin: pageHeader.height
         source: _content.contentItem
         radius: 64
+        // Drawn from its own texture with each frame of the connecting
+        // spinner over it, blurred again only when the page beneath changes.
+        // The software renderer draws no blur, and would paint the cache's
+        // layer again with every frame.
+        cached: GraphicsInfo.api !== GraphicsInfo.Software
         enabled: !root.mainStackViewBusy
         visible: root.blurVisible
     }
@@ -507,6 +522,14 @@ VPage {
         sourceComponent: ProductZUdiItems {
             bindPrefix: root.bindPrefix
         }
+        // Values that came while the set was being made found no drawer or
+        // no set to raise their alerts in.
+        onLoaded: Qt.callLater(root._recheckAlerts)
+    }
+
+    function _recheckAlerts() {
+        if (items !== null && typeof items.recheckAlerts === "function")
+            items.recheckAlerts()
     }
 
     Rectangle {

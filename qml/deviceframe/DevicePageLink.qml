@@ -99,6 +99,13 @@ Item {
         page._emitQuickConnect("errorConnectingToDevice")
     }
 
+    // The device answered after all (plugged back in, say): the advice to
+    // give up is stale, and the page stays.
+    function connectedAgain() {
+        if (unableToConnectDialog && unableToConnectDialog.opened)
+            unableToConnectDialog.close()
+    }
+
     // Advice on pairing fits only a Bluetooth link that got as far as pairing.
     function _openUnableToConnect(pairingAdvice) {
         page.setConnect(false)

@@ -415,7 +415,9 @@ VPage {
                                     remotePageLoader.item ? remotePageLoader.item.listHeight : 0))
                 : root.height
         padding: 0
-        Material.elevation: VStyle.useLargeScreenLayout ? 4 : 0
+        // The software renderer draws no shadow, but would repaint the
+        // shadow's layer with every frame of the scan spinner.
+        Material.elevation: VStyle.useLargeScreenLayout && GraphicsInfo.api !== GraphicsInfo.Software ? 4 : 0
         Material.background: VStyle.backgroundPrimaryColor
 
         DeviceListTabBar {

@@ -26,7 +26,9 @@ Pane {
     anchors.centerIn: parent
     visible: !_connected && column.children.length > 0
     Material.background: VStyle.backgroundSecondaryColor
-    Material.elevation: 8
+    // The software renderer draws no shadow, but would repaint the shadow's
+    // layer with every frame of the spinner, and show the pane blank.
+    Material.elevation: root.GraphicsInfo.api !== GraphicsInfo.Software ? 8 : 0
 
     ColumnLayout {
         id: column

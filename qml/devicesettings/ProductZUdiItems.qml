@@ -258,6 +258,38 @@ QtObject {
         return g && g.objectName === "ZUdiItemGroup" ? g.settingsInPreview : 0
     }
 
+    // Hands every alert source of the set (in its groups, alert tables and
+    // their nested sets) its present value once more, so that an alert of a
+    // value that came before the page's drawer or this set existed is raised
+    // after all. The drawer keeps an entry raised again unchanged.
+    function recheckAlerts() {
+        var seen = []
+        var sources = []
+        function walk(object) {
+            if (object === null || typeof object !== "object" || seen.indexOf(object) !== -1)
+                return
+            seen.push(object)
+            for (var key in object) {
+                if (key === "parent" || key.indexOf("_") === 0)
+                    continue
+                var v = object[key]
+                if (v === null || typeof v !== "object" || typeof v.objectName !== "string")
+                    continue
+                if (v.objectName === "ZUdiItem") {
+                    if (v.alertSource === true && sources.indexOf(v) === -1)
+                        sources.push(v)
+                } else if (v.objectName === "ZUdiItemGroup" || key === "alarmsAndErrors") {
+                    walk(v)
+                }
+            }
+        }
+        walk(root)
+        for (var i = 0; i < sources.length; ++i) {
+            if (sources[i].value !== undefined)
+                sources[i].valueChanged()
+        }
+    }
+
     function handleAlerts(item, icon) {
         if (!item || item.value === undefined)
             return

@@ -384,8 +384,8 @@ RowLayout {
             saving = fileMode === FileDialog.SaveFile
             active = true
             item.fileMode = saving ? Platform.FileDialog.SaveFile : Platform.FileDialog.OpenFile
-            item.folder = saving ? Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-                                 : ""
+            item.title = saving ? qsTr("Save settings to file") : qsTr("Open settings file")
+            item.folder = DialogFiles.startFolder("settings")
             item.open()
         }
 
@@ -394,7 +394,10 @@ RowLayout {
             objectName: "settingsFileDialog"
             nameFilters: ["TamseloConnect settings file (*.vozo)"]
             onAccepted: {
-                var chosen = String(file)
+                var chosen = String(DialogFiles.urlOf(file))
+                if (chosen === "")
+                    return
+                DialogFiles.rememberFolder("settings", chosen)
                 if (fileDialogLoader.saving)
                     root.saveChosen(chosen)
                 else

@@ -132,16 +132,19 @@ ProductZUdiItems {
         readonly property ZUdiItem flags: ZUdiItem { bind: _p("/EVCS/InternalFlags") }
         readonly property ZUdiItem notification: ZUdiItem {
             bind: _p("/Devices/0/Notifications")
+            alertSource: true
             onValueChanged: root.handleNotification(value)
         }
         readonly property ZUdiItem warnings: ZUdiItem {
             bind: _p("/Devices/0/Warnings")
             onValidChanged: if (valid) root.alarmsAndErrors.notifyEVCSWarnings(value)
+            alertSource: true
             onValueChanged: if (valid) root.alarmsAndErrors.notifyEVCSWarnings(value)
         }
         readonly property ZUdiItem errors: ZUdiItem {
             bind: _p("/Devices/0/Errors")
             onValidChanged: if (valid) root.alarmsAndErrors.notifyEVCSErrors(value)
+            alertSource: true
             onValueChanged: if (valid) root.alarmsAndErrors.notifyEVCSErrors(value)
         }
     }

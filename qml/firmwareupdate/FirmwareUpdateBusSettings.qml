@@ -35,26 +35,28 @@ ColumnLayout {
         onClicked: loadDialog.open()
     }
 
-    FileDialog {
+    FileChooser {
         id: loadDialog
+        kind: "kxbusSettings"
         title: qsTr("Please select the settings file")
         nameFilters: ["*.zido"]
-        onAccepted: {
+        onChosen: (fileUrl, path) => {
             if (busSettings.mqtt)
-                busSettings.mqtt.writeKxBusConfig(busSettings.bindPrefix, selectedFile)
+                busSettings.mqtt.writeKxBusConfig(busSettings.bindPrefix, fileUrl)
             writeButton.visible = false
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
         property url settingsLocation
-        title: qsTr("Save settins")
+        kind: "kxbusSettings"
+        title: qsTr("Save settings")
         fileMode: FileDialog.SaveFile
         nameFilters: ["*.zido"]
-        onAccepted: {
-            console.log("saving kxbus settings from,", settingsLocation, "to", selectedFile)
-            FileHandler.moveFile(settingsLocation, selectedFile)
+        onChosen: (fileUrl, path) => {
+            console.log("saving kxbus settings from,", settingsLocation, "to", fileUrl)
+            FileHandler.moveFile(settingsLocation, fileUrl)
             writeButton.visible = true
             saveButton.visible = false
         }

@@ -31,10 +31,11 @@ VButton {
             page.fileSelected.connect(function (file, pid) { choice.fileChosen(file) })
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
+        kind: "firmware"
         title: "Please select the update file"
         nameFilters: [choice.fileExtension]
-        onAccepted: choice.fileChosen(String(selectedFile))
+        onChosen: (fileUrl, path) => choice.fileChosen(String(fileUrl))
     }
 }

@@ -45,6 +45,8 @@ PageFirmwareUpdate {
     property string errorMessage: ""
     // While the save started by OK runs: its settingsSaved starts the update.
     property bool _savingBeforeUpdate: false
+    // The unit held the saved values already: nothing to wait for.
+    property bool _restoreConfirmed: false
 
     readonly property alias confirmDialog: confirmDialog
     readonly property alias errorDialog: errorDialog
@@ -168,20 +170,30 @@ PageFirmwareUpdate {
             break
         case "TryToLoadSettings":
             if (event === "NoDifferencesInSettingsLoaded") {
+                _restoreConfirmed = true
                 next = "WaitToSettingsBeenLoaded"
             } else if (event === "ErrorLoadingSettings") {
                 errorDialog.open()
                 next = "End"
             } else if (settingsManager && settingsManager.settingsLoaded === true) {
+                _restoreConfirmed = false
                 settingsManager.commitSettings()
                 next = "WaitToSettingsBeenLoaded"
             }
             break
         case "WaitToSettingsBeenLoaded":
-            recoveredDialog.open()
-            FileHandler.removeFile("file:" + savedSettingsFileName)
-            _recoveringFileName.setValue("")
-            next = "End"
+            // The file goes once the unit has shown that it holds its values;
+            // a value it refused keeps the file for a restore from the
+            // settings page.
+            if (event === "ErrorLoadingSettings") {
+                errorDialog.open()
+                next = "End"
+            } else if (_restoreConfirmed || event === "SettingsConfirmed") {
+                recoveredDialog.open()
+                FileHandler.removeTempFile("file:" + savedSettingsFileName)
+                _recoveringFileName.setValue("")
+                next = "End"
+            }
             break
         case "End":
             _setProgress(-1)
@@ -276,6 +288,10 @@ PageFirmwareUpdate {
         }
         function onNoChangesFound() {
             root.queue("NoDifferencesInSettingsLoaded")
+        }
+        function onSettingsConfirmed(service, filePath) {
+            if (service === root.bindPrefix && filePath === root.savedSettingsFileName)
+                root.queue("SettingsConfirmed")
         }
     }
 

@@ -387,11 +387,12 @@ VPage {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
+        kind: "firmware"
         title: "Please select the update file"
         nameFilters: [root.extensionPattern !== "" ? root.extensionPattern : "*"]
-        onAccepted: root.fileChosen(selectedFile)
+        onChosen: (fileUrl, path) => root.fileChosen(fileUrl)
     }
 
     VMessageDialog {

@@ -83,6 +83,8 @@ DevicePage {
     readonly property alias addToAccount: addToAccount
     readonly property alias listProductsTimer: listProductsTimer
     property var _passwordDialogObject: null
+    // The gateway refused the password posted last: the next question says so.
+    property bool _passwordRefused: false
     // The window's log-in dialogs, which leave the password to this page
     // while it exists; kept from the start so the count is given back.
     property var _logInDialogs: null
@@ -394,14 +396,19 @@ DevicePage {
     Connections {
         target: root.sessionManager
         ignoreUnknownSignals: true
+        function onPasswordRefused() {
+            root._passwordRefused = true
+        }
         function onRequestPassword() {
             root.openPasswordDialog()
         }
         // The log-in went on or ended: the question is answered.
         function onTryWebSocketAccess() {
+            root._passwordRefused = false
             root.closePasswordDialog()
         }
         function onAccessError() {
+            root._passwordRefused = false
             root.closePasswordDialog()
         }
     }
@@ -552,8 +559,11 @@ DevicePage {
             objectName: "gatewayPasswordDialog"
             width: 250
             title: qsTr("NQ Password")
-            description: qsTr("Please, enter the password set for this NQ device")
+            description: root._passwordRefused
+                         ? qsTr("The gateway did not accept the password. Please try again.")
+                         : qsTr("Please, enter the password set for this NQ device")
             onAccepted: {
+                root._passwordRefused = false
                 if (root.sessionManager)
                     root.sessionManager.postPassword(text)
             }

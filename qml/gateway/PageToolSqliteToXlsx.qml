@@ -21,7 +21,7 @@ VPage {
 
     // A chosen file's address as a path.
     function pathOfUrl(url) {
-        return String(url).replace(VStyle.isWindows ? "file:///" : "file://", "")
+        return DialogFiles.pathOf(url)
     }
 
     function withXlsx(path) {
@@ -134,35 +134,23 @@ VPage {
         }
     }
 
-    Loader {
+    FileChooser {
         id: openLoader
-        function open() {
-            active = true
-            item.open()
-        }
-        active: false
-        sourceComponent: FileDialog {
-            objectName: "openDatabaseDialog"
-            title: "Please select the Orlin database file"
-            fileMode: FileDialog.OpenFile
-            onAccepted: inputField.text = root.pathOfUrl(selectedFile)
-        }
+        objectName: "openDatabaseDialog"
+        kind: "gatewayLog"
+        title: "Please select the Orlin database file"
+        fileMode: FileDialog.OpenFile
+        onChosen: (fileUrl, path) => inputField.text = root.pathOfUrl(fileUrl)
     }
 
-    Loader {
+    FileChooser {
         id: saveLoader
-        function open() {
-            active = true
-            item.open()
-        }
-        active: false
-        sourceComponent: FileDialog {
-            objectName: "saveWorkbookDialog"
-            title: "Save xlsx as"
-            fileMode: FileDialog.SaveFile
-            nameFilters: ["*.xlsx"]
-            onAccepted: outputField.text = root.withXlsx(root.pathOfUrl(selectedFile))
-        }
+        objectName: "saveWorkbookDialog"
+        kind: "workbook"
+        title: "Save xlsx as"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["*.xlsx"]
+        onChosen: (fileUrl, path) => outputField.text = root.withXlsx(root.pathOfUrl(fileUrl))
     }
 
     VMessageDialog {

@@ -74,9 +74,16 @@ RowLayout {
         lineColorAnimation.start()
     }
 
+    // A hidden row also gives up its width: a flow notices a row hiding or
+    // showing only while the flow itself is on screen, but a change of size
+    // at any time. The list hides itself for a moment when it comes back,
+    // just as a page lets go of the device.
+    readonly property bool shown: show && !disconnecting
+
     spacing: 4
     height: 24
-    visible: show && !disconnecting
+    width: shown ? implicitWidth : 0
+    visible: shown
     state: foldState
 
     onValueChanged: {

@@ -83,6 +83,16 @@ Item {
         }
     }
 
+    // A device on a wire goes on reporting over it after a page lets go of
+    // it, often the same values again: waiting for a changed one would hide
+    // them for good. Only a radio link's values go stale with the link.
+    ZUdiItem {
+        id: connectionItem
+        bind: Utils.path(root.bindPrefix, "/Mgmt/Connection")
+        readonly property bool wired: valid
+                                      && ["USB", "Serial", "ZA.Vuravi", "ZI.Var"].indexOf(String(value)) !== -1
+    }
+
     ZUdiItem {
         id: connectItem
         bind: Utils.path(root.bindPrefix, "/Connect")
@@ -90,7 +100,7 @@ Item {
             if (!valid || value === undefined || value === null)
                 return
             const connected = value === true || (value !== false && Number(value) !== 0)
-            if (!connected && root.connect)
+            if (!connected && root.connect && !connectionItem.wired)
                 root.disconnecting = true
             root.connect = connected
         }
@@ -122,7 +132,7 @@ Item {
             BroadcastDataAlarmDelegate {
                 id: alarmRow
                 objectName: "alarmRow"
-                width: theFlow.width
+                width: shown ? theFlow.width : 0
                 flowWidth: theFlow.width
                 disconnecting: root.disconnecting
                 onDisconnectEnded: root.disconnecting = false

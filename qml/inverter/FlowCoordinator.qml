@@ -13,13 +13,19 @@ QtObject {
     // Slow speeds count as 1 px/s; a pass never drops below one frame.
     readonly property int passDuration: Math.floor(Math.max(16, dotSpacing / Math.max(1, speed) * 1000))
 
-    property NumberAnimation _clock: NumberAnimation {
-        target: root
-        property: "phase"
-        from: 0
-        to: 1
-        duration: root.passDuration
-        loops: Animation.Infinite
+    // The dots move a whole pixel a step: at 20 px/s that is 20 frames a
+    // second, where an animation drove a frame at every screen refresh to
+    // move them a third of a pixel, which shows no smoother.
+    readonly property int _steps: Math.max(1, Math.round(dotSpacing))
+    property int _step: 0
+
+    property Timer _clock: Timer {
+        interval: Math.max(16, Math.floor(root.passDuration / root._steps))
+        repeat: true
         running: root.running
+        onTriggered: {
+            root._step = (root._step + 1) % root._steps
+            root.phase = root._step / root._steps
+        }
     }
 }

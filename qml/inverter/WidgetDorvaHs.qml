@@ -188,11 +188,14 @@ Item {
         id: mover
         objectName: "mover"
         property int _counter: 0
-        interval: 30
+        // Two sixtieths of a pass a step, at the same speed: about a pixel
+        // on the usual line, where each step of half a pixel repainted the
+        // whole canvas and showed no smoother.
+        interval: 60
         repeat: true
         running: root.animate && root.visible
         onTriggered: {
-            _counter = _counter >= root._loops - 1 ? 0 : _counter + 1
+            _counter = _counter >= root._loops - 2 ? 0 : _counter + 2
             canvas.requestPaint()
         }
     }

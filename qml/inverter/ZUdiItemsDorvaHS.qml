@@ -90,6 +90,7 @@ ProductZUdiItems {
     readonly property ZUdiItemGroup live_data: ZUdiItemGroup {
         readonly property ZUdiItem errorCode: ZUdiItem {
             bind: _p("/ErrorCode")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyErrors(value)
         }
         readonly property ZUdiItem pvVoltageTr1: ZUdiItem { bind: _p("/Pv/0/V"); unit: "V"; decimals: 1 }
@@ -208,18 +209,18 @@ ProductZUdiItems {
     // Every change of an alarm item goes to the table, which keeps one
     // drawer entry per path at the item's level.
     readonly property ZUdiItemGroup alerts: ZUdiItemGroup {
-        readonly property ZUdiItem lowVoltageAlarm: ZUdiItem { bind: _p("/Alarms/LowVoltage"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem highVoltageAlarm: ZUdiItem { bind: _p("/Alarms/HighVoltage"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem highTemperatureAlarm: ZUdiItem { bind: _p("/Alarms/HighTemperature"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem overloadAlarm: ZUdiItem { bind: _p("/Alarms/Overload"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem dcrippleAlarm: ZUdiItem { bind: _p("/Alarms/Ripple"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem lowAcOutVoltageAlarm: ZUdiItem { bind: _p("/Alarms/LowVoltageAcOut"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem highAcOutVoltageAlarm: ZUdiItem { bind: _p("/Alarms/HighVoltageAcOut"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem shortCircuitAlarm: ZUdiItem { bind: _p("/Alarms/ShortCircuit"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem gridLostAlarm: ZUdiItem { bind: _p("/Alarms/GridLost"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem phaseRotationAlarm: ZUdiItem { bind: _p("/Alarms/PhaseRotation"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem energyMeterMissingAlarm: ZUdiItem { bind: _p("/Alarms/EnergyMeterMissing"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
-        readonly property ZUdiItem energyMeterMiswiredAlarm: ZUdiItem { bind: _p("/Alarms/EnergyMeterMiswired"); onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem lowVoltageAlarm: ZUdiItem { bind: _p("/Alarms/LowVoltage"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem highVoltageAlarm: ZUdiItem { bind: _p("/Alarms/HighVoltage"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem highTemperatureAlarm: ZUdiItem { bind: _p("/Alarms/HighTemperature"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem overloadAlarm: ZUdiItem { bind: _p("/Alarms/Overload"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem dcrippleAlarm: ZUdiItem { bind: _p("/Alarms/Ripple"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem lowAcOutVoltageAlarm: ZUdiItem { bind: _p("/Alarms/LowVoltageAcOut"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem highAcOutVoltageAlarm: ZUdiItem { bind: _p("/Alarms/HighVoltageAcOut"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem shortCircuitAlarm: ZUdiItem { bind: _p("/Alarms/ShortCircuit"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem gridLostAlarm: ZUdiItem { bind: _p("/Alarms/GridLost"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem phaseRotationAlarm: ZUdiItem { bind: _p("/Alarms/PhaseRotation"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem energyMeterMissingAlarm: ZUdiItem { bind: _p("/Alarms/EnergyMeterMissing"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
+        readonly property ZUdiItem energyMeterMiswiredAlarm: ZUdiItem { bind: _p("/Alarms/EnergyMeterMiswired"); alertSource: true; onValueChanged: root.alarmsAndErrors.notifyAlarms(self) }
     }
 
     readonly property ZUdiItemGroup battery_settings: ZUdiItemGroup {

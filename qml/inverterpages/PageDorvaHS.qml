@@ -241,7 +241,9 @@ DevicePage {
                 width: parent.width
                 height: parent.height
                 anchors.horizontalCenter: parent.horizontalCenter
-                animate: swipeView.currentIndex === 0
+                // Not while connecting: under the page's blur a moving dot
+                // blurs the whole page again with every frame.
+                animate: swipeView.currentIndex === 0 && root.connected
             }
         }
 

@@ -41,34 +41,42 @@ ProductZUdiItems {
     readonly property ZUdiItemGroup alarms: ZUdiItemGroup {
         readonly property ZUdiItem lowVoltageAlarm: ZUdiItem {
             bind: root._p("/Alarms/LowVoltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highVoltageAlarm: ZUdiItem {
             bind: root._p("/Alarms/HighVoltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highTemperatureAlarm: ZUdiItem {
             bind: root._p("/Alarms/HighTemperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem lowTemperatureAlarm: ZUdiItem {
             bind: root._p("/Alarms/LowTemperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem overloadAlarm: ZUdiItem {
             bind: root._p("/Alarms/Overload")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem dcrippleAlarm: ZUdiItem {
             bind: root._p("/Alarms/Ripple")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem lowAcOutVoltageAlarm: ZUdiItem {
             bind: root._p("/Alarms/LowVoltageAcOut")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highAcOutVoltageAlarm: ZUdiItem {
             bind: root._p("/Alarms/HighVoltageAcOut")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
     }

@@ -73,6 +73,7 @@ ProductZUdiItems {
         readonly property ZUdiItem error: ZUdiItem {
             bind: Utils.path(root.bindPrefix, "/ErrorCode")
             onValidChanged: root.alarmsAndErrors.notifyErrors(value)
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyErrors(value)
         }
         // UTC seconds since 1970.
@@ -221,26 +222,31 @@ ProductZUdiItems {
         readonly property ZUdiItem lowVoltageAlarm: ZUdiItem {
             bind: Utils.path(root.bindPrefix, "/Alarms/LowVoltage")
             text: qsTr("Low voltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highVoltageAlarm: ZUdiItem {
             bind: Utils.path(root.bindPrefix, "/Alarms/HighVoltage")
             text: qsTr("High voltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highTemperatureAlarm: ZUdiItem {
             bind: Utils.path(root.bindPrefix, "/Alarms/HighTemperature")
             text: qsTr("High temperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem lowTemperatureAlarm: ZUdiItem {
             bind: Utils.path(root.bindPrefix, "/Alarms/LowTemperature")
             text: qsTr("Low temperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem configurationIncomplete: ZUdiItem {
             bind: Utils.path(root.bindPrefix, "/Alarms/ConfigurationIncomplete")
             text: qsTr("Configuration incomplete")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
     }

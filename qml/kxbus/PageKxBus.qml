@@ -318,10 +318,20 @@ DevicePage {
             opacity: 0.2
             z: 1
         }
-        FlickableLiveData {
+        // Not a FlickableLiveData: that one belongs to the single-pane
+        // layout and hides itself in this one.
+        Flickable {
             id: sideFlickable
+            objectName: "sideFlickable"
             anchors.fill: parent
             contentHeight: sideLoader.item ? sideLoader.item.height + 30 : 0
+            flickableDirection: Flickable.VerticalFlick
+            clip: true
+            ScrollBar.vertical: ScrollBar {
+                readonly property bool needed: sideFlickable.contentHeight > sideFlickable.height
+                interactive: VStyle.isDesktop && (hovered || pressed)
+                policy: VStyle.isDesktop && needed ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
             Loader {
                 id: sideLoader
                 objectName: "sideLoader"

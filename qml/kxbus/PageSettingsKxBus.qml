@@ -90,9 +90,10 @@ SettingsPage {
             incompatibleSettingsDialog.open()
     }
 
-    // The saved file goes only once its values were written (or already
-    // matched), never when the file could not be loaded; and only inside
-    // the folder the update page saves to.
+    // The saved file goes only once the device has shown that it holds the
+    // file's values (read back after the commit, or held already), never
+    // when the file could not be loaded or the device kept a value of its
+    // own; and only inside the folder the update page saves to.
     function restoreSavedSettings() {
         var file = _recoveringFile
         if (file === "" || _gateway || !_settingsManager)
@@ -102,12 +103,13 @@ SettingsPage {
         restoreWatch.enabled = true
         _settingsManager.loadSettings(bindPrefix, file)
         restoreWatch.enabled = false
-        var committed = false
         if (!restoreWatch.failed && _settingsManager.settingsLoaded === true) {
+            // The answer may come within the commit itself.
+            commitWatch.enabled = true
             _settingsManager.commitSettings()
-            committed = true
+            return true
         }
-        if (!committed && !restoreWatch.unchanged) {
+        if (!restoreWatch.unchanged) {
             console.warn("PageSettingsKxBus: saved settings not restored, the file stays:", file)
             return false
         }
@@ -216,6 +218,25 @@ SettingsPage {
         }
         function onNoChangesFound() {
             restoreWatch.unchanged = true
+        }
+    }
+
+    // What the device says of the committed file.
+    Connections {
+        id: commitWatch
+        target: root._settingsManager
+        enabled: false
+        ignoreUnknownSignals: true
+        function onSettingsConfirmed(service, filePath) {
+            if (service !== root.bindPrefix || filePath !== root._recoveringFile)
+                return
+            commitWatch.enabled = false
+            root.forgetSavedSettings()
+        }
+        function onError(code) {
+            commitWatch.enabled = false
+            console.warn("PageSettingsKxBus: the unit did not take the saved settings, the file stays:",
+                         root._recoveringFile)
         }
     }
 

@@ -272,78 +272,97 @@ ProductZUdiItems {
     readonly property ZUdiItemGroup alarms: ZUdiItemGroup {
         readonly property ZUdiItem tempSenseError: ZUdiItem {
             bind: _p("/Alarms/TemperatureSensor")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem voltSenseError: ZUdiItem {
             bind: _p("/Alarms/VoltageSensor")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem phaseRotationWarning: ZUdiItem {
             bind: _p("/Alarms/PhaseRotation")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highDcCurrent: ZUdiItem {
             bind: _p("/Alarms/HighDcCurrent")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highDcVoltage: ZUdiItem {
             bind: _p("/Alarms/HighDcVoltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem bmsConnectionLost: ZUdiItem {
             bind: _p("/Alarms/BmsConnectionLost")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highTemAlarmL1: ZUdiItem {
             bind: _p("/Alarms/L1/HighTemperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highTemAlarmL2: ZUdiItem {
             bind: _p("/Alarms/L2/HighTemperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highTemAlarmL3: ZUdiItem {
             bind: _p("/Alarms/L3/HighTemperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem lowBatteryAlarmL1: ZUdiItem {
             bind: _p("/Alarms/L1/LowBattery")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem lowBatteryAlarmL2: ZUdiItem {
             bind: _p("/Alarms/L2/LowBattery")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem lowBatteryAlarmL3: ZUdiItem {
             bind: _p("/Alarms/L3/LowBattery")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem overloadAlarmL1: ZUdiItem {
             bind: _p("/Alarms/L1/Overload")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem overloadAlarmL2: ZUdiItem {
             bind: _p("/Alarms/L2/Overload")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem overloadAlarmL3: ZUdiItem {
             bind: _p("/Alarms/L3/Overload")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem batteryRippleAlarmL1: ZUdiItem {
             bind: _p("/Alarms/L1/Ripple")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem batteryRippleAlarmL2: ZUdiItem {
             bind: _p("/Alarms/L2/Ripple")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem batteryRippleAlarmL3: ZUdiItem {
             bind: _p("/Alarms/L3/Ripple")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem kxbusError: ZUdiItem {
             bind: _p("/KxbusError")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyErrors(value)
             onValidChanged: root.alarmsAndErrors.notifyErrors(value)
         }

@@ -61,6 +61,7 @@ ProductZUdiItems {
         readonly property ZUdiItem bmsFlags: ZUdiItem {
             bind: _p("/Bms/Flags")
             onValidChanged: root.handleBmsFlags()
+            alertSource: true
             onValueChanged: root.handleBmsFlags()
         }
         readonly property ZUdiItem productId: ZUdiItem { bind: _p("/ProductId") }

@@ -55,6 +55,7 @@ ProductZUdiItems {
                 if (valid)
                     root.alarmsAndErrors.notifyBmsFlags(value)
             }
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyBmsFlags(value)
         }
         readonly property ZUdiItem batteryTemp: ZUdiItem {
@@ -74,6 +75,7 @@ ProductZUdiItems {
     readonly property ZUdiItemGroup errors: ZUdiItemGroup {
         readonly property ZUdiItem pramelError: ZUdiItem {
             bind: _p("/Errors/PramelErrors")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifySLFlags(value)
         }
     }

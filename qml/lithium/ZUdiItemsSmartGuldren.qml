@@ -59,6 +59,7 @@ ProductZUdiItems {
         }
         readonly property ZUdiItem errorCode: ZUdiItem {
             bind: _p("/ErrorCode")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyGRTErrors(value)
         }
     }
@@ -102,26 +103,32 @@ ProductZUdiItems {
         readonly property ZUdiItem alarms: ZUdiItem { bind: _p("/Alarms/Alarm") }
         readonly property ZUdiItem shortCircuitAlarm: ZUdiItem {
             bind: _p("/Alarms/ShortCircuit")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highTemperatureAlarm: ZUdiItem {
             bind: _p("/Alarms/HighTemperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem lowVoltageAlarm: ZUdiItem {
             bind: _p("/Alarms/LowVoltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highVoltageAlarm: ZUdiItem {
             bind: _p("/Alarms/HighVoltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem bmsLockoutAlarm: ZUdiItem {
             bind: _p("/Alarms/BmsLockout")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem highStarterVoltageAlarm: ZUdiItem {
             bind: _p("/Alarms/HighStarterVoltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
     }

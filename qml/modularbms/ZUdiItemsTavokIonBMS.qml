@@ -77,11 +77,13 @@ ProductZUdiItems {
         readonly property ZUdiItem bmsFlags: ZUdiItem {
             bind: _p("/Bms/Flags")
             onValidChanged: root.alarmsAndErrors.notifyBmsFlags(value)
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyBmsFlags(value)
         }
         readonly property ZUdiItem bmsError: ZUdiItem {
             bind: _p("/Bms/Error")
             text: root.alarmsAndErrors.getErrorText(value)
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyBmsErrors(value)
         }
         readonly property ZUdiItem batteryPower: ZUdiItem {

@@ -89,6 +89,7 @@ ProductZUdiItems {
         readonly property ZUdiItem bmsError: ZUdiItem {
             bind: _p("/Bms/Error")
             text: root.alarmsAndErrors.getErrorText(value)
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyBmsErrors(value)
         }
         readonly property ZUdiItem allowToCharge: ZUdiItem { bind: _p("/Io/AllowToCharge") }
@@ -96,54 +97,67 @@ ProductZUdiItems {
         readonly property ZUdiItem systemSwitch: ZUdiItem { bind: _p("/SystemSwitch") }
         readonly property ZUdiItem alarmBmsCable: ZUdiItem {
             bind: _p("/Alarms/BmsCable")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmContactor: ZUdiItem {
             bind: _p("/Alarms/Contactor")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmHighCurrent: ZUdiItem {
             bind: _p("/Alarms/HighCurrent")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmHighBmsTemperature: ZUdiItem {
             bind: _p("/Alarms/HighInternalTemperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmLowCellVoltage: ZUdiItem {
             bind: _p("/Alarms/LowCellVoltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmLoadDisconnect: ZUdiItem {
             bind: _p("/Alarms/LoadDisconnect")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmLowSoc: ZUdiItem {
             bind: _p("/Alarms/LowSoc")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmKxcanDisconn: ZUdiItem {
             bind: _p("/Alarms/KxcanDisconnected")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmBattFwUpdate: ZUdiItem {
             bind: _p("/Alarms/FirmwareUpdateFailure")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmLowBatteryTemperature: ZUdiItem {
             bind: _p("/Alarms/LowBatteryTemperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmHighBatteryTemperature: ZUdiItem {
             bind: _p("/Alarms/HighBatteryTemperature")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmHighCellVoltage: ZUdiItem {
             bind: _p("/Alarms/HighCellVoltage")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem alarmCellMeasurementsFault: ZUdiItem {
             bind: _p("/Alarms/CellMeasurementsFault")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyAlarms(self)
         }
         readonly property ZUdiItem allowToChargeOffReason: ZUdiItem { bind: _p("/AllowToChargeOffReason") }

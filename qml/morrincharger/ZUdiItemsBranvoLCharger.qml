@@ -18,6 +18,7 @@ ProductZUdiItems {
         readonly property ZUdiItem batteryCurrent: ZUdiItem { bind: _p("/Dc/0/Current"); unit: "A"; decimals: 1 }
         readonly property ZUdiItem chargerError: ZUdiItem {
             bind: _p("/ErrorCode")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyErrors(value)
         }
         // "DutyCyle" is how the register paths spell it.

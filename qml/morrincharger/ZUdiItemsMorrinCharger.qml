@@ -55,6 +55,7 @@ ProductZUdiItems {
         readonly property ZUdiItem state: ZUdiItem { bind: _p("/State") }
         readonly property ZUdiItem chargerError: ZUdiItem {
             bind: _p("/ErrorCode")
+            alertSource: true
             onValueChanged: root.handleAlerts(self)
         }
         readonly property ZUdiItem relayState: ZUdiItem { bind: _p("/Relay/0/State") }

@@ -24,6 +24,7 @@ ProductZUdiItems {
         readonly property ZUdiItem state: ZUdiItem { bind: root._p("/State") }
         readonly property ZUdiItem chargerError: ZUdiItem {
             bind: root._p("/ErrorCode")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyErrors(value)
         }
         readonly property ZUdiItem firmwareVersion: ZUdiItem { bind: root._p("/FirmwareVersion") }

@@ -173,8 +173,7 @@ Page {
     function handleAction(action) {
         if (action !== "openSettingsFile" || !desktopRows)
             return
-        fileDialogLoader.active = true
-        fileDialogLoader.item.open()
+        fileDialogLoader.open()
     }
 
     // `file` is the chosen file's URL as text.
@@ -240,15 +239,14 @@ Page {
         function onLanguageChanged() { leftPanel.retranslate() }
     }
 
-    Loader {
+    FileChooser {
         id: fileDialogLoader
-        active: false
-        sourceComponent: FileDialog {
-            objectName: "settingsFileDialog"
-            fileMode: FileDialog.OpenFile
-            nameFilters: ["TamseloConnect settings file (*.vozo)"]
-            onAccepted: leftPanel.openSettingsFile(String(selectedFile))
-        }
+        objectName: "settingsFileDialog"
+        kind: "settings"
+        title: qsTr("Open settings file")
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["TamseloConnect settings file (*.vozo)"]
+        onChosen: (fileUrl, path) => leftPanel.openSettingsFile(String(fileUrl))
     }
 
     Loader {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Qt.labs.platform as Platform
 import qml
 
 // The export of a solar charger's daily history, the same from the History
@@ -18,6 +17,7 @@ Item {
     readonly property var _files: FileHandler
     readonly property var _platform: PlatformHelper
     property alias failureDialog: failure
+    property alias saveDialog: saveDialog
 
     signal exported(string url, bool ok)
 
@@ -25,10 +25,7 @@ Item {
         if (!items)
             return
         if (VStyle.isDesktop) {
-            dialogLoader.active = true
-            dialogLoader.item.currentFolder = Platform.StandardPaths.writableLocation(
-                        Platform.StandardPaths.DocumentsLocation)
-            dialogLoader.item.open()
+            saveDialog.open()
             return
         }
         var url = (_files ? _files.getTempLocation() : "") + "/" + fileName
@@ -44,15 +41,14 @@ Item {
         return ok
     }
 
-    Loader {
-        id: dialogLoader
-        active: false
-        sourceComponent: FileDialog {
-            objectName: "saveDialog"
-            fileMode: FileDialog.SaveFile
-            nameFilters: ["Comma-Separated Values (*.csv)"]
-            onAccepted: root.exportTo(String(selectedFile))
-        }
+    FileChooser {
+        id: saveDialog
+        objectName: "historySaveDialog"
+        kind: "historyCsv"
+        title: qsTr("Export to CSV")
+        fileMode: FileDialog.SaveFile
+        nameFilters: [qsTr("Comma-Separated Values (*.csv)")]
+        onChosen: (fileUrl, path) => root.exportTo(String(fileUrl))
     }
 
     VMessageDialog {

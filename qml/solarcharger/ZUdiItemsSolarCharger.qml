@@ -39,6 +39,7 @@ ProductZUdiItems {
         readonly property ZUdiItem state: ZUdiItem { bind: _p("/State") }
         readonly property ZUdiItem errorCode: ZUdiItem {
             bind: _p("/ErrorCode")
+            alertSource: true
             onValueChanged: root.alarmsAndErrors.notifyErrors(value)
             Component.onCompleted: root.alarmsAndErrors.notifyErrors(value)
         }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import QtCore
 import com.tamselo.kxlib 1.0
 import qml
 
@@ -21,6 +20,7 @@ Pane {
     property bool showAdvancedView: !hasStoredTrends || storedTrendsFailed
     property alias trendsOverview: trendsOverview
     property alias graphsOverview: trendsGraphView
+    property alias saveDialog: saveDialog
     // How long a clear may wait for the device's confirmation.
     property int clearConfirmationMs: 15000
 
@@ -147,11 +147,13 @@ Pane {
         standardButtons: Dialog.Ok
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
+        objectName: "trendsSaveDialog"
+        kind: "trendsCsv"
+        title: qsTr("Export to CSV")
         fileMode: FileDialog.SaveFile
         nameFilters: [qsTr("Comma-Separated Values (*.csv)")]
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        onAccepted: root.saveCsvFile(selectedFile.toString())
+        onChosen: (fileUrl, path) => root.saveCsvFile(String(fileUrl))
     }
 }

@@ -8,38 +8,63 @@ Item {
 
     anchors.fill: parent
 
-    Canvas {
-        id: waveCanvas
-        objectName: "waveCanvas"
-
-        property real waveOffset: 0
-        property real amplitude: 40
-        property real frequency: 0.05
+    // The grey base line, and the wave painted once over one period more
+    // than the width; moving it sideways, a period at most, is the same
+    // picture as painting the sine again at the new phase, and costs no
+    // repaint.
+    Item {
+        id: waveArea
 
         width: root.width
         height: 120
         anchors.centerIn: parent
+        clip: true
 
-        onPaint: {
-            var ctx = getContext("2d")
-            var w = width
-            var h = height
-            ctx.clearRect(0, 0, w, h)
-            ctx.lineWidth = 1
-            ctx.strokeStyle = "gray"
-            ctx.beginPath()
-            ctx.moveTo(0, h / 2)
-            ctx.lineTo(w, h / 2)
-            ctx.stroke()
-            if (w <= 0)
-                return
-            ctx.lineWidth = 2
-            ctx.strokeStyle = VStyle.primaryProfileColor
-            ctx.beginPath()
-            ctx.moveTo(0, h / 2 + amplitude * Math.sin(waveOffset))
-            for (var x = 1; x < w; ++x)
-                ctx.lineTo(x, h / 2 + amplitude * Math.sin(frequency * x + waveOffset))
-            ctx.stroke()
+        Canvas {
+            anchors.fill: parent
+            onWidthChanged: requestPaint()
+            onPaint: {
+                var ctx = getContext("2d")
+                ctx.clearRect(0, 0, width, height)
+                ctx.lineWidth = 1
+                ctx.strokeStyle = "gray"
+                ctx.beginPath()
+                ctx.moveTo(0, height / 2)
+                ctx.lineTo(width, height / 2)
+                ctx.stroke()
+            }
+        }
+
+        Canvas {
+            id: waveCanvas
+            objectName: "waveCanvas"
+
+            property real waveOffset: 0
+            property real amplitude: 40
+            property real frequency: 0.05
+            readonly property real period: 2 * Math.PI / frequency
+
+            // The phase moves the sine left; the canvas goes left as far.
+            x: -Math.round((waveOffset % (2 * Math.PI)) / frequency)
+            width: waveArea.width + Math.ceil(period) + 1
+            height: waveArea.height
+
+            onWidthChanged: requestPaint()
+            onPaint: {
+                var ctx = getContext("2d")
+                var w = width
+                var h = height
+                ctx.clearRect(0, 0, w, h)
+                if (waveArea.width <= 0)
+                    return
+                ctx.lineWidth = 2
+                ctx.strokeStyle = VStyle.primaryProfileColor
+                ctx.beginPath()
+                ctx.moveTo(0, h / 2)
+                for (var x = 1; x < w; ++x)
+                    ctx.lineTo(x, h / 2 + amplitude * Math.sin(frequency * x))
+                ctx.stroke()
+            }
         }
     }
 
@@ -48,10 +73,7 @@ Item {
         interval: 32
         repeat: true
         running: root.visible
-        onTriggered: {
-            waveCanvas.waveOffset += 0.2
-            waveCanvas.requestPaint()
-        }
+        onTriggered: waveCanvas.waveOffset += 0.2
     }
 
     Text {
@@ -61,8 +83,8 @@ Item {
         font.pixelSize: 16
         color: "gray"
         horizontalAlignment: Text.AlignHCenter
-        anchors.horizontalCenter: waveCanvas.horizontalCenter
-        anchors.top: waveCanvas.bottom
+        anchors.horizontalCenter: waveArea.horizontalCenter
+        anchors.top: waveArea.bottom
         anchors.topMargin: 16
     }
 
@@ -77,9 +99,9 @@ Item {
         anchors.top: loadingText.top
     }
 
-    // Runs for the item's whole life, shown or not.
+    // Only while shown: a running animation keeps the window drawing frames.
     SequentialAnimation {
-        running: true
+        running: root.visible
         loops: Animation.Infinite
         PropertyAction { target: dots; property: "text"; value: "." }
         PauseAnimation { duration: 500 }

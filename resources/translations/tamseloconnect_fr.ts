@@ -135,7 +135,7 @@
 <context>
     <name>AlarmsAndErrorsBms</name>
     <message>
-        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+77"/>
+        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+90"/>
         <source>Contact your dealer</source>
         <translation>Contactez votre revendeur</translation>
     </message>
@@ -3575,42 +3575,42 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>SOC bas</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low voltage</source>
         <translation>Tension basse</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High voltage</source>
         <translation>Tension haute</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Low starter voltage</source>
         <translation>Tension de démarrage basse</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High starter voltage</source>
         <translation>Tension de démarrage haute</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High temperature</source>
         <translation>Température élevée</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low temperature</source>
         <translation>Température basse</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Mid voltage</source>
         <translation>Tension médiane</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Fuse blown</source>
         <translation>Fusible grillé</translation>
     </message>
@@ -5035,7 +5035,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>Réglages modifiés</translation>
     </message>
@@ -5167,12 +5167,12 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Pendant l&apos;enregistrement des réglages, l&apos;onduleur sera éteint quelques secondes.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>Fichier de firmware</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>Instance d&apos;appareil</translation>
     </message>
@@ -6948,7 +6948,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Filtrer par étiquette QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Mes appareils</translation>
     </message>
@@ -7382,12 +7382,12 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Changement de configuration détecté.&lt;br&gt;Récupération des données</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+39"/>
         <source>Demo product locked.</source>
         <translation>Produit de démonstration verrouillé.</translation>
     </message>
@@ -7469,7 +7469,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Le produit n&apos;a pas répondu. Vérifiez qu&apos;il est allumé et à portée, puis réessayez.</translation>
     </message>
@@ -10103,6 +10103,29 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>Remplacer le fichier</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 existe déjà. Voulez-vous le remplacer ?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10134,23 +10157,19 @@ mot de passe</translation>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>Enregistrer les réglages</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>Écrire la configuration</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>Veuillez choisir le fichier de réglages</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Enregistrer les réglages</translation>
     </message>
 </context>
 <context>
@@ -10164,7 +10183,7 @@ mot de passe</translation>
 <context>
     <name>FirmwareUpdateProgressPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -10190,7 +10209,7 @@ mot de passe</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Cette mise à jour du firmware est obligatoire ; elle doit être terminée pour continuer.</translation>
     </message>
@@ -10218,7 +10237,7 @@ mot de passe</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultez le manuel pour des conseils de dépannage.&lt;/a&gt;&lt;br&gt;Pas d&apos;inquiétude, il est toujours possible de restaurer votre produit.&lt;br&gt;Lorsque vous demandez de l&apos;aide, indiquez le code d&apos;erreur.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+21"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Relancez la mise à jour pour restaurer le firmware du produit.&lt;/b&gt;</translation>
     </message>
@@ -13092,68 +13111,69 @@ mot de passe</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>Appareils</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Bibliothèque de démonstration</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Convertisseur de journal Orlin</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>Ouvrir un fichier de réglages</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programmation par lot</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Réglages</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Aide</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>Liste des appareils</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>Gestionnaire de fichiers de réglages</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Ce fichier de réglages contient les réglages de plusieurs produits (%1). Un appareil de démonstration ne peut être ouvert qu&apos;à partir d&apos;un fichier d&apos;un seul produit.</translation>
     </message>
@@ -13173,7 +13193,7 @@ mot de passe</translation>
         <translation>Fichier créé pour un produit doté d&apos;une version de firmware plus ancienne qui ne prend pas en charge les réglages suivants. Vérifiez-le avant d&apos;appliquer les modifications.</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>Afficher la présentation</translation>
     </message>
@@ -14528,12 +14548,12 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>Erreur</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>Programmer les produits connectés par câble ZA.Vuravi</translation>
     </message>
@@ -14553,7 +14573,12 @@ mot de passe</translation>
         <translation>Récupération des produits disponibles</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>Ouvrir un fichier de réglages</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>Mauvais fichier</translation>
     </message>
@@ -16010,19 +16035,19 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
@@ -16301,7 +16326,17 @@ mot de passe</translation>
         <translation>Ne quittez pas l&apos;application pendant la mise à jour.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
+        <source>Waiting for the device to answer; the update keeps trying.</source>
+        <translation>En attente de la réponse de l&apos;appareil ; la mise à jour continue d&apos;essayer.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The last try did not go through; the update is trying again.</source>
+        <translation>La dernière tentative n&apos;a pas abouti ; la mise à jour réessaie.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Firmware update</source>
         <translation>Mise à jour du firmware</translation>
     </message>
@@ -16311,7 +16346,7 @@ mot de passe</translation>
         <translation>Mise à jour du firmware en cours ; ne quittez pas la page actuelle et ne fermez pas l&apos;application pendant le processus.</translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+299"/>
         <source>The update ended without a result.</source>
         <translation>La mise à jour s&apos;est terminée sans résultat.</translation>
     </message>
@@ -16321,7 +16356,7 @@ mot de passe</translation>
         <translation>La mise à jour n&apos;a pas démarré.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+72"/>
         <source>Finishing update</source>
         <translation>Finalisation de la mise à jour</translation>
     </message>
@@ -16356,7 +16391,7 @@ mot de passe</translation>
         <translation>Firmware mis à jour vers : %1</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>Please wait</source>
         <translation>Veuillez patienter</translation>
     </message>
@@ -16423,7 +16458,7 @@ mot de passe</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Résultat : </translation>
     </message>
@@ -16448,7 +16483,7 @@ mot de passe</translation>
         <translation>Les réglages du nouveau firmware sont incompatibles avec les réglages enregistrés.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Le fichier de réglages n&apos;a pas pu être enregistré :&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16458,7 +16493,7 @@ mot de passe</translation>
         <translation>Les réglages n&apos;ont pas pu être restaurés automatiquement.&lt;br&gt;&lt;br&gt;Erreur lors du chargement du fichier de réglages :&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Avertissement</translation>
     </message>
@@ -16531,16 +16566,17 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>Exporter en CSV</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>Le fichier n&apos;a pas pu être écrit.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>Valeurs séparées par des virgules (*.csv)</translation>
     </message>
@@ -17497,7 +17533,7 @@ mot de passe</translation>
         <translation>Détaillé</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>Le ZI.Var Smart Dongle fonctionne en mode secondaire car </translation>
     </message>
@@ -18095,7 +18131,7 @@ mot de passe</translation>
         <translation>Votre produit dispose déjà de la dernière version du firmware.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>Versions de firmware</translation>
     </message>
@@ -18460,9 +18496,14 @@ mot de passe</translation>
         <translation>Données</translation>
     </message>
     <message>
-        <location line="+489"/>
+        <location line="+496"/>
         <source>NQ Password</source>
         <translation>Mot de passe NQ</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The gateway did not accept the password. Please try again.</source>
+        <translation>La passerelle n&apos;a pas accepté le mot de passe. Veuillez réessayer.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -18804,7 +18845,7 @@ mot de passe</translation>
         <translation>État de la batterie</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Mode</source>
         <translation>Mode</translation>
     </message>
@@ -18819,7 +18860,7 @@ mot de passe</translation>
         <translation>Arrêt</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Charge Current cannot be determined.
 Please go to settings page and set the fuse type to view Charge Current.</source>
         <translation>Le courant de charge ne peut pas être déterminé.
@@ -18915,24 +18956,24 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Raison de la déconnexion du réseau</translation>
     </message>
@@ -23551,7 +23592,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Réglages</translation>
     </message>
@@ -23576,7 +23617,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Ce produit ne permet pas de consulter ou modifier les réglages via une connexion à distance. &lt;br&gt;&lt;br&gt;Pour accéder aux réglages, connectez-vous localement avec une interface JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB requis</translation>
     </message>
@@ -29879,7 +29920,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>Réglages</translation>
     </message>
@@ -29895,11 +29936,14 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>Rapport de service</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>Créez un rapport de service pour demander de l&apos;aide</translation>
     </message>
@@ -31384,7 +31428,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Connexion</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>En attente de la saisie du code PIN. Cherchez la demande d&apos;appairage Bluetooth dans la zone de notification d&apos;Android (balayez vers le bas depuis le haut de l&apos;écran).</translation>
     </message>
@@ -34164,7 +34208,17 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>Exporter en CSV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>Valeurs séparées par des virgules (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>Échec de l&apos;export</translation>
     </message>
@@ -36523,11 +36577,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>Enregistrer les réglages dans un fichier</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>Partager les réglages</translation>
     </message>
@@ -36565,6 +36620,11 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+1"/>
         <source>Name</source>
         <translation>Nom</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>Ouvrir un fichier de réglages</translation>
     </message>
 </context>
 <context>
@@ -37754,27 +37814,27 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>ZUdiItemsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+223"/>
+        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+224"/>
         <source>Low voltage</source>
         <translation>Tension basse</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High voltage</source>
         <translation>Tension haute</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High temperature</source>
         <translation>Température élevée</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Low temperature</source>
         <translation>Température basse</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Configuration incomplete</source>
         <translation>Configuration incomplète</translation>
     </message>
@@ -37944,7 +38004,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>ZUdiItemsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+208"/>
+        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+209"/>
         <source>Check if the V-sense connector is properly connected to the battery terminals.</source>
         <translation>Vérifiez que le connecteur V-sense est correctement raccordé aux bornes de la batterie.</translation>
     </message>
@@ -38196,7 +38256,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Court-circuit</translation>
     </message>
@@ -38284,7 +38344,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>ZUdiItemsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+119"/>
+        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+122"/>
         <source>Off</source>
         <translation>Arrêt</translation>
     </message>
@@ -38312,7 +38372,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>ZUdiItemsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+213"/>
+        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+214"/>
         <source>For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary.</source>
         <translation>Pour les systèmes à batteries lithium avec BMS, c&apos;est courant et signifie généralement que le BMS a désactivé le chargeur parce que les batteries sont pleines. La charge reprendra automatiquement si nécessaire.</translation>
     </message>
@@ -38473,7 +38533,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>ZUdiItemsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+274"/>
+        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+275"/>
         <source>During day time this might indicate a problem with your solar installation, contact your installer. Possible causes:</source>
         <translation>En journée, cela peut indiquer un problème avec votre installation solaire ; contactez votre installateur. Causes possibles :</translation>
     </message>
@@ -38627,7 +38687,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>ZUdiItemsStandaloneInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+138"/>
+        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+146"/>
         <source>The inverter did not store the settings. The changes are applied but will be lost when it is powered off.</source>
         <translation>L&apos;onduleur n&apos;a pas enregistré les réglages. Les modifications sont appliquées mais seront perdues à sa mise hors tension.</translation>
     </message>
@@ -38830,7 +38890,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>ZUdiItemsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+359"/>
+        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+373"/>
         <source>On</source>
         <translation>Marche</translation>
     </message>

@@ -135,7 +135,7 @@
 <context>
     <name>AlarmsAndErrorsBms</name>
     <message>
-        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+77"/>
+        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+90"/>
         <source>Contact your dealer</source>
         <translation>販売店にお問い合わせください</translation>
     </message>
@@ -3574,42 +3574,42 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>SOC低下</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low voltage</source>
         <translation>低電圧</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High voltage</source>
         <translation>高電圧</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Low starter voltage</source>
         <translation>スターター電圧低下</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High starter voltage</source>
         <translation>スターター電圧上昇</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High temperature</source>
         <translation>高温</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low temperature</source>
         <translation>低温</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Mid voltage</source>
         <translation>中点電圧</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Fuse blown</source>
         <translation>ヒューズ切れ</translation>
     </message>
@@ -5034,7 +5034,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>設定が変更されました</translation>
     </message>
@@ -5166,12 +5166,12 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>設定の保存中、インバーターは数秒間オフになります。</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>ファームウェアファイル</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>デバイスインスタンス</translation>
     </message>
@@ -6947,7 +6947,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>QPNタグで絞り込み</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>マイデバイス</translation>
     </message>
@@ -7381,12 +7381,12 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>構成の変更を検出しました。&lt;br&gt;データを取得中</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+39"/>
         <source>Demo product locked.</source>
         <translation>デモ製品はロックされています。</translation>
     </message>
@@ -7468,7 +7468,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>製品が応答しませんでした。電源が入っていて通信範囲内にあることを確認してから、もう一度お試しください。</translation>
     </message>
@@ -10102,6 +10102,29 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>ファイルを置き換え</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 は既に存在します。置き換えますか?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10133,23 +10156,19 @@ a password</source>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>設定を保存</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>構成を書き込み</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>設定ファイルを選択してください</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>設定を保存</translation>
     </message>
 </context>
 <context>
@@ -10163,7 +10182,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateProgressPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -10189,7 +10208,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>このファームウェアアップデートは必須です。続行するには完了する必要があります。</translation>
     </message>
@@ -10217,7 +10236,7 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;トラブルシューティングのヒントはマニュアルを確認してください。&lt;/a&gt;&lt;br&gt;ご安心ください。製品はいつでも復旧できます。&lt;br&gt;サポートを依頼する際は、必ずエラーコードをお伝えください。</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+21"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;製品のファームウェアを復元するには、アップデートを再試行してください。&lt;/b&gt;</translation>
     </message>
@@ -13091,68 +13110,69 @@ a password</source>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>デバイス</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>デモライブラリ</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Orlinログコンバーター</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>設定ファイルを開く</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>一括プログラム</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>ヘルプ</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>デバイス一覧</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>設定ファイルマネージャー</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>この設定ファイルには複数の製品（%1）の設定が含まれています。デモデバイスは、1つの製品のみのファイルから開くことができます。</translation>
     </message>
@@ -13172,7 +13192,7 @@ a password</source>
         <translation>このファイルは、以下の設定に対応していない古いファームウェアバージョンの製品用に作成されました。変更を適用する前に確認してください。</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>オンボーディングを表示</translation>
     </message>
@@ -14527,12 +14547,12 @@ a password</source>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>エラー</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>ZA.Vuraviケーブルで接続された製品をプログラム</translation>
     </message>
@@ -14552,7 +14572,12 @@ a password</source>
         <translation>利用可能な製品を取得中</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>設定ファイルを開く</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>ファイルが違います</translation>
     </message>
@@ -16009,19 +16034,19 @@ a password</source>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>トレンド</translation>
     </message>
@@ -16300,7 +16325,17 @@ a password</source>
         <translation>アップデート中はアプリを終了しないでください。</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
+        <source>Waiting for the device to answer; the update keeps trying.</source>
+        <translation>デバイスの応答を待っています。更新は試行を続けています。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The last try did not go through; the update is trying again.</source>
+        <translation>前回の試行は完了しませんでした。更新を再試行しています。</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Firmware update</source>
         <translation>ファームウェアアップデート</translation>
     </message>
@@ -16310,7 +16345,7 @@ a password</source>
         <translation>ファームウェアアップデート中です。処理中は現在のページから移動したり、アプリを閉じたりしないでください。</translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+299"/>
         <source>The update ended without a result.</source>
         <translation>アップデートは結果なしで終了しました。</translation>
     </message>
@@ -16320,7 +16355,7 @@ a password</source>
         <translation>アップデートは開始されませんでした。</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+72"/>
         <source>Finishing update</source>
         <translation>アップデートを終了中</translation>
     </message>
@@ -16355,7 +16390,7 @@ a password</source>
         <translation>ファームウェアを%1にアップデートしました</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>Please wait</source>
         <translation>お待ちください</translation>
     </message>
@@ -16422,7 +16457,7 @@ a password</source>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>結果: </translation>
     </message>
@@ -16447,7 +16482,7 @@ a password</source>
         <translation>新しいファームウェアの設定は、保存された設定と互換性がありません。</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>設定ファイルを保存できませんでした：&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16457,7 +16492,7 @@ a password</source>
         <translation>設定を自動的に復元できませんでした。&lt;br&gt;&lt;br&gt;設定ファイルの読み込み時のエラー：&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
@@ -16530,16 +16565,17 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>CSVにエクスポート</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>ファイルを書き込めませんでした。</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>カンマ区切り値 (*.csv)</translation>
     </message>
@@ -17496,7 +17532,7 @@ a password</source>
         <translation>詳細</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongleはセカンダリモードで動作しています。 </translation>
     </message>
@@ -18094,7 +18130,7 @@ a password</source>
         <translation>製品はすでに最新のファームウェアバージョンで動作しています。</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>ファームウェアバージョン</translation>
     </message>
@@ -18459,9 +18495,14 @@ a password</source>
         <translation>データ</translation>
     </message>
     <message>
-        <location line="+489"/>
+        <location line="+496"/>
         <source>NQ Password</source>
         <translation>NQパスワード</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The gateway did not accept the password. Please try again.</source>
+        <translation>ゲートウェイがパスワードを受け付けませんでした。もう一度お試しください。</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -18803,7 +18844,7 @@ a password</source>
         <translation>バッテリーの状態</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Mode</source>
         <translation>モード</translation>
     </message>
@@ -18818,7 +18859,7 @@ a password</source>
         <translation>オフ</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Charge Current cannot be determined.
 Please go to settings page and set the fuse type to view Charge Current.</source>
         <translation>充電電流を特定できません。
@@ -18914,24 +18955,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>トレンド</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>系統切断の理由</translation>
     </message>
@@ -23550,7 +23591,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -23575,7 +23616,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>この製品は、リモート接続での設定の表示や変更に対応していません。&lt;br&gt;&lt;br&gt;設定にアクセスするには、JD3-USBインターフェースを使用してローカルに接続してください。</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USBが必要です</translation>
     </message>
@@ -29878,7 +29919,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -29894,11 +29935,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>サービスレポート</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>サポートを依頼するためのサービスレポートを作成</translation>
     </message>
@@ -31383,7 +31427,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>接続中</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>PINコードの入力を待っています。Androidの通知領域（上部から下にスワイプ）でBluetoothペアリングの要求を探してください。</translation>
     </message>
@@ -34163,7 +34207,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>CSVにエクスポート</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>カンマ区切り値 (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>エクスポートに失敗しました</translation>
     </message>
@@ -36522,11 +36576,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>設定をファイルに保存</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>設定を共有</translation>
     </message>
@@ -36564,6 +36619,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Name</source>
         <translation>名前</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>設定ファイルを開く</translation>
     </message>
 </context>
 <context>
@@ -37753,27 +37813,27 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>ZUdiItemsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+223"/>
+        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+224"/>
         <source>Low voltage</source>
         <translation>低電圧</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High voltage</source>
         <translation>高電圧</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High temperature</source>
         <translation>高温</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Low temperature</source>
         <translation>低温</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Configuration incomplete</source>
         <translation>構成が未完了です</translation>
     </message>
@@ -37943,7 +38003,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>ZUdiItemsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+208"/>
+        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+209"/>
         <source>Check if the V-sense connector is properly connected to the battery terminals.</source>
         <translation>V-senseコネクターがバッテリー端子に正しく接続されているか確認してください。</translation>
     </message>
@@ -38195,7 +38255,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: 短絡</translation>
     </message>
@@ -38283,7 +38343,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>ZUdiItemsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+119"/>
+        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+122"/>
         <source>Off</source>
         <translation>オフ</translation>
     </message>
@@ -38311,7 +38371,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>ZUdiItemsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+213"/>
+        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+214"/>
         <source>For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary.</source>
         <translation>リチウムバッテリーとBMSを備えたシステムではよくあることで、通常はバッテリーが満充電になったためにBMSが充電器を無効にしたことを意味します。必要に応じて充電は自動的に再開されます。</translation>
     </message>
@@ -38472,7 +38532,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>ZUdiItemsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+274"/>
+        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+275"/>
         <source>During day time this might indicate a problem with your solar installation, contact your installer. Possible causes:</source>
         <translation>日中の場合はソーラー設備の問題の可能性があります。設置業者にお問い合わせください。考えられる原因：</translation>
     </message>
@@ -38626,7 +38686,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>ZUdiItemsStandaloneInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+138"/>
+        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+146"/>
         <source>The inverter did not store the settings. The changes are applied but will be lost when it is powered off.</source>
         <translation>インバーターは設定を保存しませんでした。変更は適用されていますが、電源を切ると失われます。</translation>
     </message>
@@ -38829,7 +38889,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>ZUdiItemsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+359"/>
+        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+373"/>
         <source>On</source>
         <translation>オン</translation>
     </message>

@@ -135,7 +135,7 @@
 <context>
     <name>AlarmsAndErrorsBms</name>
     <message>
-        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+77"/>
+        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+90"/>
         <source>Contact your dealer</source>
         <translation>Skontaktuj się ze sprzedawcą</translation>
     </message>
@@ -3576,42 +3576,42 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Niski SOC</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low voltage</source>
         <translation>Niskie napięcie</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High voltage</source>
         <translation>Wysokie napięcie</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Low starter voltage</source>
         <translation>Niskie napięcie rozrusznika</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High starter voltage</source>
         <translation>Wysokie napięcie rozrusznika</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High temperature</source>
         <translation>Wysoka temperatura</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low temperature</source>
         <translation>Niska temperatura</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Mid voltage</source>
         <translation>Napięcie środkowe</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Fuse blown</source>
         <translation>Przepalony bezpiecznik</translation>
     </message>
@@ -5036,7 +5036,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>Zmieniono ustawienia</translation>
     </message>
@@ -5168,12 +5168,12 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Podczas zapisywania ustawień falownik zostanie wyłączony na kilka sekund.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>Plik oprogramowania</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>Instancja urządzenia</translation>
     </message>
@@ -6949,7 +6949,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Filtruj według tagu QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Moje urządzenia</translation>
     </message>
@@ -7383,12 +7383,12 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Konfiguracja uległa zmianie.&lt;br&gt;Pobieranie danych</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+39"/>
         <source>Demo product locked.</source>
         <translation>Produkt demonstracyjny zablokowany.</translation>
     </message>
@@ -7470,7 +7470,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produkt nie odpowiedział. Sprawdź, czy jest włączony i w zasięgu, a następnie spróbuj ponownie.</translation>
     </message>
@@ -10104,6 +10104,29 @@ hasła</translation>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>Zapisz</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>Otwórz</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>Zastąp plik</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 już istnieje. Czy chcesz go zastąpić?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10135,23 +10158,19 @@ hasła</translation>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>Zapisz ustawienia</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>Zapisz konfigurację</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>Wybierz plik ustawień</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Zapisz ustawienia</translation>
     </message>
 </context>
 <context>
@@ -10165,7 +10184,7 @@ hasła</translation>
 <context>
     <name>FirmwareUpdateProgressPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -10191,7 +10210,7 @@ hasła</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Ta aktualizacja oprogramowania jest obowiązkowa; trzeba ją ukończyć, aby kontynuować.</translation>
     </message>
@@ -10219,7 +10238,7 @@ hasła</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Wskazówki dotyczące rozwiązywania problemów znajdziesz w instrukcji.&lt;/a&gt;&lt;br&gt;Bez obaw, zawsze można przywrócić produkt.&lt;br&gt;Prosząc o pomoc, podaj kod błędu.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+21"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ponów aktualizację, aby przywrócić oprogramowanie produktu.&lt;/b&gt;</translation>
     </message>
@@ -13093,68 +13112,69 @@ hasła</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>Urządzenia</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Biblioteka demo</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Konwerter dzienników Orlin</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>Otwórz plik ustawień</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programowanie wsadowe</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Ustawienia</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Pomoc</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>Lista urządzeń</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>Menedżer plików ustawień</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Ten plik ustawień zawiera ustawienia kilku produktów (%1). Urządzenie demonstracyjne można otworzyć tylko z pliku jednego produktu.</translation>
     </message>
@@ -13174,7 +13194,7 @@ hasła</translation>
         <translation>Plik utworzono dla produktu ze starszą wersją oprogramowania, która nie obsługuje poniższych ustawień. Sprawdź je przed zastosowaniem zmian.</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>Pokaż wprowadzenie</translation>
     </message>
@@ -14529,12 +14549,12 @@ hasła</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>Błąd</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>Programuj produkty podłączone kablem ZA.Vuravi</translation>
     </message>
@@ -14554,7 +14574,12 @@ hasła</translation>
         <translation>Pobieranie dostępnych produktów</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>Otwórz plik ustawień</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>Niewłaściwy plik</translation>
     </message>
@@ -16011,19 +16036,19 @@ hasła</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
@@ -16302,7 +16327,17 @@ hasła</translation>
         <translation>Nie opuszczaj aplikacji podczas aktualizacji.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
+        <source>Waiting for the device to answer; the update keeps trying.</source>
+        <translation>Oczekiwanie na odpowiedź urządzenia; aktualizacja nadal próbuje.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The last try did not go through; the update is trying again.</source>
+        <translation>Ostatnia próba nie powiodła się; aktualizacja próbuje ponownie.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Firmware update</source>
         <translation>Aktualizacja oprogramowania</translation>
     </message>
@@ -16312,7 +16347,7 @@ hasła</translation>
         <translation>Trwa aktualizacja oprogramowania – nie opuszczaj bieżącej strony ani nie zamykaj aplikacji podczas procesu.</translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+299"/>
         <source>The update ended without a result.</source>
         <translation>Aktualizacja zakończyła się bez wyniku.</translation>
     </message>
@@ -16322,7 +16357,7 @@ hasła</translation>
         <translation>Aktualizacja nie została uruchomiona.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+72"/>
         <source>Finishing update</source>
         <translation>Kończenie aktualizacji</translation>
     </message>
@@ -16357,7 +16392,7 @@ hasła</translation>
         <translation>Zaktualizowano oprogramowanie do: %1</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>Please wait</source>
         <translation>Proszę czekać</translation>
     </message>
@@ -16424,7 +16459,7 @@ hasła</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Wynik: </translation>
     </message>
@@ -16449,7 +16484,7 @@ hasła</translation>
         <translation>Ustawienia nowego oprogramowania są niezgodne z zapisanymi ustawieniami.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Nie można zapisać pliku ustawień:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16459,7 +16494,7 @@ hasła</translation>
         <translation>Nie można automatycznie przywrócić ustawień.&lt;br&gt;&lt;br&gt;Błąd ładowania pliku ustawień:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Ostrzeżenie</translation>
     </message>
@@ -16532,16 +16567,17 @@ hasła</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>Eksportuj do CSV</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>Nie można zapisać pliku.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>Wartości rozdzielane przecinkami (*.csv)</translation>
     </message>
@@ -17498,7 +17534,7 @@ hasła</translation>
         <translation>Szczegółowe</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle działa w trybie pomocniczym, ponieważ </translation>
     </message>
@@ -18096,7 +18132,7 @@ hasła</translation>
         <translation>Produkt ma już najnowszą wersję oprogramowania.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>Wersje oprogramowania</translation>
     </message>
@@ -18461,9 +18497,14 @@ hasła</translation>
         <translation>Dane</translation>
     </message>
     <message>
-        <location line="+489"/>
+        <location line="+496"/>
         <source>NQ Password</source>
         <translation>Hasło NQ</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The gateway did not accept the password. Please try again.</source>
+        <translation>Bramka nie przyjęła hasła. Spróbuj ponownie.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -18805,7 +18846,7 @@ hasła</translation>
         <translation>Stan akumulatora</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Mode</source>
         <translation>Tryb</translation>
     </message>
@@ -18820,7 +18861,7 @@ hasła</translation>
         <translation>Wył.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Charge Current cannot be determined.
 Please go to settings page and set the fuse type to view Charge Current.</source>
         <translation>Nie można określić prądu ładowania.
@@ -18916,24 +18957,24 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Przyczyna odłączenia od sieci</translation>
     </message>
@@ -23552,7 +23593,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Ustawienia</translation>
     </message>
@@ -23577,7 +23618,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ten produkt nie obsługuje przeglądania ani modyfikowania ustawień przez połączenia zdalne. &lt;br&gt;&lt;br&gt;Aby uzyskać dostęp do ustawień, połącz się lokalnie przez interfejs JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>Wymagany JD3-USB</translation>
     </message>
@@ -29880,7 +29921,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>Ustawienia</translation>
     </message>
@@ -29896,11 +29937,14 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>Raport serwisowy</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>Utwórz raport serwisowy, aby poprosić o pomoc</translation>
     </message>
@@ -31385,7 +31429,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Łączenie</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Oczekiwanie na wpisanie kodu PIN. Poszukaj żądania parowania Bluetooth w obszarze powiadomień Androida (przesuń w dół od góry ekranu).</translation>
     </message>
@@ -34165,7 +34209,17 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>Eksportuj do CSV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>Wartości rozdzielane przecinkami (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>Eksport nie powiódł się</translation>
     </message>
@@ -36524,11 +36578,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>Zapisz ustawienia do pliku</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>Udostępnij ustawienia</translation>
     </message>
@@ -36566,6 +36621,11 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <location line="+1"/>
         <source>Name</source>
         <translation>Nazwa</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>Otwórz plik ustawień</translation>
     </message>
 </context>
 <context>
@@ -37755,27 +37815,27 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>ZUdiItemsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+223"/>
+        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+224"/>
         <source>Low voltage</source>
         <translation>Niskie napięcie</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High voltage</source>
         <translation>Wysokie napięcie</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High temperature</source>
         <translation>Wysoka temperatura</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Low temperature</source>
         <translation>Niska temperatura</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Configuration incomplete</source>
         <translation>Niekompletna konfiguracja</translation>
     </message>
@@ -37945,7 +38005,7 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>ZUdiItemsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+208"/>
+        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+209"/>
         <source>Check if the V-sense connector is properly connected to the battery terminals.</source>
         <translation>Sprawdź, czy złącze V-sense jest prawidłowo podłączone do zacisków akumulatora.</translation>
     </message>
@@ -38197,7 +38257,7 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Zwarcie</translation>
     </message>
@@ -38285,7 +38345,7 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>ZUdiItemsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+119"/>
+        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+122"/>
         <source>Off</source>
         <translation>Wył.</translation>
     </message>
@@ -38313,7 +38373,7 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>ZUdiItemsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+213"/>
+        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+214"/>
         <source>For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary.</source>
         <translation>W systemach z akumulatorami litowymi i BMS jest to typowe i zwykle oznacza, że BMS wyłączył ładowarkę, ponieważ akumulatory są w pełni naładowane. Ładowanie wznowi się automatycznie, gdy będzie to potrzebne.</translation>
     </message>
@@ -38474,7 +38534,7 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>ZUdiItemsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+274"/>
+        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+275"/>
         <source>During day time this might indicate a problem with your solar installation, contact your installer. Possible causes:</source>
         <translation>W ciągu dnia może to wskazywać na problem z instalacją solarną – skontaktuj się z instalatorem. Możliwe przyczyny:</translation>
     </message>
@@ -38628,7 +38688,7 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>ZUdiItemsStandaloneInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+138"/>
+        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+146"/>
         <source>The inverter did not store the settings. The changes are applied but will be lost when it is powered off.</source>
         <translation>Falownik nie zapisał ustawień. Zmiany zostały zastosowane, ale zostaną utracone po jego wyłączeniu.</translation>
     </message>
@@ -38831,7 +38891,7 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>ZUdiItemsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+359"/>
+        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+373"/>
         <source>On</source>
         <translation>Wł.</translation>
     </message>

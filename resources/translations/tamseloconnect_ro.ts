@@ -135,7 +135,7 @@
 <context>
     <name>AlarmsAndErrorsBms</name>
     <message>
-        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+77"/>
+        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+90"/>
         <source>Contact your dealer</source>
         <translation>Contactați distribuitorul</translation>
     </message>
@@ -3576,42 +3576,42 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>SOC scăzut</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low voltage</source>
         <translation>Tensiune scăzută</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High voltage</source>
         <translation>Tensiune ridicată</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Low starter voltage</source>
         <translation>Tensiune scăzută demaror</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High starter voltage</source>
         <translation>Tensiune ridicată demaror</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High temperature</source>
         <translation>Temperatură ridicată</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low temperature</source>
         <translation>Temperatură scăzută</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Mid voltage</source>
         <translation>Tensiune mediană</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Fuse blown</source>
         <translation>Siguranță arsă</translation>
     </message>
@@ -5036,7 +5036,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>Setări modificate</translation>
     </message>
@@ -5168,12 +5168,12 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>În timpul stocării setărilor, invertorul va fi oprit câteva secunde.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>Fișier firmware</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>Instanță dispozitiv</translation>
     </message>
@@ -6949,7 +6949,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Filtrare după eticheta QPN</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Dispozitivele mele</translation>
     </message>
@@ -7383,12 +7383,12 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>S-a detectat o modificare a configurației.&lt;br&gt;Se preiau datele</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+39"/>
         <source>Demo product locked.</source>
         <translation>Produs demo blocat.</translation>
     </message>
@@ -7470,7 +7470,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produsul nu a răspuns. Verificați dacă este pornit și în raza de acțiune, apoi încercați din nou.</translation>
     </message>
@@ -10104,6 +10104,29 @@ parolă</translation>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>Salvează</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>Deschide</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>Înlocuiește fișierul</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 există deja. Doriți să îl înlocuiți?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10135,23 +10158,19 @@ parolă</translation>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>Salvare setări</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>Scriere configurație</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>Selectați fișierul de setări</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Salvare setări</translation>
     </message>
 </context>
 <context>
@@ -10165,7 +10184,7 @@ parolă</translation>
 <context>
     <name>FirmwareUpdateProgressPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -10191,7 +10210,7 @@ parolă</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Această actualizare de firmware este obligatorie; trebuie finalizată pentru a continua.</translation>
     </message>
@@ -10219,7 +10238,7 @@ parolă</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultați manualul pentru sfaturi de depanare.&lt;/a&gt;&lt;br&gt;Nu vă faceți griji, este întotdeauna posibilă recuperarea produsului.&lt;br&gt;Când cereți ajutor, menționați codul de eroare.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+21"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Reîncercați actualizarea pentru a restaura firmware-ul produsului.&lt;/b&gt;</translation>
     </message>
@@ -13093,68 +13112,69 @@ parolă</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>Dispozitive</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Bibliotecă demo</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Convertor jurnal Orlin</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>Deschidere fișier de setări</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programare în lot</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Setări</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Ajutor</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>Listă dispozitive</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>Manager fișiere de setări</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Acest fișier de setări conține setările mai multor produse (%1). Un dispozitiv demo poate fi deschis doar dintr-un fișier al unui singur produs.</translation>
     </message>
@@ -13174,7 +13194,7 @@ parolă</translation>
         <translation>Fișier creat pentru un produs cu o versiune de firmware mai veche, care nu acceptă următoarele setări. Verificați-le înainte de a aplica modificările.</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>Afișare introducere</translation>
     </message>
@@ -14529,12 +14549,12 @@ parolă</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>Eroare</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>Programare produse conectate prin cablu ZA.Vuravi</translation>
     </message>
@@ -14554,7 +14574,12 @@ parolă</translation>
         <translation>Se preiau produsele disponibile</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>Deschidere fișier de setări</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>Fișier greșit</translation>
     </message>
@@ -16011,19 +16036,19 @@ parolă</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
@@ -16302,7 +16327,17 @@ parolă</translation>
         <translation>Nu părăsiți aplicația cât timp actualizarea este în curs.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
+        <source>Waiting for the device to answer; the update keeps trying.</source>
+        <translation>Se așteaptă răspunsul dispozitivului; actualizarea continuă să încerce.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The last try did not go through; the update is trying again.</source>
+        <translation>Ultima încercare nu a reușit; actualizarea încearcă din nou.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Firmware update</source>
         <translation>Actualizare firmware</translation>
     </message>
@@ -16312,7 +16347,7 @@ parolă</translation>
         <translation>Actualizare firmware în curs; nu părăsiți pagina curentă și nu închideți aplicația în timpul procesului.</translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+299"/>
         <source>The update ended without a result.</source>
         <translation>Actualizarea s-a încheiat fără rezultat.</translation>
     </message>
@@ -16322,7 +16357,7 @@ parolă</translation>
         <translation>Actualizarea nu a început.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+72"/>
         <source>Finishing update</source>
         <translation>Finalizare actualizare</translation>
     </message>
@@ -16357,7 +16392,7 @@ parolă</translation>
         <translation>Firmware actualizat la: %1</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>Please wait</source>
         <translation>Așteptați</translation>
     </message>
@@ -16424,7 +16459,7 @@ parolă</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Rezultat: </translation>
     </message>
@@ -16449,7 +16484,7 @@ parolă</translation>
         <translation>Setările noului firmware sunt incompatibile cu setările salvate.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Fișierul de setări nu a putut fi salvat:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16459,7 +16494,7 @@ parolă</translation>
         <translation>Setările nu au putut fi restaurate automat.&lt;br&gt;&lt;br&gt;Eroare la încărcarea fișierului de setări:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Avertisment</translation>
     </message>
@@ -16532,16 +16567,17 @@ parolă</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>Export în CSV</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>Fișierul nu a putut fi scris.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>Valori separate prin virgulă (*.csv)</translation>
     </message>
@@ -17498,7 +17534,7 @@ parolă</translation>
         <translation>Detaliat</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle funcționează în mod secundar deoarece </translation>
     </message>
@@ -18096,7 +18132,7 @@ parolă</translation>
         <translation>Produsul dvs. rulează deja cea mai recentă versiune de firmware.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>Versiuni firmware</translation>
     </message>
@@ -18461,9 +18497,14 @@ parolă</translation>
         <translation>Date</translation>
     </message>
     <message>
-        <location line="+489"/>
+        <location line="+496"/>
         <source>NQ Password</source>
         <translation>Parolă NQ</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The gateway did not accept the password. Please try again.</source>
+        <translation>Gateway-ul nu a acceptat parola. Încercați din nou.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -18805,7 +18846,7 @@ parolă</translation>
         <translation>Stare baterie</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Mode</source>
         <translation>Mod</translation>
     </message>
@@ -18820,7 +18861,7 @@ parolă</translation>
         <translation>Oprit</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Charge Current cannot be determined.
 Please go to settings page and set the fuse type to view Charge Current.</source>
         <translation>Curentul de încărcare nu poate fi determinat.
@@ -18916,24 +18957,24 @@ Accesați pagina de setări și setați tipul siguranței pentru a vedea curentu
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Motiv deconectare de la rețea</translation>
     </message>
@@ -23552,7 +23593,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Setări</translation>
     </message>
@@ -23577,7 +23618,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Acest produs nu acceptă vizualizarea sau modificarea setărilor prin conexiuni la distanță. &lt;br&gt;&lt;br&gt;Pentru a accesa setările, conectați-vă local folosind o interfață JD3-USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB necesar</translation>
     </message>
@@ -29880,7 +29921,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>Setări</translation>
     </message>
@@ -29896,11 +29937,14 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>Raport de service</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>Creați un raport de service pentru a cere asistență</translation>
     </message>
@@ -31385,7 +31429,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Se conectează</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>Se așteaptă introducerea codului PIN. Căutați cererea de asociere Bluetooth în zona de notificări Android (glisați în jos din partea de sus).</translation>
     </message>
@@ -34165,7 +34209,17 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>Export în CSV</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>Valori separate prin virgulă (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>Exportul a eșuat</translation>
     </message>
@@ -36524,11 +36578,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>Salvare setări în fișier</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>Partajare setări</translation>
     </message>
@@ -36566,6 +36621,11 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <location line="+1"/>
         <source>Name</source>
         <translation>Nume</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>Deschidere fișier de setări</translation>
     </message>
 </context>
 <context>
@@ -37755,27 +37815,27 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>ZUdiItemsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+223"/>
+        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+224"/>
         <source>Low voltage</source>
         <translation>Tensiune scăzută</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High voltage</source>
         <translation>Tensiune ridicată</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High temperature</source>
         <translation>Temperatură ridicată</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Low temperature</source>
         <translation>Temperatură scăzută</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Configuration incomplete</source>
         <translation>Configurație incompletă</translation>
     </message>
@@ -37945,7 +38005,7 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>ZUdiItemsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+208"/>
+        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+209"/>
         <source>Check if the V-sense connector is properly connected to the battery terminals.</source>
         <translation>Verificați dacă conectorul V-sense este conectat corect la bornele bateriei.</translation>
     </message>
@@ -38197,7 +38257,7 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Scurtcircuit</translation>
     </message>
@@ -38285,7 +38345,7 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>ZUdiItemsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+119"/>
+        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+122"/>
         <source>Off</source>
         <translation>Oprit</translation>
     </message>
@@ -38313,7 +38373,7 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>ZUdiItemsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+213"/>
+        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+214"/>
         <source>For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary.</source>
         <translation>Pentru sistemele cu baterii cu litiu și BMS, acest lucru este obișnuit și înseamnă de regulă că BMS-ul a dezactivat încărcătorul deoarece bateriile sunt complet încărcate. Încărcarea se va relua automat când este necesar.</translation>
     </message>
@@ -38474,7 +38534,7 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>ZUdiItemsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+274"/>
+        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+275"/>
         <source>During day time this might indicate a problem with your solar installation, contact your installer. Possible causes:</source>
         <translation>În timpul zilei, aceasta poate indica o problemă cu instalația solară; contactați instalatorul. Cauze posibile:</translation>
     </message>
@@ -38628,7 +38688,7 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>ZUdiItemsStandaloneInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+138"/>
+        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+146"/>
         <source>The inverter did not store the settings. The changes are applied but will be lost when it is powered off.</source>
         <translation>Invertorul nu a stocat setările. Modificările sunt aplicate, dar se vor pierde la oprirea acestuia.</translation>
     </message>
@@ -38831,7 +38891,7 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>ZUdiItemsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+359"/>
+        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+373"/>
         <source>On</source>
         <translation>Pornit</translation>
     </message>

@@ -135,7 +135,7 @@
 <context>
     <name>AlarmsAndErrorsBms</name>
     <message>
-        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+77"/>
+        <location filename="../../qml/compactbms/AlarmsAndErrorsBms.qml" line="+90"/>
         <source>Contact your dealer</source>
         <translation>Bayinizle iletişime geçin</translation>
     </message>
@@ -3574,42 +3574,42 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Düşük şarj durumu</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low voltage</source>
         <translation>Düşük gerilim</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High voltage</source>
         <translation>Yüksek gerilim</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Low starter voltage</source>
         <translation>Düşük marş gerilimi</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High starter voltage</source>
         <translation>Yüksek marş gerilimi</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>High temperature</source>
         <translation>Yüksek sıcaklık</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Low temperature</source>
         <translation>Düşük sıcaklık</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Mid voltage</source>
         <translation>Orta nokta gerilimi</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Fuse blown</source>
         <translation>Sigorta attı</translation>
     </message>
@@ -5034,7 +5034,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
         <source>Settings changed</source>
         <translation>Ayarlar değişti</translation>
     </message>
@@ -5166,12 +5166,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Ayarlar saklanırken invertör birkaç saniyeliğine kapanacak.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>Firmware file</source>
         <translation>Bellenim dosyası</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Device instance</source>
         <translation>Cihaz örneği</translation>
     </message>
@@ -6947,7 +6947,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>QPN etiketine göre filtrele</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+67"/>
         <source>My devices</source>
         <translation>Cihazlarım</translation>
     </message>
@@ -7381,12 +7381,12 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+345"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Yapılandırma değişikliği algılandı.&lt;br&gt;Veriler alınıyor</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+39"/>
         <source>Demo product locked.</source>
         <translation>Demo ürün kilitlendi.</translation>
     </message>
@@ -7468,7 +7468,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+108"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Ürün yanıt vermedi. Açık ve menzil içinde olduğunu kontrol edin, ardından tekrar deneyin.</translation>
     </message>
@@ -10102,6 +10102,29 @@ devam et</translation>
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <source>Save</source>
+        <translation>Kaydet</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Open</source>
+        <translation>Aç</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Replace file</source>
+        <translation>Dosyayı değiştir</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 zaten var. Değiştirmek istiyor musunuz?</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -10133,23 +10156,19 @@ devam et</translation>
     <name>FirmwareUpdateBusSettings</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+26"/>
+        <location line="+28"/>
         <source>Save settings</source>
         <translation>Ayarları kaydet</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-20"/>
         <source>Write config</source>
         <translation>Yapılandırmayı yaz</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Please select the settings file</source>
         <translation>Lütfen ayar dosyasını seçin</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Save settins</source>
-        <translation>Ayarları kaydet</translation>
     </message>
 </context>
 <context>
@@ -10163,7 +10182,7 @@ devam et</translation>
 <context>
     <name>FirmwareUpdateProgressPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+31"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -10189,7 +10208,7 @@ devam et</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+28"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Bu bellenim güncellemesi zorunludur; devam etmek için tamamlanması gerekir.</translation>
     </message>
@@ -10217,7 +10236,7 @@ devam et</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Sorun giderme ipuçları için kılavuza bakın.&lt;/a&gt;&lt;br&gt;Endişelenmeyin, ürününüzü kurtarmak her zaman mümkündür.&lt;br&gt;Yardım isterken hata kodunu belirttiğinizden emin olun.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+21"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ürün bellenimini geri yüklemek için güncellemeyi yeniden deneyin.&lt;/b&gt;</translation>
     </message>
@@ -13091,68 +13110,69 @@ devam et</translation>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+237"/>
+        <location line="+235"/>
         <source>Devices</source>
         <translation>Cihazlar</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-235"/>
         <location line="+5"/>
-        <location line="+236"/>
+        <location line="+234"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demo kitaplığı</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+245"/>
+        <location line="-272"/>
+        <location line="+243"/>
         <source>Orlin log converter</source>
         <translation>Orlin günlük dönüştürücü</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+249"/>
+        <location line="-242"/>
+        <location line="+206"/>
+        <location line="+41"/>
         <source>Open settings file</source>
         <translation>Ayar dosyasını aç</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-247"/>
         <location line="+5"/>
-        <location line="+248"/>
+        <location line="+246"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Toplu programlama</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-280"/>
         <location line="+6"/>
-        <location line="+251"/>
+        <location line="+249"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Ayarlar</translation>
     </message>
     <message>
-        <location line="-285"/>
+        <location line="-283"/>
         <location line="+5"/>
-        <location line="+255"/>
+        <location line="+253"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Yardım</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+265"/>
+        <location line="-284"/>
+        <location line="+263"/>
         <source>Devices list</source>
         <translation>Cihaz listesi</translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+272"/>
+        <location line="-262"/>
+        <location line="+270"/>
         <source>Settings files manager</source>
         <translation>Ayar dosyası yöneticisi</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-127"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Bu ayar dosyası birkaç ürünün ayarlarını içeriyor (%1). Demo cihaz yalnızca tek ürünlü bir dosyadan açılabilir.</translation>
     </message>
@@ -13172,7 +13192,7 @@ devam et</translation>
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+190"/>
         <source>Show onboarding</source>
         <translation>Tanıtımı göster</translation>
     </message>
@@ -14527,12 +14547,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+156"/>
+        <location line="+160"/>
         <source>Error</source>
         <translation>Hata</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-137"/>
         <source>Program products connected via a ZA.Vuravi cable</source>
         <translation>ZA.Vuravi kablosuyla bağlı ürünleri programla</translation>
     </message>
@@ -14552,7 +14572,12 @@ devam et</translation>
         <translation>Mevcut ürünler alınıyor</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>Open settings file</source>
+        <translation>Ayar dosyasını aç</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Wrong file</source>
         <translation>Yanlış dosya</translation>
     </message>
@@ -16009,19 +16034,19 @@ devam et</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+125"/>
+        <location line="+127"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+122"/>
+        <location line="-120"/>
+        <location line="+124"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+121"/>
+        <location line="-119"/>
+        <location line="+123"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
@@ -16300,7 +16325,17 @@ devam et</translation>
         <translation>Güncelleme devam ederken uygulamadan çıkmayın.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
+        <source>Waiting for the device to answer; the update keeps trying.</source>
+        <translation>Cihazın yanıtı bekleniyor; güncelleme denemeye devam ediyor.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The last try did not go through; the update is trying again.</source>
+        <translation>Son deneme başarılı olmadı; güncelleme yeniden deniyor.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Firmware update</source>
         <translation>Bellenim güncellemesi</translation>
     </message>
@@ -16310,7 +16345,7 @@ devam et</translation>
         <translation>Bellenim güncellemesi devam ediyor; işlem sırasında mevcut sayfadan çıkmayın veya uygulamayı kapatmayın.</translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+299"/>
         <source>The update ended without a result.</source>
         <translation>Güncelleme sonuçsuz bitti.</translation>
     </message>
@@ -16320,7 +16355,7 @@ devam et</translation>
         <translation>Güncelleme başlamadı.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+72"/>
         <source>Finishing update</source>
         <translation>Güncelleme tamamlanıyor</translation>
     </message>
@@ -16355,7 +16390,7 @@ devam et</translation>
         <translation>Bellenim şu sürüme güncellendi: %1</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+97"/>
         <source>Please wait</source>
         <translation>Lütfen bekleyin</translation>
     </message>
@@ -16422,7 +16457,7 @@ devam et</translation>
 <context>
     <name>PageFirmwareUpdateKxBus</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+59"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdateKxBus.qml" line="+61"/>
         <source>Result: </source>
         <translation>Sonuç: </translation>
     </message>
@@ -16447,7 +16482,7 @@ devam et</translation>
         <translation>Yeni bellenimin ayarları kaydedilen ayarlarla uyumsuz.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+117"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Ayar dosyası kaydedilemedi:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16457,7 +16492,7 @@ devam et</translation>
         <translation>Ayarlar otomatik olarak geri yüklenemedi.&lt;br&gt;&lt;br&gt;Ayar dosyası yüklenirken hata:&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+100"/>
         <source>Warning</source>
         <translation>Uyarı</translation>
     </message>
@@ -16530,16 +16565,17 @@ devam et</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Export to CSV</source>
         <translation>CSV&apos;ye aktar</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>The file could not be written.</source>
         <translation>Dosya yazılamadı.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Comma-Separated Values (*.csv)</source>
         <translation>Virgülle ayrılmış değerler (*.csv)</translation>
     </message>
@@ -17496,7 +17532,7 @@ devam et</translation>
         <translation>Ayrıntılı</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+128"/>
         <source>ZI.Var Smart Dongle is running in secondary mode because there is </source>
         <translation>ZI.Var Smart Dongle ikincil modda çalışıyor, çünkü </translation>
     </message>
@@ -18094,7 +18130,7 @@ devam et</translation>
         <translation>Ürününüz zaten en son bellenim sürümünü çalıştırıyor.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Firmware versions</source>
         <translation>Bellenim sürümleri</translation>
     </message>
@@ -18459,9 +18495,14 @@ devam et</translation>
         <translation>Veri</translation>
     </message>
     <message>
-        <location line="+489"/>
+        <location line="+496"/>
         <source>NQ Password</source>
         <translation>NQ parolası</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The gateway did not accept the password. Please try again.</source>
+        <translation>Ağ geçidi parolayı kabul etmedi. Lütfen tekrar deneyin.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -18803,7 +18844,7 @@ devam et</translation>
         <translation>Akü durumu</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Mode</source>
         <translation>Mod</translation>
     </message>
@@ -18818,7 +18859,7 @@ devam et</translation>
         <translation>Kapalı</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Charge Current cannot be determined.
 Please go to settings page and set the fuse type to view Charge Current.</source>
         <translation>Şarj akımı belirlenemiyor.
@@ -18914,24 +18955,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+133"/>
+        <location line="+135"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-128"/>
-        <location line="+129"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-118"/>
         <location line="+6"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+180"/>
         <source>Grid disconnection reason</source>
         <translation>Şebeke bağlantısı kesilme nedeni</translation>
     </message>
@@ -23550,7 +23591,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+126"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
         <source>Settings</source>
         <translation>Ayarlar</translation>
     </message>
@@ -23575,7 +23616,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Bu ürün uzak bağlantılar üzerinden ayarların görüntülenmesini veya değiştirilmesini desteklemiyor. &lt;br&gt;&lt;br&gt;Ayarlara erişmek için bir JD3-USB arayüzü kullanarak yerel olarak bağlanın.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+108"/>
         <source>JD3-USB required</source>
         <translation>JD3-USB gerekli</translation>
     </message>
@@ -29878,7 +29919,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+94"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
         <source>Settings</source>
         <translation>Ayarlar</translation>
     </message>
@@ -29894,11 +29935,14 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+8"/>
+        <location line="+337"/>
+        <location line="+10"/>
+        <location line="+10"/>
         <source>Service report</source>
         <translation>Servis raporu</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-356"/>
         <source>Create a service report to ask for support</source>
         <translation>Destek istemek için bir servis raporu oluşturun</translation>
     </message>
@@ -31383,7 +31427,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Bağlanılıyor</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
         <translation>PIN kodu girişi bekleniyor. Android bildirim alanında Bluetooth eşleştirme isteğine bakın (üst alandan aşağı kaydırın).</translation>
     </message>
@@ -34163,7 +34207,17 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SolarChargerHistoryExport</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
+        <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+48"/>
+        <source>Export to CSV</source>
+        <translation>CSV&apos;ye aktar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comma-Separated Values (*.csv)</source>
+        <translation>Virgülle ayrılmış değerler (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Export failed</source>
         <translation>Dışa aktarma başarısız</translation>
     </message>
@@ -36522,11 +36576,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <message>
         <location line="+10"/>
         <location line="+79"/>
+        <location line="+21"/>
         <source>Save settings to file</source>
         <translation>Ayarları dosyaya kaydet</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-90"/>
         <source>Share settings</source>
         <translation>Ayarları paylaş</translation>
     </message>
@@ -36564,6 +36619,11 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <location line="+1"/>
         <source>Name</source>
         <translation>Ad</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Open settings file</source>
+        <translation>Ayar dosyasını aç</translation>
     </message>
 </context>
 <context>
@@ -37753,27 +37813,27 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>ZUdiItemsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+223"/>
+        <location filename="../../qml/irradiancesensor/ZUdiItemsBrevan.qml" line="+224"/>
         <source>Low voltage</source>
         <translation>Düşük gerilim</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High voltage</source>
         <translation>Yüksek gerilim</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>High temperature</source>
         <translation>Yüksek sıcaklık</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Low temperature</source>
         <translation>Düşük sıcaklık</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Configuration incomplete</source>
         <translation>Yapılandırma eksik</translation>
     </message>
@@ -37943,7 +38003,7 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>ZUdiItemsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+208"/>
+        <location filename="../../qml/morrincharger/ZUdiItemsMorrinCharger.qml" line="+209"/>
         <source>Check if the V-sense connector is properly connected to the battery terminals.</source>
         <translation>V-sense konnektörünün akü terminallerine düzgün bağlandığını kontrol edin.</translation>
     </message>
@@ -38195,7 +38255,7 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Kısa devre</translation>
     </message>
@@ -38283,7 +38343,7 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>ZUdiItemsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+119"/>
+        <location filename="../../qml/compactbms/ZUdiItemsRezurOva.qml" line="+122"/>
         <source>Off</source>
         <translation>Kapalı</translation>
     </message>
@@ -38311,7 +38371,7 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>ZUdiItemsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+213"/>
+        <location filename="../../qml/accharger/ZUdiItemsSmartCharger.qml" line="+214"/>
         <source>For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary.</source>
         <translation>Lityum akülü ve BMS&apos;li sistemlerde bu yaygındır ve genellikle aküler tamamen şarj olduğu için BMS&apos;nin şarj cihazını devre dışı bıraktığı anlamına gelir. Şarj gerektiğinde otomatik olarak devam eder.</translation>
     </message>
@@ -38472,7 +38532,7 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>ZUdiItemsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+274"/>
+        <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+275"/>
         <source>During day time this might indicate a problem with your solar installation, contact your installer. Possible causes:</source>
         <translation>Gündüz saatlerinde bu, solar kurulumunuzla ilgili bir soruna işaret edebilir; kurulumcunuzla iletişime geçin. Olası nedenler:</translation>
     </message>
@@ -38626,7 +38686,7 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>ZUdiItemsStandaloneInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+138"/>
+        <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+146"/>
         <source>The inverter did not store the settings. The changes are applied but will be lost when it is powered off.</source>
         <translation>İnvertör ayarları saklamadı. Değişiklikler uygulandı, ancak invertör kapatıldığında kaybolacak.</translation>
     </message>
@@ -38829,7 +38889,7 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>ZUdiItemsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+359"/>
+        <location filename="../../qml/modularbms/ZUdiItemsTavokRezurOVA.qml" line="+373"/>
         <source>On</source>
         <translation>Açık</translation>
     </message>

@@ -4,14 +4,15 @@
 #include "transport/KxRegisterIds.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
 #include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
-#include <QtXml/QDomDocument>
 
 namespace {
 
@@ -29,25 +30,13 @@ bool readId(const QString& text, quint16& id)
     return true;
 }
 
-BupIds readIds(const QDomElement& parent, const QString& name)
-{
-    BupIds ids;
-    for (QDomElement e = parent.firstChildElement(name); !e.isNull();
-         e = e.nextSiblingElement(name)) {
-        quint16 id = 0;
-        if (readId(e.text(), id))
-            ids.append(id);
-    }
-    return ids;
-}
-
 // The document reader takes longer for each level the file nests, so a
-// deeply nested file would hold the reading thread for minutes. Counted with
-// the reader the document reader is built on, so its entities count too; it
-// stops at the first level too deep.
-bool nestsTooDeep(const QByteArray& bytes)
+// deeply nested file would hold the reading thread for minutes; it stops at
+// the first level too deep. Read from the device in pieces, as the file is.
+bool nestsTooDeep(QIODevice& device)
 {
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(&device);
+    xml.setNamespaceProcessing(false);
     int depth = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -64,13 +53,6 @@ QString idText(quint16 id)
     return QString::asprintf("0x%04X", unsigned(id));
 }
 
-template <typename V> void readVersion(const QDomElement& parent, const char* name, V& out)
-{
-    const QDomElement e = parent.firstChildElement(QString::fromLatin1(name));
-    if (!e.isNull())
-        out = V::parseVersion(e.text());
-}
-
 // Calls f(name, bound) for the six window bounds of a file or a block, by
 // their element names.
 template <typename Holder, typename F> void forEachWindow(Holder& h, F f)
@@ -83,9 +65,49 @@ template <typename Holder, typename F> void forEachWindow(Holder& h, F f)
     f("maxSdVersion", h.maxSdVersion);
 }
 
-template <typename Holder> void readWindows(const QDomElement& e, Holder& h)
+// What the file or a block says of itself: the text of the first child
+// element of each version name, and the ids of every id element, as the
+// document reader gives an element's text (its descendants' text joined).
+struct Fields
 {
-    forEachWindow(h, [&e](const char* name, auto& bound) { readVersion(e, name, bound); });
+    QHash<QString, QString> versions;
+    BupIds prodIds, groupIds;
+
+    // Takes the child element the reader stands on, to its end.
+    void take(QXmlStreamReader& xml)
+    {
+        const QString name = xml.name().toString();
+        const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        quint16 id = 0;
+        if (name == QLatin1String("productId") || name == QLatin1String("groupId")) {
+            if (readId(text, id))
+                (name == QLatin1String("productId") ? prodIds : groupIds).append(id);
+        } else if (!versions.contains(name)) {
+            versions.insert(name, text);
+        }
+    }
+    template <typename V> void version(const char* name, V& out) const
+    {
+        const auto it = versions.constFind(QString::fromLatin1(name));
+        if (it != versions.cend())
+            out = V::parseVersion(*it);
+    }
+};
+
+template <typename Holder> void readWindows(const Fields& fields, Holder& h)
+{
+    forEachWindow(h, [&fields](const char* name, auto& bound) { fields.version(name, bound); });
+}
+
+// The names whose text a file or block keeps: the versions it is read for.
+bool isVersionName(QStringView name)
+{
+    static const QStringList names = {
+        QStringLiteral("appVersion"),    QStringLiteral("minBlVersion"),
+        QStringLiteral("maxBlVersion"),  QStringLiteral("minAppVersion"),
+        QStringLiteral("maxAppVersion"), QStringLiteral("minSdVersion"),
+        QStringLiteral("maxSdVersion")};
+    return names.contains(name);
 }
 
 template <typename V> void writeVersion(QXmlStreamWriter& xml, const char* name, V version)
@@ -253,43 +275,93 @@ void BupFile::clearAll()
 
 void BupFile::fromBupData(const QByteArray& bytes)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    readBup(buffer);
+}
+
+void BupFile::readBup(QIODevice& device)
+{
     clearAll();
-    QDomDocument document;
-    if (nestsTooDeep(bytes) || !document.setContent(bytes)) {
+    // Read as it streams in: the image is decoded piece by piece and the
+    // document is never held whole, in any form.
+    if (nestsTooDeep(device) || !device.seek(0)) {
         setError(XmlError);
         return;
     }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("bup") ||
-        !root.hasAttribute(QStringLiteral("bupVersion"))) {
+    QXmlStreamReader xml(&device);
+    xml.setNamespaceProcessing(false);
+    Fields file;
+    QList<BupFileBlock*> blocks;
+    bool isBup = false;
+    QString bupVersion, minVersion;
+    bool hasBupVersion = false, hasMinVersion = false;
+    if (xml.readNextStartElement() && xml.name() == QLatin1String("bup")) {
+        isBup = true;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        hasBupVersion = attributes.hasAttribute(QStringLiteral("bupVersion"));
+        hasMinVersion = attributes.hasAttribute(QStringLiteral("minBupVersion"));
+        bupVersion = attributes.value(QStringLiteral("bupVersion")).toString();
+        minVersion = attributes.value(QStringLiteral("minBupVersion")).toString();
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("block")) {
+                if (isVersionName(xml.name()) || xml.name() == QLatin1String("productId") ||
+                    xml.name() == QLatin1String("groupId"))
+                    file.take(xml);
+                else
+                    xml.skipCurrentElement();
+                continue;
+            }
+            auto* block = new BupFileBlock(this);
+            blocks.append(block);
+            Fields fields;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("firmware"))
+                    block->firmware += QByteArray::fromBase64(
+                        xml.readElementText(QXmlStreamReader::IncludeChildElements).toLatin1());
+                else if (isVersionName(xml.name()) || xml.name() == QLatin1String("productId") ||
+                         xml.name() == QLatin1String("groupId"))
+                    fields.take(xml);
+                else
+                    xml.skipCurrentElement();
+            }
+            block->prodIds = fields.prodIds;
+            block->groupIds = fields.groupIds;
+            readWindows(fields, *block);
+        }
+    }
+    // The rest of the document must be sound too, as a document reader
+    // would have it.
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError()) {
+        qDeleteAll(blocks);
+        setError(XmlError);
+        return;
+    }
+    if (!isBup || !hasBupVersion) {
+        qDeleteAll(blocks);
         setError(FormatError);
         return;
     }
-    bupFormat = BupVersion3::parseVersion(root.attribute(QStringLiteral("bupVersion")));
+    bupFormat = BupVersion3::parseVersion(bupVersion);
     if (bupFormat.value > FormatVersion) {
+        qDeleteAll(blocks);
         setError(UnknownFormat);
         return;
     }
-    if (!root.hasAttribute(QStringLiteral("minBupVersion"))) {
+    if (!hasMinVersion) {
+        qDeleteAll(blocks);
         setError(FormatError);
         return;
     }
-    minBupVersion = BupVersion3::parseVersion(root.attribute(QStringLiteral("minBupVersion")));
-    readVersion(root, "appVersion", appVersion);
-    readWindows(root, *this);
-    prodIds = readIds(root, QStringLiteral("productId"));
-    groupIds = readIds(root, QStringLiteral("groupId"));
-    for (QDomElement e = root.firstChildElement(QStringLiteral("block")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("block"))) {
-        auto* block = new BupFileBlock(this);
-        block->prodIds = readIds(e, QStringLiteral("productId"));
-        block->groupIds = readIds(e, QStringLiteral("groupId"));
-        readWindows(e, *block);
-        for (QDomElement f = e.firstChildElement(QStringLiteral("firmware")); !f.isNull();
-             f = f.nextSiblingElement(QStringLiteral("firmware")))
-            block->firmware += QByteArray::fromBase64(f.text().toLatin1());
-        mBlocks.append(block);
-    }
+    minBupVersion = BupVersion3::parseVersion(minVersion);
+    file.version("appVersion", appVersion);
+    readWindows(file, *this);
+    prodIds = file.prodIds;
+    groupIds = file.groupIds;
+    mBlocks = blocks;
     emit appVersionChanged();
     emitWindowsChanged();
     emit prodIdsChanged();
@@ -335,6 +407,18 @@ void BupFile::fromFile(const QString& fileName)
         logE(BupModule, "Error opening file %s", fileName.toLocal8Bit().constData());
         clearAll();
         setError(ReadError);
+        return;
+    }
+    if (file.size() > MaxFileBytes) {
+        logE(BupModule, "File %s is larger than %d MiB, not read",
+             fileName.toLocal8Bit().constData(), int(MaxFileBytes >> 20));
+        clearAll();
+        setError(ReadError);
+        return;
+    }
+    if (fileName.endsWith(QLatin1String(".bup"), Qt::CaseInsensitive) && file.size() > 0) {
+        readBup(file);
+        setFileName(fileName);
         return;
     }
     const QByteArray content = file.readAll();

@@ -30,6 +30,8 @@ using BupIds = QList<quint16>;
 
 // One block of a .bup file: the windows and ids of the devices it is sent
 // to, and its image.
+class QIODevice;
+
 class BupFileBlock : public QObject
 {
     Q_OBJECT
@@ -82,6 +84,9 @@ public:
     static constexpr unsigned int FormatVersion = 0x010000;
     // Image bytes per "firmware" element: 160 characters of Base64.
     static constexpr int FirmwarePieceBytes = 120;
+    // Far above any real package (a device's image is at most a few MiB): a
+    // larger file is refused (ReadError) before it is read.
+    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
 
     explicit BupFile(QObject* parent = nullptr);
 
@@ -144,6 +149,7 @@ private:
     void setFileName(const QString& name);
     void emitWindowsChanged();
     void loadLegacy(const QString& baseName, const QByteArray& content);
+    void readBup(QIODevice& device);
 
     Error mError = NotLoaded;
     QString mFileName;

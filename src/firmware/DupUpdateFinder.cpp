@@ -18,7 +18,17 @@ void loadDup(const QString& path, kxdirect::Firmware& firmware)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot open");
-    firmware.set(file.readAll().toStdString());
+    const qint64 size = file.size();
+    if (size < 0 || size > DupUpdateFinder::MaxFileBytes) {
+        logW(DupufModule, "File %s is larger than %d MiB, not read", path.toLocal8Bit().constData(),
+             int(DupUpdateFinder::MaxFileBytes >> 20));
+        throw std::runtime_error("too large");
+    }
+    // Straight into the text the reader takes: one copy of the file fewer.
+    std::string text(std::size_t(size), '\0');
+    if (file.read(text.data(), size) != size)
+        throw std::runtime_error("cannot read");
+    firmware.set(text);
 }
 
 quint8 byte1(kx::AppVersion v)

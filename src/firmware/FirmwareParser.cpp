@@ -13,6 +13,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
 namespace {
@@ -30,6 +31,23 @@ QList<quint16> hexIdList(const QString& text)
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
         ids.append(hexId(part));
     return ids;
+}
+
+// A file names a product by a 16-bit id: a wider number names none, and cut
+// or counted as 0 it would list the file for another product. Text that is
+// no number counts 0, as before.
+std::optional<quint16> singleId(const QString& text, int base)
+{
+    bool ok = false;
+    const qulonglong value = text.trimmed().toULongLong(&ok, base);
+    if (!ok) {
+        // Digits too many for 64 bits are a wide number all the same.
+        static const QRegularExpression digits(QStringLiteral("^(0[xX])?[0-9A-Fa-f]+$"));
+        return digits.match(text.trimmed()).hasMatch() ? std::nullopt : std::optional<quint16>(0);
+    }
+    if (value > 0xFFFF)
+        return std::nullopt;
+    return quint16(value);
 }
 
 } // namespace
@@ -146,18 +164,20 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
     QList<quint16> productIds;
     switch (kind) {
     case Dup:
-        productIds = {quint16(ids.toUInt())};
-        break;
-    case Vff: {
-        // Decimal text; an id beyond 16 bits counts 0.
-        const uint id = ids.toString().toUInt();
-        productIds = {quint16(id <= 0xFFFF ? id : 0)};
+    case Vff:
+    case Xup:
+    case Evcs: {
+        // One id: decimal or "0x" hexadecimal text for .dup as its finder
+        // reads it, decimal for .vff, hexadecimal for the others.
+        const int base = kind == Dup ? 0 : kind == Vff ? 10 : 16;
+        const std::optional<quint16> id = singleId(ids.toString(), base);
+        if (!id) {
+            tcWarning(lcFirmwareParser) << "Product id beyond 16 bits in:" << path;
+            return std::nullopt;
+        }
+        productIds = {*id};
         break;
     }
-    case Xup:
-    case Evcs:
-        productIds = {hexId(ids.toString())};
-        break;
     default:
         productIds = hexIdList(ids.toString());
         if (productIds.isEmpty()) {

@@ -67,29 +67,44 @@ bool FirmwareRequest::requestReleaseNotes(const QString& appVersion)
     return true;
 }
 
+FirmwareRequest::ListReply FirmwareRequest::readList(const QByteArray& answer, const QString& key)
+{
+    ListReply reply;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return reply;
+    const QJsonObject object = document.object();
+    if (object.value(QStringLiteral("success")) != QJsonValue(true)) {
+        reply.result = ListReply::NotSuccessful;
+        reply.error = object.value(QStringLiteral("error")).toVariant().toString();
+        return reply;
+    }
+    reply.result = ListReply::List;
+    reply.hasList = object.contains(key);
+    reply.list = object.value(key).toArray();
+    return reply;
+}
+
 void FirmwareRequest::sendFirmware(const QByteArray& body, quint32 lastModified)
 {
     const bool sent = makeLastModifiedRequest(
         QStringLiteral("/firmwares"), body, QStringLiteral("GET"), lastModified,
         [this](const QByteArray& answer, quint32 stamp) {
             tcDebug(lcFirmwareRequest) << "Received response with lastModified:" << stamp;
-            QJsonParseError parseError;
-            const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
+            const ListReply reply = readList(answer, QStringLiteral("firmwares"));
             mInProgress = false;
-            if (parseError.error != QJsonParseError::NoError) {
+            if (reply.result == ListReply::NoJson) {
                 tcCritical(lcFirmwareRequest) << "Invalid JSON response";
                 emit errorOccurred(QStringLiteral("Invalid JSON response"));
                 return;
             }
-            const QJsonObject object = document.object();
-            if (object.value(QStringLiteral("success")) != QJsonValue(true)) {
-                tcWarning(lcFirmwareRequest)
-                    << "Request failed:"
-                    << object.value(QStringLiteral("error")).toVariant().toString();
+            if (reply.result == ListReply::NotSuccessful) {
+                tcWarning(lcFirmwareRequest) << "Request failed:" << reply.error;
                 emit errorOccurred(QStringLiteral("Request was not successful"));
                 return;
             }
-            const QJsonArray firmwares = object.value(QStringLiteral("firmwares")).toArray();
+            const QJsonArray& firmwares = reply.list;
             tcInfo(lcFirmwareRequest)
                 << "Successfully received" << firmwares.size() << "firmware entries";
             emit firmwareListReceived(firmwares, stamp);
@@ -116,25 +131,21 @@ void FirmwareRequest::sendReleaseNotes(const QByteArray& body)
         [this, where](const QByteArray& answer, quint32 stamp) {
             tcDebug(lcFirmwareRequest) << where << "Received response with lastModified:" << stamp;
             mInProgress = false;
-            QJsonParseError parseError;
-            const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
-            if (parseError.error != QJsonParseError::NoError) {
+            const ListReply reply = readList(answer, QStringLiteral("changelogs"));
+            if (reply.result == ListReply::NoJson) {
                 tcCritical(lcFirmwareRequest) << where << "Invalid JSON response";
                 return;
             }
-            const QJsonObject object = document.object();
-            if (object.value(QStringLiteral("success")) != QJsonValue(true)) {
-                tcWarning(lcFirmwareRequest)
-                    << where << "Request failed:"
-                    << object.value(QStringLiteral("error")).toVariant().toString();
+            if (reply.result == ListReply::NotSuccessful) {
+                tcWarning(lcFirmwareRequest) << where << "Request failed:" << reply.error;
                 return;
             }
-            if (!object.contains(QStringLiteral("changelogs"))) {
+            if (!reply.hasList) {
                 tcWarning(lcFirmwareRequest) << where << "Request failed:"
                                              << "No 'changelogs' field in response";
                 return;
             }
-            const QJsonArray notes = object.value(QStringLiteral("changelogs")).toArray();
+            const QJsonArray& notes = reply.list;
             if (notes.isEmpty()) {
                 tcWarning(lcFirmwareRequest) << where << "Request failed:"
                                              << "No changelogs entries in response";

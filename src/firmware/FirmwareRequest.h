@@ -45,6 +45,18 @@ public:
 
     static QByteArray requestBody(const QString& appVersion);
 
+    // What one of the portal's answers says: the list it carries under its
+    // key, or why it carries none.
+    struct ListReply
+    {
+        enum Result { List, NoJson, NotSuccessful };
+        Result result = NoJson;
+        QJsonArray list;
+        bool hasList = false; // the key is there
+        QString error;        // the portal's reason, when NotSuccessful
+    };
+    static ListReply readList(const QByteArray& answer, const QString& key);
+
 signals:
     void firmwareListReceived(QJsonArray firmwares, uint lastModified);
     void releaseNotesListReceived(QJsonArray releaseNotesList);

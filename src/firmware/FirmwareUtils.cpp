@@ -61,8 +61,12 @@ QString FirmwareUtils::numberToHex(quint32 value, int width)
 
 quint32 FirmwareUtils::feedNumber(const QJsonValue& value)
 {
-    if (value.isDouble())
-        return quint32(value.toDouble());
+    if (value.isDouble()) {
+        // A number the field cannot hold reads as none, as such a text does;
+        // converting it would be undefined.
+        const double number = value.toDouble();
+        return number > -1.0 && number < 4294967296.0 ? quint32(number) : 0;
+    }
     return value.toString().toUInt();
 }
 

@@ -131,17 +131,36 @@ void KxIfHttpUpdater::notify(const Message& message)
     passDown(message);
 }
 
-void KxIfHttpUpdater::networkStatus(DeviceInfo& info, const Message& message, bool viaWiFi)
+std::optional<QString> KxIfHttpUpdater::stationAddress(const QByteArray& payload, bool viaWiFi)
 {
-    const QByteArray payload(reinterpret_cast<const char*>(message.data),
-                             message.data ? message.length : 0);
     QDataStream stream(payload);
     const Cbor item(stream);
     const int length = viaWiFi ? WiFiStatusLength : EthernetStatusLength;
     if (item.kind() != Cbor::Array || item.toArray().size() < length)
-        return;
+        return std::nullopt;
     QString text = item.toArray().at(viaWiFi ? WiFiAddressIndex : EthernetAddressIndex).toString();
     text.remove(QChar(0));
+    return text;
+}
+
+std::optional<bool> KxIfHttpUpdater::stationAnswered(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    return isStationProductId(object.value(QLatin1String("pid")).toVariant().toString()) ||
+           !object.value(QLatin1String("sn")).toVariant().toString().isEmpty();
+}
+
+void KxIfHttpUpdater::networkStatus(DeviceInfo& info, const Message& message, bool viaWiFi)
+{
+    const QByteArray payload(reinterpret_cast<const char*>(message.data),
+                             message.data ? message.length : 0);
+    const std::optional<QString> address = stationAddress(payload, viaWiFi);
+    if (!address)
+        return;
+    const QString& text = *address;
     QString& stored = viaWiFi ? info.wifiAddress : info.ethernetAddress;
     bool& reachable = viaWiFi ? info.reachableViaWiFi : info.reachableViaEthernet;
     if (!text.isEmpty() && text != stored) {
@@ -329,13 +348,10 @@ void KxIfHttpUpdater::probeAnswered(QNetworkReply* reply, bool viaWiFi)
 {
     if (reply->error() != QNetworkReply::NoError)
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
-    if (!document.isObject())
+    const std::optional<bool> answered = stationAnswered(reply->readAll());
+    if (!answered)
         return;
-    const QJsonObject object = document.object();
-    const bool reachable =
-        isStationProductId(object.value(QLatin1String("pid")).toVariant().toString()) ||
-        !object.value(QLatin1String("sn")).toVariant().toString().isEmpty();
+    const bool reachable = *answered;
     tcDebug(lcHttpUploadStation) << "HTTP service via" << networkName(viaWiFi) << ":"
                                  << (reachable ? "Reachable" : "Not reachable");
     if (viaWiFi)

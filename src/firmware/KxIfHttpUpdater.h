@@ -13,6 +13,7 @@
 #include <QtNetwork/QNetworkAccessManager>
 
 #include <memory>
+#include <optional>
 
 class HttpUpdater;
 class QNetworkReply;
@@ -78,6 +79,14 @@ public:
     void notify(const KxIf::CtrlMessage& message) override;
 
     void setUpdateContent(const KxIf::Address& address, const QByteArray& content);
+
+    // The station's address on one network, from the payload of its status
+    // register (empty while it has none); nothing when the payload is no
+    // such status.
+    static std::optional<QString> stationAddress(const QByteArray& payload, bool viaWiFi);
+    // Whether the body of a probe's answer comes from a station's server;
+    // nothing when the body is no JSON object, which tells neither way.
+    static std::optional<bool> stationAnswered(const QByteArray& body);
 
     bool httpServiceCanBeReachedViaWiFi() const;
     bool httpServiceCanBeReachedViaEthernet() const;

@@ -9,9 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <optional>
-#include <sstream>
 
 namespace pt = boost::property_tree;
 
@@ -64,22 +63,66 @@ quint8 strictInstance(const pt::ptree& blob)
     return value && *value < NoInstance ? quint8(*value) : NoInstance;
 }
 
+// The text of a child element, without copying it (a firmware text is most
+// of the file); null when the element is missing.
+const std::string* childText(const pt::ptree& tree, const char* path)
+{
+    const auto child = tree.get_child_optional(path);
+    return child ? &child->data() : nullptr;
+}
+
 // Trailing padding may be left out; a lone character after the last group
 // of four cannot make a byte and marks the text broken.
-bool decodeBase64(const std::string& s, std::vector<quint8>& out)
+std::optional<QByteArray> decodeBase64(const std::string* s)
 {
-    const QByteArray text = QByteArray::fromStdString(s);
+    if (!s)
+        return QByteArray();
+    const QByteArray text = QByteArray::fromRawData(s->data(), qsizetype(s->size()));
     qsizetype digits = text.size();
     while (digits > 0 && text.at(digits - 1) == '=')
         --digits;
     if (digits % 4 == 1)
-        return false;
-    const auto result =
-        QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+        return std::nullopt;
+    auto result = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
-        return false;
-    out.assign(result.decoded.cbegin(), result.decoded.cend());
-    return true;
+        return std::nullopt;
+    return std::move(result.decoded);
+}
+
+namespace rx = pt::detail::rapidxml;
+
+// The property tree's own conversion of a parsed node, except that a text
+// goes into its element at once: built as a temporary first, the largest
+// text (the image) would be held three times over for a moment.
+void addNode(const rx::xml_node<char>* node, pt::ptree& parent)
+{
+    switch (node->type()) {
+    case rx::node_element: {
+        pt::ptree& element = parent.push_back({node->name(), pt::ptree()})->second;
+        if (node->first_attribute()) {
+            pt::ptree& attributes =
+                element.push_back({pt::xml_parser::xmlattr<std::string>(), pt::ptree()})->second;
+            for (const rx::xml_attribute<char>* a = node->first_attribute(); a;
+                 a = a->next_attribute())
+                attributes.push_back(
+                    {a->name(), pt::ptree(std::string(a->value(), a->value_size()))});
+        }
+        for (const rx::xml_node<char>* child = node->first_node(); child;
+             child = child->next_sibling())
+            addNode(child, element);
+        break;
+    }
+    case rx::node_data:
+    case rx::node_cdata:
+        parent.data().append(node->value(), node->value_size());
+        break;
+    case rx::node_comment:
+        parent.push_back({pt::xml_parser::xmlcomment<std::string>(),
+                          pt::ptree(std::string(node->value(), node->value_size()))});
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -137,22 +180,67 @@ XupVersion XupFile::version()
     return XupVersion::parseVersion("1.0.0");
 }
 
+Xup::Result XupFile::tooLarge()
+{
+    return {Xup::NotXml, "file larger than " + std::to_string(MaxFileBytes >> 20) + " MiB"};
+}
+
 Xup::Result XupFile::readTree(std::istream& stream)
 {
-    const std::string text{std::istreambuf_iterator<char>(stream),
-                           std::istreambuf_iterator<char>()};
+    // The size first where the stream knows it: read in one piece, the text
+    // costs its own size and no more, and a file too large is refused
+    // before it is read.
+    std::string text;
+    const std::istream::pos_type start = stream.tellg();
+    if (start != std::istream::pos_type(-1) && stream.seekg(0, std::ios::end)) {
+        const std::streamoff size = stream.tellg() - start;
+        stream.seekg(start);
+        if (size < 0 || std::size_t(size) > MaxFileBytes)
+            return tooLarge();
+        text.resize(std::size_t(size));
+        stream.read(text.data(), size);
+        text.resize(std::size_t(stream.gcount()));
+    } else {
+        stream.clear();
+        // A buffer in memory tells what it holds even where it cannot seek.
+        const std::streamsize held = stream.rdbuf() ? stream.rdbuf()->in_avail() : 0;
+        if (held > 0 && std::size_t(held) > MaxFileBytes)
+            return tooLarge();
+        if (held > 0)
+            text.reserve(std::size_t(held));
+        char chunk[65536];
+        while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) {
+            if (text.size() + std::size_t(stream.gcount()) > MaxFileBytes)
+                return tooLarge();
+            text.append(chunk, std::size_t(stream.gcount()));
+        }
+    }
+    return fromText(std::move(text));
+}
+
+Xup::Result XupFile::fromText(std::string text)
+{
+    if (text.size() > MaxFileBytes)
+        return tooLarge();
     if (kxdirect::xmlNestsDeeperThan(text))
         return {Xup::NotXml,
                 "elements nested deeper than " + std::to_string(kxdirect::MaxXmlDepth) + " levels"};
+    // As the property tree's own XML reader does, but on the text in place:
+    // that reader copies the whole file once more before it parses.
     pt::ptree fresh;
     try {
-        std::istringstream input(text);
-        pt::read_xml(input, fresh, pt::xml_parser::trim_whitespace);
-    } catch (const pt::xml_parser_error& e) {
-        return {Xup::NotXml, e.message()};
+        rx::xml_document<char> document;
+        document.parse<rx::parse_normalize_whitespace | rx::parse_trim_whitespace |
+                       rx::parse_comment_nodes>(text.data());
+        for (rx::xml_node<char>* child = document.first_node(); child;
+             child = child->next_sibling())
+            addNode(child, fresh);
+    } catch (const rx::parse_error& e) {
+        return {Xup::NotXml, e.what()};
     } catch (const std::exception&) {
         return {Xup::NotXml, {}};
     }
+    std::string().swap(text);
     tree.swap(fresh);
     return verify();
 }
@@ -184,8 +272,11 @@ quint16 XupFile::getProductId() const
 {
     const std::string id = treeText(tree, "xup.productId");
     if (id.empty())
-        return 0xFFFF;
-    return quint16(hexPrefix(id));
+        return KxReg::UnknownProductId;
+    // Product ids are 16 bits: a wider number names no product, where cut
+    // it would name another one (0x1A042 would pass for 0xA042).
+    const unsigned long number = hexPrefix(id);
+    return number < KxReg::UnknownProductId ? quint16(number) : KxReg::UnknownProductId;
 }
 
 XupVersion XupFile::getFwVersion() const
@@ -225,27 +316,48 @@ std::vector<quint8> XupFile::getInstances() const
     return instances;
 }
 
-std::vector<XupFile::Block> XupFile::getFwBlocks(quint8 instance, quint16 maxBlockSize) const
+bool XupFile::forEachFirmware(quint8 instance,
+                              const std::function<void(const QByteArray&, size_t)>& take) const
 {
-    std::vector<Block> blocks;
     const auto root = tree.get_child_optional("xup");
-    if (!root || maxBlockSize == 0)
-        return blocks;
-    std::vector<quint8> bytes;
+    if (!root)
+        return true;
     for (const auto& [name, blob] : *root) {
         if (name != "blob" || strictInstance(blob) != instance)
             continue;
         const auto length = strictDecimal(treeText(blob, "blockLength"), 0xFFFF);
         if (!length || *length == 0)
             continue;
-        if (!decodeBase64(treeText(blob, "firmware"), bytes))
-            return {};
-        const size_t step = std::min<size_t>(size_t(*length), maxBlockSize);
-        for (size_t at = 0; at < bytes.size(); at += step)
-            blocks.emplace_back(bytes.begin() + at,
-                                bytes.begin() + std::min(bytes.size(), at + step));
+        const std::optional<QByteArray> bytes = decodeBase64(childText(blob, "firmware"));
+        if (!bytes)
+            return false;
+        take(*bytes, size_t(*length));
     }
-    return blocks;
+    return true;
+}
+
+std::vector<XupFile::Block> XupFile::getFwBlocks(quint8 instance, quint16 maxBlockSize) const
+{
+    std::vector<Block> blocks;
+    if (maxBlockSize == 0)
+        return blocks;
+    const bool sound = forEachFirmware(instance, [&](const QByteArray& bytes, size_t length) {
+        const auto* data = reinterpret_cast<const quint8*>(bytes.constData());
+        const size_t size = size_t(bytes.size());
+        const size_t step = std::min<size_t>(length, maxBlockSize);
+        for (size_t at = 0; at < size; at += step)
+            blocks.emplace_back(data + at, data + std::min(size, at + step));
+    });
+    return sound ? blocks : std::vector<Block>();
+}
+
+bool XupFile::hasFirmware(quint8 instance) const
+{
+    // As getFwBlocks() would find it, without cutting the image into blocks.
+    bool found = false;
+    const bool sound = forEachFirmware(
+        instance, [&found](const QByteArray& bytes, size_t) { found = found || !bytes.isEmpty(); });
+    return sound && found;
 }
 
 std::vector<quint32> XupFile::getKxDirectBaudRates() const
@@ -283,7 +395,7 @@ Xup::Result XupFile::verify() const
     for (const quint8 instance : instances) {
         if (getFwVersion(instance).value == XupVersion::None)
             return {Xup::NoInstanceVersion, "instance: " + Xup::to_string(instance)};
-        if (getFwBlocks(instance, 0xFFFF).empty())
+        if (!hasFirmware(instance))
             return {Xup::NoInstanceFirmware, "instance: " + Xup::to_string(instance)};
     }
     if (instances.empty())

@@ -4,8 +4,11 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>
 
+#include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -38,12 +41,21 @@ public:
 
     static XupVersion version();
 
+    // Far above any real .xup (a device's images are a few hundred KiB of
+    // base64): a larger one is refused before it is read whole.
+    static constexpr std::size_t MaxFileBytes = std::size_t(64) << 20;
+
     Xup::Result fromStream(std::istream& stream);
     Xup::Result fromFile(const std::string& path);
+    // The document's text, parsed in place.
+    Xup::Result fromText(std::string text);
+    // The refusal of a file over MaxFileBytes.
+    static Xup::Result tooLarge();
     Xup::Result verify() const;
 
     std::string getFormatVersion() const;
     std::string getMinUpdVersion() const;
+    // 0xFFFF (none) when missing or beyond 16 bits; verify() refuses both.
     quint16 getProductId() const;
     XupVersion getFwVersion() const;
     XupVersion getFwVersion(quint8 instance) const;
@@ -58,4 +70,10 @@ public:
 
 private:
     Xup::Result readTree(std::istream& stream);
+    // True when getFwBlocks(instance, ...) would give blocks.
+    bool hasFirmware(quint8 instance) const;
+    // Each firmware of the instance's blobs decoded, with its block length;
+    // false at the first that is no sound base64.
+    bool forEachFirmware(quint8 instance,
+                         const std::function<void(const QByteArray&, size_t)>& take) const;
 };

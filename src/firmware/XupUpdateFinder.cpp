@@ -1,7 +1,6 @@
 #include "firmware/XupUpdateFinder.h"
 
 #include "platform/logcore/KxLog.h"
-#include "transport/kxdirect/engine/MemBufferStream.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMutexLocker>
@@ -18,21 +17,23 @@ bool isRelease(quint32 version)
     return third == 0xFF || third == 0;
 }
 
-bool readBytes(const QString& path, QByteArray& bytes)
+// The file read straight into the text the reader parses in place (a path
+// on disk or in the resources): one copy of the file, and none of a file
+// too large to be a .xup.
+Xup::Result readFileText(const QString& path, XupFile& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
         logE(XupufQtModule, "Unable to open file %s", path.toLocal8Bit().constData());
-        return false;
+        return {Xup::NotXml, "cannot open " + path.toStdString()};
     }
-    bytes = file.readAll();
-    return true;
-}
-
-Xup::Result parse(const QByteArray& bytes, XupFile& file)
-{
-    MemBufferStream stream(bytes.constData(), bytes.constData() + bytes.size());
-    return file.fromStream(stream);
+    const qint64 size = source.size();
+    if (size < 0 || quint64(size) > XupFile::MaxFileBytes)
+        return XupFile::tooLarge();
+    std::string text(std::size_t(size), '\0');
+    if (source.read(text.data(), size) != size)
+        return {Xup::NotXml, "cannot read " + path.toStdString()};
+    return file.fromText(std::move(text));
 }
 
 } // namespace
@@ -87,11 +88,8 @@ XupUpdateFinder::XupFileInfo XupUpdateFinder_Qt::readFile(const QString& fileNam
 {
     XupFileInfo info;
     info.fileName = fileName.toStdString();
-    QByteArray bytes;
-    if (!readBytes(fileName, bytes))
-        return info;
     XupFile file;
-    const Xup::Result result = parse(bytes, file);
+    const Xup::Result result = readFileText(fileName, file);
     if (!result.ok()) {
         logW(XupufQtModule, "Error reading xup file %s: %s", fileName.toLocal8Bit().constData(),
              result.str().c_str());
@@ -138,8 +136,5 @@ QVariantMap XupUpdateFinder_Qt::firmwareInfo(QString fileName)
 
 Xup::Result XupUpdateFinder_Qt::loadFile(const std::string& path, XupFile& file) const
 {
-    QByteArray bytes;
-    if (!readBytes(QString::fromStdString(path), bytes))
-        return {Xup::NotXml, {}};
-    return parse(bytes, file);
+    return readFileText(QString::fromStdString(path), file);
 }

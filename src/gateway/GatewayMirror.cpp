@@ -171,6 +171,8 @@ void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
     if (!split.valid)
         return;
     KxMqttDevice* child = mChildrenByTopic.value(split.prefix);
+    if (child)
+        keepLateValue(*child, split.prefix, split.path, payload);
     if (!child) {
         if (!mDiscovery->hasCollected(split.prefix)) {
             tcDebug(lcKxGateway) << "New service found, triggering device discovery"
@@ -194,6 +196,9 @@ void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
         notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
         return;
     }
+    const QVariant value = GatewayTopics::payloadValue(payload, QLatin1String("value"));
+    if (split.path == QLatin1String("CustomName"))
+        setCustomName(*child, value.toString());
     if (!child->rootItem) {
         tcDebug(lcKxGateway) << "No root item for" << split.prefix;
         return;
@@ -203,10 +208,45 @@ void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
         tcDebug(lcKxGateway) << "Item not found:" << split.path;
         return;
     }
-    const QVariant value = GatewayTopics::payloadValue(payload, QLatin1String("value"));
     item->produceValue(value, KxQItem::Synchronized);
-    if (split.path == QLatin1String("CustomName"))
-        child->customName = value.toString();
+}
+
+void GatewayMirror::keepLateValue(const KxMqttDevice& child, const QString& prefix,
+                                  const QString& path, const QByteArray& payload)
+{
+    // While a collection is open the discovery keeps the value itself.
+    if (mDiscovery->running() || !mDiscovery->hasCollected(prefix) ||
+        !mDiscovery->store(prefix, path, payload))
+        return;
+    // A collection that ended early (the gateway paused, or the quiet time
+    // passed while this thread was busy) can make a child of a service
+    // before it names its connection: the register commands would then go
+    // to a connection the gateway does not know. Its name, when it comes,
+    // makes the child the one the gateway lists.
+    Values values = mDiscovery->services().value(prefix);
+    const QString connectionId = connectionIdOf(prefix, values);
+    values.insert(QStringLiteral("connectionId"), connectionId);
+    const auto connection = connectionOf(values);
+    if (connectionId == child.connectionId && connection.first == child.connectionType &&
+        connection.second == child.connectionAddress)
+        return;
+    tcDebug(lcKxGateway) << "Child now names its connection, triggering device discovery" << prefix
+                         << connectionId;
+    startChildDeviceDiscovery(false);
+}
+
+void GatewayMirror::setCustomName(KxMqttDevice& child, const QString& name)
+{
+    if (child.customName == name)
+        return;
+    child.customName = name;
+    // The hub reads a register-linked child's name once, from the record:
+    // a name that comes after the collection is told to it.
+    if (child.hasKxregLink) {
+        const QByteArray text = name.toUtf8();
+        notifyRegister(child.deviceId, KxReg::Description,
+                       reinterpret_cast<const quint8*>(text.constData()), int(text.size()));
+    }
 }
 
 void GatewayMirror::fullPublishRequest(bool full)
@@ -309,6 +349,18 @@ bool GatewayMirror::isChildService(const QString& prefix, const Values& values)
            isExceptionProductId(number(values, "ProductId"));
 }
 
+QString GatewayMirror::connectionIdOf(const QString& prefix, const Values& values)
+{
+    const QString serviceName = text(values, "ServiceName");
+    const QString connection = text(values, "Connection");
+    if (!serviceName.isEmpty())
+        return serviceName + QStringLiteral("/Devices/0");
+    if (GatewayTopics::section(prefix, 2, 3) == QLatin1String("kxbus") && !connection.isEmpty())
+        return QStringLiteral("com.duraraverodiz.kxbus.") +
+               QString(connection).remove(QStringLiteral("/dev/"));
+    return GatewayTopics::section(prefix, 2, 4);
+}
+
 QPair<QString, QString> GatewayMirror::connectionOf(const Values& values)
 {
     const QString connectionId = text(values, "connectionId");
@@ -362,18 +414,7 @@ void GatewayMirror::processDiscoveredChildren()
     for (auto it = services.cbegin(); it != services.cend(); ++it, ++index) {
         const QString& prefix = it.key();
         const Values& collected = it.value();
-        const QString serviceType = GatewayTopics::section(prefix, 2, 3);
-        QString connectionId;
-        const QString serviceName = text(collected, "ServiceName");
-        const QString connection = text(collected, "Connection");
-        if (!serviceName.isEmpty())
-            connectionId = serviceName + QStringLiteral("/Devices/0");
-        else if (serviceType == QLatin1String("kxbus") && !connection.isEmpty())
-            connectionId = QStringLiteral("com.duraraverodiz.kxbus.") +
-                           QString(connection).remove(QStringLiteral("/dev/"));
-        else
-            connectionId = GatewayTopics::section(prefix, 2, 4);
-
+        const QString connectionId = connectionIdOf(prefix, collected);
         if (!isChildService(prefix, collected)) {
             tcDebug(lcKxGateway) << "Skipping product:" << connectionId;
             continue;
@@ -440,7 +481,13 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
     child->customName = text(values, "CustomName");
     child->modelName = text(values, "ModelName");
     child->connectionId = connectionId;
-    child->topicPrefix = text(values, "topicPrefix");
+    const QString topicPrefix = text(values, "topicPrefix");
+    if (!isNew && child->topicPrefix != topicPrefix) {
+        if (mChildrenByTopic.value(child->topicPrefix) == child)
+            mChildrenByTopic.remove(child->topicPrefix);
+        mChildrenByTopic.insert(topicPrefix, child);
+    }
+    child->topicPrefix = topicPrefix;
     const auto connection = connectionOf(values);
     child->connectionType = connection.first;
     child->connectionAddress = connection.second;
@@ -479,7 +526,10 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
 
 void GatewayMirror::removeChild(KxMqttDevice* child)
 {
-    mChildrenByTopic.remove(child->topicPrefix);
+    // A service that names another connection now has a new record under
+    // the same topics, made before this one goes.
+    if (mChildrenByTopic.value(child->topicPrefix) == child)
+        mChildrenByTopic.remove(child->topicPrefix);
     mHeldReads.drop(child->deviceId);
     mHost->unregisterDeviceId(child->deviceId);
     sendCtrl(child->deviceId, KxIf::CtrlMessage::Removed, false);

@@ -102,6 +102,9 @@ public:
     static bool isExceptionProductId(int productId);
     // Whether the collected values of the service at `prefix` make a child.
     static bool isChildService(const QString& prefix, const Values& values);
+    // The connection a collected service names: its service name, a bus
+    // service's port, or else its service type and instance.
+    static QString connectionIdOf(const QString& prefix, const Values& values);
     // How a child is reached behind the gateway: type and address.
     static QPair<QString, QString> connectionOf(const Values& values);
     static constexpr int kDiscoveryWaitMs = 5000;
@@ -121,6 +124,12 @@ signals:
 
 private:
     void mirrorValue(const QByteArray& payload, const QString& topic);
+    // A value of interest of a child that came after its collection: kept
+    // with the collection, and another attempt started when it names
+    // another connection than the child's.
+    void keepLateValue(const KxMqttDevice& child, const QString& prefix, const QString& path,
+                       const QByteArray& payload);
+    void setCustomName(KxMqttDevice& child, const QString& name);
     // The path of `uid` below the child's service, or empty when `uid` is
     // not an item below it.
     static QString childPath(const KxMqttDevice& child, const QString& uid);

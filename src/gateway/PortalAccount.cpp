@@ -191,9 +191,9 @@ void PortalAccount::onCreateAccessTokenFinished(QNetworkReply* reply)
         return;
     }
     // The body holds the access token: it is not logged.
-    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+    const TokenReply answer = readTokenReply(reply->readAll());
     mRequests->completed(reply);
-    const QString token = jsonText(object, kKeyToken);
+    const QString& token = answer.token;
     if (token.isEmpty() || candidate.isEmpty()) {
         qCDebug(lcKxGateway).noquote()
             << PortalRequests::kLogTag << "onCreateQpnAccessTokenFinished"
@@ -208,7 +208,7 @@ void PortalAccount::onCreateAccessTokenFinished(QNetworkReply* reply)
     const QMap<QString, QString> previous = mAccount;
     mAccount = candidate;
     mAccount.insert(QLatin1String(kAccountAccessToken), token);
-    mAccount.insert(QLatin1String(kAccountTokenId), jsonText(object, kKeyTokenId));
+    mAccount.insert(QLatin1String(kAccountTokenId), answer.tokenId);
     mKeychain.writeKeyBinary(QLatin1String(kKeychainAccount), packAccount(mAccount));
     mSignedIn = true;
     emit signInStatusChanged(true);
@@ -220,6 +220,12 @@ void PortalAccount::onCreateAccessTokenFinished(QNetworkReply* reply)
         revokeAccessToken(ok ? previousUser : 0, previous.value(QLatin1String(kAccountTokenId)),
                           previousToken, &PortalAccount::onRevokeSupersededFinished);
     }
+}
+
+PortalAccount::TokenReply PortalAccount::readTokenReply(const QByteArray& body)
+{
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    return {jsonText(object, kKeyToken), jsonText(object, kKeyTokenId)};
 }
 
 void PortalAccount::revokeAccessToken(int idUser, const QString& tokenId, const QString& token,
@@ -262,7 +268,7 @@ void PortalAccount::onJwtCreated(QNetworkReply* reply)
         QTimer::singleShot(kJwtRetryMs, Qt::CoarseTimer, this, &PortalAccount::createJwt);
         return;
     }
-    mJwt = jsonText(QJsonDocument::fromJson(reply->readAll()).object(), kKeyToken);
+    mJwt = readTokenReply(reply->readAll()).token;
     mRequests->completed(reply);
     emit jwtChanged();
 }

@@ -50,6 +50,14 @@ public:
     static QString generateTokenName();
     static QByteArray packAccount(const QMap<QString, QString>& account);
     static QMap<QString, QString> unpackAccount(const QByteArray& blob);
+    // What the portal's answer to a token request carries; an empty text
+    // for what it lacks.
+    struct TokenReply
+    {
+        QString token;
+        QString tokenId;
+    };
+    static TokenReply readTokenReply(const QByteArray& body);
     void createJwt();
     // Drops the JWT of the account that was signed in.
     void clearJwt();

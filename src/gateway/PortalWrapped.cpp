@@ -60,9 +60,8 @@ void PortalWrapped::fetch()
                                            << PortalRequests::errorName(error) << errorText;
             return;
         }
-        QJsonObject object = QJsonDocument::fromJson(body).object();
-        if (status == 202 || object.value(QLatin1String("error_code")).toString() ==
-                                 QLatin1String("wrapped_pending")) {
+        const Summary summary = readSummary(status, body);
+        if (summary.pending) {
             if (mRetries >= kRetries) {
                 qCDebug(lcKxGateway).noquote()
                     << PortalRequests::kLogTag << "Wrapped still pending, no more retries";
@@ -74,16 +73,27 @@ void PortalWrapped::fetch()
             mRetry->start();
             return;
         }
-        if (object.value(QLatin1String("records")).isObject())
-            object = object.value(QLatin1String("records")).toObject();
-        const int year = object.value(QLatin1String("year")).toVariant().toInt();
-        const bool fleet =
-            object.value(QLatin1String("audience")).toString() == QLatin1String("fleet");
         qCDebug(lcKxGateway).noquote()
-            << PortalRequests::kLogTag << "Wrapped year" << year << "fleet" << fleet << "dismissed"
-            << mSettings.value(dismissedKey(year), false).toBool();
-        setAvailableYear(fleet ? year : 0);
+            << PortalRequests::kLogTag << "Wrapped year" << summary.year << "fleet" << summary.fleet
+            << "dismissed" << mSettings.value(dismissedKey(summary.year), false).toBool();
+        setAvailableYear(summary.fleet ? summary.year : 0);
     });
+}
+
+PortalWrapped::Summary PortalWrapped::readSummary(int status, const QByteArray& body)
+{
+    Summary summary;
+    QJsonObject object = QJsonDocument::fromJson(body).object();
+    if (status == 202 ||
+        object.value(QLatin1String("error_code")).toString() == QLatin1String("wrapped_pending")) {
+        summary.pending = true;
+        return summary;
+    }
+    if (object.value(QLatin1String("records")).isObject())
+        object = object.value(QLatin1String("records")).toObject();
+    summary.year = object.value(QLatin1String("year")).toVariant().toInt();
+    summary.fleet = object.value(QLatin1String("audience")).toString() == QLatin1String("fleet");
+    return summary;
 }
 
 void PortalWrapped::resetFetch()

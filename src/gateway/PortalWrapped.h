@@ -31,6 +31,15 @@ public:
     void dismiss();
     void undoDismiss();
     static QString dismissedKey(int year);
+    // What the portal's answer to the summary request says: still being
+    // prepared, or the summary's year and whether it is one for a fleet.
+    struct Summary
+    {
+        bool pending = false;
+        int year = 0;
+        bool fleet = false;
+    };
+    static Summary readSummary(int status, const QByteArray& body);
 
 signals:
     void yearChanged();

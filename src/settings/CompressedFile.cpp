@@ -1,5 +1,6 @@
 #include "settings/CompressedFile.h"
 
+#include "settings/DialogFiles.h"
 #include "settings/SettingsLog.h"
 
 #include <QtCore/QDir>
@@ -52,7 +53,8 @@ QByteArray unpack(const QByteArray& bytes)
 
 bool writeFile(const QByteArray& bytes, const QUrl& url)
 {
-    const QString path = url.toLocalFile();
+    // A page may hand on a dialog's answer as it came: a plain path too.
+    const QString path = DialogFiles::localPath(url);
     if (path.isEmpty()) {
         tcDebug(lcFileManager) << "Not possible to write file:" << url.toString();
         return false;
@@ -88,7 +90,7 @@ bool writeCompressedFile(const QByteArray& content, const QUrl& url)
 
 QByteArray readFile(const QUrl& url)
 {
-    QFile file(url.toLocalFile());
+    QFile file(DialogFiles::localPath(url));
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     const QByteArray bytes = file.readAll();

@@ -7,7 +7,7 @@
 // length (32-bit big-endian) and a zlib stream of the content. Saved settings
 // files and trend backups are written in it; reading passes any file without
 // the magic through unchanged, so the built-in plain JSON files read the same
-// way. All paths come from local-file URLs.
+// way. Paths come as local-file URLs or as URLs of a plain absolute path.
 namespace CompressedFile {
 
 inline constexpr char kMagic[] = "TCCFH";

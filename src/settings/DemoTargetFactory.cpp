@@ -4,6 +4,7 @@
 #include "platform/kxqitems/KxQItemLocal.h"
 #include "platform/kxqitems/KxQItemProducer.h"
 #include "registers/service/KxServiceType.h"
+#include "settings/RestoreValues.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
 #include "settings/SettingsManager.h"
@@ -16,6 +17,11 @@ namespace {
 // Files written before this application version (6.30) are not understood.
 constexpr int kOldestFileVersion = 0x0630FE;
 
+// The battery pages read a demo's battery type 255 as the user-defined type
+// (a live device's type without a value counts as that too); shown as no
+// value, a demo would lock the charge rows that a user-defined type opens.
+const QString kBatteryTypePath = QStringLiteral("/Settings/BatteryType");
+
 } // namespace
 
 DemoTargetFactory::DemoTargetFactory(KxQItem* root, const QHash<uint, QString>& templates,
@@ -26,7 +32,12 @@ DemoTargetFactory::DemoTargetFactory(KxQItem* root, const QHash<uint, QString>& 
 
 QVariant DemoTargetFactory::itemValue(const QString& path, const QVariant& value) const
 {
-    if (!mItemTypes.value(path).contains(QLatin1String("bytearray")))
+    const QString type = mItemTypes.value(path);
+    // A setting the device had no value for shows as not available, as the
+    // device itself would show it.
+    if (path != kBatteryTypePath && RestoreValues::isNotAvailable(type, value))
+        return QVariant();
+    if (!type.contains(QLatin1String("bytearray")))
         return value;
     return QByteArray::fromBase64(value.toString().toLatin1());
 }

@@ -45,7 +45,16 @@ QVariant RestoreValues::invalidValue(const QString& type)
         return qint32(0x7F);
     if (type == QLatin1String("sn16"))
         return qint32(0x7FFF);
+    if (type == QLatin1String("un64"))
+        return quint64(0xFFFFFFFFFFFFFFFF);
+    if (type == QLatin1String("sn64"))
+        return qint64(0x7FFFFFFFFFFFFFFF);
     return qint32(0x7FFFFFFF);
+}
+
+bool RestoreValues::isNotAvailable(const QString& type, const QVariant& fileValue)
+{
+    return isNumber(fileValue) && sameValue(fileValue, invalidValue(type));
 }
 
 bool RestoreValues::sameValue(const QVariant& a, const QVariant& b)
@@ -117,9 +126,13 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
 RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,
                                              const QString& label, const QVariant& fileValue) const
 {
+    const QString type = mItemTypes.value(path);
+    // Checked on the file's own value: decoded or replaced by a default, a
+    // marker would turn into something to write.
+    if (isNotAvailable(type, fileValue))
+        return Entry{item, path, label, QVariant(), false};
     Entry entry{item, path, label,
                 SettingsFile::withInnerSecretsKept(path, fileValue, item->getLocalValue()), false};
-    const QString type = mItemTypes.value(path);
     if (type.contains(QLatin1String("bytearray")))
         entry.value = QByteArray::fromBase64(fileValue.toString().toLatin1());
 
@@ -134,8 +147,6 @@ RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,
             entry.outOfBounds = true;
         }
     }
-    if (sameValue(entry.value, invalidValue(type)))
-        entry.value = QVariant();
     // JSON gives every number as a double; in the item's own type a value the
     // device already has does not count as a change.
     const QVariant current = item->getLocalValue();

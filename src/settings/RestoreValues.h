@@ -46,8 +46,13 @@ public:
     // Labels of the entries with a value whose item holds another one.
     QStringList differing() const;
 
-    // The not-available marker of a register type.
+    // The not-available marker of a register type: all ones unsigned, the
+    // largest positive value signed, as the device sends them. Saved files
+    // hold it for a setting the device has no value for.
     static QVariant invalidValue(const QString& type);
+    // True when a file's value is the marker of the item's register type: it
+    // stands for no value, never for a number to show or write.
+    static bool isNotAvailable(const QString& type, const QVariant& fileValue);
     // Values from JSON come as doubles, the device's as integers: numbers
     // compare by value.
     static bool sameValue(const QVariant& a, const QVariant& b);

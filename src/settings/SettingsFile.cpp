@@ -4,6 +4,7 @@
 #include "settings/CompressedFile.h"
 #include "settings/SettingsLog.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
@@ -275,7 +276,13 @@ bool SettingsFile::isSecretPath(const QString& path)
 
 bool SettingsFile::readFile()
 {
-    return parse(CompressedFile::readFile(localUrl(filePath)));
+    const QUrl url = localUrl(filePath);
+    if (QFileInfo(url.toLocalFile()).size() > MaxFileBytes) {
+        tcWarning(lcSettingsFile) << "Settings file larger than" << (MaxFileBytes >> 20)
+                                  << "MiB, not read:" << filePath;
+        return false;
+    }
+    return parse(CompressedFile::readFile(url));
 }
 
 bool SettingsFile::readFromBytes(const QByteArray& bytes)
@@ -285,6 +292,12 @@ bool SettingsFile::readFromBytes(const QByteArray& bytes)
 
 bool SettingsFile::parse(const QByteArray& content)
 {
+    // A packed file can unpack to more than it held.
+    if (content.size() > MaxFileBytes) {
+        tcWarning(lcSettingsFile) << "Settings larger than" << (MaxFileBytes >> 20)
+                                  << "MiB, not read:" << filePath;
+        return false;
+    }
     const QJsonObject root = QJsonDocument::fromJson(content).object();
     const QJsonArray settingsArray = root.value(QLatin1String("settings")).toArray();
     const QJsonArray capabilitiesArray = root.value(QLatin1String("capabilities")).toArray();

@@ -51,6 +51,11 @@ public:
     explicit SettingsFile(const QString& path, QObject* parent = nullptr);
     ~SettingsFile() override;
 
+    // A file (or its unpacked content) larger than this is refused before it
+    // is parsed: settings with a device's trends stay far below it, and
+    // parsed, a file takes about seven times its size.
+    static constexpr qsizetype MaxFileBytes = qsizetype(64) << 20;
+
     bool readFile();
     // Reads from bytes already in memory (container or plain JSON); readFile()
     // is this over the file's content.

@@ -236,6 +236,13 @@ void SettingsManager::requestSettings(const QString& service)
                 checkItem(serviceItem, path, fetch);
         }
     }
+    // A restore's read-back: a setting only the file's capabilities bring in
+    // is not on the template's list for the device, and a check made before
+    // its write is answered would call it refused.
+    if ((mSecondPassDue || mRefusalCheckDue) && service == mServiceName) {
+        for (const QString& path : std::as_const(mWrittenPaths))
+            checkItem(serviceItem, path, fetch);
+    }
     mCollecting = false;
     if (mPendingItems.isEmpty()) {
         tcInfo(lcSettings) << "All settings fetched for PID:" << productId;
@@ -328,8 +335,11 @@ void SettingsManager::finishFetch(const QString& service)
             requestSettings(written);
             return;
         }
-        if (mServiceName.isEmpty())
+        // The read-back compared in full: a failed one keeps the service's name.
+        if (mServiceName.isEmpty()) {
+            emit settingsConfirmed(written, filePath);
             return;
+        }
     }
     if (!mCopyOrigin.isEmpty() && !mCopyDestinations.isEmpty())
         copySettings(mServiceName, mCopyOrigin, mCopyDestinations);
@@ -455,7 +465,10 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         setBusy(false);
         return;
     }
+    mStagedPaths.clear();
     for (const RestoreValues::Entry& entry : values.entries()) {
+        if (entry.value.isValid())
+            mStagedPaths.append(entry.path);
         if (entry.outOfBounds)
             emit settingOutOfBoundaries();
         tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
@@ -484,6 +497,7 @@ void SettingsManager::commitSettings()
 {
     setBusy(true);
     if (mLoader->changeCount() > 0) {
+        mWrittenPaths = mStagedPaths;
         mLoader->commit();
         if (!mServiceName.isEmpty()) {
             mSecondPassDue = true;
@@ -511,8 +525,10 @@ void SettingsManager::reportRefusedSettings()
         NoError)
         return;
     const QStringList refused = values.differing();
-    if (refused.isEmpty())
+    if (refused.isEmpty()) {
+        emit settingsConfirmed(mServiceName, mSettingsFile);
         return;
+    }
     tcCritical(lcSettings) << "Settings refused by the device:" << refused;
     emit error(RestoreFailed);
 }
@@ -524,6 +540,8 @@ void SettingsManager::discardSettings()
     mSecondPassDue = false;
     mRefusalCheckDue = false;
     mPendingItems.clear();
+    mStagedPaths.clear();
+    mWrittenPaths.clear();
     setSettingsLoaded(false);
 }
 

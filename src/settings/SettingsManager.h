@@ -108,6 +108,9 @@ signals:
     void settingsLoadedChanged();
     void missingSettings(const QStringList& missing);
     void noChangesFound();
+    // A committed file was read back from the device with every value it
+    // holds; a value that the device kept otherwise ends in error(RestoreFailed).
+    void settingsConfirmed(const QString& service, const QString& filePath);
     void settingsSaved();
     void settingOutOfBoundaries();
     void requestedSettingsChanged();
@@ -137,6 +140,11 @@ private:
     int mRequestedSettings = 0;
     int mFetchedSettings = 0;
     QStringList mPendingItems;
+    // Paths (below the service) of the settings the preview holds, and of
+    // those the last commit wrote: the read that follows a commit waits for
+    // each write's answer, whether or not the fetch lists the setting.
+    QStringList mStagedPaths;
+    QStringList mWrittenPaths;
     bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;

@@ -36,6 +36,18 @@ QList<float> decodeWords(const QByteArray& data, const std::function<float(float
     return out;
 }
 
+// B − trunc(float(A − t) × k). A device clock far off (an active tuple far
+// ahead of the computer's clock) makes a product that no 64-bit timestamp
+// holds; it is held at 2^62 seconds, where converting it would be undefined.
+qint64 correctedTime(qint64 b, qint64 span, float k)
+{
+    constexpr double kLimit = 4611686018427387904.0;
+    const double product = double(float(span) * k);
+    if (std::isnan(product))
+        return b;
+    return b - qint64(std::clamp(product, -kLimit, kLimit));
+}
+
 int typeBytes(const QString& type)
 {
     if (type == QLatin1String("un8") || type == QLatin1String("sn8"))
@@ -270,9 +282,9 @@ QMap<qint64, float> TrendsDecoder::calculateTimes(const QMap<qint64, float>& val
         const qint64 t = it.key();
         qint64 ts = 0;
         if (t >= r) {
-            ts = b - qint64(float(a - t) * k);
+            ts = correctedTime(b, a - t, k);
         } else {
-            const qint64 rebootTime = b - qint64(float(a - r) * k);
+            const qint64 rebootTime = correctedTime(b, a - r, k);
             gaps.insertGap(rebootTime, -1);
             if (a > r && i < tupleCount) {
                 bool found = false;

@@ -322,14 +322,21 @@ void TrendsTimeChain::finish()
     emit completed();
 }
 
+double TrendsTimeChain::correction(qint64 now, quint32 activeTRef, quint32 activeTs,
+                                   quint32 lastTimeRef)
+{
+    if (activeTRef >= lastTimeRef)
+        return 1.0;
+    const qint64 elapsed = now - qint64(activeTs);
+    const quint32 ticks = lastTimeRef - activeTRef;
+    return double(float(elapsed) / float(ticks));
+}
+
 void TrendsTimeChain::computeCorrection()
 {
-    mState.correction = 1.0;
-    if (mState.activeTimeTupleTRef < mState.lastTimeRef) {
-        const qint64 elapsed = now() - qint64(mState.activeTimeTupleTs);
-        const quint32 ticks = mState.lastTimeRef - mState.activeTimeTupleTRef;
-        mState.correction = double(float(elapsed) / float(ticks));
+    mState.correction =
+        correction(now(), mState.activeTimeTupleTRef, mState.activeTimeTupleTs, mState.lastTimeRef);
+    if (mState.activeTimeTupleTRef < mState.lastTimeRef)
         tcDebug(lcTrends).noquote()
             << "Correction fixed" << QString::number(mState.correction, 'f', 4);
-    }
 }

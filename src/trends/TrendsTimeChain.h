@@ -35,6 +35,11 @@ public:
     // Lets go of the items; nothing of this fetch answers any more.
     void stop();
 
+    // The clock correction of the samples since the active tuple (`activeTs`
+    // UTC seconds at `activeTRef`), from the device's last time reference and
+    // the clock's `now`.
+    static double correction(qint64 now, quint32 activeTRef, quint32 activeTs, quint32 lastTimeRef);
+
 signals:
     void activity();
     void failed(const QString& text);

@@ -51,6 +51,7 @@ private slots:
     void loads_data();
     void loads();
     void legacyImage();
+    void oversizedFileRefused();
     void matches_data();
     void matches();
     void idLists();
@@ -194,6 +195,25 @@ void TestBupFile::legacyImage()
     QCOMPARE(file.blocks().size(), 1);
     QCOMPARE(file.blocks().first()->firmware, QByteArray("raw image"));
     QCOMPARE(file.fileName(), path);
+}
+
+void TestBupFile::oversizedFileRefused()
+{
+    // Sparse files over the limit: refused by their size, never read.
+    QTemporaryDir dir;
+    for (const char* name : {"huge.bup", "fw.v1_02.p0xA042.bin"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<bup bupVersion=\"1\" minBupVersion=\"\"><appVersion>4.12</appVersion></bup>");
+        QVERIFY(f.resize(BupFile::MaxFileBytes + 1));
+        f.close();
+        BupFile file;
+        file.fromFile(path);
+        QCOMPARE(file.error(), BupFile::ReadError);
+        QVERIFY(file.blocks().isEmpty());
+        QCOMPARE(file.appVersionText(), QString());
+    }
 }
 
 void TestBupFile::matches_data()

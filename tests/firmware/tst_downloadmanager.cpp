@@ -5,6 +5,7 @@
 // destination holds either the whole verified file or nothing.
 #include "firmware/DownloadManager.h"
 #include "tests/firmware/FeedServer.h"
+#include "tests/sim/NetworkThreads.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -33,6 +34,7 @@ class TestDownloadManager : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void outcomes_data();
     void outcomes();
     void refusedRequests_data();
@@ -54,6 +56,11 @@ void TestDownloadManager::initTestCase()
     mServer = std::make_unique<FeedServer>(mDir.path());
     QCOMPARE(mServer->error(), QString());
     QVERIFY(mServer->listening());
+}
+
+void TestDownloadManager::cleanupTestCase()
+{
+    QVERIFY(TestNetworkThreads::waitForEnd());
 }
 
 std::unique_ptr<DownloadManager> TestDownloadManager::makeManager(Reachability* reachability)

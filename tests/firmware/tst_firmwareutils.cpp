@@ -51,6 +51,8 @@ private slots:
     void numberToHex_data();
     void numberToHex();
     void threeBytesVersion();
+    void feedNumber_data();
+    void feedNumber();
     void parseVersionString_data();
     void parseVersionString();
     void resourcePathToLocal_data();
@@ -159,6 +161,28 @@ void TestFirmwareUtils::threeBytesVersion()
     QCOMPARE(FirmwareUtils::getThreeBytesFwVersion(0x10000), 0x10000u);
     QCOMPARE(FirmwareUtils::getThreeBytesFwVersion(0x0161FF), 0x0161FFu);
     QCOMPARE(FirmwareUtils::versionToHexTC(QStringLiteral("v6.51")), 0x0651FFu);
+}
+
+void TestFirmwareUtils::feedNumber_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<quint32>("number");
+    QTest::newRow("number") << QJsonValue(42) << 42u;
+    QTest::newRow("text") << QJsonValue(QStringLiteral("42")) << 42u;
+    QTest::newRow("fraction cut off") << QJsonValue(3.7) << 3u;
+    QTest::newRow("largest") << QJsonValue(4294967295.0) << 4294967295u;
+    // A number the field cannot hold reads as none, as such a text does.
+    QTest::newRow("negative") << QJsonValue(-1) << 0u;
+    QTest::newRow("past 32 bits") << QJsonValue(1e10) << 0u;
+    QTest::newRow("huge") << QJsonValue(5.5e70) << 0u;
+    QTest::newRow("text past 32 bits") << QJsonValue(QStringLiteral("10000000000")) << 0u;
+}
+
+void TestFirmwareUtils::feedNumber()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(quint32, number);
+    QCOMPARE(FirmwareUtils::feedNumber(value), number);
 }
 
 void TestFirmwareUtils::parseVersionString_data()

@@ -53,6 +53,9 @@ private slots:
     void parserOverEveryKind_data();
     void parserOverEveryKind();
     void parserRefusals();
+    void wideProductIdsRefused_data();
+    void wideProductIdsRefused();
+    void oversizedDupRefused();
     void xupChoice_data();
     void xupChoice();
     void dupVersionIds_data();
@@ -226,6 +229,86 @@ void TestUpdateFinders::parserRefusals()
                   {kx::AppVersion(0x130), kx::AppVersion(0x130)},
                   {kx::AppVersion(0x140), kx::AppVersion(0x139)}}),
              (QList<uint>{0x127, 0x128, 0x129, 0x130}));
+}
+
+void TestUpdateFinders::wideProductIdsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("id"); // as the file writes it
+    QTest::addColumn<int>("device"); // whom the id, cut or unread, would name
+    QTest::newRow("xup 0x1A042") << "xup"
+                                 << "0x1A042" << 0xA042;
+    QTest::newRow("xup 0x10000") << "xup"
+                                 << "0x10000" << 0x0000;
+    QTest::newRow("dup 106562") << "dup"
+                                << "106562" << 0xA042;
+    QTest::newRow("dup 0x10000") << "dup"
+                                 << "0x10000" << 0x0000;
+    QTest::newRow("dup beyond 64 bits") << "dup"
+                                        << "18446744073709592642" << 0x0000;
+}
+
+// A file for a product id beyond 16 bits is for no device: no finder offers
+// it and the library lists it for no product, where cut to 16 bits it would
+// name another one.
+void TestUpdateFinders::wideProductIdsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, id);
+    QFETCH(int, device);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("wide.") + kind);
+    if (kind == QLatin1String("xup")) {
+        xuptest::Document d = xuptest::single(40);
+        d.productId = id;
+        d.fwVersion = QStringLiteral("03.65.FF");
+        QVERIFY(writeFile(path, xuptest::xml(d)));
+    } else {
+        QFile good(QDir(mFiles).filePath(QStringLiteral("fw0000.dup")));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(good.readAll());
+        static const QRegularExpression modelId(QStringLiteral("(<model>.*?<id>)[^<]*(</id>)"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY(text.contains(modelId));
+        text.replace(modelId, QStringLiteral("\\1") + id + QStringLiteral("\\2"));
+        QVERIFY(writeFile(path, text.toUtf8()));
+    }
+    const kx::ProdId product{quint16(device)};
+    const kx::AppVersion old(kind == QLatin1String("xup") ? 0x0100FF : 0x0100);
+    if (kind == QLatin1String("xup")) {
+        XupUpdateFinder_Qt finder;
+        finder.setPathInfos(folder(dir.path()));
+        XupUpdateFinder::UpdateInfo info;
+        QVERIFY(!finder.findUpdate({product, old}, info));
+    } else {
+        DupUpdateFinder finder;
+        finder.setPathInfos(folder(dir.path()));
+        DupUpdateFinder::UpdateInfo info;
+        QVERIFY(!finder.findUpdate({product, old}, info));
+    }
+    MinimumFirmwareVersionReader table;
+    FirmwareParser parser(table);
+    const auto metadata = parser.parseFirmwareFile(path, path);
+    QVERIFY(!metadata || !metadata->productIds.contains(uint(device)));
+}
+
+void TestUpdateFinders::oversizedDupRefused()
+{
+    // A sound .dup made larger than the limit by trailing blanks, which XML
+    // allows: the finder refuses it by its size.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.dup"));
+    QVERIFY(QFile::copy(QDir(mFiles).filePath(QStringLiteral("fw0000.dup")), path));
+    DupUpdateFinder finder;
+    QVERIFY(!finder.firmwareInfo(path).isEmpty());
+    QFile big(path);
+    QVERIFY(big.open(QIODevice::Append));
+    const QByteArray blanks(DupUpdateFinder::MaxFileBytes + 1 - big.size(), ' ');
+    QCOMPARE(big.write(blanks), blanks.size());
+    big.close();
+    QVERIFY(finder.firmwareInfo(path).isEmpty());
 }
 
 void TestUpdateFinders::xupChoice_data()

@@ -416,11 +416,19 @@ void TestXupdater::productChecks_data()
     QTest::addColumn<int>("productId");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("fileProduct"); // empty: the fixture's 0xA042
     QTest::newRow("other product")
-        << QStringList{"0"} << 0xA043 << 66 << "product id: 0xA043, expected: 0xA042";
+        << QStringList{"0"} << 0xA043 << 66 << "product id: 0xA043, expected: 0xA042" << QString();
     QTest::newRow("instance 16") << QStringList{"1", "16"} << 0xA042 << 58
-                                 << "instance: 16, expected: < 16";
-    QTest::newRow("instance twice") << QStringList{"1", "1"} << 0xA042 << 60 << "instance: 1";
+                                 << "instance: 16, expected: < 16" << QString();
+    QTest::newRow("instance twice")
+        << QStringList{"1", "1"} << 0xA042 << 60 << "instance: 1" << QString();
+    // A file for an id beyond 16 bits is for no device, not for its low bits:
+    // the update refuses it before it asks the device anything.
+    QTest::newRow("file product beyond 16 bits")
+        << QStringList{"0"} << 0xA042 << 52 << QString() << QStringLiteral("0x1A042");
+    QTest::newRow("file product 0x10000")
+        << QStringList{"0"} << 0x0000 << 52 << QString() << QStringLiteral("0x10000");
 }
 
 void TestXupdater::productChecks()
@@ -429,7 +437,10 @@ void TestXupdater::productChecks()
     QFETCH(int, productId);
     QFETCH(int, code);
     QFETCH(QString, message);
+    QFETCH(QString, fileProduct);
     Document d;
+    if (!fileProduct.isEmpty())
+        d.productId = fileProduct;
     for (const QString& i : instances) {
         Blob b;
         b.instance = i;
@@ -437,8 +448,15 @@ void TestXupdater::productChecks()
         d.blobs.append(b);
     }
     Harness h(d);
+    QCOMPARE(h.loaded, fileProduct.isEmpty());
     h.device.productId = quint16(productId);
-    QVERIFY(h.start().ok());
+    const Xup::Result started = h.start();
+    if (!fileProduct.isEmpty()) {
+        QCOMPARE(int(started.code), code);
+        QVERIFY(h.device.log.isEmpty());
+        return;
+    }
+    QVERIFY(started.ok());
     h.device.pump();
     QVERIFY(h.device.ended);
     QCOMPARE(int(h.device.ended->code), code);

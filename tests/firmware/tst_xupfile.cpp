@@ -1,6 +1,7 @@
 // The .xup reader: verification codes and texts, blocks, versions and the
 // result texts, on documents built by the fixture.
 #include "firmware/XupFile.h"
+#include "firmware/XupUpdateFinder.h"
 #include "firmware/XupUpdaterError.h"
 #include "tests/firmware/XupFixture.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"
@@ -37,6 +38,7 @@ private slots:
     void verify_data();
     void verify();
     void malformedKeepsEarlierTree();
+    void oversizedFileRefusedUnread();
     void blocksOfRepeatedInstance();
     void looseInstanceLookup();
     void versions_data();
@@ -74,6 +76,10 @@ void TestXupFile::verify_data()
     QTest::newRow("product none") << xml(d) << 52 << QString();
     d.productId = QString();
     QTest::newRow("product missing") << xml(d) << 52 << QString();
+    d.productId = QStringLiteral("0x1A042");
+    QTest::newRow("product beyond 16 bits") << xml(d) << 52 << QString();
+    d.productId = QStringLiteral("0x10000");
+    QTest::newRow("product 0x10000") << xml(d) << 52 << QString();
     d = single();
     d.blobs.clear();
     QTest::newRow("no blob") << xml(d) << 57 << QString();
@@ -131,6 +137,27 @@ void TestXupFile::malformedKeepsEarlierTree()
     d.productId = QStringLiteral("A042");
     QCOMPARE(load(file, xml(d)).code, 0);
     QCOMPARE(file.getProductId(), 0xA042);
+}
+
+void TestXupFile::oversizedFileRefusedUnread()
+{
+    // A sparse file over the limit: refused by its size, never read into
+    // memory, by each road a file takes.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("huge.xup"));
+    QFile huge(path);
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.write(xml(single())) > 0);
+    QVERIFY(huge.resize(qint64(XupFile::MaxFileBytes) + 1));
+    huge.close();
+    XupFile file;
+    Xup::Result result = file.fromFile(path.toStdString());
+    QCOMPARE(int(result.code), int(Xup::NotXml));
+    QCOMPARE(QString::fromStdString(result.message), QStringLiteral("file larger than 64 MiB"));
+    XupUpdateFinder_Qt finder;
+    QCOMPARE(finder.firmwareInfo(path).value(QStringLiteral("prodIds")).toString(),
+             QStringLiteral("0xFFFF"));
 }
 
 void TestXupFile::blocksOfRepeatedInstance()

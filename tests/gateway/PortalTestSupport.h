@@ -7,6 +7,7 @@
 #include "gateway/PortalEndpoints.h"
 #include "security/KeychainHelper.h"
 #include "tests/sim/FakePortal.h"
+#include "tests/sim/NetworkThreads.h"
 #include "tests/sim/TestPki.h"
 
 #include <QtCore/QTemporaryDir>

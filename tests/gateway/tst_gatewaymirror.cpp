@@ -10,8 +10,12 @@
 #include "tests/sim/GatewaySim.h"
 #include "tests/sim/MosquittoBroker.h"
 #include "transport/KxIf.h"
+#include "transport/KxRegisterIds.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -37,6 +41,7 @@ public:
     QList<KxIf::CtrlMessage> ctrl;
     QList<QPair<quint16, quint16>> notified; // device, register
     QSet<quint16> usedIds{kGatewayId};
+    quint16 lastId = kGatewayId;
     QList<quint16> connectedIds;
     QHash<QString, KxMqttDevice*> childRoutes;
     // Run with a new service before it is reported to the mirror, as the
@@ -44,15 +49,14 @@ public:
     std::function<void(KxQItem* service)> announced;
 
     quint8 interfaceId() const override { return kInterface; }
+    // Ids are not handed out twice, so that what the hub was told of each
+    // id belongs to one record.
     quint16 registerDevice() override
     {
-        for (quint16 id = 1; id < 0xFFFF; ++id) {
-            if (!usedIds.contains(id)) {
-                usedIds.insert(id);
-                return id;
-            }
-        }
-        return 0xFFFF;
+        if (lastId == 0xFFFE)
+            return 0xFFFF;
+        usedIds.insert(++lastId);
+        return lastId;
     }
     void unregisterDeviceId(quint16 deviceId) override { usedIds.remove(deviceId); }
     void registerMqttDBusService(const QString& serviceType, quint16 deviceId,
@@ -114,6 +118,9 @@ private slots:
     void unansweredReadsGoOffline();
     void productIdAfterTheCollection();
     void restOfAServiceAfterAnEarlyEnd();
+    void valuesAroundAnEarlyEnd_data();
+    void valuesAroundAnEarlyEnd();
+    void busyThreadDuringThePublish();
     void lateServiceReadAtOnce();
     void silentServiceIsRemoved();
     void unansweredDiscoveryKeepsChildren();
@@ -123,6 +130,14 @@ private:
     // Connects a data client and waits for the first processing.
     bool discover();
     KxQItem* settingsService() const;
+    // The tank below: a register-linked child the gateway lists once it is
+    // in the gateway's values.
+    void addTank();
+    void feed(const QStringList& paths);
+    // Waits until no collection is open, then checks that the tank is one
+    // child, named and reached as the gateway lists it, told to the hub
+    // once, and that every other id it was given on the way is gone.
+    void verifyTank();
 
     MosquittoBroker mBroker;
     std::unique_ptr<GatewaySim> mSim;
@@ -402,6 +417,151 @@ void TestGatewayMirror::restOfAServiceAfterAnEarlyEnd()
     QVERIFY(!mMirror->discoveryRunning());
     QCOMPARE(mMirror->discoveryAttempts(), attempts);
     QVERIFY(!mMirror->childByTopic(QStringLiteral("/%1/battery/1/").arg(kGateway)));
+}
+
+namespace {
+const QString kTankPrefix = QStringLiteral("/%1/tank/4/").arg(kGateway);
+const QHash<QString, QJsonValue> kTankValues{
+    {QStringLiteral("tank/4/CustomName"), QStringLiteral("Bow tank")},
+    {QStringLiteral("tank/4/Devices/0/KxregLink"), 1},
+    {QStringLiteral("tank/4/Devices/0/ServiceName"),
+     QStringLiteral("com.duraraverodiz.tank.ttyO4")},
+    {QStringLiteral("tank/4/ProductId"), 0xA053},
+    {QStringLiteral("settings/0/Settings/System/AccessLevel"), 1}};
+} // namespace
+
+void TestGatewayMirror::addTank()
+{
+    for (auto it = kTankValues.cbegin(); it != kTankValues.cend(); ++it)
+        mSim->setValue(it.key(), it.value());
+}
+
+void TestGatewayMirror::feed(const QStringList& paths)
+{
+    // As the data client hands them over: one message at a time, in order.
+    for (const QString& path : paths) {
+        const QJsonValue value = kTankValues.value(path);
+        QVERIFY2(!value.isUndefined(), qPrintable(path));
+        mMirror->onDbusMqttMessage(
+            QJsonDocument(QJsonObject{{QStringLiteral("value"), value}}).toJson(),
+            QStringLiteral("N/%1/").arg(kGateway) + path);
+    }
+}
+
+void TestGatewayMirror::verifyTank()
+{
+    const QString connectionId = QStringLiteral("com.duraraverodiz.tank.ttyO4/Devices/0");
+    QTRY_VERIFY_WITH_TIMEOUT(!mMirror->discoveryRunning() && mMirror->childByTopic(kTankPrefix) &&
+                                 mMirror->childByTopic(kTankPrefix)->connectionId == connectionId,
+                             kWaitMs);
+    const KxMqttDevice* tank = mMirror->childByTopic(kTankPrefix);
+    QCOMPARE(mMirror->childrenByConnection().value(connectionId), tank);
+    QVERIFY(tank->hasKxregLink);
+    QCOMPARE(tank->productId(), 0xA053);
+    QCOMPARE(tank->customName, QStringLiteral("Bow tank"));
+    QCOMPARE(tank->connectionType, QStringLiteral("direct"));
+    QCOMPARE(tank->connectionAddress, QStringLiteral("/dev/ttyO4"));
+    QCOMPARE(mHost->count(tank->deviceId, KxIf::CtrlMessage::Added), 1);
+    QCOMPARE(mHost->count(tank->deviceId, KxIf::CtrlMessage::Removed), 0);
+    QCOMPARE(mHost->notified.count(qMakePair(tank->deviceId, quint16(0x0100))), 1);
+    // No second record of the same service, and no id left behind.
+    for (const KxMqttDevice* child : mMirror->childrenByConnection())
+        QVERIFY2(child == tank || child->topicPrefix != kTankPrefix,
+                 qPrintable(child->connectionId));
+    for (const KxIf::CtrlMessage& m : std::as_const(mHost->ctrl)) {
+        if (m.opcode == KxIf::CtrlMessage::Added && !mMirror->childById(m.deviceId))
+            QCOMPARE(mHost->count(m.deviceId, KxIf::CtrlMessage::Removed), 1);
+    }
+    QCOMPARE(mHost->usedIds.size(), mMirror->childrenByConnection().size() + 1);
+    // The same values again, as a gateway republishes them, ask for nothing.
+    const int attempts = mMirror->discoveryAttempts();
+    feed(kTankValues.keys());
+    QVERIFY(!mMirror->discoveryRunning());
+    QCOMPARE(mMirror->discoveryAttempts(), attempts);
+}
+
+void TestGatewayMirror::valuesAroundAnEarlyEnd_data()
+{
+    // The values of interest of a service come one by one; a collection can
+    // end between any two of them (the gateway pauses, or the quiet time
+    // passes while this thread is busy), and the rest comes afterwards.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    // The tank was a child already, and the data connection came up again.
+    QTest::addColumn<bool>("again");
+    // The hub had read the child's name before the name came.
+    QTest::addColumn<bool>("nameTold");
+    const QString name = QStringLiteral("tank/4/CustomName");
+    const QString link = QStringLiteral("tank/4/Devices/0/KxregLink");
+    const QString service = QStringLiteral("tank/4/Devices/0/ServiceName");
+    const QString product = QStringLiteral("tank/4/ProductId");
+    const QString other = QStringLiteral("settings/0/Settings/System/AccessLevel");
+    QTest::newRow("all before") << QStringList{name, link, service, product} << QStringList{}
+                                << false << false;
+    QTest::newRow("link before its service name")
+        << QStringList{name, link} << QStringList{service, product} << false << false;
+    QTest::newRow("service name last")
+        << QStringList{name, link, product} << QStringList{service} << false << false;
+    QTest::newRow("name last") << QStringList{link, service, product} << QStringList{name} << false
+                               << true;
+    QTest::newRow("link last") << QStringList{name, service, product} << QStringList{link} << false
+                               << false;
+    QTest::newRow("reappears without its service name")
+        << QStringList{other, name, link} << QStringList{service, product} << true << false;
+    QTest::newRow("reappears after the end")
+        << QStringList{other} << QStringList{name, link, service, product} << true << false;
+}
+
+void TestGatewayMirror::valuesAroundAnEarlyEnd()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, again);
+    QFETCH(bool, nameTold);
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    if (again)
+        addTank();
+    QVERIFY(discover());
+    // The first request goes unanswered, so that only the values fed here
+    // arrive before the end; the requests after it are answered.
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Silent);
+    QSignalSpy processed(mMirror.get(), &GatewayMirror::childrenProcessed);
+    if (again)
+        mMirror->onDbusMqttConnected();
+    else
+        mMirror->startChildDeviceDiscovery(true);
+    QVERIFY(mMirror->discoveryRunning());
+    feed(before);
+    mMirror->discoveryDataReady();
+    QCOMPARE(processed.count(), 1);
+    addTank();
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    feed(after);
+    verifyTank();
+    if (QTest::currentTestFailed())
+        return;
+    const quint16 tank = mMirror->childByTopic(kTankPrefix)->deviceId;
+    QCOMPARE(mHost->notified.contains(qMakePair(tank, quint16(KxReg::Description))), nameTold);
+}
+
+void TestGatewayMirror::busyThreadDuringThePublish()
+{
+    // This thread stalls inside the gateway's answer, longer than the quiet
+    // time, as it does while a page is being built.
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    addTank();
+    bool stalled = false;
+    QVERIFY(discover());
+    connect(mClient.get(), &DbusMqttClient::received, this,
+            [&stalled](const QByteArray&, const QString& topic) {
+                if (!stalled && topic.endsWith(QLatin1String("tank/4/Devices/0/KxregLink"))) {
+                    stalled = true;
+                    QThread::msleep(GatewayMirror::kDiscoveryQuietMs + 400);
+                }
+            });
+    mMirror->onDbusMqttConnected();
+    QTRY_VERIFY_WITH_TIMEOUT(stalled, kWaitMs);
+    verifyTank();
 }
 
 void TestGatewayMirror::lateServiceReadAtOnce()

@@ -1,6 +1,7 @@
 // The loopback console server over real sockets: what each request gets
-// (status, headers, body), the paths that never leave the build folder, the
-// Host and Origin checks, the secret prefix and the websocket hand-over.
+// (status, headers, body), the paths and symbolic links that never lead out
+// of the build folder, the Host and Origin checks, the secret prefix and the
+// websocket hand-over.
 #include "gateway/console/GuiV2LocalServer.h"
 #include "tests/gateway/LoopbackHttp.h"
 #include "tests/sim/FakeConsoleHost.h"
@@ -47,6 +48,8 @@ private slots:
     void requests();
     void compressedModule_data();
     void compressedModule();
+    void symbolicLinks_data();
+    void symbolicLinks();
     void foreignHosts_data();
     void foreignHosts();
     void oversizedHead();
@@ -220,6 +223,48 @@ void TestGuiV2LocalServer::compressedModule()
     QCOMPARE(answer.header("Content-Type"), QByteArray("application/wasm"));
     QCOMPARE(answer.header("Cache-Control"), QByteArray("public, max-age=31536000, immutable"));
     QCOMPARE(answer.body, encoding.isEmpty() ? kModule : gz);
+}
+
+void TestGuiV2LocalServer::symbolicLinks_data()
+{
+    QTest::addColumn<QString>("link");   // below the build folder
+    QTest::addColumn<QString>("target"); // "@" stands for the folder above it
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("file outside") << QStringLiteral("link_out") << QStringLiteral("@/secret.txt")
+                                  << QByteArray("link_out") << 403 << QByteArray("Forbidden");
+    QTest::newRow("relative, climbing out")
+        << QStringLiteral("link_up") << QStringLiteral("../secret.txt") << QByteArray("link_up")
+        << 403 << QByteArray("Forbidden");
+    QTest::newRow("folder outside")
+        << QStringLiteral("dir_out") << QStringLiteral("@") << QByteArray("dir_out/secret.txt")
+        << 403 << QByteArray("Forbidden");
+    QTest::newRow("compressed module outside")
+        << QStringLiteral("orlin-gui-v2.wasm.gz") << QStringLiteral("@/secret.txt")
+        << QByteArray("orlin-gui-v2.wasm") << 403 << QByteArray("Forbidden");
+    QTest::newRow("file inside") << QStringLiteral("alias.js") << QStringLiteral("orlin-gui-v2.js")
+                                 << QByteArray("alias.js") << 200 << kScript;
+    QTest::newRow("folder inside")
+        << QStringLiteral("pictures") << QStringLiteral("icons")
+        << QByteArray("pictures/favicon.ico") << 200 << QByteArray("ico");
+    QTest::newRow("dangling") << QStringLiteral("gone.js") << QStringLiteral("nothing.js")
+                              << QByteArray("gone.js") << 404 << QByteArray("Not found");
+}
+
+void TestGuiV2LocalServer::symbolicLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    target.replace(QLatin1Char('@'), mDir->path());
+    QVERIFY(QFile::link(target, mBuild + QLatin1Char('/') + link));
+    const Answer answer = loopbackhttp::exchange(mPort, get(prefix() + '/' + path));
+    QCOMPARE(answer.status, status);
+    QCOMPARE(answer.body, body);
 }
 
 void TestGuiV2LocalServer::foreignHosts_data()

@@ -36,6 +36,7 @@ class TestPortalAccount : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanupTestCase();
     void accountBlob_data();
     void accountBlob();
     void errorTexts();
@@ -62,6 +63,11 @@ void TestPortalAccount::initTestCase()
     const QString error = mFixture.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     mPortal = mFixture.server.get();
+}
+
+void TestPortalAccount::cleanupTestCase()
+{
+    QVERIFY(TestNetworkThreads::waitForEnd());
 }
 
 void TestPortalAccount::init()

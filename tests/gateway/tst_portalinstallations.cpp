@@ -37,6 +37,7 @@ class TestPortalInstallations : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanupTestCase();
     void gatewaysKeptSortedIndexedAndTagged();
     void sortOrder_data();
     void sortOrder();
@@ -68,6 +69,11 @@ void TestPortalInstallations::initTestCase()
     mPortal = mFixture.server.get();
     mPortal->setReply("GET", "/v2/auth/jwt-from-access-token",
                       FakePortal::json(R"({"token":"J"})"));
+}
+
+void TestPortalInstallations::cleanupTestCase()
+{
+    QVERIFY(TestNetworkThreads::waitForEnd());
 }
 
 void TestPortalInstallations::init()

@@ -133,6 +133,7 @@ class TestPortalPinSync : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanupTestCase();
     void cleanup();
     void setOnOneAppearsOnTheOther();
     void mergeByDate_data();
@@ -160,6 +161,11 @@ void TestPortalPinSync::initTestCase()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     mPortal = mFixture.server.get();
     mPortal->setResponder([this](const FakePortal::Request& r) { return mStorage.answer(r); });
+}
+
+void TestPortalPinSync::cleanupTestCase()
+{
+    QVERIFY(TestNetworkThreads::waitForEnd());
 }
 
 void TestPortalPinSync::init()

@@ -10,7 +10,8 @@
 #include <QtCore/QUrl>
 
 // Writes small firmware files for the firmware pages' tests, with the
-// firmware tests' own builders, so the real update finders describe them.
+// firmware tests' own builders, so the real update finders describe them;
+// and plain files for the pages that save or open files.
 class FirmwareFiles : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,13 @@ public:
     }
 
     Q_INVOKABLE bool exists(const QUrl& url) const { return QFile::exists(url.toLocalFile()); }
+
+    // A file as the disk holds it, read past the program's own readers.
+    Q_INVOKABLE QString readText(const QUrl& url) const
+    {
+        QFile file(url.toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     // Empties a folder of the test's data home between test functions.
     Q_INVOKABLE bool clearFolder(const QUrl& url)

@@ -29,6 +29,7 @@
 #include "security/PinManager.h"
 #include "security/quickconnect/QuickConnectFromQR.h"
 #include "security/websession/LocalSessionManager.h"
+#include "settings/DialogFiles.h"
 #include "settings/FileManager.h"
 #include "settings/InstallerPassword.h"
 #include "settings/ProfileManager.h"
@@ -115,6 +116,7 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
     context->setContextProperty(QStringLiteral("Translations"), new Translations(nullptr, &engine));
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
     context->setContextProperty(QStringLiteral("FileHandler"), new FileManager(&engine));
+    context->setContextProperty(QStringLiteral("DialogFiles"), new DialogFiles(&engine));
     context->setContextProperty(QStringLiteral("SettingsManager"),
                                 new SettingsManager(KxQItems::getRoot(), &engine));
     context->setContextProperty(QStringLiteral("InstallerPassword"),

@@ -509,20 +509,52 @@ Item {
             compare(ProductDB.getProductBroadcastDisplayMode("C0:FF:EE:00:00:99"), -1)
         }
 
-        function test_disconnectionHidesUntilNextValue() {
+        // A radio link's values hide when a page lets go of the device and
+        // come back with the next value; hidden, they take no room, also
+        // when the link drops while the list is off screen (the list hides
+        // itself for a moment when it comes back). A wired device goes on
+        // reporting its values, often the same ones, and hides nothing.
+        function test_disconnection_data() {
+            return [
+                { "tag": "radio link", "connection": "Bluetooth", "offScreen": false, "hides": true },
+                { "tag": "radio link, dropped off screen", "connection": "Bluetooth", "offScreen": true,
+                  "hides": true },
+                { "tag": "serial line, dropped off screen", "connection": "Serial", "offScreen": true,
+                  "hides": false }
+            ]
+        }
+
+        function test_disconnection(data) {
             TestTree.produce(uid("/Connect"), 1)
+            TestTree.produce(uid("/Mgmt/Connection"), data.connection)
             const block = makeBlock(top.mpptProduct, "C0:FF:EE:00:00:03")
             tryVerify(() => block.broadcastDataAvailable)
             const rows = () => Array.prototype.filter.call(block.flow.children,
                                                            c => c.objectName === "valueRow" && c.visible).length
+            const button = findChild(block, "moreButton")
             tryCompare(block, "connect", true)
             compare(rows(), 2)
+            tryCompare(block, "height", 24)
+            if (data.offScreen) {
+                block.parent.visible = false
+                // The flow has laid out its hidden rows before the link drops.
+                waitForItemPolished(block.flow)
+            }
             TestTree.produce(uid("/Connect"), 0)
-            tryCompare(block, "disconnecting", true)
-            compare(rows(), 0)
-            TestTree.produce(uid("/Yield/Power"), 121)
-            tryCompare(block, "disconnecting", false)
+            tryCompare(block, "connect", false)
+            block.parent.visible = true
+            if (data.hides) {
+                compare(block.disconnecting, true)
+                compare(rows(), 0)
+                tryCompare(block, "height", 0)
+                verify(!button.visible)
+                TestTree.produce(uid("/Yield/Power"), 121)
+                tryCompare(block, "disconnecting", false)
+            }
+            compare(block.disconnecting, false)
             compare(rows(), 2)
+            tryCompare(block, "height", 24)
+            verify(button.visible)
         }
     }
 }

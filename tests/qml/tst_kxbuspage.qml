@@ -44,12 +44,12 @@ Item {
             TestTree.clear()
         }
 
-        function openPage(width, connect) {
+        function openPage(width, connect, height, prefix) {
             var component = Qt.createComponent("DeviceListHarness.qml")
             verify(component.status === Component.Ready, component.errorString())
-            window = component.createObject(null, { firstPage: null, width: width || 480 })
+            window = component.createObject(null, { firstPage: null, width: width || 480, height: height || 600 })
             window.stackView.push(emptyPage, {}, StackView.Immediate)
-            window.stackView.push("qrc:/qml/kxbus/PageKxBus.qml", { bindPrefix: service })
+            window.stackView.push("qrc:/qml/kxbus/PageKxBus.qml", { bindPrefix: prefix || service })
             tryCompare(window.stackView, "depth", 2)
             var page = window.stackView.currentItem
             tryCompare(page, "completed", true)
@@ -99,6 +99,55 @@ Item {
             verify(page.compatibleFwVersion)
         }
 
+        // The detail column as the user sees it: in the side pane at the
+        // window's right edge, its own visibility and its ancestors' alike.
+        function shownDetails(page) {
+            var pane = findChild(page, "sidePane")
+            var column = null
+            tryVerify(function () { column = findChild(pane, "detailColumn"); return column !== null },
+                      3000, "side pane column")
+            tryVerify(function () { return column.visible && column.height > 0 }, 3000, "details shown")
+            var at = column.mapToItem(window.contentItem, 0, 0)
+            compare(Math.round(at.x), window.width - 360)
+            compare(column.width, 360)
+            verify(!findChild(page, "tabBar").visible)
+            return column
+        }
+
+        // Any window wider than 720 has the side pane, the default size
+        // included; its values are the page's.
+        function test_detailsInWideWindow_data() {
+            return [{ tag: "800x600", width: 800, height: 600 }, { tag: "1280x800", width: 1280, height: 800 }]
+        }
+        function test_detailsInWideWindow(data) {
+            produce(threePhases())
+            var page = openPage(data.width, true, data.height)
+            var column = shownDetails(page)
+            compare(findChild(column, "stateRow").text, "Inverting")
+            verify(findChild(column, "acOutput3").visible)
+            verify(findChild(column, "batterySection").visible)
+            // Taller than the window: the pane scrolls.
+            var flick = findChild(page, "sideFlickable")
+            verify(flick.contentHeight > flick.height, flick.contentHeight + " in " + flick.height)
+        }
+
+        // A demo of the library, made from its file by the settings manager
+        // as the library makes it: it opens as a wired unit with its values,
+        // and its settings are the unit's.
+        function test_demoProductOpensItsOwnPage() {
+            var file = "qrc:/settings_files/demos/inverters_chargers/Felmar_2612_2612.vozo"
+            var uid = SettingsManager.createFakeTarget(file, 0x2612)
+            verify(uid.indexOf(".faketarget") !== -1, uid)
+            var page = openPage(800, false, 600, uid)
+            tryCompare(page, "connected", true)
+            var column = shownDetails(page)
+            compare(findChild(column, "stateRow").text, "Bulk")
+            verify(findChild(column, "acInput1").visible)
+            verify(findChild(column, "acOutput1").visible)
+            tryVerify(function () { return findChild(page, "pageSettingsKxBus") !== null }, 3000, "unit settings")
+            verify(findChild(page, "pageSettingsSmartDorva") === null)
+        }
+
         function test_onePhase() {
             var v = threePhases()
             v["/Ac/NumberOfPhases"] = 1
@@ -134,7 +183,7 @@ Item {
         }
 
         // Pictures for a person to look at, only when TC_SHOTS_DIR names a
-        // folder: both tabs and the wide layout, light and dark.
+        // folder: both tabs, the wide layouts and the demo, light and dark.
         function test_shots_data() {
             return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
         }
@@ -150,9 +199,22 @@ Item {
             findChild(page, "tabBar").currentIndex = 1
             wait(700)
             grabImage(window.contentItem).save(TestShotsDir + "/kxbus-page-detailed-" + name + ".png")
-            window.width = 1100
+            var sizes = [[800, 600], [1280, 800]]
+            for (var i = 0; i < sizes.length; ++i) {
+                window.width = sizes[i][0]
+                window.height = sizes[i][1]
+                wait(700)
+                grabImage(window.contentItem).save(TestShotsDir + "/kxbus-page-" + sizes[i][0] + "x" + sizes[i][1]
+                                                   + "-" + name + ".png")
+            }
+            // The demo of the library, as it opens.
+            window.destroy()
+            window = null
+            var uid = SettingsManager.createFakeTarget(
+                        "qrc:/settings_files/demos/inverters_chargers/Felmar_2612_2612.vozo", 0x2612)
+            openPage(800, false, 600, uid)
             wait(700)
-            grabImage(window.contentItem).save(TestShotsDir + "/kxbus-page-wide-" + name + ".png")
+            grabImage(window.contentItem).save(TestShotsDir + "/kxbus-page-demo-800x600-" + name + ".png")
             VStyle.themeMode = 1
         }
     }

@@ -446,9 +446,19 @@ Item {
 
         SignalSpy { id: savedSpy; target: SettingsManager; signalName: "settingsSaved" }
 
+        SignalSpy { id: errorSpy; target: SettingsManager; signalName: "error" }
+
         // Settings saved from the unit come back at once, without the
-        // preview step, and only then does the saved file go.
-        function test_restoreWritesSavedSettings() {
+        // preview step; the saved file goes only once the unit has shown
+        // that it holds them, and stays when it keeps a value of its own.
+        function test_restoreWritesSavedSettings_data() {
+            return [
+                { tag: "taken", refuse: false, delay: 0, removed: true },
+                { tag: "taken after a while", refuse: false, delay: 300, removed: true },
+                { tag: "refused", refuse: true, delay: 0, removed: false }
+            ]
+        }
+        function test_restoreWritesSavedSettings(data) {
             var path = String(FileHandler.getTempLocation()).replace("file://", "") + "/saved_unit.vozo"
             var settings = unitSettings({ "/Devices/0/Settings/Is60Hz": 0,
                                           "/Devices/0/Settings/AbsorptionVoltage": 28.8 })
@@ -461,16 +471,39 @@ Item {
             var button = findChild(settings, "restoreButton")
             tryVerify(function () { return button.visible && button.enabled })
             TestTree.clearWrites()
+            TestTree.refuseWrites = data.refuse
+            TestTree.echoDelayMs = data.delay
+            errorSpy.clear()
             button.clicked()
             var dialog = findChild(settings, "restoreDialog")
             tryCompare(dialog, "opened", true)
             dialog.accept()
-            var got = unitWrites()
-            verify(got.some(function (w) {
-                return w[0] === "/Devices/0/Settings/AbsorptionVoltage" && Math.abs(Number(w[1]) - 28.8) < 0.001
-            }), JSON.stringify(got))
-            compare(got[got.length - 1], ["/RecoveringSettings/FileName", ""])
-            verify(!FileHandler.fileExists(path))
+            var written = function () {
+                return unitWrites().some(function (w) {
+                    return w[0] === "/Devices/0/Settings/AbsorptionVoltage" && Math.abs(Number(w[1]) - 28.8) < 0.001
+                })
+            }
+            verify(written(), JSON.stringify(unitWrites()))
+            var cleared = function () {
+                var got = unitWrites()
+                return got.length > 0 && got[got.length - 1][0] === "/RecoveringSettings/FileName"
+                        && got[got.length - 1][1] === ""
+            }
+            if (data.delay > 0) {
+                // Not before the unit has answered.
+                verify(FileHandler.fileExists(path))
+                verify(!cleared())
+            }
+            if (data.removed) {
+                tryVerify(function () { return !FileHandler.fileExists(path) }, 5000)
+                verify(cleared())
+            } else {
+                tryVerify(function () { return errorSpy.count > 0 }, 5000)
+                wait(50)
+                verify(FileHandler.fileExists(path))
+                verify(!cleared(), JSON.stringify(unitWrites()))
+                FileHandler.removeFile("file:" + path)
+            }
             verify(!SettingsManager.settingsLoaded)
         }
 

@@ -28,6 +28,7 @@ TestCase {
         signal settingsSaved()
         signal error(int code)
         signal noChangesFound()
+        signal settingsConfirmed(string service, string filePath)
         function saveSettingsFromDevice(service, path) {
             calls = calls.concat([["save", service, path]])
             if (saveError === 0 && TestFirmwareFiles.writeText("file://" + path, "{}"))
@@ -168,9 +169,14 @@ TestCase {
         compare(settingsDouble.calls[1], ["load", device, saved])
         verify(!findChild(page, "continueButton").visible)
         settingsDouble.settingsLoaded = true
+        tryCompare(page, "fsmState", "WaitToSettingsBeenLoaded")
+        compare(settingsDouble.calls[2], ["commit"])
+        // The file waits for the unit's word.
+        wait(100)
+        verify(TestFirmwareFiles.exists("file://" + saved))
+        settingsDouble.settingsConfirmed(device, saved)
         tryCompare(page, "fsmState", "End")
         tryCompare(page, "recoverSettings", false)
-        compare(settingsDouble.calls[2], ["commit"])
         verify(!TestFirmwareFiles.exists("file://" + saved))
         compare(writes("/RecoveringSettings/FileName"), [saved, ""])
         compare(writes("/RecoveringSettings/Progress").slice(-1), [-1])
@@ -220,6 +226,56 @@ TestCase {
         compare(page.errorMessage, "The settings of the new firmware are incompatible with the settings saved.")
         // The file and its name stay for a later restore.
         compare(writes("/RecoveringSettings/FileName").length, 1)
+    }
+
+    // After the commit: the file goes only on the unit's confirmation, and
+    // only from the temporary folder; a refusal or no answer keeps it and
+    // its name for a restore from the settings page.
+    function test_restoreAfterCommit_data() {
+        return [
+            { tag: "confirmed", answer: "confirm", removed: true, cleared: true },
+            { tag: "another file confirmed", answer: "other", removed: false, cleared: false },
+            { tag: "refused", answer: "error", removed: false, cleared: false },
+            { tag: "no answer", answer: "", removed: false, cleared: false },
+            { tag: "outside the temporary folder", answer: "confirm", outside: true, removed: false, cleared: true }
+        ]
+    }
+    function test_restoreAfterCommit(data) {
+        addBus(device)
+        var page = createTemporaryObject(pageComponent, host, { bindPrefix: device, manualFirmwareFile: "/tmp/f.vff" })
+        openAndConfirm(page, true)
+        var saved = settingsDouble.calls[0][2]
+        if (data.outside) {
+            saved = String(FileHandler.getSettingsLocation()).replace("file://", "") + "/kept.vozo"
+            verify(TestFirmwareFiles.writeText("file://" + saved, "{}"))
+            page.savedSettingsFileName = saved
+        }
+        TestTree.produce(device + "/Update/StartResult", 0)
+        TestTree.produce(device + "/ConnectionProgress", 0)
+        tryCompare(page, "fsmState", "WaitToBeConnected")
+        TestTree.produce(device + "/ConnectionProgress", 1)
+        tryCompare(page, "fsmState", "TryToLoadSettings")
+        settingsDouble.settingsLoaded = true
+        tryCompare(page, "fsmState", "WaitToSettingsBeenLoaded")
+        if (data.answer === "confirm") {
+            settingsDouble.settingsConfirmed(device, saved)
+        } else if (data.answer === "other") {
+            settingsDouble.settingsConfirmed(device, saved + ".other")
+            settingsDouble.settingsConfirmed(gatewayChild, saved)
+        } else if (data.answer === "error") {
+            settingsDouble.error(16)
+        }
+        if (data.answer === "" || data.answer === "other") {
+            wait(200)
+            compare(page.fsmState, "WaitToSettingsBeenLoaded")
+        } else {
+            tryCompare(page, "fsmState", "End")
+            tryCompare(data.answer === "error" ? page.errorDialog : page.recoveredDialog, "opened", true)
+        }
+        compare(TestFirmwareFiles.exists("file://" + saved), !data.removed)
+        compare(writes("/RecoveringSettings/FileName").indexOf("") !== -1, data.cleared)
+        FileHandler.removeFile("file:" + saved)
+        FileHandler.removeFile("file:" + settingsDouble.calls[0][2])
     }
 
     function test_saveNotOffered_data() {

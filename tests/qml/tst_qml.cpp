@@ -1,4 +1,5 @@
 #include "app/i18n/Translations.h"
+#include "app/log/LogHandler.h"
 #include "app/shell/DesktopColorScheme.h"
 #include "app/shell/PlatformHelper.h"
 #include "app/startup/StartupCommon.h"
@@ -186,6 +187,11 @@ public slots:
             engine->rootContext()->setContextProperty(QStringLiteral("ProfileManager"),
                                                       ProfileManager::getInstance());
         }
+        // The real log handler only where a page's support log is checked:
+        // it takes over the message handler of the whole run.
+        if (qEnvironmentVariableIntValue("TC_QML_LOG_HANDLER") == 1)
+            engine->rootContext()->setContextProperty(QStringLiteral("LogHandler"),
+                                                      &LogHandler::instance());
         // Only the inverter settings pages get the grid codes and the register
         // look-ups: with them every inverter item set asks the grid codes.
         if (qEnvironmentVariableIntValue("TC_QML_GRIDCODES") == 1) {

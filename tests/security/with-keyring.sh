@@ -11,7 +11,12 @@ command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/
     echo "with-keyring.sh: dbus-run-session, dbus-send and gnome-keyring-daemon are needed" >&2
     exit 1
 }
-keyring=$(mktemp -d)
+# Always below /tmp, whatever TMPDIR says: the daemon cuts its control
+# socket's path to the 107 bytes a socket address holds, and in a folder
+# deep enough the cut path names the folder "keyring" itself, so that the
+# daemon cannot bind ("Address already in use") and never takes its name on
+# the bus.
+keyring=$(mktemp -d /tmp/keyring.XXXXXXXXXX)
 mkdir -p "$keyring/data" "$keyring/runtime"
 chmod 700 "$keyring/runtime"
 status=0

@@ -1,10 +1,13 @@
 #include "settings/AppFolders.h"
+#include "settings/DialogFiles.h"
 #include "settings/FileManager.h"
 #include "tests/settings/FixtureFile.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -42,6 +45,9 @@ private slots:
     void mergeRefusesDuplicates();
     void removeTempFileStaysInside_data();
     void removeTempFileStaysInside();
+    void dialogAnswers_data();
+    void dialogAnswers();
+    void dialogStartFolders();
 
 private:
     QTemporaryDir mData;
@@ -210,9 +216,6 @@ void TstFileManager::mergeRefusesDuplicates()
                 .isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TstFileManager)
-#include "tst_filemanager.moc"
-
 void TstFileManager::removeTempFileStaysInside_data()
 {
     QTest::addColumn<QString>("target");
@@ -268,3 +271,82 @@ void TstFileManager::removeTempFileStaysInside()
     // The user's own file survives every case.
     QCOMPARE(contentOf(outside), QByteArray("user's own"));
 }
+
+// Each form a file dialog answers in reaches the file the user named, through
+// the writer the pages call; what names no local file is refused.
+void TstFileManager::dialogAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("file URL") << QStringLiteral("file://%1/report.log") << "report.log";
+    QTest::newRow("file URL, encoded")
+        << QStringLiteral("file://%1/my%20report%231.log") << "my report#1.log";
+    // The text of a file URL as QML gives it: decoded.
+    QTest::newRow("file URL text") << QStringLiteral("file://%1/my report.log") << "my report.log";
+    // Qt's own QML save dialog: a typed name joined to the folder's path.
+    QTest::newRow("plain path") << QStringLiteral("%1/history.csv") << "history.csv";
+    QTest::newRow("plain path, space and hash")
+        << QStringLiteral("%1/day 1#2.csv") << "day 1#2.csv";
+    QTest::newRow("plain path, percent") << QStringLiteral("%1/100%.csv") << "100%.csv";
+    QTest::newRow("plain path, doubled slash") << QStringLiteral("%1//x.csv") << "x.csv";
+    QTest::newRow("relative") << QStringLiteral("history.csv") << QString();
+    QTest::newRow("remote") << QStringLiteral("https://example.org%1/a.csv") << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TstFileManager::dialogAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (answer.contains(QLatin1String("%1")))
+        answer = answer.arg(dir.path());
+    const QString expected = name.isEmpty() ? QString() : dir.filePath(name);
+
+    QCOMPARE(DialogFiles::pathOf(answer), expected);
+    // What QML hands a receiver's URL parameter when a page passes the text on.
+    QCOMPARE(DialogFiles::pathOf(QUrl(answer)), expected);
+    QCOMPARE(DialogFiles::urlOf(answer).toLocalFile(), expected);
+
+    const QByteArray bytes("a;b\n1;2\n");
+    QCOMPARE(FileManager::writeFile(bytes, QUrl(answer)), !name.isEmpty());
+    if (!name.isEmpty()) {
+        QCOMPARE(contentOf(expected), bytes);
+        QVERIFY(DialogFiles::fileExists(answer));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), name.isEmpty() ? 0 : 1);
+    // Nothing lands in the working folder.
+    QVERIFY(!QFileInfo::exists(QStringLiteral("history.csv")));
+}
+
+// A dialog opens where the user last chose a file of its kind, while that
+// folder exists; else in the documents folder or the home folder.
+void TstFileManager::dialogStartFolders()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+    QCOMPARE(DialogFiles::startFolder(QStringLiteral("csv")).toLocalFile(), home.path());
+    QVERIFY(QDir().mkpath(documents));
+    QCOMPARE(DialogFiles::startFolder(QStringLiteral("csv")).toLocalFile(), documents);
+
+    const QString chosen = home.filePath(QStringLiteral("exports"));
+    QVERIFY(QDir().mkpath(chosen));
+    DialogFiles::rememberFolder(QStringLiteral("csv"), chosen + QStringLiteral("/day.csv"));
+    QCOMPARE(DialogFiles::startFolder(QStringLiteral("csv")).toLocalFile(), chosen);
+    // Each kind keeps its own.
+    QCOMPARE(DialogFiles::startFolder(QStringLiteral("report")).toLocalFile(), documents);
+    QVERIFY(QDir(chosen).removeRecursively());
+    QCOMPARE(DialogFiles::startFolder(QStringLiteral("csv")).toLocalFile(), documents);
+
+    QSettings().remove(DialogFiles::settingsKey(QStringLiteral("csv")));
+    qputenv("HOME", oldHome);
+}
+
+QTEST_GUILESS_MAIN(TstFileManager)
+#include "tst_filemanager.moc"

@@ -63,6 +63,7 @@ private slots:
     void failedCheckKeepsReadMembers();
     void templateEntries();
     void dataValues();
+    void oversizedFileRefused();
     void saveReadRoundTrip();
     void saveWithoutFirmwareOrExtendedData();
     void secretsStayOut_data();
@@ -298,6 +299,25 @@ void TstSettingsFile::dataValues()
     // Byte arrays are kept as their base64 text.
     QCOMPARE(file.data.value("/Key").toString(), QStringLiteral("AQI="));
     QCOMPARE(file.extendedData.value("trends").toArray().size(), 2);
+}
+
+void TstSettingsFile::oversizedFileRefused()
+{
+    // A sound file made larger than the limit by trailing blanks, which JSON
+    // allows: refused by its size, as its content is when it comes as bytes.
+    const QByteArray json = R"({"productid": "0xA389", "minfwversion": "0x417",
+        "structureversion": 1, "data": {"/Soc": 87.4}})";
+    const QString path = write(QStringLiteral("fits.vozo"), json);
+    QVERIFY(SettingsFile(path).readFile());
+    const QByteArray blanks(SettingsFile::MaxFileBytes + 1 - json.size(), ' ');
+    QFile big(path);
+    QVERIFY(big.open(QIODevice::Append));
+    QCOMPARE(big.write(blanks), blanks.size());
+    big.close();
+    SettingsFile file(path);
+    QVERIFY(!file.readFile());
+    QVERIFY(file.data.isEmpty());
+    QVERIFY(!SettingsFile(QString()).readFromBytes(json + blanks));
 }
 
 void TstSettingsFile::saveReadRoundTrip()

@@ -1,4 +1,5 @@
 #include "platform/kxqitems/KxQItemLoader.h"
+#include "platform/kxqitems/KxQuickItem.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsManager.h"
 #include "tests/platform/kxqitems/KxTestTree.h"
@@ -148,6 +149,8 @@ private slots:
     void loadRefusals_data();
     void loadRefusals();
     void previewRules();
+    void notAvailableMarkers_data();
+    void notAvailableMarkers();
     void missingSettingsListed();
     void phaseConfiguration_data();
     void phaseConfiguration();
@@ -692,6 +695,69 @@ void TstSettingsManager::previewRules()
     manager.discardSettings();
     QCOMPARE(mode->getLocalValue().toInt(), 3);
     QCOMPARE(mode->state(), KxQItem::Synchronized);
+    QVERIFY(device.producer.writes.isEmpty());
+}
+
+void TstSettingsManager::notAvailableMarkers_data()
+{
+    // A saved file holds the register's raw not-available pattern for a
+    // setting the device had no value for, whatever the register's scale.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("marker");
+    QTest::newRow("un8") << QStringLiteral("/Settings/AdaptiveMode") << QByteArray("255");
+    QTest::newRow("un16 scaled") << QStringLiteral("/Settings/ChargeCurrentLimit")
+                                 << QByteArray("65535");
+    QTest::newRow("un32") << QStringLiteral("/Settings/Ac/In/FeedInPowerLimit")
+                          << QByteArray("4294967295");
+    QTest::newRow("sn8 scaled") << QStringLiteral("/TxPowerLevel") << QByteArray("127");
+    QTest::newRow("sn16 scaled") << QStringLiteral("/Settings/TemperatureCompensation")
+                                 << QByteArray("32767");
+    QTest::newRow("sn32") << QStringLiteral("/Settings/Ess/AcPowerUserSetpoint")
+                          << QByteArray("2147483647");
+    QTest::newRow("register by product") << QStringLiteral("/Mode") << QByteArray("2147483647");
+    QTest::newRow("byte array") << QStringLiteral("/Settings/Network/Ipv4Address")
+                                << QByteArray("2147483647");
+}
+
+void TstSettingsManager::notAvailableMarkers()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, marker);
+    const QString file = write(QStringLiteral("markers.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 69887, ")" + path.toLatin1() +
+                                                                   "\": " + marker + "}}");
+    SettingsFile read(file);
+    QVERIFY(read.readFile());
+    QVERIFY(read.data.value(path).isValid());
+
+    // The file's own view: the row shows what a device without the value shows.
+    SettingsManager manager;
+    const QString uid = manager.createFakeTarget(file);
+    QVERIFY(!uid.isEmpty());
+    KxQuickItem row;
+    row.setUnit(QStringLiteral("V"));
+    row.setDecimals(2);
+    row.setUid(uid + path);
+    QCOMPARE(row.state(), KxQuickItem::Synchronized);
+    QVERIFY(!row.value().isValid());
+    QCOMPARE(row.text(), QStringLiteral("--"));
+
+    // Restored onto a device that has a value: the marker is no value to
+    // write, not even the default that stands in for one out of bounds.
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_14"), 0xA441, 0x0110FF);
+    KxQItem* held = device.produce(path, 2);
+    held->itemProduceProperty("min", 1);
+    held->itemProduceProperty("max", 4);
+    held->itemProduceProperty("defaultValue", 3);
+    QSignalSpy noChanges(&manager, &SettingsManager::noChangesFound);
+    QSignalSpy outOfBounds(&manager, &SettingsManager::settingOutOfBoundaries);
+    manager.loadSettings(device.uid, file);
+    QCOMPARE(noChanges.count(), 1);
+    QCOMPARE(outOfBounds.count(), 0);
+    QCOMPARE(held->state(), KxQItem::Synchronized);
+    QCOMPARE(held->getLocalValue(), QVariant(2));
+    manager.commitSettings();
     QVERIFY(device.producer.writes.isEmpty());
 }
 

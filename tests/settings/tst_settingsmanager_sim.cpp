@@ -43,6 +43,7 @@ private slots:
     void fileForAnotherProductIsRefused();
     void restoreBringsBackEverySetting_data();
     void restoreBringsBackEverySetting();
+    void restoreWaitsForLateWrites();
 
 private:
     // The device changes a setting by itself and reports it, as after a
@@ -400,6 +401,104 @@ void TstSettingsManagerSim::restoreBringsBackEverySetting()
     const QSet<quint16> written = writtenRegisters(sim);
     QVERIFY(written.contains(refusedRegister));
     QVERIFY2(settingRegisters.contains(written), "a register outside the settings was written");
+}
+
+void TstSettingsManagerSim::restoreWaitsForLateWrites()
+{
+    // A solar charger with a load output, whose writes of the load setting
+    // are answered late; the template's fetch does not list that setting
+    // for this model, the file's capabilities bring it into the restore.
+    SimulatedDevice device(InterfaceId + 40);
+    QVERIFY2(device.open(), qPrintable(device.errorString()));
+    VuraviSimulator& sim = *device.sim();
+    QVERIFY2(sim.loadRegisters(tcSourceFile(TC_SIM_DIR "/registers-solar-charger.json")),
+             qPrintable(sim.errorString()));
+    device.start(mDictionary);
+    if (QTest::currentTestFailed())
+        return;
+    KxQItem* service = KxQItems::getRoot()->itemGet(device.deviceUid());
+    QVERIFY(service);
+    const QString load = QStringLiteral("/Settings/Load/OperationMode");
+    const QString absorption = QStringLiteral("/Settings/AbsorptionVoltage");
+    const QString floatVoltage = QStringLiteral("/Settings/FloatVoltage");
+    const quint16 loadRegister = registerOf(load, sim.productId());
+    const quint16 absorptionRegister = registerOf(absorption, sim.productId());
+    QVERIFY(loadRegister && absorptionRegister);
+
+    SettingsManager manager(KxQItems::getRoot(), nullptr);
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    manager.requestSettings(device.deviceUid());
+    QTRY_VERIFY_WITH_TIMEOUT(fetched.count() == 1 && !manager.busy(), WaitMs * 3);
+    // The load page asks for its capability and its setting, so the file
+    // holds both.
+    KxQItem* capability =
+        service->itemGetOrCreate(QStringLiteral("/Capabilities/HasLoadOutput"), true, true);
+    KxQItem* loadItem = service->itemGetOrCreate(load, true, true);
+    capability->getValue();
+    loadItem->getValue();
+    QTRY_VERIFY_WITH_TIMEOUT(settled(loadItem) && settled(capability), WaitMs);
+    const QString path = mDir.filePath(QStringLiteral("load.vozo"));
+    manager.saveSettingsFromDevice(device.deviceUid(), path);
+    SettingsFile saved(path);
+    QVERIFY(saved.readFile());
+    QCOMPARE(saved.data.value(load).toInt(), 4);
+    QCOMPARE(saved.data.value(QStringLiteral("/Capabilities/HasLoadOutput")).toInt(), 1);
+    const QByteArray loadBefore = sim.registerValue(loadRegister);
+    const QByteArray absorptionBefore = sim.registerValue(absorptionRegister);
+
+    auto changeAll = [&] {
+        for (const QString& setting : {load, absorption, floatVoltage})
+            QVERIFY2(changeSetting(service->itemGet(setting)), qPrintable(setting));
+    };
+    auto loadWrites = [&] {
+        int n = 0;
+        const QList<QByteArray> frames = sim.receivedFrames();
+        for (const QByteArray& frame : frames) {
+            n += frame.startsWith(":8") && frame.size() >= 6 &&
+                 quint16(QByteArray(frame.mid(4, 2) + frame.mid(2, 2)).toUInt(nullptr, 16)) ==
+                     loadRegister;
+        }
+        return n;
+    };
+
+    // Every write taken, the load output's late: the restore is a success,
+    // and nothing is written twice.
+    changeAll();
+    if (QTest::currentTestFailed())
+        return;
+    sim.setWriteAnswerDelay(loadRegister, 500);
+    sim.clearReceived();
+    manager.loadSettings(device.deviceUid(), path);
+    QVERIFY(manager.settingsLoaded());
+    manager.commitSettings();
+    QTRY_VERIFY_WITH_TIMEOUT(fetched.count() == 2 && !manager.busy(), WaitMs * 3);
+    QCOMPARE(sim.registerValue(loadRegister), loadBefore);
+    QCOMPARE(sim.registerValue(absorptionRegister), absorptionBefore);
+    QCOMPARE(loadItem->state(), KxQItem::Synchronized);
+    QCOMPARE(loadItem->getLocalValue().toInt(), 4);
+    QVERIFY2(errors.isEmpty(), "a restore the device took is reported as failed");
+    QCOMPARE(loadWrites(), 1);
+
+    // One write refused, the load output's late again: the refusal is
+    // reported, once the late write has been answered.
+    changeAll();
+    if (QTest::currentTestFailed())
+        return;
+    sim.setWriteRefused(absorptionRegister, 0x02);
+    QByteArray loadAtError;
+    connect(&manager, &SettingsManager::error, this,
+            [&] { loadAtError = sim.registerValue(loadRegister); });
+    manager.loadSettings(device.deviceUid(), path);
+    manager.commitSettings();
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), WaitMs * 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!manager.busy(), WaitMs);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::RestoreFailed));
+    QCOMPARE(loadAtError, loadBefore);
+    QVERIFY(sim.registerValue(absorptionRegister) != absorptionBefore);
+    sim.setWriteRefused(absorptionRegister, 0);
+    sim.setWriteAnswerDelay(loadRegister, 0);
 }
 
 QTEST_GUILESS_MAIN(TstSettingsManagerSim)

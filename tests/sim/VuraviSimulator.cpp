@@ -798,6 +798,16 @@ void VuraviSimulator::onSet(const HexRequest& request)
     if (unplugFor(UnplugStep::Set))
         return;
     const quint16 id = quint16(fromLe(request.bytes.left(2)));
+    if (const int delay = m_writeAnswerDelays.value(id)) {
+        QTimer::singleShot(delay, this, [this, request] { answerSet(request); });
+        return;
+    }
+    answerSet(request);
+}
+
+void VuraviSimulator::answerSet(const HexRequest& request)
+{
+    const quint16 id = quint16(fromLe(request.bytes.left(2)));
     const quint8 flags =
         takeSet(id, request.bytes.mid(3), [this, id](quint8 f, const QByteArray& bytes) {
             sendRegisterFrame(0x8, id, f, bytes);
@@ -1007,6 +1017,14 @@ void VuraviSimulator::setWriteRefused(quint16 id, quint8 flags)
         m_refusedWrites.insert(id, flags);
     else
         m_refusedWrites.remove(id);
+}
+
+void VuraviSimulator::setWriteAnswerDelay(quint16 id, int ms)
+{
+    if (ms > 0)
+        m_writeAnswerDelays.insert(id, ms);
+    else
+        m_writeAnswerDelays.remove(id);
 }
 
 bool VuraviSimulator::registerId(const QString& name, quint16* id) const

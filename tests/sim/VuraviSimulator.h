@@ -132,6 +132,10 @@ public:
     // 0x02 not supported, 0x04 parameter error; 0 takes them again) while
     // reads go on answering its value: a device that refuses one setting.
     void setWriteRefused(quint16 id, quint8 flags);
+    // Writes of the register are stored and answered `ms` later (0: at
+    // once), as a busy device answers; keep it under the program's 1.1 s
+    // retransmission.
+    void setWriteAnswerDelay(quint16 id, int ms);
     // The id of a dictionary register; false when the name is unknown.
     bool registerId(const QString& name, quint16* id) const;
     // A dictionary register's value in the dictionary's units, encoded as a
@@ -331,6 +335,7 @@ private:
     void onRestart(const HexRequest& request);
     void onGet(const HexRequest& request);
     void onSet(const HexRequest& request);
+    void answerSet(const HexRequest& request);
     void onBaudRate(const HexRequest& request);
     void onEnterBoot(const HexRequest& request);
     void onBootPing(const HexRequest& request);
@@ -359,6 +364,7 @@ private:
 
     QHash<QString, Definition> m_dictionary; // by name
     QHash<quint16, quint8> m_refusedWrites;  // flags by register id
+    QHash<quint16, int> m_writeAnswerDelays; // ms by register id
     VuraviWriteRules m_writeRules;
     VuraviStoredSettings m_storedSettings;
     QString m_dictionaryPath;

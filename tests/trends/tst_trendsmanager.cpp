@@ -135,6 +135,12 @@ void TstTrendsManager::calculateTimes_data()
     QTest::newRow("clock running at half speed")
         << 2.0 << QList<quint32>{} << QList<TrendsManager::TimeTuple>{active}
         << ValueMap{{900, 1.f}} << ValueMap{{B - 200, 1.f}} << QList<Gap>{} << QList<Gap>{};
+    // An active tuple far ahead of the computer's clock gives a correction
+    // whose product no 64-bit time holds: the sample is held 2^62 s away.
+    QTest::newRow("clock far off")
+        << -2.5e9 << QList<quint32>{} << QList<TrendsManager::TimeTuple>{active}
+        << ValueMap{{0xFFFFFFFF, 1.f}} << ValueMap{{B - (qint64(1) << 62), 1.f}} << QList<Gap>{}
+        << QList<Gap>{};
     QTest::newRow("NaN is timed but not kept")
         << 1.0 << QList<quint32>{} << QList<TrendsManager::TimeTuple>{active}
         << ValueMap{{940, NaN}, {1000, 2.f}} << ValueMap{{B, 2.f}} << QList<Gap>{} << QList<Gap>{};

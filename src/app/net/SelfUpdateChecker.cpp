@@ -81,13 +81,18 @@ void SelfUpdateChecker::setupDownloadError(QNetworkReply::NetworkError error)
     emit signalError(message);
 }
 
-void SelfUpdateChecker::setupDownloadProgress(qint64 downloaded, qint64 total)
+int SelfUpdateChecker::downloadPercent(qint64 downloaded, qint64 total)
 {
     // An unknown (negative) or zero total gives no fraction to show; a server
     // sending more than it announced must not push the bar past its end.
-    int percent = 0;
     if (total > 0 && downloaded > 0)
-        percent = int(qMin(100.0, double(downloaded) / double(total) * 100.0));
+        return int(qMin(100.0, double(downloaded) / double(total) * 100.0));
+    return 0;
+}
+
+void SelfUpdateChecker::setupDownloadProgress(qint64 downloaded, qint64 total)
+{
+    const int percent = downloadPercent(downloaded, total);
     if (percent == mDownloadProgress)
         return;
     mDownloadProgress = percent;

@@ -36,6 +36,10 @@ public:
     Q_INVOKABLE void abortUpdateDownload();
     Q_INVOKABLE void downloadWindowsInstaller(const QString& forVersion);
 
+    // The share of the installer downloaded, 0 to 100, from the byte counts
+    // the server's answer gives.
+    static int downloadPercent(qint64 downloaded, qint64 total);
+
 signals:
     void downloadProgressChanged();
     void isThereANewVersionChanged();

@@ -39,6 +39,7 @@
 #include "security/quickconnect/QuickConnectFromQR.h"
 #include "security/websession/LocalSessionManager.h"
 #include "settings/BuiltInSettingsTables.h"
+#include "settings/DialogFiles.h"
 #include "settings/FileManager.h"
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
@@ -197,6 +198,8 @@ void WindowRun::makeParts()
              {}});
 
     auto* files = mParts.own(std::make_unique<FileManager>(), "FileHandler");
+    // Every file dialog's answer becomes a local file through it.
+    mParts.own(std::make_unique<DialogFiles>(), "DialogFiles");
     // A file opened with the program is taken in once the main window listens
     // for incomingURL.
     const QUrl opened = QUrl::fromUserInput(mLink, QDir::currentPath());

@@ -57,6 +57,10 @@ bool ProductDbKnownProducts::removeKnownProduct(const QString& uniqueId)
 QVariantMap ProductDbKnownProducts::getKnownProducts()
 {
     mConnection.refresh();
+    // A read-only store that does not exist yet (a fresh install) knows
+    // nothing; a statement on it would only fail.
+    if (!mConnection.isOpen())
+        return {};
     QVariantMap result;
     QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral(
@@ -79,6 +83,8 @@ QVariantMap ProductDbKnownProducts::getKnownProducts()
 QVariantMap ProductDbKnownProducts::getProductByUniqueId(const QString& uniqueId)
 {
     mConnection.refresh();
+    if (!mConnection.isOpen())
+        return {};
     QVariantMap result;
     QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral(
@@ -99,6 +105,8 @@ QVariantMap ProductDbKnownProducts::getProductByUniqueId(const QString& uniqueId
 int ProductDbKnownProducts::getLastConnection(const QString& uniqueId)
 {
     mConnection.refresh();
+    if (!mConnection.isOpen())
+        return 0;
     QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("SELECT lastConnection FROM knownProducts WHERE uniqueId = ?"));
     query.addBindValue(uniqueId);
@@ -112,6 +120,8 @@ int ProductDbKnownProducts::getLastConnection(const QString& uniqueId)
 bool ProductDbKnownProducts::getProductFav(const QString& uniqueId)
 {
     mConnection.refresh();
+    if (!mConnection.isOpen())
+        return false;
     QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("SELECT fav FROM knownProducts WHERE uniqueId = ?"));
     query.addBindValue(uniqueId);
@@ -137,6 +147,8 @@ bool ProductDbKnownProducts::setProductFav(const QString& uniqueId, bool fav)
 int ProductDbKnownProducts::getProductBroadcastDisplayMode(const QString& uniqueId)
 {
     mConnection.refresh();
+    if (!mConnection.isOpen())
+        return -1;
     QSqlQuery query(mConnection.db());
     query.prepare(
         QStringLiteral("SELECT broadcastDisplayMode FROM knownProducts WHERE uniqueId = ?"));
@@ -180,6 +192,8 @@ void ProductDbKnownProducts::syncProduct(const QString& serial, uint16_t product
 bool ProductDbKnownProducts::checkProductExists(const QString& serial)
 {
     mConnection.refresh();
+    if (!mConnection.isOpen())
+        return false;
     QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("SELECT productSerial FROM products WHERE productSerial = ?"));
     query.addBindValue(serial);
@@ -193,6 +207,8 @@ bool ProductDbKnownProducts::checkProductExists(const QString& serial)
 QVariantList ProductDbKnownProducts::getProductMask(const QString& serial)
 {
     mConnection.refresh();
+    if (!mConnection.isOpen())
+        return {};
     QVariantList result;
     QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("SELECT productSerial, productId, productName FROM products WHERE "

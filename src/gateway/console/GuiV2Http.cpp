@@ -1,6 +1,7 @@
 #include "gateway/console/GuiV2Http.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 namespace guiv2http {
 
@@ -97,10 +98,25 @@ Resolved resolve(const QString& root, const QString& prefix, const QByteArray& p
         result.status = file == root ? 404 : 403;
         return result;
     }
+    if (!staysInside(root, file)) {
+        result.status = 403;
+        return result;
+    }
     result.status = 200;
     result.file = file;
     result.typedPath = text;
     return result;
+}
+
+bool staysInside(const QString& root, const QString& file)
+{
+    // A symbolic link below the root may lead anywhere: what counts is where
+    // it ends.
+    const QString target = QFileInfo(file).canonicalFilePath();
+    if (target.isEmpty())
+        return true;
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    return !realRoot.isEmpty() && target.startsWith(realRoot + QLatin1Char('/'));
 }
 
 QByteArray contentType(const QString& path)

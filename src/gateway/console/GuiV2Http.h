@@ -33,8 +33,13 @@ struct Resolved
 };
 
 // Resolves a request path against the root folder: only paths below "/" +
-// prefix are served, and nothing outside the root ever is.
+// prefix are served, and nothing outside the root ever is, by name nor by
+// where a symbolic link in the root leads.
 Resolved resolve(const QString& root, const QString& prefix, const QByteArray& path);
+
+// Whether `file`, a path below `root`, still lies below it once every
+// symbolic link is followed; true for a file that is not there.
+bool staysInside(const QString& root, const QString& file);
 
 QByteArray contentType(const QString& path);
 

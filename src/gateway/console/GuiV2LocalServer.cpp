@@ -152,6 +152,10 @@ void GuiV2LocalServer::serveStatic(QTcpSocket* socket, const QByteArray& path, b
         !QFileInfo::exists(file) && QFileInfo::exists(file + QLatin1String(".gz"))) {
         file += QLatin1String(".gz");
         gzip = true;
+        if (!guiv2http::staysInside(mRoot, file)) {
+            sendResponse(socket, 403, "Forbidden", "text/plain", "Forbidden", headOnly, false);
+            return;
+        }
     }
     QFile content(file);
     if (target.status != 200 || QFileInfo(file).isDir() || !content.open(QIODevice::ReadOnly)) {

@@ -108,6 +108,31 @@ QString LocalSessionManager::webHost(const QString& host, bool https) const
     return hostPart + QLatin1Char(':') + QString::number(port);
 }
 
+LocalSessionManager::StoredCookie LocalSessionManager::readStoredCookie(const QByteArray& stored,
+                                                                        const QString& host,
+                                                                        QNetworkCookie* cookie)
+{
+    const qsizetype newline = stored.indexOf('\n');
+    if (newline < 0)
+        return StoredCookie::Missing;
+    // A cookie goes back only to the host that set it.
+    if (QString::fromUtf8(stored.left(newline)) != normalisedHost(host))
+        return StoredCookie::OtherHost;
+    const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(stored.mid(newline + 1));
+    if (cookies.isEmpty())
+        return StoredCookie::Unreadable;
+    if (!isUsable(cookies.constFirst()))
+        return StoredCookie::Unusable;
+    *cookie = cookies.constFirst();
+    return StoredCookie::Usable;
+}
+
+bool LocalSessionManager::onProbedGateway(const QUrl& probed, const QUrl& target)
+{
+    return target.scheme() == QLatin1String("https") && target.host() == probed.host() &&
+           portOf(target) == portOf(probed);
+}
+
 void LocalSessionManager::setWebPorts(const QString& host, quint16 http, quint16 https)
 {
     const QString key = normalisedHost(host);
@@ -267,23 +292,22 @@ void LocalSessionManager::readCookieThenProbe()
         keychain->deleteLater();
         if (!isRunning(flow))
             return;
-        const qsizetype newline = stored.indexOf('\n');
-        const QString storedHost = QString::fromUtf8(stored.left(qMax<qsizetype>(newline, 0)));
-        if (newline < 0) {
+        switch (readStoredCookie(stored, mCurrentHost, &mCookie)) {
+        case StoredCookie::Missing:
             qCDebug(lcLocalSession) << "No cookie found for: " << mCurrentOrlinId;
-        } else if (storedHost != normalisedHost(mCurrentHost)) {
-            // A cookie goes back only to the host that set it.
+            break;
+        case StoredCookie::OtherHost:
             qCDebug(lcLocalSession) << "Cookie of another host for: " << mCurrentOrlinId;
-        } else {
-            const QList<QNetworkCookie> cookies =
-                QNetworkCookie::parseCookies(stored.mid(newline + 1));
-            if (cookies.isEmpty())
-                qCDebug(lcLocalSession) << "Failed to parse cookie for: " << mCurrentOrlinId;
-            else if (!isUsable(cookies.constFirst()))
-                qCDebug(lcLocalSession)
-                    << "Cookie is empty, is session cookie, or expired for: " << mCurrentOrlinId;
-            else
-                mCookie = cookies.constFirst();
+            break;
+        case StoredCookie::Unreadable:
+            qCDebug(lcLocalSession) << "Failed to parse cookie for: " << mCurrentOrlinId;
+            break;
+        case StoredCookie::Unusable:
+            qCDebug(lcLocalSession)
+                << "Cookie is empty, is session cookie, or expired for: " << mCurrentOrlinId;
+            break;
+        case StoredCookie::Usable:
+            break;
         }
         sendProbe();
     };
@@ -404,8 +428,7 @@ void LocalSessionManager::onProbeFinished(QNetworkReply* reply)
             reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
         qCDebug(lcLocalSession) << "Redirect detected to: " << target;
         // The password goes to the gateway that was probed, nowhere else.
-        if (target.scheme() != QLatin1String("https") || target.host() != reply->url().host() ||
-            portOf(target) != portOf(reply->url())) {
+        if (!onProbedGateway(reply->url(), target)) {
             fail(QStringLiteral("the log-in page is not on the gateway: ") + target.toString());
             return;
         }

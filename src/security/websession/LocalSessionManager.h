@@ -107,6 +107,14 @@ public:
     static QString normalisedHost(const QString& host);
     // Usable: named, not a session cookie, not expired.
     static bool isUsable(const QNetworkCookie& cookie);
+    // A gateway's cookie as the keychain keeps it: the host it came from, a
+    // line break, its raw form. `cookie` is set when it is Usable for `host`.
+    enum class StoredCookie { Missing, OtherHost, Unreadable, Unusable, Usable };
+    static StoredCookie readStoredCookie(const QByteArray& stored, const QString& host,
+                                         QNetworkCookie* cookie);
+    // Whether the log-in page a probe of `probed` was sent on to lies on the
+    // gateway probed: https, the same host and port.
+    static bool onProbedGateway(const QUrl& probed, const QUrl& target);
 
 signals:
     // The gateway `orlinId` at `host` shows a certificate that is not pinned

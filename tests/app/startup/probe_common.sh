@@ -32,6 +32,9 @@
 #   abort_run REASON                    the ends of $work's run and simulator
 #                                       logs, then REASON as the failure;
 #                                       exits 1
+#   fresh_settings THEME                empty settings, data and cache folders
+#                                       below $work, the settings naming the
+#                                       theme (light or dark)
 #   register_id NAME                    a register's id in $dictionary, as
 #                                       the write log spells it (0x, a-f)
 #   check_writes EXPECTED GOT           sets $fail to 1 unless the write
@@ -144,6 +147,14 @@ abort_run() {
     done
     echo "FAIL: $*"
     exit 1
+}
+
+fresh_settings() {
+    rm -rf "$work/config" "$work/data" "$work/cache"
+    mkdir -p "$work/config/Tamselo Energy"
+    mode=1
+    [ "$1" = dark ] && mode=2
+    printf '[General]\nthemeMode=%s\n' $mode >"$work/config/Tamselo Energy/Tamselo Connect.conf"
 }
 
 register_id() {

@@ -1,7 +1,8 @@
 // Loaded by the real program through TAMSELO_QML_PROBE: a gateway on the
 // local network (run_gateway_lan.sh's langatewaysim), found by the program's
 // own SSDP search, walked with real mouse events: its row in the list, the
-// confirmation of its certificate and its password, its page connected over
+// confirmation of its certificate, a wrong password refused with a word
+// about it and the right one, its page connected over
 // the secure websocket with its two children listed by name, and each child
 // opening its own page; then the choice of the new console, which loads the
 // gateway's stand-in console into the real console view, where it shows the names the
@@ -26,6 +27,9 @@ Item {
     readonly property string password: "@PASSWORD@"
     property int step: 0
     property int waited: 0
+    // The gateway has refused the wrong password the probe gave first.
+    property bool refusedOnce: false
+    property bool refusalShot: false
     property var page: null
     property var logIn: null
     property var opened: []
@@ -149,10 +153,19 @@ Item {
             const dialog = stack.currentItem._passwordDialogObject
             if (!dialog || !dialog.opened)
                 return
-            // Typed first, Ok on a later turn; asked again while the dialog
-            // stays open.
-            if (dialog.text !== password) {
-                dialog.text = password
+            // A wrong password first: the gateway refuses it, and the page
+            // asks again saying so. Typed first, Ok on a later turn; asked
+            // again while the dialog stays open.
+            const typed = refusedOnce ? password : "not-" + password
+            if (refusedOnce && !dialog.description.includes("did not accept"))
+                return fail("asked again without a word about the refused password: "
+                            + dialog.description)
+            if (refusedOnce && !refusalShot) {
+                refusalShot = true
+                return shoot("gateway-password-refused-" + theme, () => { grabbing = false })
+            }
+            if (dialog.text !== typed) {
+                dialog.text = typed
                 return
             }
             const ok = dialog.standardButton(Dialog.Ok)
@@ -164,6 +177,7 @@ Item {
         case 3: {
             if (stack.currentItem._passwordDialogObject
                     && stack.currentItem._passwordDialogObject.opened) {
+                refusedOnce = true
                 step = 2
                 return
             }

@@ -4,6 +4,7 @@
 #include "security/KeychainHelper.h"
 #include "security/websession/LocalSessionManager.h"
 #include "tests/sim/FakePortal.h"
+#include "tests/sim/NetworkThreads.h"
 #include "tests/sim/TestPki.h"
 
 #include <QtCore/QDateTime>
@@ -70,6 +71,7 @@ class TestLocalSessionManager : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void webHost_data();
     void webHost();
@@ -94,6 +96,11 @@ private:
 void TestLocalSessionManager::initTestCase()
 {
     QVERIFY(mDir.isValid());
+}
+
+void TestLocalSessionManager::cleanupTestCase()
+{
+    QVERIFY(TestNetworkThreads::waitForEnd());
 }
 
 void TestLocalSessionManager::init()

@@ -1,0 +1,168 @@
+// The peak memory of reading a big firmware file or settings file, beside the
+// file's size: each reader runs once in a forked child, whose peak resident
+// size, less that of a child that reads nothing, is set over the bytes of the
+// file (the "ratio"). No timing; the figures are printed.
+//
+//   bench_file_memory [--size-mb=N]   the image size (default 16 MiB)
+
+#include "bench/ChildPeak.h"
+#include "firmware/BupFile.h"
+#include "firmware/XupFile.h"
+#include "firmware/XupUpdateFinder.h"
+#include "settings/SettingsFile.h"
+#include "transport/kxdirect/engine/MemBufferStream.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// A chunk of the image: bytes that change along it, so nothing compresses.
+QByteArray imageChunk(qint64 offset, int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) {
+        const qint64 at = offset + i;
+        bytes[i] = char((at * 7 + at / 251 + (at >> 13)) & 0xFF);
+    }
+    return bytes;
+}
+
+// Writes `image` bytes as base64 in pieces of `piece` bytes, each wrapped in
+// `open` and `close`, without holding the image.
+bool writeImage(QFile& out, qint64 image, int piece, const QByteArray& open,
+                const QByteArray& close)
+{
+    for (qint64 at = 0; at < image; at += piece) {
+        const int n = int(std::min<qint64>(piece, image - at));
+        if (out.write(open + imageChunk(at, n).toBase64() + close) < 0)
+            return false;
+    }
+    return true;
+}
+
+// Writes a file through `body`; false when any write failed.
+bool writeFile(const QString& path, const std::function<bool(QFile&)>& body)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && body(out) && out.error() == QFile::NoError;
+}
+
+bool writeXup(const QString& path, qint64 image)
+{
+    return writeFile(path, [image](QFile& out) {
+        out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xup format=\"01.00.00\">\n"
+                  "  <minUpdVersion>01.00.00</minUpdVersion>\n  <fwVersion>03.65.FF</fwVersion>\n"
+                  "  <productId>0xA042</productId>\n  <blob instance=\"0\">\n"
+                  "    <fwVersion>03.65.FF</fwVersion>\n    <blockLength>64</blockLength>\n"
+                  "    <firmware>");
+        // One text of the whole image, as the format has it; pieces of a
+        // multiple of 3 bytes keep the base64 in one run.
+        const bool written = writeImage(out, image, 3 * 65536, QByteArray(), QByteArray());
+        out.write("</firmware>\n  </blob>\n</xup>\n");
+        return written;
+    });
+}
+
+bool writeBup(const QString& path, qint64 image)
+{
+    return writeFile(path, [image](QFile& out) {
+        out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<bup bupVersion=\"1.0.0\" minBupVersion=\"1.0.0\">\n"
+                  " <appVersion>3.2.0</appVersion>\n <productId>0xA042</productId>\n <block>\n");
+        const bool written =
+            writeImage(out, image, BupFile::FirmwarePieceBytes, "  <firmware>", "</firmware>\n");
+        out.write(" </block>\n</bup>\n");
+        return written;
+    });
+}
+
+// A settings file of `bytes` or so: many settings of a bus system.
+bool writeSettings(const QString& path, qint64 bytes)
+{
+    return writeFile(path, [bytes](QFile& out) {
+        out.write(R"({"appname": "TamseloConnect", "productid": ["0xA042"], "appversion": "v6.51",
+            "structureversion": 1, "minfwversion": "0x100FF", "data": {)");
+        for (int n = 0; out.size() < bytes; ++n)
+            out.write(QByteArrayLiteral("\"/Devices/") + QByteArray::number(n / 64) +
+                      "/Settings/Value" + QByteArray::number(n % 64) +
+                      "\": " + QByteArray::number(n * 0.25) + ",\n");
+        out.write("\"/FirmwareVersion\": 69887}}\n");
+        return true;
+    });
+}
+
+void report(const char* name, const QString& path, long base, const std::function<void()>& work)
+{
+    const long kib = childPeakKiB(work);
+    const double file = double(QFileInfo(path).size());
+    const double peak = kib < 0 || base < 0 ? -1.0 : double(kib - base) * 1024.0;
+    std::printf("  %-34s file %8.2f MB  peak %8.2f MB  ratio %5.2f\n", name, file / 1e6, peak / 1e6,
+                file > 0 && peak >= 0 ? peak / file : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(&quiet);
+    qint64 imageMiB = 16;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--size-mb=", 10) == 0)
+            imageMiB = std::max(1, std::atoi(argv[i] + 10));
+    }
+    const qint64 image = imageMiB << 20;
+    QTemporaryDir dir;
+    const QString xup = dir.filePath(QStringLiteral("big.xup"));
+    const QString bup = dir.filePath(QStringLiteral("big.bup"));
+    const QString settings = dir.filePath(QStringLiteral("big.vozo"));
+    if (!dir.isValid() || !writeXup(xup, image) || !writeBup(bup, image) ||
+        !writeSettings(settings, image * 3)) {
+        std::fprintf(stderr, "could not write the files\n");
+        return 1;
+    }
+    malloc_trim(0);
+    const long base = childPeakKiB([] {});
+
+    std::printf("peak memory beside the file (image %lld MiB):\n", imageMiB);
+    report(".xup read from disk", xup, base, [&] {
+        XupFile file;
+        file.fromFile(xup.toStdString());
+    });
+    report(".xup read by the finder", xup, base, [&] {
+        XupUpdateFinder_Qt finder;
+        finder.firmwareInfo(xup);
+    });
+    report(".xup update content (held + read)", xup, base, [&] {
+        std::vector<quint8> content(std::size_t(QFileInfo(xup).size()));
+        {
+            std::ifstream in(xup.toStdString(), std::ios::binary);
+            in.read(reinterpret_cast<char*>(content.data()), std::streamsize(content.size()));
+        }
+        const char* begin = reinterpret_cast<const char*>(content.data());
+        MemBufferStream stream(begin, begin + content.size());
+        XupFile file;
+        file.fromStream(stream);
+    });
+    report(".bup read from disk", bup, base, [&] {
+        BupFile file;
+        file.fromFile(bup);
+    });
+    report("settings file read", settings, base, [&] {
+        SettingsFile file(settings);
+        file.readFile();
+    });
+    return 0;
+}

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Runs one ctest entry many times, several copies at once, beside busy loops
+# on the same cores, to shake out the failures that show only on a loaded
+# machine (as CI's two-core runs are). Each run gets its own settings, data,
+# cache and temporary folders, as ctest gives the test one: copies never meet
+# in them, and every run starts with an empty QML cache, as in CI.
+#
+# Usage: scripts/flake-hunt.sh [-n RUNS] [-j COPIES] [-c CPUS] [-l LOADS]
+#                              [-b BUILD_DIR] [-o OUT_DIR] [-t LINES] TEST
+#   -n  runs in all (30)
+#   -j  copies at once (2); a test with a resource lock runs one at a time,
+#       as ctest runs it
+#   -c  the cores everything is pinned to, taskset's list (TC_FLAKE_CPUS, or 0-1)
+#   -l  busy loops beside the runs (one per core of -c)
+#   -b  the configured and built folder (build-test)
+#   -o  where the runs' folders and logs go (BUILD_DIR/flake-hunt/TEST)
+#   -t  lines of each failing run's log shown at the end (40; 0 for none)
+# Prints a line per failing run and ends with one summary line:
+#   flake-hunt: TEST: N runs, F failures, S skipped[, logs: PATH ...]
+# Exits 1 when a run failed, 2 on a usage error.
+set -u
+
+runs=30
+copies=2
+cpus=${TC_FLAKE_CPUS:-0-1}
+loads=
+build="build-test"
+out=
+lines=40
+usage() {
+    sed -n '/^# Usage:/,/^# Exits/p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+while getopts "n:j:c:l:b:o:t:h" opt; do
+    case $opt in
+        n) runs=$OPTARG ;;
+        j) copies=$OPTARG ;;
+        c) cpus=$OPTARG ;;
+        l) loads=$OPTARG ;;
+        b) build=$OPTARG ;;
+        o) out=$OPTARG ;;
+        t) lines=$OPTARG ;;
+        *) usage ;;
+    esac
+done
+shift $((OPTIND - 1))
+[ $# -eq 1 ] || usage
+test_name=$1
+for number in "$runs" "$copies" "$lines" ${loads:+"$loads"}; do
+    [[ $number =~ ^[0-9]+$ ]] || usage
+done
+if [ "$runs" -eq 0 ] || [ "$copies" -eq 0 ]; then
+    usage
+fi
+for tool in ctest jq taskset timeout; do
+    command -v $tool >/dev/null || { echo "flake-hunt: $tool is missing" >&2; exit 2; }
+done
+if ! taskset -c "$cpus" true 2>/dev/null; then
+    echo "flake-hunt: no such cores: $cpus" >&2
+    exit 2
+fi
+# One busy loop per core of the list unless told otherwise.
+if [ -z "$loads" ]; then
+    loads=$(taskset -c "$cpus" nproc)
+fi
+
+build=$(cd "$build" 2>/dev/null && pwd) || { echo "flake-hunt: no folder $build" >&2; exit 2; }
+# The test as ctest would run it: command, folder, environment, limits.
+pattern="^$(printf '%s' "$test_name" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+json=$(cd "$build" && ctest --show-only=json-v1 -R "$pattern") || exit 2
+if [ "$(jq '.tests | length' <<<"$json")" != 1 ]; then
+    echo "flake-hunt: $build has no test named $test_name" >&2
+    exit 2
+fi
+test_json=$(jq '.tests[0]' <<<"$json")
+property() {
+    jq -r --arg name "$1" '[.properties[]? | select(.name == $name) | .value] | .[0] // empty' \
+        <<<"$test_json"
+}
+for unsupported in FIXTURES_REQUIRED WILL_FAIL PASS_REGULAR_EXPRESSION FAIL_REGULAR_EXPRESSION; do
+    if [ -n "$(property $unsupported)" ]; then
+        echo "flake-hunt: $test_name has $unsupported, which this script does not follow" >&2
+        exit 2
+    fi
+done
+mapfile -t command < <(jq -r '.command[]' <<<"$test_json")
+[ ${#command[@]} -gt 0 ] || { echo "flake-hunt: $test_name has no command" >&2; exit 2; }
+folder=$(property WORKING_DIRECTORY)
+folder=${folder:-$build}
+limit=$(property TIMEOUT)
+limit=${limit:-1500}
+skip_code=$(property SKIP_RETURN_CODE)
+mapfile -t environment < <(jq -r '[.properties[]? | select(.name == "ENVIRONMENT") | .value[]] | .[]' \
+    <<<"$test_json")
+if [ -n "$(property RESOURCE_LOCK)" ] && [ "$copies" -gt 1 ]; then
+    echo "flake-hunt: $test_name holds a resource lock ($(property RESOURCE_LOCK | jq -r 'join(",")')): one copy at a time"
+    copies=1
+fi
+
+out=${out:-$build/flake-hunt/$test_name}
+rm -rf "$out"
+mkdir -p "$out" || exit 2
+out=$(cd "$out" && pwd)
+
+load_pids=()
+run_pids=()
+stop_all() {
+    local pid
+    for pid in "${load_pids[@]}" "${run_pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+}
+trap 'stop_all; exit 130' INT TERM
+trap stop_all EXIT
+
+for ((i = 0; i < loads; ++i)); do
+    taskset -c "$cpus" sh -c 'while :; do :; done' &
+    load_pids+=($!)
+done
+
+# run INDEX: one run in its own folder; its status goes to the folder's "rc".
+run() {
+    local dir variable value
+    dir=$(printf '%s/run-%02d' "$out" "$1")
+    mkdir -p "$dir"
+    local env=()
+    for variable in "${environment[@]}"; do
+        case $variable in
+            XDG_CONFIG_HOME=* | XDG_DATA_HOME=* | XDG_CACHE_HOME=* | TMPDIR=*)
+                value=$dir/${variable%%=*}
+                mkdir -p "$value"
+                env+=("${variable%%=*}=$value")
+                ;;
+            *) env+=("$variable") ;;
+        esac
+    done
+    local start=$SECONDS status=0
+    (cd "$folder" && exec taskset -c "$cpus" timeout -k 10 "$limit" env "${env[@]}" "${command[@]}") \
+        >"$dir/log" 2>&1 </dev/null || status=$?
+    echo "$status $((SECONDS - start))" >"$dir/rc"
+}
+
+echo "flake-hunt: $test_name, $runs runs, $copies at once, $loads busy loops, cores $cpus, logs in $out"
+started=$SECONDS
+next=1
+while [ $next -le "$runs" ] || [ ${#run_pids[@]} -gt 0 ]; do
+    while [ $next -le "$runs" ] && [ ${#run_pids[@]} -lt "$copies" ]; do
+        run $next &
+        run_pids+=($!)
+        next=$((next + 1))
+    done
+    wait -n "${run_pids[@]}" 2>/dev/null
+    alive=()
+    for pid in "${run_pids[@]}"; do
+        kill -0 "$pid" 2>/dev/null && alive+=("$pid")
+    done
+    run_pids=("${alive[@]}")
+done
+trap - EXIT
+stop_all
+
+failures=0
+skipped=0
+failed_logs=()
+for ((i = 1; i <= runs; ++i)); do
+    dir=$(printf '%s/run-%02d' "$out" $i)
+    read -r status seconds <"$dir/rc" || status=255
+    if [ "$status" = 0 ]; then
+        continue
+    elif [ -n "$skip_code" ] && [ "$status" = "$skip_code" ]; then
+        skipped=$((skipped + 1))
+        continue
+    fi
+    failures=$((failures + 1))
+    failed_logs+=("$dir/log")
+    why="exit status $status"
+    [ "$status" = 124 ] && why="timed out after $limit s"
+    echo "flake-hunt: run $i failed ($why, ${seconds:-?} s): $dir/log"
+    if [ "$lines" -gt 0 ]; then
+        tail -n "$lines" "$dir/log" | sed 's/^/    /'
+    fi
+done
+summary="flake-hunt: $test_name: $runs runs, $failures failures, $skipped skipped, $((SECONDS - started)) s"
+[ $failures -gt 0 ] && summary+=", logs: ${failed_logs[*]}"
+echo "$summary"
+[ $failures -eq 0 ]
