@@ -132,8 +132,11 @@ void listReady(benchmark::State& state, QAbstractItemModel* rows, int sets,
             state.SkipWithError("page failed");
             return;
         }
-        // Until every set has loaded, or none more for a second: the time
-        // is that of the last set that loaded, and the frame after it.
+        // Until every set has loaded, or none more for a second once the
+        // first has: the time is that of the last set that loaded, and the
+        // frame after it. On a busy machine the first set alone may take
+        // longer than that second; a list that loads none ends the wait at
+        // the loop's own limit.
         int loaded = 0;
         Clock::time_point lastLoaded = Clock::now();
         BenchLoop::waitFor([&] {
@@ -142,7 +145,8 @@ void listReady(benchmark::State& state, QAbstractItemModel* rows, int sets,
                 loaded = now;
                 lastLoaded = Clock::now();
             }
-            return loaded >= sets || Clock::now() - lastLoaded > std::chrono::seconds(1);
+            return loaded >= sets ||
+                   (loaded > 0 && Clock::now() - lastLoaded > std::chrono::seconds(1));
         });
         if (sets > 0)
             g_fewestLoaded = std::min(g_fewestLoaded, loaded);
