@@ -5,10 +5,7 @@
 # `--registers tests/sim/registers-battery-monitor.json`; `--help` lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-. scripts/env.sh
-tc_configure build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target TamseloConnect vuravisim -j "$TC_JOBS"
+./scripts/build-program.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tamselo-try.XXXXXX")
 sim_pid=
