@@ -25,7 +25,9 @@ public slots:
     void applicationAvailable()
     {
         quickpage::prepareApplication(QStringLiteral("tst_webviews"));
-        m_gateway = std::make_unique<StandInConsoleGateway>();
+        // An address of its own: the gateway console view's test runs its
+        // stand-in gateway on the default one, at the same time under ctest.
+        m_gateway = std::make_unique<StandInConsoleGateway>(QStringLiteral("127.0.32.1"));
         m_console = std::make_unique<RemoteConsoleController>();
         // A build is known by its module's digest: a cache left by an
         // earlier run would serve that run's stand-in pages.
