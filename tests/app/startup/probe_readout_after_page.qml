@@ -1,8 +1,7 @@
 // Loaded by the real program through TAMSELO_QML_PROBE (run_sim_probe.sh):
 // a serial battery monitor's row shows its values under its name; the user
-// opens its page and goes back; the row shows the same values again, in a
-// block as high as their line, though the monitor reports the same values
-// as before. The list hides itself for a moment when it comes back, just as
+// opens its page and goes back; the row shows each of those values again,
+// in a block as high as their line. The list hides itself for a moment when it comes back, just as
 // the page lets go of the device. With a shots folder the list is saved
 // before and after. Ends the program with 0 after the last step, with 1 and
 // what was seen when a step does not come in time.
@@ -83,6 +82,17 @@ Item {
         return out
     }
 
+    // The names of the value rows that show a text.
+    function named(entries) {
+        return entries.filter(entry => !entry.endsWith("=")).map(entry => entry.split("=")[0])
+    }
+    // Every value row shown before shows a text again. The texts may have
+    // moved on: the monitor's first frames can come before its history, so a
+    // remaining time of "∞" may read "1d 1h" by then.
+    function allBack() {
+        const now = named(shown())
+        return named(before).every(name => now.indexOf(name) >= 0)
+    }
     function seen() {
         const b = block()
         return b ? "block " + b.height + " high, flow " + b.flow.height + ", values [" + shown().join(", ") + "]"
@@ -139,7 +149,7 @@ Item {
         case 3: {
             const b = block()
             if (b && b.height === 24 && find(b, "moreButton").visible
-                    && JSON.stringify(shown()) === JSON.stringify(before)) {
+                    && allBack()) {
                 shoot("readout-after-page")
                 finished = true
                 log("DONE")
