@@ -6,6 +6,8 @@
 #include "tests/registers/service/ServiceTestKit.h"
 #include "tests/sim/SerialWiring.h"
 
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/KxifKxdirectUpdater.h"
 #include "platform/kxqitems/KxQuickItem.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"
@@ -146,6 +148,8 @@ private slots:
     void milliampsNeverAheadOfTenths();
     void ownItemsAfterRescan_data();
     void ownItemsAfterRescan();
+    void connectedNeverFalseWhileIdentifying();
+    void bootLoaderSessionWarnsOfNoPath();
 
 private:
     void startDriver();
@@ -598,6 +602,53 @@ void TestItemServiceE2e::ownItemsAfterRescan()
     QCOMPARE(own.value(), value);
     // Produced by the service itself: never asked of the device.
     QVERIFY2(!own.states().contains(KxQItem::Requested), qPrintable(own.describe()));
+}
+
+void TestItemServiceE2e::connectedNeverFalseWhileIdentifying()
+{
+    // The serial updater in front of the service, as in the program: it
+    // hears "Connected" first and asks for the product id at once.
+    DupUpdateFinder finder;
+    KxifKxdirectUpdater updater(finder, true);
+    mRig.hub->clearSubscribers();
+    mRig.hub->clearCtrlSubscribers();
+    updater.setPublisher(mRig.hub.get());
+    updater.setSubscriber(mRig.service.get());
+    mRig.service->setPublisher(&updater);
+    mRig.hub->connect(static_cast<KxIf::SubscriberAbstract*>(&updater));
+    mRig.hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(&updater));
+    mRig.hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mRig.service.get()));
+    // Bound before the device is found, as the device list's row: a false on
+    // the way to true would show the device as disconnected for a moment.
+    Probe connected(deviceUid() + QStringLiteral("/Connected"));
+    startDriver();
+    for (int pass = 0; pass < 2; ++pass) {
+        QVERIFY(waitForDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(connected.value(), QVariant(true), AnswerTimeoutMs);
+        QVERIFY2(!connected.held(KxQItem::Synchronized, false), qPrintable(connected.describe()));
+        // And again when the next scan opens the port anew (the false of the
+        // old link's end is meant).
+        rescan();
+        connected.steps.clear();
+    }
+    mRig.driver.reset();
+    updater.shutdown();
+}
+
+void TestItemServiceE2e::bootLoaderSessionWarnsOfNoPath()
+{
+    // Every row of the device list asks for the boot-loader flag, which no
+    // register carries: a device that sits in its boot loader, found again at
+    // every scan, must not fill the log with it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unsupported path")));
+    mRig.sim->enterBootLoader();
+    Probe inBootloader(deviceUid() + QStringLiteral("/inBootloader"));
+    startDriver();
+    for (int pass = 0; pass < 3; ++pass) {
+        QVERIFY(waitForDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(inBootloader.state(), KxQItem::Offline, AnswerTimeoutMs);
+        rescan();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestItemServiceE2e)
