@@ -865,7 +865,8 @@ void TestVuraviSim::commandLine()
     for (const char* option :
          {"--registers", "--dictionary", "--link", "--fault", "--interval", "--product-id",
           "--boot", "--boot-version", "--new-firmware", "--unlock-nonce", "--unplug-at",
-          "program:N", "--pace", "--fault-count", "erase-refused", "wrong-version", "--aux-input"})
+          "program:N", "--pace", "--fault-count", "erase-refused", "wrong-version", "--aux-input",
+          "--async-interval", "--no-async"})
         QVERIFY2(usage.contains(option), option);
 
     const QStringList badRuns[] = {
@@ -878,6 +879,7 @@ void TestVuraviSim::commandLine()
         {QStringLiteral("--unlock-nonce"), QStringLiteral("12")},
         {QStringLiteral("--aux-input"), QStringLiteral("4")},
         {QStringLiteral("--aux-input"), QStringLiteral("second")},
+        {QStringLiteral("--async-interval"), QStringLiteral("-1")},
     };
     for (const QStringList& arguments : badRuns) {
         QProcess bad;
@@ -887,25 +889,49 @@ void TestVuraviSim::commandLine()
     }
 
     // A run answers on its pty and ends cleanly on SIGTERM (as on Ctrl-C).
-    QProcess run;
-    run.start(tcBuildFile(VURAVISIM_EXECUTABLE),
-              {QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--product-id"),
-               QStringLiteral("a060"), QStringLiteral("--registers"),
-               tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar.json"),
-               QStringLiteral("--dictionary"), tcSourceFile(VURAVISIM_SHIPPED_DICTIONARY)});
-    QVERIFY(run.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(run.canReadLine(), 5000);
-    const QByteArray banner = run.readLine();
-    const int at = int(banner.indexOf("/dev/"));
-    QVERIFY2(at >= 0, banner.constData());
-    Port cliPort;
-    QVERIFY(cliPort.open(QString::fromLatin1(banner.mid(at).trimmed())));
-    cliPort.write(":451\n");
-    QCOMPARE(cliPort.waitFrame(2000), frame(1, bytes({0x60, 0xA0})));
-    run.terminate();
-    QVERIFY(run.waitForFinished(5000));
-    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.exitCode(), 0);
+    // Unless told otherwise it reports its live values unasked, as a running
+    // device does, between the answers.
+    for (const bool quiet : {false, true}) {
+        QStringList arguments{QStringLiteral("--interval"),
+                              QStringLiteral("0"),
+                              QStringLiteral("--product-id"),
+                              QStringLiteral("a060"),
+                              QStringLiteral("--registers"),
+                              tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar.json"),
+                              QStringLiteral("--dictionary"),
+                              tcSourceFile(VURAVISIM_SHIPPED_DICTIONARY)};
+        if (quiet)
+            arguments << QStringLiteral("--no-async");
+        QProcess run;
+        run.start(tcBuildFile(VURAVISIM_EXECUTABLE), arguments);
+        QVERIFY(run.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(run.canReadLine(), 5000);
+        const QByteArray banner = run.readLine();
+        const int at = int(banner.indexOf("/dev/"));
+        QVERIFY2(at >= 0, banner.constData());
+        Port cliPort;
+        QVERIFY(cliPort.open(QString::fromLatin1(banner.mid(at).trimmed())));
+        QList<QByteArray> reports;
+        QDeadlineTimer listen(1500);
+        while (!listen.hasExpired()) {
+            const QByteArray unasked = cliPort.waitFrame(int(listen.remainingTime()));
+            if (!unasked.isEmpty())
+                reports.append(unasked);
+        }
+        QVERIFY2(quiet ? reports.isEmpty() : reports.size() >= 3, reports.join(' ').constData());
+        for (const QByteArray& report : std::as_const(reports))
+            QVERIFY2(report.startsWith(":A"), report.constData());
+        cliPort.write(":451\n");
+        QByteArray answer;
+        do {
+            answer = cliPort.waitFrame(2000);
+        } while (answer.startsWith(":A"));
+        QCOMPARE(answer, frame(1, bytes({0x60, 0xA0})));
+        run.terminate();
+        QVERIFY(run.waitForFinished(5000));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 0);
+    }
 
     // In the boot loader from the start; a pulled line ends the run.
     QProcess boot;

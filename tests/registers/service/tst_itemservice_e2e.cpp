@@ -150,6 +150,7 @@ private slots:
     void ownItemsAfterRescan();
     void connectedNeverFalseWhileIdentifying();
     void bootLoaderSessionWarnsOfNoPath();
+    void unpromptedReportReachesItsItem();
 
 private:
     void startDriver();
@@ -649,6 +650,27 @@ void TestItemServiceE2e::bootLoaderSessionWarnsOfNoPath()
         QTRY_COMPARE_WITH_TIMEOUT(inBootloader.state(), KxQItem::Offline, AnswerTimeoutMs);
         rescan();
     }
+}
+
+void TestItemServiceE2e::unpromptedReportReachesItsItem()
+{
+    // The device reports its live values on its own, as a running one does.
+    constexpr quint16 BatteryVoltage = 0xED8D;
+    mRig.sim->setAsyncReportInterval(50);
+    QVERIFY(mRig.sim->asyncReportRegisters().contains(BatteryVoltage));
+    startDriver();
+    QVERIFY(waitForDevice());
+    Probe voltage(deviceUid() + QStringLiteral("/Dc/0/Voltage"));
+    QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    QVERIFY(!qFuzzyCompare(voltage.value().toDouble(), 13.57));
+    const int gets = framesStartingWith(getPrefix(BatteryVoltage));
+
+    mRig.sim->setRegister(BatteryVoltage, le(1357, 2));
+    QTRY_VERIFY2_WITH_TIMEOUT(qFuzzyCompare(voltage.value().toDouble(), 13.57),
+                              qPrintable(voltage.describe()), AnswerTimeoutMs);
+    QCOMPARE(voltage.state(), KxQItem::Synchronized);
+    // Brought by the report: the program did not ask again.
+    QCOMPARE(framesStartingWith(getPrefix(BatteryVoltage)), gets);
 }
 
 QTEST_GUILESS_MAIN(TestItemServiceE2e)
