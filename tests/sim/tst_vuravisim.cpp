@@ -260,6 +260,7 @@ private slots:
 
     void textBlock();
     void hexOnlyDeviceSendsNoText();
+    void asyncReportsOnlyFromTheApplication();
     void requests_data();
     void requests();
     void setThenGet();
@@ -330,6 +331,35 @@ void TestVuraviSim::cleanup()
     port.close();
     port.buffer.clear();
     sim.reset();
+}
+
+// The running device reports its live values in turn, each with its
+// current bytes; its boot loader, which the updater talks to through the
+// same line, reports nothing.
+void TestVuraviSim::asyncReportsOnlyFromTheApplication()
+{
+    constexpr quint16 BatteryVoltage = 0xED8D;
+    const QList<quint16> live = sim->asyncReportRegisters();
+    QVERIFY(live.contains(BatteryVoltage));
+    QVERIFY(!live.contains(0x0100)); // identity, asked once
+    sim->setRegister(BatteryVoltage, bytes({0x4D, 0x05}));
+    sim->setAsyncReportInterval(10);
+    QSet<quint16> seen;
+    QDeadlineTimer deadline(5000);
+    while (seen.size() < live.size() && !deadline.hasExpired()) {
+        const QByteArray report = port.waitFrame(500);
+        QVERIFY2(report.startsWith(":A"), report.constData());
+        const quint16 id = quint16(report.mid(2, 4).toUShort(nullptr, 16));
+        seen.insert(quint16((id >> 8) | (id << 8)));
+        if (report.mid(2, 4) == "8DED")
+            QCOMPARE(report, frame(0xA, reg(BatteryVoltage, 0, bytes({0x4D, 0x05}))));
+    }
+    QCOMPARE(seen, QSet<quint16>(live.cbegin(), live.cend()));
+
+    sim->enterBootLoader();
+    port.pull();
+    port.buffer.clear();
+    QCOMPARE(port.waitFrame(300), QByteArray());
 }
 
 void TestVuraviSim::textBlock()
