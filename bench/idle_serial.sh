@@ -2,14 +2,15 @@
 # idle_serial.sh [--minutes=N] [--interval=S] PROGRAM [PROGRAM...]
 # The idle cost of the program with one simulated serial solar charger
 # attached, beside the bare Qt Quick Controls application: share of one core
-# and resident memory, sampled each minute from 10 s after the start, and
-# memory at 10 s. Several
-# programs (say main's build and a branch's) run side by side in the same
-# run, each with its own simulator and fresh folders, so they share the
-# machine's load. N minutes (default 1; 60 for the soak). --interval=S
-# takes the N samples S seconds apart instead of a minute (the CI smoke).
-# The simulator and the bare application come from the first program's
-# build tree.
+# and memory (resident, proportional and private dirty, the last two from
+# /proc/PID/smaps_rollup), sampled each minute from 10 s after the start,
+# and memory at 10 s. The charger reports its live values unasked, five a
+# second, as a running device does (vuravisim's default). Several programs
+# (say main's build and a branch's) run side by side in the same run, each
+# with its own simulator and fresh folders, so they share the machine's
+# load. N minutes (default 1; 60 for the soak). --interval=S takes the N
+# samples S seconds apart instead of a minute (the CI smoke). The simulator
+# and the bare application come from the first program's build tree.
 # QT_QPA_PLATFORM defaults to offscreen.
 set -euo pipefail
 minutes=1
@@ -22,7 +23,7 @@ while [[ ${1:-} == --* ]]; do
     esac
     shift
 done
-[ $# -ge 1 ] || { sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,14s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 build=$(cd "$(dirname "$1")/../.." && pwd)
 sim=$build/tests/sim/vuravisim
 bare=$build/bench/bare_quick_app
@@ -39,11 +40,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# jiffies of user and system time; resident kB. A program that has gone ends
-# the run with an error rather than with empty figures.
+# jiffies of user and system time; resident, proportional and private dirty
+# MiB. A program that has gone ends the run with an error rather than with
+# empty figures.
 alive() { kill -0 "$1" 2>/dev/null || { echo "program $1 exited" >&2; exit 1; }; }
 cpu_of() { alive "$1"; awk '{print $14 + $15}' "/proc/$1/stat"; }
-rss_of() { alive "$1"; awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+memory_of() {
+    alive "$1"
+    awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Private_Dirty:/ {d = $2}
+         END {printf "%.1f %.1f %.1f\n", r / 1024, p / 1024, d / 1024}' "/proc/$1/smaps_rollup"
+}
 
 names=(bare)
 programs=("$bare")
@@ -75,21 +81,26 @@ hz=$(getconf CLK_TCK)
 declare -a last
 sleep 10
 # Minutes count from here: start-up is bench_startup's business.
-printf '%-24s %14s\n' program "MB at 10 s"
+printf '%-24s %10s %10s %10s %8s\n' "at 10 s" "RSS MiB" "PSS MiB" "dirty MiB" "x bare"
 for n in "${!run[@]}"; do
     last[$n]=$(cpu_of "${run[$n]}")
-    printf '%-24s %14.1f\n' "${names[$n]}" "$(echo "$(rss_of "${run[$n]}") / 1024" | bc -l)"
+    read -r rss pss dirty < <(memory_of "${run[$n]}")
+    [ "$n" = 0 ] && bare_dirty=$dirty
+    printf '%-24s %10s %10s %10s %8.2f\n' "${names[$n]}" "$rss" "$pss" "$dirty" \
+        "$(echo "$dirty / $bare_dirty" | bc -l)"
 done
-printf '\n%-8s %-24s %10s %10s %8s\n' minute program "% core" MB "x bare"
+printf '\n%-8s %-24s %8s %10s %10s %10s %8s\n' minute program "% core" "RSS MiB" "PSS MiB" \
+    "dirty MiB" "x bare"
 for m in $(seq "$minutes"); do
     sleep "$interval"
-    bare_rss=$(rss_of "${run[0]}")
     for n in "${!run[@]}"; do
         now=$(cpu_of "${run[$n]}")
-        rss=$(rss_of "${run[$n]}")
-        printf '%-8s %-24s %10.2f %10.1f %8.2f\n' "$(echo "$m * $interval / 60" | bc -l | sed 's/^\./0./; s/\.\?0*$//')" "${names[$n]}" \
+        read -r rss pss dirty < <(memory_of "${run[$n]}")
+        [ "$n" = 0 ] && bare_dirty=$dirty
+        printf '%-8s %-24s %8.2f %10s %10s %10s %8.2f\n' \
+            "$(echo "$m * $interval / 60" | bc -l | sed 's/^\./0./; s/\.\?0*$//')" "${names[$n]}" \
             "$(echo "($now - ${last[$n]}) * 100 / $hz / $interval" | bc -l)" \
-            "$(echo "$rss / 1024" | bc -l)" "$(echo "$rss / $bare_rss" | bc -l)"
+            "$rss" "$pss" "$dirty" "$(echo "$dirty / $bare_dirty" | bc -l)"
         last[$n]=$now
     done
 done

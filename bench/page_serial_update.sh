@@ -60,7 +60,7 @@ page_ms=()
 for run in $(seq "$runs"); do
     rm -rf "$work/home" "$work/tty"
     mkdir -p "$work/home/config" "$work/home/data" "$work/home/cache"
-    "$sim" --registers "$table" --interval 0 --pace --link "$work/tty" --new-firmware 0x0164 \
+    "$sim" --registers "$table" --interval 0 --no-async --pace --link "$work/tty" --new-firmware 0x0164 \
         >"$work/sim.log" 2>&1 &
     simpid=$!
     for _ in $(seq 100); do [ -e "$work/tty" ] && break; sleep 0.1; done

@@ -5,11 +5,28 @@
 #include "transport/KxDirectLog.h"
 #include "transport/KxRegisterIds.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 using KxBytes::le32;
 using KxIf::CtrlMessage;
 using KxIf::Message;
+
+namespace {
+
+// What the stack publishes of the device once it is identified, in order.
+constexpr quint16 IdentityRegisters[] = {KxReg::ProductId,  KxReg::AppVersion,
+                                         KxReg::UdfVersion, KxReg::SerialNumber,
+                                         KxReg::UniqueId,   KxReg::Capabilities2};
+
+bool isIdentityRegister(quint16 reg)
+{
+    return std::find(std::begin(IdentityRegisters), std::end(IdentityRegisters), reg) !=
+           std::end(IdentityRegisters);
+}
+
+} // namespace
 
 KxDirectStack::KxDirectStack(quint8 interfaceId, bool firstPing, quint8 firstPingDelay)
     : KxIf::Interface(interfaceId), mIdentity(identityLink()),
@@ -231,10 +248,11 @@ void KxDirectStack::setStatus(Status status)
         ctrl(InterfaceDevice, CtrlMessage::Connected);
         break;
     case Identified:
+        mAnnouncing = true;
         ctrl(SerialDevice, CtrlMessage::Added, CtrlMessage::TagDevice);
         ctrl(SerialDevice, CtrlMessage::Connected);
-        for (const quint16 reg : {KxReg::ProductId, KxReg::AppVersion, KxReg::UdfVersion,
-                                  KxReg::SerialNumber, KxReg::UniqueId, KxReg::Capabilities2})
+        mAnnouncing = false;
+        for (const quint16 reg : IdentityRegisters)
             answerIdentity(reg);
         break;
     case Disconnected:
@@ -492,6 +510,12 @@ bool KxDirectStack::publishRequest(const Message& message)
 
     if (mStatus != Identified)
         return false;
+    // The updaters hear "Connected" before the device's service and ask for
+    // the product id at once: answered now, the service would name the device
+    // while it still counts as disconnected. The identity follows the
+    // announcement anyway; anything else comes again on "Ready".
+    if (mAnnouncing)
+        return isIdentityRegister(reg);
     if (answerIdentity(reg))
         return true;
     if (mQuirks.hides(reg)) {

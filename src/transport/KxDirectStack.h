@@ -123,6 +123,8 @@ private:
     bool requesterSent(bool sent, quint16 answerRegister);
 
     Status mStatus = Disconnected;
+    // "Added" and "Connected" of the device are on their way to subscribers.
+    bool mAnnouncing = false;
     KxDirectAnswerFlags mAnswerFlags;
 
     KxDirectIdentity mIdentity;

@@ -298,7 +298,8 @@ constexpr BaudRegisters kBootBauds[] = {
 } // namespace
 
 VuraviSimulator::VuraviSimulator(QObject* parent)
-    : QObject(parent), m_textTimer(new QTimer(this)), m_revertTimer(new QTimer(this)),
+    : QObject(parent), m_textTimer(new QTimer(this)), m_asyncTimer(new QTimer(this)),
+      m_revertTimer(new QTimer(this)),
       m_pacer(new SerialLinePacer([this](const QByteArray& bytes) { processBytes(bytes); },
                                   [this](const QByteArray& bytes) { writeNow(bytes); },
                                   [this] { return m_baud; }, this))
@@ -307,6 +308,8 @@ VuraviSimulator::VuraviSimulator(QObject* parent)
         setBootBaudRegisters(row.br0, row.mctl, row.baud);
     m_textTimer->setInterval(1000);
     connect(m_textTimer, &QTimer::timeout, this, &VuraviSimulator::sendTextBlock);
+    m_asyncTimer->setInterval(0);
+    connect(m_asyncTimer, &QTimer::timeout, this, &VuraviSimulator::sendNextAsyncReport);
     m_revertTimer->setSingleShot(true);
     m_revertTimer->setInterval(6000);
     // A device left at a high rate by a program that went away falls back to
@@ -382,8 +385,7 @@ bool VuraviSimulator::attachFd(int fd)
     connect(m_notifier, &QSocketNotifier::activated, this, &VuraviSimulator::onReadable);
     m_inFrame = false;
     m_frameBuffer.clear();
-    if (m_textTimer->interval() > 0)
-        m_textTimer->start();
+    startPeriodicSends();
     return true;
 }
 
@@ -394,6 +396,7 @@ void VuraviSimulator::unplug()
     delete m_notifier;
     m_notifier = nullptr;
     m_textTimer->stop();
+    m_asyncTimer->stop();
     m_revertTimer->stop();
     m_pacer->clear();
     if (m_pty)
@@ -686,6 +689,55 @@ void VuraviSimulator::sendAsyncReport(quint16 id)
     if (m_fault == Fault::Silence || !m_registers.contains(id))
         return;
     sendRegisterFrame(0x0A, id, 0, m_registers.value(id).value);
+}
+
+void VuraviSimulator::setAsyncReportInterval(int ms)
+{
+    m_asyncTimer->setInterval(qMax(0, ms));
+    if (ms > 0 && m_fd >= 0 && m_mode == Mode::Application)
+        m_asyncTimer->start();
+    else
+        m_asyncTimer->stop();
+}
+
+int VuraviSimulator::asyncReportInterval() const
+{
+    return m_asyncTimer->interval();
+}
+
+QList<quint16> VuraviSimulator::asyncReportRegisters() const
+{
+    QList<quint16> ids;
+    for (auto it = m_registers.cbegin(); it != m_registers.cend(); ++it) {
+        const bool identity = it.key() >= 0x0100 && it.key() < 0x0200;
+        if (it->readOnly && !identity && it->flags == 0 && !it->value.isEmpty() &&
+            it->value.size() <= 4)
+            ids.append(it.key());
+    }
+    return ids;
+}
+
+void VuraviSimulator::sendNextAsyncReport()
+{
+    // A device whose hex side is silent sends no reports either; the timer
+    // runs on, so the reports come back when the fault clears.
+    if (m_fault == Fault::SilentHex || m_mode != Mode::Application)
+        return;
+    const QList<quint16> ids = asyncReportRegisters();
+    if (ids.isEmpty())
+        return;
+    m_asyncNext %= ids.size();
+    sendAsyncReport(ids.at(m_asyncNext++));
+}
+
+void VuraviSimulator::startPeriodicSends()
+{
+    if (m_fd < 0 || m_mode != Mode::Application)
+        return;
+    for (QTimer* timer : {m_textTimer, m_asyncTimer}) {
+        if (timer->interval() > 0)
+            timer->start();
+    }
 }
 
 // ---- command handlers -------------------------------------------------------
@@ -1768,6 +1820,7 @@ void VuraviSimulator::enterBootLoader()
     m_erased = false;
     m_programRequests = 0;
     m_textTimer->stop();
+    m_asyncTimer->stop();
     installBootLoaderHandlers();
     if (m_mode != Mode::BootLoader) {
         m_mode = Mode::BootLoader;
@@ -1807,8 +1860,7 @@ void VuraviSimulator::startApplication()
         m_mode = Mode::Application;
         emit modeChanged(m_mode);
     }
-    if (m_textTimer->interval() > 0 && m_fd >= 0)
-        m_textTimer->start();
+    startPeriodicSends();
 }
 
 void VuraviSimulator::onEnterBoot(const HexRequest& request)

@@ -185,6 +185,16 @@ public:
     QByteArray textBlock() const;      // the block as it would go out now
 
     void sendAsyncReport(quint16 id); // an unprompted ":A" register report
+    // Unprompted reports of the live values, as a running device sends them
+    // on its own between the text blocks: one every `ms` (0, the default of
+    // this class: none; the vuravisim tool sends one every 200 ms), taking
+    // asyncReportRegisters() in turn. The application sends them, the boot
+    // loader does not, nor a device that is silent on hex.
+    void setAsyncReportInterval(int ms);
+    int asyncReportInterval() const;
+    // The live values: the read-only registers of up to four bytes outside
+    // the identity block (0x0100-0x01FF), in id order.
+    QList<quint16> asyncReportRegisters() const;
     void sendRaw(const QByteArray& bytes);
     void sendHexFrame(quint8 command, const QByteArray& bytes);
 
@@ -374,6 +384,10 @@ private:
     quint32 m_firmwareVersion = 0;
     QList<QPair<QString, QString>> m_textFields;
     QTimer* m_textTimer = nullptr;
+    QTimer* m_asyncTimer = nullptr;
+    int m_asyncNext = 0; // index into asyncReportRegisters() of the next report
+    void sendNextAsyncReport();
+    void startPeriodicSends(); // the text and async timers that have an interval
     QHash<quint8, CommandHandler> m_handlers;
 
     Fault m_fault = Fault::None;

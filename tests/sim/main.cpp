@@ -61,10 +61,11 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Simulates a ZA.Vuravi device on a pseudo terminal: text blocks, hex register\n"
-        "requests and speed changes, and its boot loader for firmware updates (entered by the\n"
-        "enter-boot request, or at start with --boot). Open the printed port path (or --link)\n"
-        "in the program. Stop with Ctrl-C."));
+        "Simulates a ZA.Vuravi device on a pseudo terminal: text blocks, unprompted register\n"
+        "reports (five a second unless --no-async), hex register requests and speed changes,\n"
+        "and its boot loader for firmware updates (entered by the enter-boot request, or at\n"
+        "start with --boot). Open the printed port path (or --link) in the program. Stop with\n"
+        "Ctrl-C."));
     parser.addHelpOption();
     const QCommandLineOption registersOpt(
         QStringLiteral("registers"),
@@ -98,6 +99,16 @@ int main(int argc, char* argv[])
         QStringLiteral("interval"),
         QStringLiteral("Milliseconds between text blocks; 0 sends none (default 1000)."),
         QStringLiteral("ms"), QStringLiteral("1000"));
+    const QCommandLineOption asyncIntervalOpt(
+        QStringLiteral("async-interval"),
+        QStringLiteral("Milliseconds between unprompted \":A\" reports of the live values (the "
+                       "read-only registers of up to four bytes, in turn), as a running device "
+                       "sends them; 0 sends none (default 200)."),
+        QStringLiteral("ms"), QStringLiteral("200"));
+    const QCommandLineOption quietOpt(
+        QStringLiteral("no-async"),
+        QStringLiteral("Send no unprompted reports: the line carries only text blocks and "
+                       "answers (as --async-interval 0)."));
     const QCommandLineOption productOpt(QStringLiteral("product-id"),
                                         QStringLiteral("Product id, hexadecimal (e.g. 0xA053)."),
                                         QStringLiteral("id"));
@@ -162,11 +173,11 @@ int main(int argc, char* argv[])
         QStringLiteral("set"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
-    parser.addOptions({registersOpt,   dictionaryOpt, linkOpt,    deviceOpt,       faultOpt,
-                       faultCountOpt,  intervalOpt,   productOpt, bootOpt,         bootVersionOpt,
-                       newFirmwareOpt, nonceOpt,      unplugOpt,  paceOpt,         xupOpt,
-                       controlOpt,     writeLogOpt,   verboseOpt, settingsLockOpt, auxInputOpt,
-                       trendsOpt});
+    parser.addOptions(
+        {registersOpt,    dictionaryOpt, linkOpt,   deviceOpt,        faultOpt,       faultCountOpt,
+         intervalOpt,     productOpt,    bootOpt,   bootVersionOpt,   newFirmwareOpt, nonceOpt,
+         unplugOpt,       paceOpt,       xupOpt,    controlOpt,       writeLogOpt,    verboseOpt,
+         settingsLockOpt, auxInputOpt,   trendsOpt, asyncIntervalOpt, quietOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -265,6 +276,12 @@ int main(int argc, char* argv[])
         return 2;
     }
     sim.setTextBlockInterval(interval);
+    const int asyncInterval = parser.value(asyncIntervalOpt).toInt(&intervalOk);
+    if (!intervalOk || asyncInterval < 0) {
+        err << "vuravisim: bad async interval " << parser.value(asyncIntervalOpt) << Qt::endl;
+        return 2;
+    }
+    sim.setAsyncReportInterval(parser.isSet(quietOpt) ? 0 : asyncInterval);
 
     std::unique_ptr<XupTarget> xupTarget;
     if (parser.isSet(xupOpt)) {

@@ -260,6 +260,7 @@ private slots:
 
     void textBlock();
     void hexOnlyDeviceSendsNoText();
+    void asyncReportsOnlyFromTheApplication();
     void requests_data();
     void requests();
     void setThenGet();
@@ -330,6 +331,35 @@ void TestVuraviSim::cleanup()
     port.close();
     port.buffer.clear();
     sim.reset();
+}
+
+// The running device reports its live values in turn, each with its
+// current bytes; its boot loader, which the updater talks to through the
+// same line, reports nothing.
+void TestVuraviSim::asyncReportsOnlyFromTheApplication()
+{
+    constexpr quint16 BatteryVoltage = 0xED8D;
+    const QList<quint16> live = sim->asyncReportRegisters();
+    QVERIFY(live.contains(BatteryVoltage));
+    QVERIFY(!live.contains(0x0100)); // identity, asked once
+    sim->setRegister(BatteryVoltage, bytes({0x4D, 0x05}));
+    sim->setAsyncReportInterval(10);
+    QSet<quint16> seen;
+    QDeadlineTimer deadline(5000);
+    while (seen.size() < live.size() && !deadline.hasExpired()) {
+        const QByteArray report = port.waitFrame(500);
+        QVERIFY2(report.startsWith(":A"), report.constData());
+        const quint16 id = quint16(report.mid(2, 4).toUShort(nullptr, 16));
+        seen.insert(quint16((id >> 8) | (id << 8)));
+        if (report.mid(2, 4) == "8DED")
+            QCOMPARE(report, frame(0xA, reg(BatteryVoltage, 0, bytes({0x4D, 0x05}))));
+    }
+    QCOMPARE(seen, QSet<quint16>(live.cbegin(), live.cend()));
+
+    sim->enterBootLoader();
+    port.pull();
+    port.buffer.clear();
+    QCOMPARE(port.waitFrame(300), QByteArray());
 }
 
 void TestVuraviSim::textBlock()
@@ -865,7 +895,8 @@ void TestVuraviSim::commandLine()
     for (const char* option :
          {"--registers", "--dictionary", "--link", "--fault", "--interval", "--product-id",
           "--boot", "--boot-version", "--new-firmware", "--unlock-nonce", "--unplug-at",
-          "program:N", "--pace", "--fault-count", "erase-refused", "wrong-version", "--aux-input"})
+          "program:N", "--pace", "--fault-count", "erase-refused", "wrong-version", "--aux-input",
+          "--async-interval", "--no-async"})
         QVERIFY2(usage.contains(option), option);
 
     const QStringList badRuns[] = {
@@ -878,6 +909,7 @@ void TestVuraviSim::commandLine()
         {QStringLiteral("--unlock-nonce"), QStringLiteral("12")},
         {QStringLiteral("--aux-input"), QStringLiteral("4")},
         {QStringLiteral("--aux-input"), QStringLiteral("second")},
+        {QStringLiteral("--async-interval"), QStringLiteral("-1")},
     };
     for (const QStringList& arguments : badRuns) {
         QProcess bad;
@@ -887,25 +919,49 @@ void TestVuraviSim::commandLine()
     }
 
     // A run answers on its pty and ends cleanly on SIGTERM (as on Ctrl-C).
-    QProcess run;
-    run.start(tcBuildFile(VURAVISIM_EXECUTABLE),
-              {QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--product-id"),
-               QStringLiteral("a060"), QStringLiteral("--registers"),
-               tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar.json"),
-               QStringLiteral("--dictionary"), tcSourceFile(VURAVISIM_SHIPPED_DICTIONARY)});
-    QVERIFY(run.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(run.canReadLine(), 5000);
-    const QByteArray banner = run.readLine();
-    const int at = int(banner.indexOf("/dev/"));
-    QVERIFY2(at >= 0, banner.constData());
-    Port cliPort;
-    QVERIFY(cliPort.open(QString::fromLatin1(banner.mid(at).trimmed())));
-    cliPort.write(":451\n");
-    QCOMPARE(cliPort.waitFrame(2000), frame(1, bytes({0x60, 0xA0})));
-    run.terminate();
-    QVERIFY(run.waitForFinished(5000));
-    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.exitCode(), 0);
+    // Unless told otherwise it reports its live values unasked, as a running
+    // device does, between the answers.
+    for (const bool quiet : {false, true}) {
+        QStringList arguments{QStringLiteral("--interval"),
+                              QStringLiteral("0"),
+                              QStringLiteral("--product-id"),
+                              QStringLiteral("a060"),
+                              QStringLiteral("--registers"),
+                              tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar.json"),
+                              QStringLiteral("--dictionary"),
+                              tcSourceFile(VURAVISIM_SHIPPED_DICTIONARY)};
+        if (quiet)
+            arguments << QStringLiteral("--no-async");
+        QProcess run;
+        run.start(tcBuildFile(VURAVISIM_EXECUTABLE), arguments);
+        QVERIFY(run.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(run.canReadLine(), 5000);
+        const QByteArray banner = run.readLine();
+        const int at = int(banner.indexOf("/dev/"));
+        QVERIFY2(at >= 0, banner.constData());
+        Port cliPort;
+        QVERIFY(cliPort.open(QString::fromLatin1(banner.mid(at).trimmed())));
+        QList<QByteArray> reports;
+        QDeadlineTimer listen(1500);
+        while (!listen.hasExpired()) {
+            const QByteArray unasked = cliPort.waitFrame(int(listen.remainingTime()));
+            if (!unasked.isEmpty())
+                reports.append(unasked);
+        }
+        QVERIFY2(quiet ? reports.isEmpty() : reports.size() >= 3, reports.join(' ').constData());
+        for (const QByteArray& report : std::as_const(reports))
+            QVERIFY2(report.startsWith(":A"), report.constData());
+        cliPort.write(":451\n");
+        QByteArray answer;
+        do {
+            answer = cliPort.waitFrame(2000);
+        } while (answer.startsWith(":A"));
+        QCOMPARE(answer, frame(1, bytes({0x60, 0xA0})));
+        run.terminate();
+        QVERIFY(run.waitForFinished(5000));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 0);
+    }
 
     // In the boot loader from the start; a pulled line ends the run.
     QProcess boot;

@@ -51,6 +51,10 @@ bool ProductDbNetworks::deleteNetwork(const QString& networkId)
 bool ProductDbNetworks::checkNetworkExists(const QString& networkId)
 {
     mConnection.refresh();
+    // A read-only store that does not exist yet (a fresh install) knows
+    // nothing; a statement on it would only fail.
+    if (!mConnection.isOpen())
+        return false;
     QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("SELECT networkId FROM networks WHERE networkId = ?"));
     query.addBindValue(networkId);
@@ -64,6 +68,8 @@ bool ProductDbNetworks::checkNetworkExists(const QString& networkId)
 QVariantList ProductDbNetworks::getNetworks()
 {
     mConnection.refresh();
+    if (!mConnection.isOpen())
+        return {};
     QVariantList result;
     QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral(

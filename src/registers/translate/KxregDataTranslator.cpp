@@ -113,10 +113,13 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
     const Path* def = mDictionary.pathOrInstance(path);
     if (!def) {
         // Pages bind paths to learn whether a device has them (the trend
-        // paths above all): one line per path, not one per read.
+        // paths above all, and the device list's boot-loader flag on every
+        // row, which only some transports know): one line per path, not one
+        // per read, and no warning for what is asked of every device.
         if (!mUnsupportedPaths.contains(path)) {
             mUnsupportedPaths.insert(path);
-            if (path.startsWith(QLatin1String("/Trends/")))
+            if (path.startsWith(QLatin1String("/Trends/")) ||
+                path == QLatin1String("/inBootloader"))
                 tcDebug(lcKxregTranslate) << "requestValue"
                                           << "Unsupported path:" << path;
             else

@@ -382,10 +382,15 @@ void TstProductDb::openFailureIsReported()
 // failure, and the store made later is read.
 void TstProductDb::readOnlyBeforeFirstStart()
 {
+    // A statement on the store that is not there yet is refused by Qt with a
+    // warning of its own, outside the program's log.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QSqlQuery")));
     auto readOnly = ProductDb::createReadOnly(location());
     QVERIFY(!readOnly->isOpen());
     QCOMPARE(readOnly->openError(), QString());
     QVERIFY(readOnly->getNetworks().isEmpty());
+    QVERIFY(!readOnly->checkNetworkExists(QStringLiteral("00aa")));
+    QVERIFY(readOnly->getKnownProducts().isEmpty());
     QVERIFY(!QFile::exists(storePath()));
     QCOMPARE(gLog->takeTexts().filter(QStringLiteral("WARN")), QStringList());
 

@@ -6,6 +6,8 @@
 #include "tests/registers/service/ServiceTestKit.h"
 #include "tests/sim/SerialWiring.h"
 
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/KxifKxdirectUpdater.h"
 #include "platform/kxqitems/KxQuickItem.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"
@@ -146,6 +148,9 @@ private slots:
     void milliampsNeverAheadOfTenths();
     void ownItemsAfterRescan_data();
     void ownItemsAfterRescan();
+    void connectedNeverFalseWhileIdentifying();
+    void bootLoaderSessionWarnsOfNoPath();
+    void unpromptedReportReachesItsItem();
 
 private:
     void startDriver();
@@ -598,6 +603,74 @@ void TestItemServiceE2e::ownItemsAfterRescan()
     QCOMPARE(own.value(), value);
     // Produced by the service itself: never asked of the device.
     QVERIFY2(!own.states().contains(KxQItem::Requested), qPrintable(own.describe()));
+}
+
+void TestItemServiceE2e::connectedNeverFalseWhileIdentifying()
+{
+    // The serial updater in front of the service, as in the program: it
+    // hears "Connected" first and asks for the product id at once.
+    DupUpdateFinder finder;
+    KxifKxdirectUpdater updater(finder, true);
+    mRig.hub->clearSubscribers();
+    mRig.hub->clearCtrlSubscribers();
+    updater.setPublisher(mRig.hub.get());
+    updater.setSubscriber(mRig.service.get());
+    mRig.service->setPublisher(&updater);
+    mRig.hub->connect(static_cast<KxIf::SubscriberAbstract*>(&updater));
+    mRig.hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(&updater));
+    mRig.hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mRig.service.get()));
+    // Bound before the device is found, as the device list's row: a false on
+    // the way to true would show the device as disconnected for a moment.
+    Probe connected(deviceUid() + QStringLiteral("/Connected"));
+    startDriver();
+    for (int pass = 0; pass < 2; ++pass) {
+        QVERIFY(waitForDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(connected.value(), QVariant(true), AnswerTimeoutMs);
+        QVERIFY2(!connected.held(KxQItem::Synchronized, false), qPrintable(connected.describe()));
+        // And again when the next scan opens the port anew (the false of the
+        // old link's end is meant).
+        rescan();
+        connected.steps.clear();
+    }
+    mRig.driver.reset();
+    updater.shutdown();
+}
+
+void TestItemServiceE2e::bootLoaderSessionWarnsOfNoPath()
+{
+    // Every row of the device list asks for the boot-loader flag, which no
+    // register carries: a device that sits in its boot loader, found again at
+    // every scan, must not fill the log with it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unsupported path")));
+    mRig.sim->enterBootLoader();
+    Probe inBootloader(deviceUid() + QStringLiteral("/inBootloader"));
+    startDriver();
+    for (int pass = 0; pass < 3; ++pass) {
+        QVERIFY(waitForDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(inBootloader.state(), KxQItem::Offline, AnswerTimeoutMs);
+        rescan();
+    }
+}
+
+void TestItemServiceE2e::unpromptedReportReachesItsItem()
+{
+    // The device reports its live values on its own, as a running one does.
+    constexpr quint16 BatteryVoltage = 0xED8D;
+    mRig.sim->setAsyncReportInterval(50);
+    QVERIFY(mRig.sim->asyncReportRegisters().contains(BatteryVoltage));
+    startDriver();
+    QVERIFY(waitForDevice());
+    Probe voltage(deviceUid() + QStringLiteral("/Dc/0/Voltage"));
+    QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    QVERIFY(!qFuzzyCompare(voltage.value().toDouble(), 13.57));
+    const int gets = framesStartingWith(getPrefix(BatteryVoltage));
+
+    mRig.sim->setRegister(BatteryVoltage, le(1357, 2));
+    QTRY_VERIFY2_WITH_TIMEOUT(qFuzzyCompare(voltage.value().toDouble(), 13.57),
+                              qPrintable(voltage.describe()), AnswerTimeoutMs);
+    QCOMPARE(voltage.state(), KxQItem::Synchronized);
+    // Brought by the report: the program did not ask again.
+    QCOMPARE(framesStartingWith(getPrefix(BatteryVoltage)), gets);
 }
 
 QTEST_GUILESS_MAIN(TestItemServiceE2e)
