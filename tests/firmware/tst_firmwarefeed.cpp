@@ -7,6 +7,7 @@
 #include "firmware/FirmwareDatabase.h"
 #include "firmware/FirmwareManagerIface.h"
 #include "tests/firmware/FeedServer.h"
+#include "tests/sim/PrivateFolders.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
@@ -104,7 +105,7 @@ private:
 
 void TestFirmwareFeed::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(privatefolders::use());
     QCoreApplication::setOrganizationName("TamseloTest");
     QCoreApplication::setApplicationName("tst_firmwarefeed");
     qRegisterMetaType<FirmwarePaths>();

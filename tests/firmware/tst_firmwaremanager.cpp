@@ -6,6 +6,7 @@
 #include "firmware/FirmwareListModel.h"
 #include "firmware/FirmwareManagerIface.h"
 #include "tests/firmware/LibraryFixture.h"
+#include "tests/sim/PrivateFolders.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QMutex>
@@ -126,7 +127,7 @@ private:
 
 void TestFirmwareManager::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(privatefolders::use());
     QCoreApplication::setOrganizationName("TamseloTest");
     QCoreApplication::setApplicationName("tst_firmwaremanager");
     QSettings().remove("FirmwareManager");

@@ -31,7 +31,6 @@ public:
 
     static void prepareApplication(const QString& testName)
     {
-        QStandardPaths::setTestModeEnabled(true);
         quickpage::prepareApplication(testName);
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
         quickpage::registerDevicePageTypes();

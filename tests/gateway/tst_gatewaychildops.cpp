@@ -8,6 +8,7 @@
 #include "tests/gateway/PortalTestSupport.h"
 #include "tests/sim/GatewaySim.h"
 #include "tests/sim/MosquittoBroker.h"
+#include "tests/sim/PrivateFolders.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QStandardPaths>
@@ -67,7 +68,7 @@ private:
 
 void TestGatewayChildOps::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(privatefolders::use());
     QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_gatewaychildops"));
     QString error = mBroker.start();

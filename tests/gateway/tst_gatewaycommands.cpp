@@ -5,6 +5,7 @@
 #include "gateway/MqttRpcClientQt.h"
 #include "tests/sim/GatewaySim.h"
 #include "tests/sim/MosquittoBroker.h"
+#include "tests/sim/PrivateFolders.h"
 #include "transport/KxIf.h"
 
 #include <QtCore/QCryptographicHash>
@@ -98,7 +99,7 @@ private:
 
 void TestGatewayCommands::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(privatefolders::use());
     QCoreApplication::setApplicationName(QStringLiteral("tst_gatewaycommands"));
     QDir(GatewayCommands::configFolder()).removeRecursively();
     const QString error = mBroker.start();

@@ -10,6 +10,7 @@
 #include "tests/qml/SourceFile.h"
 #include "tests/sim/KxbusPortWiring.h"
 #include "tests/sim/KxbusSimulator.h"
+#include "tests/sim/PrivateFolders.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QStandardPaths>
@@ -68,7 +69,7 @@ private:
 
 void TestKxbusUnits::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(privatefolders::use());
     QVERIFY(mDir.isValid());
     kxbuswiring::install();
 }

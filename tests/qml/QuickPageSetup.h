@@ -34,9 +34,9 @@
 #include "settings/InstallerPassword.h"
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
+#include "tests/sim/PrivateFolders.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -61,11 +61,8 @@ inline bool prepareApplication(const QString& applicationName)
     // The objects every engine gets keep settings and caches: a run that
     // chose no folders of its own gets them below a folder of this run, never
     // the user's.
-    static QTemporaryDir home;
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        if (qEnvironmentVariableIsEmpty(name))
-            qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
-    }
+    if (!privatefolders::use())
+        return false;
     QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
     QCoreApplication::setApplicationName(applicationName);

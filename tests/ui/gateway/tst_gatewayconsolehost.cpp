@@ -127,7 +127,6 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        QStandardPaths::setTestModeEnabled(true);
         quickpage::prepareApplication(QStringLiteral("tst_gatewayconsolehost"));
         mReady = mHosts.start();
     }

@@ -33,7 +33,6 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        QStandardPaths::setTestModeEnabled(true);
         quickpage::prepareApplication(QStringLiteral("tst_gatewayconsoleview"));
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
         // What the device page frame uses, as the program registers it.

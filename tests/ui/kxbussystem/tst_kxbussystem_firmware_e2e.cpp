@@ -127,7 +127,6 @@ void TestKxbusSystemFirmwareE2e::initTestCase()
 {
     QVERIFY(mHome.isValid() && mFirmware.isValid());
     qputenv("XDG_DATA_HOME", mHome.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(quickpage::prepareApplication(QStringLiteral("tst_kxbussystem_firmware_e2e")));
     kxbuswiring::install();
     vfftest::Part unit = kxbusunits::unitPart();
