@@ -74,6 +74,21 @@ PENDING = {
 # A bus inverter/charger answers through its wired bus interface, one unit,
 # its settings read.
 LIVE_VALUES = {
+    # An isolated converter charging a 12 V house battery from a running
+    # engine's 12 V system, in absorption.
+    "quendo_smart.vozo": {
+        "/Dc/0/Voltage": 14.18,
+        "/Dc/0/MinVoltage": 8.0,
+        "/Dc/0/MaxVoltage": 17.0,
+        "/Pv/V": 13.94,
+        "/Pv/InputVoltageRangeMin": 8.0,
+        "/Pv/InputVoltageRangeMax": 17.0,
+        "/Settings/PowerSupplyModeVoltage/Minimum": 8.0,
+        "/Settings/PowerSupplyModeVoltage/Maximum": 17.0,
+        "/State": 4,
+        "/ErrorCode": 0,
+        "/DeviceOffReason": 0,
+    },
     # A 12.8 V 200 Ah lithium bank at 87 %, charged from the alternator,
     # every output allowed, the fuse chosen, no alarm.
     "compact_bms.vozo": {

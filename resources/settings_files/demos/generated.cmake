@@ -57,7 +57,13 @@ foreach(entry IN ITEMS
          12_8V_A0EB_a0eb 12_8V_A0EC_a0ec 12_8V_A0ED_a0ed 12_8V_A0F0_a0f0 12_8V_A0F1_a0f1
          12_8V_A0F2_a0f2 12_8V_A0F3_a0f3 24V_A0EE_a0ee 24V_A0EF_a0ef"
         "quendosmart
-         Quendo_XS_12_24_20_a3f1 Quendo_XS_24_12_50_a3f2"
+         Quendo_Smart_A3C0_a3c0 Quendo_Smart_A3C1_a3c1 Quendo_Smart_A3C2_a3c2 Quendo_Smart_A3C3_a3c3
+         Quendo_Smart_A3C4_a3c4 Quendo_Smart_A3C5_a3c5 Quendo_Smart_A3C6_a3c6 Quendo_Smart_A3C7_a3c7
+         Quendo_Smart_A3C8_a3c8 Quendo_Smart_A3C9_a3c9 Quendo_Smart_A3CA_a3ca Quendo_Smart_A3CB_a3cb
+         Quendo_Smart_A3CC_a3cc Quendo_Smart_A3CD_a3cd Quendo_Smart_A3CE_a3ce Quendo_Smart_A3CF_a3cf
+         Quendo_Smart_A3D0_a3d0 Quendo_Smart_A3D1_a3d1 Quendo_Smart_A3D2_a3d2 Quendo_Smart_A3D3_a3d3
+         Quendo_Smart_A3D5_a3d5 Quendo_Smart_A3D6_a3d6 Quendo_XS_12_24_20_a3f1
+         Quendo_XS_24_12_50_a3f2"
         "rezurova
          Rezur_OVA_12_200_a3e8"
         "solar_charger
