@@ -66,7 +66,10 @@ FAMILIES = {
 
 # Folders that stay without demo files for now, and why.
 PENDING = {
-    "quiltar": "no settings template of the battery sensors",
+    # A demo device is built on its product's settings template, and a
+    # template holds at least one setting: the battery sensors have none of
+    # their own (only the networking of their Bluetooth service).
+    "quiltar": "the battery sensors have no setting for a settings template to hold",
 }
 
 # What the service of a live unit publishes beside its settings, by template:
@@ -74,6 +77,57 @@ PENDING = {
 # A bus inverter/charger answers through its wired bus interface, one unit,
 # its settings read.
 LIVE_VALUES = {
+    # A 12 V house battery at 82 %, discharging at about 3 A.
+    "battery_monitors.vozo": {
+        "/Soc": 82,
+        "/Dc/0/Voltage": 12.74,
+        "/Dc/0/Current": -3.2,
+        "/Dc/0/Current_ma": -3.21,
+        "/Dc/0/Current_zcm": -3.2,
+        "/Dc/0/Current_ma_zcm": -3.21,
+        "/Dc/0/Temperature": 21,
+        "/ConsumedAmphours": -36.0,
+        "/TimeToGo": 54000,
+        "/Alarms/LowVoltage": 0,
+        "/Alarms/HighVoltage": 0,
+        "/Alarms/LowStarterVoltage": 0,
+        "/Alarms/HighStarterVoltage": 0,
+        "/Alarms/LowSoc": 0,
+        "/Alarms/LowTemperature": 0,
+        "/Alarms/HighTemperature": 0,
+        "/Alarms/MidVoltage": 0,
+        "/Alarms/FuseBlown": 0,
+    },
+    # A 24 V bank of two batteries at 91 %, charging, every output allowed.
+    "modular_bms.vozo": {
+        "/Soc": 91,
+        "/Dc/0/Voltage": 26.52,
+        "/Dc/0/Current": 8.4,
+        "/Dc/0/Current_ma": 8.41,
+        "/Dc/0/Temperature": 19,
+        "/ConsumedAmphours": -18.0,
+        "/Io/AllowToCharge": 1,
+        "/Io/AllowToDischarge": 1,
+        "/AllowToChargeOffReason": 0,
+        "/AllowToDischargeOffReason": 0,
+        "/System/NrOfBatteries": 2,
+        "/DeviceOffReason": 0,
+        "/Uptime": 604800,
+        "/Bms/Error": 0,
+    },
+    # A solar charger in bulk on a sunny morning, its battery at 13.4 V.
+    "solar_chargers.vozo": {
+        "/State": 3,
+        "/ErrorCode": 0,
+        "/DeviceOffReason": 0,
+        "/Pv/V": 38.6,
+        "/Pv/I": 4.1,
+        "/Yield/Power": 158,
+        "/Dc/0/Voltage": 13.42,
+        "/Dc/0/Current": 11.8,
+        "/NrOfTrackers": 1,
+        "/Uptime": 93600,
+    },
     # An isolated converter charging a 12 V house battery from a running
     # engine's 12 V system, in absorption.
     "quendo_smart.vozo": {
