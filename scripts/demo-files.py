@@ -177,7 +177,8 @@ LIVE_VALUES = {
         "/Dc/1/Voltage": 13.21,
         "/Temperature/Internal": 27,
         "/Uptime": 1209600,
-        "/Bms/Flags": 0,
+        # Charge (bit 25) and discharge (bit 26) allowed.
+        "/Bms/Flags": 0x06000000,
         "/Bms/Error": 0,
         "/ErrorCode": 0,
         "/Balancer/Status": 1,

@@ -79,7 +79,6 @@ TestCase {
             ["energy-meter", "energymeter/Energy_Meter_A1B1_a1b1.vozo"],
             ["strevin", "strevin/Strevin_520_c021.vozo"],
             ["pimbrel", "pimbrel/Rezur_OVA_NG_12_200_a3e9.vozo"],
-            ["quiltar", "quiltar/Quiltar_A3A4_a3a4.vozo"],
             ["rezur-ova", "rezurova/Rezur_OVA_12_200_a3e8.vozo"],
             ["zezur-oro-da", "zezuroroda/Zezur_ORO_DA_A3E0_a3e0.vozo"],
             ["nuvrel-ng", "nuvrelng/Nuvrel_NG_A1D0_a1d0.vozo"],
@@ -100,23 +99,19 @@ TestCase {
         VStyle.themeMode = data.theme
         var file = "qrc:/settings_files/demos/" + data.file
         var ids = SettingsManager.getProductIds(file)
-        if (ids.length === 0)
-            skip("no demo file " + data.file)
+        compare(ids.length, 1, file)
         var uid = SettingsManager.createFakeTarget(file, ids[0])
         verify(uid !== "", file)
-        var name = String(Products.getDeviceDetails(ids[0]).page).replace(/\.qml$/, "")
         var harness = Qt.createComponent("DeviceListHarness.qml")
         var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 480, "height": 760 })
         window.stackView.push(emptyPage, {}, StackView.Immediate)
-        var component = Qt.createQmlObject("import QtQuick\nimport qml\nComponent { " + name + " {} }",
-                                           testCase, "demoPage_" + name)
-        window.stackView.push(component, { "bindPrefix": uid }, StackView.Immediate)
-        // The frame's connect wait and its fade.
-        wait(4000)
+        window.pushPage(window.pageArgument(Products.getDeviceDetails(ids[0]).page, { "bindPrefix": uid }))
+        tryCompare(window.stackView, "depth", 2)
+        tryCompare(window.stackView.currentItem, "itemsLoadAllowed", true, 5000)
+        // The connect pane's fade.
+        wait(1000)
         waitForRendering(window.contentItem)
         var path = TestShotsDir + "/demo-product-" + data.name + "-" + (data.theme === 1 ? "light" : "dark") + ".png"
         grabImage(window.contentItem).save(path)
-        var ok = true
-        verify(ok)
     }
 }
