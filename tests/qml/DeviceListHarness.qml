@@ -25,6 +25,14 @@ ApplicationWindow {
         return _stackView.safePush(arg)
     }
 
+    // As the program's window: a page file name to what pushPage takes.
+    function pageArgument(fileName, properties) {
+        const name = String(fileName).replace(/^.*\//, "").replace(/\.qml$/, "")
+        const component = Qt.createQmlObject("import QtQuick\nimport qml\nComponent { " + name + " {} }",
+                                             appWindow, "page_" + name)
+        return [component, properties === undefined ? {} : properties]
+    }
+
     function back() {
         if (_stackView.currentItem && _stackView.currentItem.backToDeviceList === true)
             _stackView.safePop(null)

@@ -241,6 +241,108 @@ TestCase {
         verify(folders.length >= 16, folders.length)
     }
 
+    // The texts a person sees on a page: visible text items of its tree.
+    function shownTexts(item, out) {
+        if (!item || !item.visible || item.opacity === 0)
+            return out
+        if (typeof item.text === "string" && item.text !== "" && item.width > 0)
+            out.push(item.text)
+        for (var i = 0; i < item.children.length; ++i)
+            shownTexts(item.children[i], out)
+        return out
+    }
+
+    // A measured or set value with its unit, as the pages write them ("12.8V",
+    // "230.4 V", "74%", "5.0A"): a page that only says "--" shows none.
+    function shownValues(page) {
+        var unit = /(^|[^A-Za-z0-9.])-?[0-9]+([.,][0-9]+)?\s?(V|A|W|kW|kWh|Wh|Ah|Hz|%|°C|°F|mV|mA|h|min)(?![A-Za-z0-9])/
+        return shownTexts(page, []).filter(function (t) { return unit.test(t) })
+    }
+
+    // Every family of the library as a person browses it, in a window with
+    // the program's page stack: the family row opens its file list, which
+    // lists at least one product; a product's row opens the product's page
+    // on the demo device, and the page shows values.
+    function test_everyFamilyOpensWithValues_data() {
+        var page = makePage()
+        var families = findChild(page, "familiesModel")
+        var rows = []
+        for (var i = 0; i < families.count; ++i)
+            rows.push({ tag: families.get(i).name, row: i })
+        return rows
+    }
+
+    function test_everyFamilyOpensWithValues(data) {
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 480, "height": 800 })
+        var stack = window.stackView
+        stack.push("qrc:/qml/settingsfiles/PageDemoProducts.qml", {}, StackView.Immediate)
+        var library = stack.currentItem
+        tryVerify(function () { return library.indexReady }, 10000)
+        var list = findChild(library, "demoList")
+        list.positionViewAtIndex(data.row, ListView.Center)
+        tryVerify(function () { return list.itemAtIndex(data.row) !== null })
+        var familyButton = findChild(list.itemAtIndex(data.row), "rowButton")
+        // Families of a debug build or of a partner profile are hidden here;
+        // their rows open the same way for the users who see them.
+        if (familyButton.visible)
+            mouseClick(familyButton)
+        else
+            familyButton.clicked()
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 2)
+        var filesPage = stack.currentItem
+        var files = filesPage.folderModel
+        tryVerify(function () { return files.status === FolderListModel.Ready }, 5000)
+        // Families that scripts/demo-files.py still keeps pending, and why.
+        var pending = {
+            "Quiltar": "the battery sensors have no setting for a settings template to hold"
+        }
+        if (pending[data.tag] !== undefined)
+            expectFail(data.tag, pending[data.tag], TestCase.Abort)
+        verify(files.count > 0, "no product listed")
+        var fileList = findChild(filesPage, "fileList")
+        var empty = []
+        var families = []
+        for (var i = 0; i < files.count; ++i) {
+            fileList.positionViewAtIndex(i, ListView.Contain)
+            var row = null
+            tryVerify(function () { row = fileList.itemAtIndex(i); return row !== null && row.pid !== 0 })
+            var family = Products.getDeviceDetails(row.pid).family
+            // The products of one product family share their page and
+            // template: the first of each stands for the others.
+            if (families.indexOf(family) >= 0)
+                continue
+            families.push(family)
+            mouseClick(findChild(row, "rowButton"))
+            tryCompare(stack, "busy", false)
+            compare(stack.depth, 3, files.get(i, "fileName"))
+            var demo = stack.currentItem
+            verify(demo.bindPrefix.indexOf(".faketarget") !== -1, files.get(i, "fileName"))
+            if (!tryValues(demo))
+                empty.push(files.get(i, "fileName"))
+            window.back()
+            tryCompare(stack, "busy", false)
+            tryCompare(stack, "depth", 2)
+        }
+        compare(empty, [], "pages without a value")
+        if (data.tag === "Quendo Smart & XS") {
+            verify(families.indexOf("Quendo Smart") >= 0, families)
+            verify(families.indexOf("Quendo XS") >= 0, families)
+        }
+    }
+
+    // The page frame lets the content load once the demo's connect wait is
+    // over; a page with values shows them within a few seconds.
+    function tryValues(page) {
+        for (var waited = 0; waited < 4000; waited += 50) {
+            if (page.itemsLoadAllowed && shownValues(page).length > 0)
+                return true
+            wait(50)
+        }
+        return false
+    }
+
     function test_everyDemoFileOpens() {
         var page = makePage()
         var index = findChild(page, "allFilesModel")

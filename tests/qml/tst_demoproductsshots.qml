@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import qml
 
 // Pictures of the demo library for a person to look at, light and dark; only
-// when TC_SHOTS_DIR names a folder: the families, and a search's results
-// under their family headings.
+// when TC_SHOTS_DIR names a folder: the families, a search's results under
+// their family headings, and the page of one demo product of several
+// families.
 TestCase {
     id: testCase
     name: "DemoProductsShots"
@@ -14,6 +16,11 @@ TestCase {
     visible: true
 
     readonly property Item host: parent
+
+    Component {
+        id: emptyPage
+        Item {}
+    }
 
     Component {
         id: pageComponent
@@ -65,5 +72,46 @@ TestCase {
         findChild(page, "searchPane").text = "charger"
         tryVerify(function () { return findChild(page, "searchResultsModel").count > 0 }, 2000)
         save("2-searched", data.theme)
+    }
+
+    function test_products_data() {
+        var files = [
+            ["energy-meter", "energymeter/Energy_Meter_A1B1_a1b1.vozo"],
+            ["strevin", "strevin/Strevin_520_c021.vozo"],
+            ["pimbrel", "pimbrel/Rezur_OVA_NG_12_200_a3e9.vozo"],
+            ["rezur-ova", "rezurova/Rezur_OVA_12_200_a3e8.vozo"],
+            ["zezur-oro-da", "zezuroroda/Zezur_ORO_DA_A3E0_a3e0.vozo"],
+            ["nuvrel-ng", "nuvrelng/Nuvrel_NG_A1D0_a1d0.vozo"],
+            ["zivar-bms", "kxbusbms/ZE_Vez_IDE_VU_a3ed.vozo"],
+            ["quendo-smart", "quendosmart/Quendo_Smart_A3C0_a3c0.vozo"]
+        ]
+        var rows = []
+        for (var i = 0; i < files.length; ++i) {
+            rows.push({ tag: files[i][0] + " light", name: files[i][0], file: files[i][1], theme: 1 })
+            rows.push({ tag: files[i][0] + " dark", name: files[i][0], file: files[i][1], theme: 2 })
+        }
+        return rows
+    }
+
+    function test_products(data) {
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
+        VStyle.themeMode = data.theme
+        var file = "qrc:/settings_files/demos/" + data.file
+        var ids = SettingsManager.getProductIds(file)
+        compare(ids.length, 1, file)
+        var uid = SettingsManager.createFakeTarget(file, ids[0])
+        verify(uid !== "", file)
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 480, "height": 760 })
+        window.stackView.push(emptyPage, {}, StackView.Immediate)
+        window.pushPage(window.pageArgument(Products.getDeviceDetails(ids[0]).page, { "bindPrefix": uid }))
+        tryCompare(window.stackView, "depth", 2)
+        tryCompare(window.stackView.currentItem, "itemsLoadAllowed", true, 5000)
+        // The connect pane's fade.
+        wait(1000)
+        waitForRendering(window.contentItem)
+        var path = TestShotsDir + "/demo-product-" + data.name + "-" + (data.theme === 1 ? "light" : "dark") + ".png"
+        grabImage(window.contentItem).save(path)
     }
 }

@@ -28,6 +28,8 @@ foreach(entry IN ITEMS
         "dorva_qf
          Dorva_QF_A442_a442 Dorva_QF_A443_a443 Dorva_QF_A444_a444 Dorva_QF_A445_a445
          Dorva_QF_A446_a446 Dorva_QF_A447_a447"
+        "energymeter
+         Energy_Meter_A1B1_a1b1"
         "evcs
          EVCS_32A_c027 EVCS_32A_c070"
         "grt
@@ -37,17 +39,33 @@ foreach(entry IN ITEMS
         "inverters_chargers
          DorvaPlus_II_1959_1959 Dorva_1421_1421 Dorva_Compact_2101_2101 Felmar_1958_1958
          Felmar_2612_2612 Felmar_2623_2623 ZI_Var_Charger_2002_2002"
+        "kxbusbms
+         Prototype_c0f0 ZE_Vez_IDE_VU_a3ed"
         "lodrik
          Lodrik_A38A_a38a Lodrik_A38B_a38b Lodrik_A38C_a38c Lodrik_A38D_a38d Lodrik_A38E_a38e"
+        "nuvrelng
+         Nuvrel_NG_A1D0_a1d0 Nuvrel_NG_A1D1_a1d1 Nuvrel_NG_A1D2_a1d2 Nuvrel_NG_A1D3_a1d3
+         Nuvrel_NG_A1D4_a1d4 Nuvrel_NG_KX_Can_A1C0_a1c0 Nuvrel_NG_KX_Can_A1C1_a1c1
+         Nuvrel_NG_KX_Can_A1C2_a1c2 Nuvrel_NG_KX_Can_A1C3_a1c3 Nuvrel_NG_KX_Can_A1C4_a1c4"
         "ombrin
          12_8V_20Ah_a185 12_8V_30Ah_a186 12_8V_40Ah_a187"
+        "pimbrel
+         Rezur_OVA_NG_12_200_a3e9"
         "pramel
          12_8V_A0E0_a0e0 12_8V_A0E1_a0e1 12_8V_A0E2_a0e2 12_8V_A0E3_a0e3 12_8V_A0E4_a0e4
          12_8V_A0E5_a0e5 12_8V_A0E6_a0e6 12_8V_A0E7_a0e7 12_8V_A0E8_a0e8 12_8V_A0E9_a0e9
          12_8V_A0EB_a0eb 12_8V_A0EC_a0ec 12_8V_A0ED_a0ed 12_8V_A0F0_a0f0 12_8V_A0F1_a0f1
          12_8V_A0F2_a0f2 12_8V_A0F3_a0f3 24V_A0EE_a0ee 24V_A0EF_a0ef"
         "quendosmart
-         Quendo_XS_12_24_20_a3f1 Quendo_XS_24_12_50_a3f2"
+         Quendo_Smart_A3C0_a3c0 Quendo_Smart_A3C1_a3c1 Quendo_Smart_A3C2_a3c2 Quendo_Smart_A3C3_a3c3
+         Quendo_Smart_A3C4_a3c4 Quendo_Smart_A3C5_a3c5 Quendo_Smart_A3C6_a3c6 Quendo_Smart_A3C7_a3c7
+         Quendo_Smart_A3C8_a3c8 Quendo_Smart_A3C9_a3c9 Quendo_Smart_A3CA_a3ca Quendo_Smart_A3CB_a3cb
+         Quendo_Smart_A3CC_a3cc Quendo_Smart_A3CD_a3cd Quendo_Smart_A3CE_a3ce Quendo_Smart_A3CF_a3cf
+         Quendo_Smart_A3D0_a3d0 Quendo_Smart_A3D1_a3d1 Quendo_Smart_A3D2_a3d2 Quendo_Smart_A3D3_a3d3
+         Quendo_Smart_A3D5_a3d5 Quendo_Smart_A3D6_a3d6 Quendo_XS_12_24_20_a3f1
+         Quendo_XS_24_12_50_a3f2"
+        "rezurova
+         Rezur_OVA_12_200_a3e8"
         "solar_charger
          Gavrin_A040_a040 Gavrin_A041_a041 Gavrin_A042_a042 Gavrin_A043_a043 Gavrin_A044_a044
          Gavrin_A045_a045 Gavrin_A046_a046 Gavrin_A047_a047 Gavrin_A048_a048 Gavrin_A049_a049
@@ -76,6 +94,8 @@ foreach(entry IN ITEMS
          Korvel_Charger_A111_a111 Korvel_Charger_A112_a112 Korvel_Charger_A113_a113
          Korvel_Charger_A114_a114 Korvel_Charger_A115_a115 Korvel_Charger_A116_a116
          Korvel_Charger_A117_a117"
+        "strevin
+         Strevin_520_c021 Strevin_520_c022 Strevin_530_c02c"
         "tavokrezurova
          1000_NG_a3e7 1000_a3e6 500_NG_a3e4 500_a3e5"
         "tressan_charger
@@ -90,6 +110,8 @@ foreach(entry IN ITEMS
          Battery_monitor_0204_0204 Battery_monitor_0205_0205 Battery_monitor_A380_a380
          Battery_monitor_A381_a381 Battery_monitor_A382_a382 Battery_monitor_A383_a383
          Battery_monitor_A388_a388 Battery_monitor_Smart_0202_0202"
+        "zezuroroda
+         Zezur_ORO_DA_A3E0_a3e0"
     )
     string(REGEX MATCHALL "[^ \n]+" names "${entry}")
     list(POP_FRONT names folder)
