@@ -39,6 +39,10 @@ const QString SystemConfigConnectPath = QStringLiteral("Connect");
 const QString RecoveringPrefix = QStringLiteral("/RecoveringSettings/");
 // What a look at the bus tells.
 const QString JdxNotRespondingPath = QStringLiteral("/JdxNotResponding");
+// The device page's link: connected once units answer, asked anew by
+// writing 1 to /Connect, let go (progress 0) by writing 0.
+const QString ConnectedPath = QStringLiteral("/Connected");
+const QString ConnectionProgressPath = QStringLiteral("/ConnectionProgress");
 const QString ProductIdPath = QStringLiteral("/ProductId");
 const QString FirmwareVersionPath = QStringLiteral("/FirmwareVersion");
 const QString ShortIdsPath = QStringLiteral("/ShortIds");
@@ -294,9 +298,13 @@ int KxbusInterfaceService::write(KxQItem* item, const QVariant& value)
     }
     if (isLocalPath(path)) {
         item->produceValue(value, KxQItem::Synchronized, true);
-        // The pages ask the bus anew by writing 1.
-        if (path == ConnectPath && value.toInt() == 1 && !mPoll.isRunning())
-            startPoll();
+        // The pages ask the bus anew by writing 1, and let go with 0.
+        if (path == ConnectPath && !mScenarioActive) {
+            if (value.toInt() == 0)
+                produce(ConnectionProgressPath, 0);
+            else if (!mPoll.isRunning())
+                startPoll();
+        }
         return 0;
     }
     if (!mScenarioActive) {
@@ -549,6 +557,9 @@ void KxbusInterfaceService::publishPoll(const KxbusBusPoll::Result& result)
             unset(path);
     };
     produce(JdxNotRespondingPath, result.interfaceAnswered ? 0 : 1);
+    const bool unitsAnswer = !result.units.isEmpty();
+    produce(ConnectedPath, unitsAnswer ? 1 : 0);
+    produce(ConnectionProgressPath, unitsAnswer ? 1 : 0);
     QList<KxbusBusPoll::Unit> units = result.units;
     // The unit the service speaks for: the phase master, else the lowest.
     std::sort(units.begin(), units.end(), [](const auto& a, const auto& b) {
