@@ -173,9 +173,23 @@ int main(int argc, char* argv[])
     if (parser.isSet(linkOpt))
         out() << " (link " << parser.value(linkOpt) << ")";
     out() << Qt::endl;
-    if (parser.isSet(verboseOpt))
-        QObject::connect(&sim, &KxbusSimulator::frameReceived, &app,
-                         [](const QByteArray& f) { out() << "<- " << f.toHex(' ') << Qt::endl; });
+    const bool verbose = parser.isSet(verboseOpt);
+    QObject::connect(
+        &sim, &KxbusSimulator::frameReceived, &app, [&sim, verbose](const QByteArray& f) {
+            if (verbose)
+                out() << "<- " << f.toHex(' ') << Qt::endl;
+            // A configuration written to a unit (bus frame 0x21, command 0x04) is
+            // worth a line without -v: it is what the configuration wizard ends in.
+            if (f.size() >= 17 && f[1] == '\x21' && f[6] == '\x04') {
+                const quint32 id = quint32(quint8(f[2])) | quint32(quint8(f[3])) << 8 |
+                                   quint32(quint8(f[4])) << 16 | quint32(quint8(f[5])) << 24;
+                for (const KxbusSimulator::Unit& unit : std::as_const(sim.units))
+                    if (unit.id == id)
+                        out() << QStringLiteral("   unit 0x%1 configuration ")
+                                     .arg(id, 8, 16, QLatin1Char('0'))
+                              << f.mid(7, 9).toHex(' ') << Qt::endl;
+            }
+        });
 
     return QCoreApplication::exec();
 }
