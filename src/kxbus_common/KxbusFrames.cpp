@@ -1,6 +1,7 @@
 #include "kxbus_common/KxbusFrames.h"
 
 #include "kxbus_common/KxBusLog.h"
+#include "kxbus_common/KxbusCheckByte.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -27,11 +28,6 @@ uint32_t le32(const uint8_t* bytes)
 uint16_t le16(const uint8_t* bytes)
 {
     return uint16_t(bytes[0] | bytes[1] << 8);
-}
-
-uint8_t swapNibbles(uint8_t byte)
-{
-    return uint8_t((byte << 4) | (byte >> 4));
 }
 
 } // namespace
@@ -384,11 +380,8 @@ void kxbusReleaseDevices(KxbusSystem& system)
 
 uint8_t kxbusCheckByte(const uint8_t* frame)
 {
-    const uint8_t n = frame[0] > Jd2MaxLength ? Jd2MaxLength : frame[0];
-    unsigned sum = 0;
-    for (int i = 0; i <= n; ++i)
-        sum += frame[i];
-    return uint8_t(0u - sum - 18u - swapNibbles(frame[3]) - swapNibbles(frame[5]));
+    static_assert(kxbusframe::MaxLength == Jd2MaxLength, "one longest frame for both layers");
+    return kxbusframe::busCheckByte(frame);
 }
 
 int jd2Generation(uint32_t version)

@@ -63,6 +63,55 @@ QString KxbusSimulator::portPath() const
     return mPty->slavePath();
 }
 
+bool KxbusSimulator::setLinkPath(const QString& path)
+{
+    return mPty->createLink(path);
+}
+
+QString KxbusSimulator::errorString() const
+{
+    return mPty->errorString();
+}
+
+namespace {
+
+struct FaultName
+{
+    KxbusSimulator::Fault fault;
+    const char* name;
+};
+
+constexpr FaultName faultTable[] = {
+    {KxbusSimulator::Fault::None, "none"},
+    {KxbusSimulator::Fault::Silence, "silent"},
+    {KxbusSimulator::Fault::BadChecksum, "bad-checksum"},
+    {KxbusSimulator::Fault::BootloaderSilent, "bootloader-silent"},
+    {KxbusSimulator::Fault::NoKeyCodes, "no-key-codes"},
+    {KxbusSimulator::Fault::BadKeyCodes, "bad-key-codes"},
+    {KxbusSimulator::Fault::UnitSilentAfterCode, "unit-drops-mid-update"},
+};
+
+} // namespace
+
+QStringList KxbusSimulator::faultNames()
+{
+    QStringList names;
+    for (const FaultName& entry : faultTable)
+        names.append(QLatin1String(entry.name));
+    return names;
+}
+
+bool KxbusSimulator::faultFromName(const QString& name, Fault* fault)
+{
+    for (const FaultName& entry : faultTable) {
+        if (name == QLatin1String(entry.name)) {
+            *fault = entry.fault;
+            return true;
+        }
+    }
+    return false;
+}
+
 quint8 KxbusSimulator::busCheckByte(const QByteArray& frame)
 {
     return quint8(0u - sum(frame) - 18u - swapNibbles(quint8(frame[3])) -

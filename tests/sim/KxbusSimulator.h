@@ -4,6 +4,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -74,6 +75,13 @@ public:
 
     bool start();
     QString portPath() const;
+    // A symlink to the port, replaced if it exists, removed with the port.
+    bool setLinkPath(const QString& path);
+    QString errorString() const;
+
+    // The faults by the names a person types, in the order of the enum.
+    static QStringList faultNames();
+    static bool faultFromName(const QString& name, Fault* fault);
 
     // The interface.
     quint32 interfaceVersion = 1170207;

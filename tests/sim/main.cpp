@@ -8,6 +8,7 @@
 // both formats.
 #include "tests/sim/SettingsLockModel.h"
 #include "tests/sim/SimulatorControl.h"
+#include "tests/sim/SimulatorMain.h"
 #include "tests/sim/VuraviEmergencyCharge.h"
 #include "tests/sim/VuraviLongHistory.h"
 #include "tests/sim/VuraviSimulator.h"
@@ -18,13 +19,9 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
-#include <QtCore/QSocketNotifier>
 #include <QtCore/QTextStream>
 
-#include <csignal>
 #include <memory>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,27 +31,11 @@ QTextStream& out()
     return stream;
 }
 
-bool parseHex(const QString& text, quint32* value)
-{
-    QString digits = text.trimmed();
-    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        digits.remove(0, 2);
-    bool ok = false;
-    *value = digits.toUInt(&ok, 16);
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    // SIGINT and SIGTERM arrive through a descriptor in the event loop, so
-    // the pty and its link are closed by ordinary destructors.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    simmain::blockStopSignals();
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vuravisim"));
@@ -197,7 +178,7 @@ int main(int argc, char* argv[])
     }
     if (parser.isSet(productOpt)) {
         quint32 pid = 0;
-        if (!parseHex(parser.value(productOpt), &pid) || pid > 0xFFFF) {
+        if (!simmain::parseHex(parser.value(productOpt), &pid) || pid > 0xFFFF) {
             err << "vuravisim: bad product id " << parser.value(productOpt) << Qt::endl;
             return 2;
         }
@@ -232,7 +213,7 @@ int main(int argc, char* argv[])
     }
     if (parser.isSet(bootVersionOpt)) {
         quint32 version = 0;
-        if (!parseHex(parser.value(bootVersionOpt), &version) || version >= 0x4000) {
+        if (!simmain::parseHex(parser.value(bootVersionOpt), &version) || version >= 0x4000) {
             err << "vuravisim: bad boot loader version " << parser.value(bootVersionOpt)
                 << Qt::endl;
             return 2;
@@ -241,7 +222,7 @@ int main(int argc, char* argv[])
     }
     if (parser.isSet(newFirmwareOpt)) {
         quint32 version = 0;
-        if (!parseHex(parser.value(newFirmwareOpt), &version) || version > 0xFFFFFF) {
+        if (!simmain::parseHex(parser.value(newFirmwareOpt), &version) || version > 0xFFFFFF) {
             err << "vuravisim: bad firmware version " << parser.value(newFirmwareOpt) << Qt::endl;
             return 2;
         }
@@ -286,7 +267,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<XupTarget> xupTarget;
     if (parser.isSet(xupOpt)) {
         quint32 version = 0;
-        if (!parseHex(parser.value(xupOpt), &version) || version > 0xFFFFFF) {
+        if (!simmain::parseHex(parser.value(xupOpt), &version) || version > 0xFFFFFF) {
             err << "vuravisim: bad .xup firmware version " << parser.value(xupOpt) << Qt::endl;
             return 2;
         }
@@ -359,14 +340,7 @@ int main(int argc, char* argv[])
                          out() << "   control \"" << command << "\": " << why << Qt::endl;
                      });
 
-    const int sigFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    QSocketNotifier sigNotifier(sigFd, QSocketNotifier::Read);
-    QObject::connect(&sigNotifier, &QSocketNotifier::activated, &app, [sigFd] {
-        signalfd_siginfo info;
-        while (::read(sigFd, &info, sizeof info) > 0) {
-        }
-        QCoreApplication::quit();
-    });
+    simmain::quitOnStopSignals();
 
     const QString port = parser.isSet(deviceOpt) ? parser.value(deviceOpt) : sim.portPath();
     out() << "vuravisim: "
@@ -419,7 +393,5 @@ int main(int argc, char* argv[])
     QObject::connect(&sim, &VuraviSimulator::baudRateChanged, &app,
                      [](quint32 baud) { out() << "   line speed " << baud << Qt::endl; });
 
-    const int rc = QCoreApplication::exec();
-    ::close(sigFd);
-    return rc;
+    return QCoreApplication::exec();
 }

@@ -15,6 +15,8 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* Tag = "[KXBUSIF]";
@@ -35,6 +37,24 @@ const QString DisconnectSerialPath = QStringLiteral("/SystemConfig/DisconnectSer
 const QString ReleasePortPath = QStringLiteral("/DisconnectSerial");
 const QString SystemConfigConnectPath = QStringLiteral("Connect");
 const QString RecoveringPrefix = QStringLiteral("/RecoveringSettings/");
+// What a look at the bus tells.
+const QString JdxNotRespondingPath = QStringLiteral("/JdxNotResponding");
+// The device page's link: connected once units answer, asked anew by
+// writing 1 to /Connect, let go (progress 0) by writing 0.
+const QString ConnectedPath = QStringLiteral("/Connected");
+const QString ConnectionProgressPath = QStringLiteral("/ConnectionProgress");
+const QString ProductIdPath = QStringLiteral("/ProductId");
+const QString FirmwareVersionPath = QStringLiteral("/FirmwareVersion");
+const QString ShortIdsPath = QStringLiteral("/ShortIds");
+const QString NumberOfUnitsPath = QStringLiteral("/Devices/NumberOfDorvas");
+const QString KxbusErrorPath = QStringLiteral("/KxbusError");
+const QString NumberOfPhasesPath = QStringLiteral("/Ac/NumberOfPhases");
+const QString BmsVersionPath = QStringLiteral("/Devices/Bms/Version");
+const QString FyrVersionPath = QStringLiteral("/Devices/Fyr/Version");
+// No frame of ours changes these: the pages read them to offer the controls.
+const QString ModeIsAdjustablePath = QStringLiteral("/ModeIsAdjustable");
+const QString CurrentLimitIsAdjustablePath =
+    QStringLiteral("/Ac/ActiveIn/CurrentLimitIsAdjustable");
 
 // The result the update page reads as "still running".
 constexpr int ResultPending = 0xFFFF;
@@ -71,6 +91,10 @@ KxbusInterfaceService::KxbusInterfaceService(KxQItem* root, const QString& firmw
     : QObject(parent), mRoot(root), mFirmwareFolder(firmwareFolder),
       mProducer(std::make_unique<BusProducer>(this))
 {
+    mPollTimer.setSingleShot(true);
+    mPollTimer.setInterval(PollIntervalMs);
+    connect(&mPollTimer, &QTimer::timeout, this, &KxbusInterfaceService::startPoll);
+    connect(&mPoll, &KxbusBusPoll::finished, this, &KxbusInterfaceService::publishPoll);
 }
 
 KxbusInterfaceService::~KxbusInterfaceService()
@@ -144,6 +168,8 @@ void KxbusInterfaceService::setSerial(const QString& systemLocation)
 
 void KxbusInterfaceService::close()
 {
+    stopPoll();
+    mPollTimer.stop();
     if (!mService)
         return;
     stopSystemConfig();
@@ -176,6 +202,7 @@ void KxbusInterfaceService::start()
     connectUpdater();
     publish();
     startSystemConfig();
+    startPoll();
     // The device lists show a service once it is synchronized: the bus row
     // is there from the moment the interface is found, before any unit answers.
     mService->setState(KxQItem::Synchronized);
@@ -204,8 +231,11 @@ void KxbusInterfaceService::publish()
         if (info.contains(QStringLiteral("appVersion")))
             produce(UpdateToVersionPath, info.value(QStringLiteral("appVersion")));
     }
-    if (!mScenarioActive)
+    if (!mScenarioActive) {
+        produce(ModeIsAdjustablePath, 0);
+        produce(CurrentLimitIsAdjustablePath, 0);
         return;
+    }
     if (mScenario.answerDelayMs() > 0)
         QTimer::singleShot(mScenario.answerDelayMs(), this,
                            &KxbusInterfaceService::publishScenario);
@@ -268,13 +298,20 @@ int KxbusInterfaceService::write(KxQItem* item, const QVariant& value)
     }
     if (isLocalPath(path)) {
         item->produceValue(value, KxQItem::Synchronized, true);
+        // The pages ask the bus anew by writing 1, and let go with 0.
+        if (path == ConnectPath && !mScenarioActive) {
+            if (value.toInt() == 0)
+                produce(ConnectionProgressPath, 0);
+            else if (!mPoll.isRunning())
+                startPoll();
+        }
         return 0;
     }
     if (!mScenarioActive) {
-        // Nothing of ours talks to the units: a write that cannot reach them
-        // is refused and the item keeps what it showed.
+        // No frame of ours carries a unit's settings: a write that cannot
+        // reach them is refused and the item keeps what it showed.
         qCInfo(lcKxbusInterface).noquote()
-            << Tag << "Write of" << path << "not taken: no bus protocol";
+            << Tag << "Write of" << path << "not taken: no bus frame carries it";
         item->produceValue(
             item->getLocalValue(),
             item->getLocalValue().isValid() ? KxQItem::Synchronized : KxQItem::Offline, true);
@@ -328,8 +365,10 @@ int KxbusInterfaceService::startUpdate()
         qCWarning(lcKxbusInterface).noquote() << Tag << "Update refused: no firmware file";
         return -1;
     }
-    // The configuration holds the port while connected.
+    // The configuration holds the port while connected, and the poll
+    // between its looks; the updater opens it itself.
     disconnectSystemConfig();
+    stopPoll();
     qCInfo(lcKxbusInterface).noquote()
         << Tag << "Updating the bus units on" << mSystemLocation << "from" << file;
     mOperation = Operation::Update;
@@ -342,6 +381,7 @@ int KxbusInterfaceService::startUpdate()
         produce(UpdateResultPath, int(KxbusUpdater::Refused));
         produce(UpdateProgressPath, 0);
         produce(UpdateStartPath, 0);
+        startPoll();
         return -1;
     }
     return 0;
@@ -358,11 +398,13 @@ int KxbusInterfaceService::forceDetection(const QVariant& value)
     if (value.toInt() != 1 || mOperation != Operation::None || updater.isBusy())
         return -1;
     mOperation = Operation::Detection;
+    stopPoll();
     produce(DetectedProductIdPath, 0);
     produce(ForceDetectionPath, 1);
     if (!updater.startForcedDetection(mSystemLocation, false)) {
         mOperation = Operation::None;
         produce(ForceDetectionPath, 0);
+        startPoll();
         return -1;
     }
     return 0;
@@ -382,10 +424,12 @@ void KxbusInterfaceService::updateResult(int result)
     if (done == Operation::Detection) {
         produce(ForceDetectionPath, 0);
         produce(HostBreakStatePath, 0);
+        startPoll();
         return;
     }
     if (done != Operation::Update)
         return;
+    startPoll();
     qCInfo(lcKxbusInterface).noquote() << Tag << "Bus update ended with" << result;
     // The result comes before the progress returns to 0, as the page reads it.
     produce(UpdateResultPath, result);
@@ -438,6 +482,8 @@ int KxbusInterfaceService::releasePort(KxQItem* item, const QVariant& value)
     // and the interface shows itself disconnected until it is handed back.
     if (mOperation == Operation::Detection)
         KxbusUpdater::instance().stopForcedDetection();
+    mPortReleased = true;
+    stopPoll();
     qCInfo(lcKxbusInterface).noquote()
         << Tag << "Port" << mSystemLocation << "handed to the system configuration";
     produce(ConnectPath, 0);
@@ -450,7 +496,113 @@ void KxbusInterfaceService::systemConfigConnectChanged(const QVariant& value)
         return;
     qCInfo(lcKxbusInterface).noquote()
         << Tag << "Port" << mSystemLocation << "back from the system configuration";
+    mPortReleased = false;
+    startPoll();
     // A change the device list sees even when /Connect already showed 1.
     if (KxQItem* item = mService->itemGetOrCreate(ConnectPath, true, false))
         item->produceValue(1, KxQItem::Synchronized, true);
+}
+
+void KxbusInterfaceService::startPoll()
+{
+    if (mScenarioActive || !mService || mSystemLocation.isEmpty())
+        return;
+    // Someone else holds the port: asked again once it is handed back.
+    if (mPortReleased || mOperation != Operation::None || KxbusUpdater::instance().isBusy())
+        return;
+    mPollTimer.stop();
+    mPoll.start(mSystemLocation);
+}
+
+void KxbusInterfaceService::stopPoll()
+{
+    mPoll.stop();
+    mPollTimer.stop();
+}
+
+int KxbusInterfaceService::busError(const QList<KxbusBusPoll::Unit>& units)
+{
+    if (units.isEmpty())
+        return NoError;
+    const KxbusBusPoll::Unit* master = nullptr;
+    for (const KxbusBusPoll::Unit& unit : units)
+        if (unit.shortAddress == 0 && !master)
+            master = &unit;
+    if (!master)
+        return PhaseMasterMissing;
+    const auto found = quint32(units.size());
+    if (master->expectedUnits > 1 && found == 1)
+        return NoOtherDevice;
+    // Each unit knows how many the system has; one that disagrees with the
+    // bus is as wrong as the master.
+    for (const KxbusBusPoll::Unit& unit : units)
+        if (unit.expectedUnits != found)
+            return ExpectedDevicesError;
+    return NoError;
+}
+
+void KxbusInterfaceService::publishPoll(const KxbusBusPoll::Result& result)
+{
+    if (!mService)
+        return;
+    mPollTimer.start();
+    const auto unset = [this](const QString& path) {
+        if (KxQItem* item = mService->itemGetOrCreate(path, true, false))
+            item->produceValue(QVariant(), KxQItem::Offline);
+    };
+    const auto produceOrUnset = [this, &unset](const QString& path, quint32 value) {
+        if (value)
+            produce(path, value);
+        else
+            unset(path);
+    };
+    produce(JdxNotRespondingPath, result.interfaceAnswered ? 0 : 1);
+    const bool unitsAnswer = !result.units.isEmpty();
+    produce(ConnectedPath, unitsAnswer ? 1 : 0);
+    produce(ConnectionProgressPath, unitsAnswer ? 1 : 0);
+    QList<KxbusBusPoll::Unit> units = result.units;
+    // The unit the service speaks for: the phase master, else the lowest.
+    std::sort(units.begin(), units.end(), [](const auto& a, const auto& b) {
+        return a.shortAddress != b.shortAddress ? a.shortAddress < b.shortAddress : a.id < b.id;
+    });
+    if (units.isEmpty()) {
+        for (const QString& path :
+             {ProductIdPath, FirmwareVersionPath, ShortIdsPath, KxbusErrorPath, NumberOfPhasesPath})
+            unset(path);
+        // A silent interface tells nothing of the units behind it.
+        if (result.interfaceAnswered)
+            produce(NumberOfUnitsPath, 0);
+        else
+            unset(NumberOfUnitsPath);
+    } else {
+        const quint32 v = units.constFirst().versionNumber;
+        produce(ProductIdPath, int(kxbusversion::productId(v)));
+        produce(FirmwareVersionPath, int(kxbusversion::firmwareVersion(v)));
+        quint32 shortIds = 0;
+        QList<quint8> phases;
+        bool allConfigs = true;
+        for (const KxbusBusPoll::Unit& unit : std::as_const(units)) {
+            if (unit.shortAddress < 32)
+                shortIds |= 1u << unit.shortAddress;
+            allConfigs = allConfigs && unit.configRead;
+            if (!phases.contains(unit.relativePhase))
+                phases.append(unit.relativePhase);
+        }
+        produce(ShortIdsPath, shortIds);
+        produce(NumberOfUnitsPath, int(units.size()));
+        // Without every configuration the error is not known.
+        if (allConfigs) {
+            produce(KxbusErrorPath, busError(units));
+            produce(NumberOfPhasesPath, int(phases.size()));
+        } else {
+            unset(KxbusErrorPath);
+            unset(NumberOfPhasesPath);
+        }
+    }
+    produceOrUnset(BmsVersionPath, result.bmsWord);
+    produceOrUnset(FyrVersionPath, result.fyrWord);
+    qCInfo(lcKxbusInterface).noquote()
+        << Tag << "Bus on" << mSystemLocation << ":"
+        << (result.interfaceAnswered ? "interface answers," : "interface silent,") << units.size()
+        << "unit(s)";
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "devices/kxbus/KxbusBusPoll.h"
 #include "devices/kxbus/KxbusScenario.h"
 #include "devices/scanner/KxScanBusInterface.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 #include <QtCore/QVariant>
 
 #include <memory>
@@ -16,10 +18,16 @@ class KxbusSystemConfig;
 
 // The program's own layer behind a JD3 bus interface: one service in the
 // item tree per interface, with the items the bus pages and the device list
-// read. The live values of the units have no protocol of ours, so on a real
-// port the service carries the interface's state and its firmware update
-// (over the bus updater) only; the live values and settings come from a
-// scenario file, for tests and pictures, entered by an explicit switch.
+// read. On a real port it looks at the bus every PollIntervalMs with the
+// frames the bus libraries speak (KxbusBusPoll) and publishes what they
+// tell: whether the interface answers, the units' product id, firmware,
+// short ids and number, the bus error their configurations give, and a bus
+// BMS or remote panel; it runs the firmware update over the bus updater and
+// hands the port to the system configuration. The units' live values and
+// their switch mode and current limit have no frame of ours: on a real port
+// those items stay without value and /ModeIsAdjustable and
+// /Ac/ActiveIn/CurrentLimitIsAdjustable say 0; a scenario file, for tests
+// and pictures and entered by an explicit switch, serves them instead.
 class KxbusInterfaceService : public QObject, public KxScanBusInterface
 {
     Q_OBJECT
@@ -56,7 +64,22 @@ public:
     // The producer's entry for a write below the service; 0 taken.
     int write(KxQItem* item, const QVariant& value);
 
+    // Between two looks at the bus, and while none can run.
+    static constexpr int PollIntervalMs = 10000;
+    // The bus error numbers the device list and the pages read.
+    enum BusError {
+        NoError = 0,
+        ExpectedDevicesError = 3,
+        NoOtherDevice = 4,
+        PhaseMasterMissing = 17
+    };
+    static int busError(const QList<KxbusBusPoll::Unit>& units);
+
 private:
+    // The port is the poll's only while nobody else holds it.
+    void startPoll();
+    void stopPoll();
+    void publishPoll(const KxbusBusPoll::Result& result);
     void publish();
     void publishScenario();
     void produce(const QString& path, const QVariant& value);
@@ -83,6 +106,10 @@ private:
     QPointer<KxQItem> mService;
     std::unique_ptr<KxbusSystemConfig> mSystemConfig;
     KxbusScenario mScenario;
+    KxbusBusPoll mPoll;
+    QTimer mPollTimer;
+    // Released to the system configuration until it hands the port back.
+    bool mPortReleased = false;
     bool mScenarioActive = false;
     bool mUpdaterConnected = false;
     enum class Operation { None, Update, Detection };

@@ -145,15 +145,40 @@ KxDeviceScanner::PortUse KxDeviceScanner::portUse(const QString& description,
     return PortUse::Serial;
 }
 
+QList<KxDeviceScanner::PortEntry> KxDeviceScanner::parseExtraPortEntries(const QString& value)
+{
+    QList<PortEntry> ports;
+    const QStringList parts = value.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        // The kind after the last "=": a device path may hold one itself.
+        QString path = part.trimmed();
+        QString description;
+        const qsizetype eq = path.lastIndexOf(QLatin1Char('='));
+        if (eq >= 0) {
+            const QString kind = path.mid(eq + 1).trimmed().toLower();
+            path = path.left(eq).trimmed();
+            if (kind == QLatin1String("jd3")) {
+                // What the system's list says of the real adapter: portUse()
+                // reads it.
+                description = QStringLiteral("JD3 bus interface");
+            } else if (kind != QLatin1String("serial")) {
+                tcWarning(lcKxScanner).noquote()
+                    << "Extra serial port" << path << "left out: unknown kind" << kind
+                    << "(jd3 or serial)";
+                continue;
+            }
+        }
+        if (!path.isEmpty())
+            ports.append({path, path, description, QString()});
+    }
+    return ports;
+}
+
 QStringList KxDeviceScanner::parseExtraPorts(const QString& value)
 {
     QStringList paths;
-    const QStringList parts = value.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        const QString path = part.trimmed();
-        if (!path.isEmpty())
-            paths.append(path);
-    }
+    for (const PortEntry& port : parseExtraPortEntries(value))
+        paths.append(port.systemLocation);
     return paths;
 }
 
@@ -224,8 +249,9 @@ QList<KxDeviceScanner::PortEntry> KxDeviceScanner::portsToScan() const
     for (const PortEntry& port : std::as_const(ports))
         known.insert(canonical(port.systemLocation));
 
-    const QStringList extra = parseExtraPorts(qEnvironmentVariable(ExtraPortsVariable));
-    for (const QString& path : extra) {
+    const QList<PortEntry> extra = parseExtraPortEntries(qEnvironmentVariable(ExtraPortsVariable));
+    for (const PortEntry& port : extra) {
+        const QString& path = port.systemLocation;
         // A device that is not there is left out, as the system's list would:
         // otherwise an unplugged device would still take an id.
         if (!QFileInfo::exists(path)) {
@@ -235,7 +261,7 @@ QList<KxDeviceScanner::PortEntry> KxDeviceScanner::portsToScan() const
         if (known.contains(canonical(path)))
             continue;
         known.insert(canonical(path));
-        ports.append({path, path, QString(), QString()});
+        ports.append(port);
     }
     return ports;
 }

@@ -38,6 +38,10 @@ class XupUpdateFinder;
 // exists then is appended to the system's ports (after them, in the given
 // order, a path the system already lists only once) under the same exclusion
 // rules. Example: TAMSELO_EXTRA_SERIAL_PORTS=/tmp/ttySIM1:/tmp/ttySIM2
+// A path may name the kind of device behind it, which the system's list
+// would have given as the port's description: "=jd3" makes it a JD3 bus
+// interface (`kxbussim --link PATH`), "=serial" the default. Example:
+// TAMSELO_EXTRA_SERIAL_PORTS=/tmp/ttySIM1:/dev/pts/7=jd3
 //
 // Replugged devices: after a serial scan the scanner looks at the ports
 // every SerialWatchMs. A port whose device went (its transport closed the
@@ -102,7 +106,10 @@ public:
     // outgoing/incoming virtual ports and Bluetooth serial ports are no
     // devices of ours.
     static PortUse portUse(const QString& description, const QString& portName);
-    // The paths of TAMSELO_EXTRA_SERIAL_PORTS's form, empty parts dropped.
+    // The ports of TAMSELO_EXTRA_SERIAL_PORTS's form, empty parts dropped;
+    // a part with a kind this program does not know is left out (and logged).
+    static QList<PortEntry> parseExtraPortEntries(const QString& value);
+    // Their paths alone.
     static QStringList parseExtraPorts(const QString& value);
 
     // The system's ports (whose folder is /dev) by default; tests put a

@@ -3,7 +3,9 @@
 // that stands in for the units (values, ranges, writes echoed late), writes
 // that nothing can carry refused, a firmware update over the simulated
 // interface through the service's /Update items, and a forced detection
-// whose units reach /Update/DetectedProductId by their version number.
+// whose units reach /Update/DetectedProductId by their version number; on a
+// port without a scenario, the look at the bus whose units, configurations,
+// BMS and silent or garbled interface reach the items the device list reads.
 #include "devices/kxbus/KxbusInterfaceService.h"
 #include "devices/scanner/KxDeviceScanner.h"
 #include "devices/scanner/KxTransportFactory.h"
@@ -17,6 +19,8 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+Q_DECLARE_METATYPE(KxbusSimulator::Fault)
 
 namespace {
 
@@ -78,6 +82,9 @@ private slots:
     void updateThroughServiceItems();
     void forcedDetectionGivesProductId();
     void portHandOverToSystemConfig();
+    void busLookFromExtraPortOfKindJd3();
+    void busLookPublishesWhatTheUnitsSay_data();
+    void busLookPublishesWhatTheUnitsSay();
 
 private:
     QTemporaryDir mDir;
@@ -339,6 +346,135 @@ void TestKxbusInterfaceService::portHandOverToSystemConfig()
     QCOMPARE(valueAt(bus, "/SystemConfig/Connect").toInt(), 0);
     QCOMPARE(valueAt(bus, "/SystemConfig/ConnectionProgress").toInt(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(valueAt(bus, "/Update/Start").toInt(), 0, 10000);
+}
+
+namespace {
+
+// A unit as shipped or as configured: its short id and the number of units
+// its configuration expects.
+KxbusSimulator::Unit busUnit(quint32 id, quint8 shortId, quint32 expected)
+{
+    KxbusSimulator::Unit unit;
+    unit.id = id;
+    unit.shortAddress = shortId;
+    unit.versionNumber = 2612568;
+    unit.config = QByteArray(9, '\0');
+    unit.config[2] = char(expected);
+    unit.config[8] = char(shortId);
+    return unit;
+}
+
+} // namespace
+
+void TestKxbusInterfaceService::busLookFromExtraPortOfKindJd3()
+{
+    // The user's road: the simulator's link named with its kind, found by
+    // the scanner among the extra ports, no scenario.
+    KxbusSimulator sim;
+    sim.units = {busUnit(0x11000001u, 0, 1)};
+    QVERIFY(sim.start());
+    const QString link = mDir.filePath("ttyBUS");
+    QVERIFY(sim.setLinkPath(link));
+    BusFactory factory;
+    KxIf::DynamicHub hub;
+    KxDeviceScanner scanner(KxQItems::getRoot(), nullptr, &hub, &hub, nullptr, &factory);
+    scanner.setPortLister([] { return QList<KxDeviceScanner::PortEntry>{}; });
+    qputenv(KxDeviceScanner::ExtraPortsVariable, (link + "=jd3").toLocal8Bit());
+    scanner.start(false, true, false);
+    qunsetenv(KxDeviceScanner::ExtraPortsVariable);
+    QVERIFY(factory.bus);
+    QCOMPARE(factory.bus->uid(), KxbusInterfaceService::serviceUid(link));
+    KxbusInterfaceService& bus = *factory.bus;
+    QTRY_COMPARE_WITH_TIMEOUT(valueAt(bus, "/ProductId").toInt(), 0x2612, 10000);
+    QCOMPARE(valueAt(bus, "/FirmwareVersion").toInt(), 0x568);
+    QCOMPARE(valueAt(bus, "/JdxNotResponding").toInt(), 0);
+    QCOMPARE(valueAt(bus, "/ModeIsAdjustable").toInt(), 0);
+    QCOMPARE(valueAt(bus, "/Ac/ActiveIn/CurrentLimitIsAdjustable").toInt(), 0);
+
+    // No frame carries the switch mode: refused, nothing sent, never stored.
+    const qsizetype sent = sim.received.size();
+    KxQItem* mode = bus.service()->itemGetOrCreate("/Mode", true, false);
+    QCOMPARE(mode->setValue(3), -1);
+    QVERIFY(!mode->getLocalValue().isValid());
+    QVERIFY(mode->state() != KxQItem::Storing && mode->state() != KxQItem::Synchronized);
+    QCOMPARE(sim.received.size(), sent);
+    factory.bus->close();
+}
+
+void TestKxbusInterfaceService::busLookPublishesWhatTheUnitsSay_data()
+{
+    using Units = QList<KxbusSimulator::Unit>;
+    QTest::addColumn<Units>("units");
+    QTest::addColumn<KxbusSimulator::Fault>("fault");
+    QTest::addColumn<quint32>("bmsWord");
+    // -1: no value.
+    QTest::addColumn<int>("notResponding");
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<int>("shortIds");
+    QTest::addColumn<int>("units_");
+    QTest::addColumn<int>("error");
+
+    const auto none = KxbusSimulator::Fault::None;
+    QTest::newRow("one standalone unit")
+        << Units{busUnit(0x11000001u, 0, 1)} << none << 0u << 0 << 0x2612 << 1 << 1 << 0;
+    QTest::newRow("configured three")
+        << Units{busUnit(0x11000003u, 2, 3), busUnit(0x11000001u, 0, 3), busUnit(0x11000002u, 1, 3)}
+        << none << 0u << 0 << 0x2612 << 7 << 3 << 0;
+    // Each the master of a system of its own: the device list's new system.
+    QTest::newRow("new system of three")
+        << Units{busUnit(0x11000001u, 0, 1), busUnit(0x11000002u, 0, 1), busUnit(0x11000003u, 0, 1)}
+        << none << 0u << 0 << 0x2612 << 1 << 3 << 3;
+    QTest::newRow("one unit missing")
+        << Units{busUnit(0x11000001u, 0, 3), busUnit(0x11000002u, 1, 3)} << none << 0u << 0
+        << 0x2612 << 3 << 2 << 3;
+    QTest::newRow("no other unit")
+        << Units{busUnit(0x11000001u, 0, 2)} << none << 0u << 0 << 0x2612 << 1 << 1 << 4;
+    QTest::newRow("phase master missing")
+        << Units{busUnit(0x11000002u, 1, 2)} << none << 0u << 0 << 0x2612 << 2 << 1 << 17;
+    QTest::newRow("no unit answers") << Units{} << none << 0u << 0 << -1 << -1 << 0 << -1;
+    QTest::newRow("with a bus BMS")
+        << Units{busUnit(0x11000001u, 0, 1)} << none << 0x0412u << 0 << 0x2612 << 1 << 1 << 0;
+    // The interface is powered by the bus: silence means the units are off.
+    QTest::newRow("interface silent")
+        << Units{busUnit(0x11000001u, 0, 1)} << KxbusSimulator::Fault::Silence << 0u << 1 << -1
+        << -1 << -1 << -1;
+    // A garbled reply is no reply.
+    QTest::newRow("every reply corrupt")
+        << Units{busUnit(0x11000001u, 0, 1)} << KxbusSimulator::Fault::BadChecksum << 0u << 1 << -1
+        << -1 << -1 << -1;
+}
+
+void TestKxbusInterfaceService::busLookPublishesWhatTheUnitsSay()
+{
+    QFETCH(QList<KxbusSimulator::Unit>, units);
+    QFETCH(KxbusSimulator::Fault, fault);
+    QFETCH(quint32, bmsWord);
+    QFETCH(int, notResponding);
+    QFETCH(int, productId);
+    QFETCH(int, shortIds);
+    QFETCH(int, units_);
+    QFETCH(int, error);
+
+    KxbusSimulator sim;
+    sim.units = units;
+    sim.fault = fault;
+    sim.bmsWord = bmsWord;
+    QVERIFY(sim.start());
+    KxbusInterfaceService bus(KxQItems::getRoot(), QString());
+    bus.setSerial(sim.portPath());
+    bus.start();
+    QTRY_VERIFY_WITH_TIMEOUT(valueAt(bus, "/JdxNotResponding").isValid(), 15000);
+    const auto valueOrNone = [&bus](const char* path) {
+        const QVariant v = valueAt(bus, QString::fromLatin1(path));
+        return v.isValid() ? v.toInt() : -1;
+    };
+    QCOMPARE(valueOrNone("/JdxNotResponding"), notResponding);
+    QCOMPARE(valueOrNone("/ProductId"), productId);
+    QCOMPARE(valueOrNone("/ShortIds"), shortIds);
+    QCOMPARE(valueOrNone("/Devices/NumberOfDorvas"), units_);
+    QCOMPARE(valueOrNone("/KxbusError"), error);
+    QCOMPARE(valueOrNone("/Devices/Bms/Version"), bmsWord ? int(bmsWord) : -1);
+    bus.close();
 }
 
 QTEST_GUILESS_MAIN(TestKxbusInterfaceService)

@@ -238,6 +238,7 @@ private slots:
     void serialNumberingAndBusInterface();
     void withoutFactoryOnlySerialExists();
     void extraPortsAppendedOnceEach();
+    void extraPortOfKindJd3DrivesTheBusInterface();
     void ptyDevicesRenumberedAfterUnplug();
     void replugAndNewPortFoundWithoutScan_data();
     void replugAndNewPortFoundWithoutScan();
@@ -331,6 +332,9 @@ void TestKxDeviceScanner::parseExtraPorts_data()
     QTest::newRow("empty parts and blanks dropped")
         << ":/tmp/a:: :/tmp/b:" << QStringList{"/tmp/a", "/tmp/b"};
     QTest::newRow("surrounding blanks trimmed") << " /tmp/a " << QStringList{"/tmp/a"};
+    QTest::newRow("kinds stripped")
+        << "/tmp/a=jd3:/tmp/b = serial:/tmp/c=JD3" << QStringList{"/tmp/a", "/tmp/b", "/tmp/c"};
+    QTest::newRow("unknown kind left out") << "/tmp/a=modem:/tmp/b" << QStringList{"/tmp/b"};
 }
 
 void TestKxDeviceScanner::parseExtraPorts()
@@ -620,6 +624,28 @@ void TestKxDeviceScanner::extraPortsAppendedOnceEach()
     qunsetenv(KxDeviceScanner::ExtraPortsVariable);
     scanner->start(false, true, false);
     QCOMPARE(serialNames(*scanner), (QStringList{"4=kxdirect_listed"}));
+}
+
+void TestKxDeviceScanner::extraPortOfKindJd3DrivesTheBusInterface()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bus = dir.filePath("ttyBUS");
+    const QString plain = dir.filePath("ttyPLAIN");
+    for (const QString& path : {bus, plain}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    auto scanner = makeScanner(mFactory.get());
+    scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>{}; });
+    qputenv(KxDeviceScanner::ExtraPortsVariable, (plain + ":" + bus + "=jd3").toLocal8Bit());
+    scanner->start(false, true, false);
+    qunsetenv(KxDeviceScanner::ExtraPortsVariable);
+    // The plain path is a serial device; the one of kind jd3 only the bus's.
+    QCOMPARE(serialNames(*scanner),
+             (QStringList{"4=" + QString::fromLatin1(QtKxDirectStack::interfaceNameFor(plain))}));
+    QCOMPARE(mLog.filter("bus"),
+             (Log{"bus.create " + bus + " :/kxbus-firmware", "bus.setSerial " + bus, "bus.start"}));
 }
 
 void TestKxDeviceScanner::ptyDevicesRenumberedAfterUnplug()
