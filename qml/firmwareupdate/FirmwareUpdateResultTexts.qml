@@ -5,11 +5,31 @@ import qml
 // register or of a gateway means for the kind of firmware file, with the
 // help that goes with a failure. "" stands for success.
 QtObject {
-    // The extension of the product's firmware files (".dup", ".xup", ...),
-    // which names the updater that gave the result.
-    property string extension: ""
+    // Whether an update was started; from then on the texts follow what was
+    // known of the device at the start: a device that restarts or drops off
+    // reads as no product until it is back, and its result still belongs to
+    // the updater that was started.
+    property bool started: false
+    // The extension of the product's firmware files (".dup", ".xup", ...)
+    // and its connection now.
+    property string currentExtension: ""
+    property bool currentBluetooth: false
+    // What they were when the update started.
+    property string startedExtension: ""
+    property bool startedBluetooth: false
+
+    // The extension that names the updater that gave the result.
+    readonly property string extension: started && startedExtension !== "" ? startedExtension
+                                                                          : currentExtension
     // Over Bluetooth the help adds its tips for staying close and pairing.
-    property bool bluetooth: false
+    readonly property bool bluetooth: started ? startedBluetooth : currentBluetooth
+
+    onStartedChanged: {
+        if (started) {
+            startedExtension = currentExtension
+            startedBluetooth = currentBluetooth
+        }
+    }
     property UpdaterErrorTexts errorTexts: null
 
     function helpText() {
