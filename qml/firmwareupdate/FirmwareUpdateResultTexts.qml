@@ -49,10 +49,18 @@ QtObject {
     // `gateway`), what the user is to check; "" for any other result.
     function settingsText(value, gateway) {
         var code = gateway ? Number(value) : Number(value) - 0x8000
-        if (extension !== ".dup" || _settingsCodes.indexOf(code) === -1)
+        if (extension !== ".dup")
+            return ""
+        // Updated out of a running boot loader (an earlier update broken
+        // off): the program had no settings to carry over. The table's own
+        // text for this code speaks of a command-line switch.
+        if (!gateway && code === _notMigratedCode)
+            return "D%1 ".arg(code) + qsTr("Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.")
+        if (_settingsCodes.indexOf(code) === -1)
             return ""
         return errorTexts.description("dup", code)
     }
+    readonly property int _notMigratedCode: 100
 
     // The text for a result of the hub's start register; "" for success.
     function hubResultText(value) {
