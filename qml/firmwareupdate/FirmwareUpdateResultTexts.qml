@@ -47,7 +47,9 @@ QtObject {
 
     // For such a result (of the hub's start register, or of a gateway with
     // `gateway`), what the user is to check; "" for any other result.
-    function settingsText(value, gateway) {
+    // `notRestored` names, comma-separated, the settings the updater could
+    // not write back, by the labels of the firmware file's settings list.
+    function settingsText(value, gateway, notRestored) {
         var code = gateway ? Number(value) : Number(value) - 0x8000
         if (extension !== ".dup")
             return ""
@@ -58,7 +60,15 @@ QtObject {
             return "D%1 ".arg(code) + qsTr("Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.")
         if (_settingsCodes.indexOf(code) === -1)
             return ""
-        return errorTexts.description("dup", code)
+        var text = errorTexts.description("dup", code)
+        var names = String(notRestored || "").split(",").filter(function (label) {
+            return label !== ""
+        }).map(function (label) {
+            return label.replace(/_/g, " ")
+        })
+        if (names.length > 0)
+            text += " " + qsTr("Not restored: %1.").arg(names.join(", "))
+        return text
     }
     readonly property int _notMigratedCode: 100
 

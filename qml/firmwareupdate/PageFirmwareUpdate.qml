@@ -243,7 +243,7 @@ VPage {
         if (updateResult === undefined || updateResult === null || Number(updateResult) === 65535)
             return
         _logEnd(updateResult)
-        var note = resultTexts.settingsText(updateResult, false)
+        var note = resultTexts.settingsText(updateResult, false, _notRestored.valid ? _notRestored.value : "")
         _takeResult(note !== "" ? "" : resultTexts.hubResultText(updateResult), note)
     }
 
@@ -298,6 +298,11 @@ VPage {
     ZUdiItem {
         id: _updateResult
         bind: Utils.path(root.bindPrefix, "/Update/StartResult")
+    }
+    // The settings a serial update could not write back, given with its result.
+    ZUdiItem {
+        id: _notRestored
+        bind: Utils.path(root.bindPrefix, "/Update/StartResultNotRestored")
     }
     ZUdiItem {
         id: _productId

@@ -99,6 +99,10 @@ for theme in $themes; do
     writeback)
         echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64 |  | D95 " ||
             abort_run "not an update with settings to check: $result"
+        # The line went at the first setting written back: that one and all
+        # after it are named.
+        echo "$result" | grep -qF "Not restored: absorption voltage, float voltage." ||
+            abort_run "the settings not restored are not named: $result"
         ;;
     unplug-paced)
         echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D26 Communication lost." ||

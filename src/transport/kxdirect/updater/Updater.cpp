@@ -185,8 +185,10 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
             kxEchoError("%s", NoResponse);
             restoreResult = ExitRestoreFailed;
         }
-        if (restoreResult != 0)
+        if (restoreResult != 0) {
             kxEchoError("Restoring settings failed: Ignoring error.");
+            notRestored = settings.notRestored();
+        }
     }
     report(UpdateSuccessful);
     state = NotUpdating;
