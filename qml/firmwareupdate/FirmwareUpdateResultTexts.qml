@@ -5,11 +5,31 @@ import qml
 // register or of a gateway means for the kind of firmware file, with the
 // help that goes with a failure. "" stands for success.
 QtObject {
-    // The extension of the product's firmware files (".dup", ".xup", ...),
-    // which names the updater that gave the result.
-    property string extension: ""
+    // Whether an update was started; from then on the texts follow what was
+    // known of the device at the start: a device that restarts or drops off
+    // reads as no product until it is back, and its result still belongs to
+    // the updater that was started.
+    property bool started: false
+    // The extension of the product's firmware files (".dup", ".xup", ...)
+    // and its connection now.
+    property string currentExtension: ""
+    property bool currentBluetooth: false
+    // What they were when the update started.
+    property string startedExtension: ""
+    property bool startedBluetooth: false
+
+    // The extension that names the updater that gave the result.
+    readonly property string extension: started && startedExtension !== "" ? startedExtension
+                                                                          : currentExtension
     // Over Bluetooth the help adds its tips for staying close and pairing.
-    property bool bluetooth: false
+    readonly property bool bluetooth: started ? startedBluetooth : currentBluetooth
+
+    onStartedChanged: {
+        if (started) {
+            startedExtension = currentExtension
+            startedBluetooth = currentBluetooth
+        }
+    }
     property UpdaterErrorTexts errorTexts: null
 
     function helpText() {
@@ -27,12 +47,30 @@ QtObject {
 
     // For such a result (of the hub's start register, or of a gateway with
     // `gateway`), what the user is to check; "" for any other result.
-    function settingsText(value, gateway) {
+    // `notRestored` names, comma-separated, the settings the updater could
+    // not write back, by the labels of the firmware file's settings list.
+    function settingsText(value, gateway, notRestored) {
         var code = gateway ? Number(value) : Number(value) - 0x8000
-        if (extension !== ".dup" || _settingsCodes.indexOf(code) === -1)
+        if (extension !== ".dup")
             return ""
-        return errorTexts.description("dup", code)
+        // Updated out of a running boot loader (an earlier update broken
+        // off): the program had no settings to carry over. The table's own
+        // text for this code speaks of a command-line switch.
+        if (!gateway && code === _notMigratedCode)
+            return "D%1 ".arg(code) + qsTr("Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.")
+        if (_settingsCodes.indexOf(code) === -1)
+            return ""
+        var text = errorTexts.description("dup", code)
+        var names = String(notRestored || "").split(",").filter(function (label) {
+            return label !== ""
+        }).map(function (label) {
+            return label.replace(/_/g, " ")
+        })
+        if (names.length > 0)
+            text += " " + qsTr("Not restored: %1.").arg(names.join(", "))
+        return text
     }
+    readonly property int _notMigratedCode: 100
 
     // The text for a result of the hub's start register; "" for success.
     function hubResultText(value) {

@@ -82,23 +82,10 @@ VPage {
         var dot = pattern.lastIndexOf(".")
         return dot === -1 ? "" : pattern.substring(dot).toLowerCase()
     }
-    // What the page knew of the device when the update started: a device
-    // that restarts or drops off reads as no product until it is back, and
-    // its result still belongs to the updater that was started.
-    property string _startedExtension: ""
-    property bool _startedBluetooth: false
-    readonly property string _resultExtension: updateTriggered && _startedExtension !== "" ? _startedExtension
-                                                                                          : _extension
     // The serial updater tries a failed programming attempt again from the
     // start, and waits out a silent line: the bar goes back or stands still.
-    readonly property bool retriesNoted: updateTriggered && isBusy && !isMqttUpdate && _startedExtension === ".dup"
-    property int _peakProgress: 0
-    property bool _triedAgain: false
-    property bool _stalled: false
-    readonly property string retryNote: !retriesNoted ? ""
-                                        : _stalled ? qsTr("Waiting for the device to answer; the update keeps trying.")
-                                        : _triedAgain ? qsTr("The last try did not go through; the update is trying again.")
-                                        : ""
+    readonly property bool retriesNoted: updateTriggered && isBusy && !isMqttUpdate && resultTexts.startedExtension === ".dup"
+    readonly property string retryNote: retryWatch.note
 
     readonly property var _mqtt: MqttController
     readonly property var _log: LogHandler
@@ -204,9 +191,7 @@ VPage {
     function _armStartWatch() {
         updateStarted = false
         updateSucceeded = false
-        _peakProgress = 0
-        _triedAgain = false
-        _stalled = false
+        retryWatch.reset()
         startWatch.restart()
     }
 
@@ -233,33 +218,6 @@ VPage {
         startUpdate()
     }
 
-    onUpdateTriggeredChanged: {
-        if (updateTriggered) {
-            _startedExtension = _extension
-            _startedBluetooth = isBluetoothConnected
-        }
-    }
-
-    onProgressChanged: {
-        if (!retriesNoted)
-            return
-        _stalled = false
-        stallWatch.restart()
-        if (progress > _peakProgress) {
-            _peakProgress = progress
-            _triedAgain = false
-        } else if (progress < _peakProgress) {
-            _triedAgain = true
-        }
-    }
-
-    onRetriesNotedChanged: {
-        _stalled = false
-        if (retriesNoted)
-            stallWatch.restart()
-        else
-            stallWatch.stop()
-    }
 
     onIsBusyChanged: {
         if (isBusy && updateTriggered) {
@@ -285,7 +243,7 @@ VPage {
         if (updateResult === undefined || updateResult === null || Number(updateResult) === 65535)
             return
         _logEnd(updateResult)
-        var note = resultTexts.settingsText(updateResult, false)
+        var note = resultTexts.settingsText(updateResult, false, _notRestored.valid ? _notRestored.value : "")
         _takeResult(note !== "" ? "" : resultTexts.hubResultText(updateResult), note)
     }
 
@@ -340,6 +298,11 @@ VPage {
     ZUdiItem {
         id: _updateResult
         bind: Utils.path(root.bindPrefix, "/Update/StartResult")
+    }
+    // The settings a serial update could not write back, given with its result.
+    ZUdiItem {
+        id: _notRestored
+        bind: Utils.path(root.bindPrefix, "/Update/StartResultNotRestored")
     }
     ZUdiItem {
         id: _productId
@@ -399,8 +362,9 @@ VPage {
 
     FirmwareUpdateResultTexts {
         id: resultTexts
-        extension: root._resultExtension
-        bluetooth: root.updateTriggered ? root._startedBluetooth : root.isBluetoothConnected
+        started: root.updateTriggered
+        currentExtension: root._extension
+        currentBluetooth: root.isBluetoothConnected
         errorTexts: errorTexts
     }
 
@@ -422,10 +386,11 @@ VPage {
         }
     }
 
-    Timer {
-        id: stallWatch
-        interval: root.stallNoteAfterMs
-        onTriggered: root._stalled = root.retriesNoted
+    FirmwareUpdateRetryWatch {
+        id: retryWatch
+        active: root.retriesNoted
+        progress: root.progress
+        stallNoteAfterMs: root.stallNoteAfterMs
     }
 
     Connections {
@@ -558,7 +523,7 @@ VPage {
             note: root.retryNote
             barValue: root.recoverSettings && root.recoveringSettingsProgress > 0 ? root.recoveringSettingsProgress
                                                                                    : root.progress
-            indeterminate: root.waitingForUpdate || root._stalled
+            indeterminate: root.waitingForUpdate || retryWatch.stalled
                            || (root.updateTriggered && root.isMqttUpdate && root.progress === 0)
                            || (root.recoverSettings && root.recoveringSettingsProgress >= 1
                                && root.recoveringSettingsProgress <= 4)

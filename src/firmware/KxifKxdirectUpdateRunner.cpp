@@ -161,7 +161,12 @@ int Runner::update(kxdirect::ZcmSerial& endpoint)
     }
     try {
         kxdirect::VersionId version;
-        return updater.performUpdate(firmware, version, type, "n.a.");
+        const int result = updater.performUpdate(firmware, version, type, "n.a.");
+        QStringList labels;
+        for (const std::string& label : updater.notRestored)
+            labels.append(QString::fromStdString(label));
+        deviceInfo->notRestored = labels;
+        return result;
     } catch (...) {
         tcCritical(lcSerialUpdateRunner) << "Error during update";
         return ResultException;

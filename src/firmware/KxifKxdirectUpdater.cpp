@@ -511,9 +511,18 @@ void KxifKxdirectUpdater::updateRunnerDone(UpdateRunner* runner)
 
     const quint16 status =
         info->updateResult == 0 ? 0 : quint16(R::FailedStatusBase | (info->updateResult & 0xFF));
-    const quint8 ack[4] = {quint8(info->pendingAckRegister), quint8(info->pendingAckRegister >> 8),
-                           quint8(status), quint8(status >> 8)};
-    UpdateChain::notifyDown(mSubscriber, address, R::Ack, ack, 4);
+    // The acknowledgement carries after its status the labels of the
+    // settings that were not written back, for the page to name them.
+    QByteArray ack;
+    ack.append(char(quint8(info->pendingAckRegister)))
+        .append(char(quint8(info->pendingAckRegister >> 8)))
+        .append(char(quint8(status)))
+        .append(char(quint8(status >> 8)));
+    if (status != 0)
+        ack.append(info->notRestored.join(QLatin1Char(',')).toUtf8().left(200));
+    info->notRestored.clear();
+    UpdateChain::notifyDown(mSubscriber, address, R::Ack,
+                            reinterpret_cast<const quint8*>(ack.constData()), quint16(ack.size()));
     // Whatever the engine reported last, the update is over.
     UpdateChain::notifyProgress(mSubscriber, address, DoneProgress);
 

@@ -9,6 +9,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
+#include <QtCore/QStringList>
 
 #include <map>
 #include <memory>
@@ -61,6 +62,8 @@ public:
         quint16 pendingAckRegister = 0xFFFF;
         // Written by the runner's thread before it reports done.
         int updateResult = -1;
+        // The settings the update could not write back, by their labels.
+        QStringList notRestored;
         bool removed = false;
 
         quint16 productId() const { return quint16(productIdRecord >> 8); }

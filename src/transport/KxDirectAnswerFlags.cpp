@@ -7,6 +7,12 @@
 qint32 KxDirectAnswerFlags::result(const KxDirectHex::HexMessage& message)
 {
     const quint16 reg = message.registerId;
+    // Only a read's answer says the register is missing: a refused write
+    // says nothing of what a read of it gives.
+    if (message.command == '7' && (message.flags & 0x01))
+        mUnknownReads.insert(reg);
+    else if (message.command == '8' && message.flags == 0)
+        mUnknownReads.remove(reg);
     if (message.flags & 0x01) {
         if (!mUnknownRegisters.contains(reg)) {
             mUnknownRegisters.insert(reg);

@@ -535,6 +535,10 @@ bool KxDirectStack::publishRequest(const Message& message)
         publish(SerialDevice, reg, nullptr, 0, Message::NotCarried);
         return true;
     }
+    if (mAnswerFlags.readUnknown(mQuirks.registerToGet(reg))) {
+        publish(SerialDevice, reg, nullptr, 0, Message::UnknownRegister);
+        return true;
+    }
     if (outstanding())
         return false;
 

@@ -15,6 +15,7 @@
 #include "transport/DynamicHub.h"
 #include "transport/QtKxDirectStack.h"
 #include "transport/kxdirect/dupfile/Firmware.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
@@ -385,7 +386,8 @@ void TestSerialHubUpdateE2e::unplugEndsInErrorAndLeavesDeviceRecoverable()
         const updtest::UpdateResult run =
             updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, UpdateTimeoutMs);
         QVERIFY(!run.hung);
-        QCOMPARE(run.exitCode, 0);
+        // Updated, with no settings to carry over from the boot loader.
+        QCOMPARE(run.exitCode, int(kxdirect::ExitSettingsNotMigrated));
     }
     checkFlash(dup);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);

@@ -566,6 +566,24 @@ void VuraviSimulator::handleFrame(const QByteArray& frame)
         m_lostAnswerCommand = -1;
         m_corruptAnswer = true;
     }
+    if (m_answerDelayMs > 0) {
+        // A slow device: it acts on the request, and answers, that much later.
+        const bool binary = m_answerBinary;
+        const bool corrupt = m_corruptAnswer;
+        m_answerBinary = false;
+        m_corruptAnswer = false;
+        QTimer::singleShot(m_answerDelayMs, this, [this, request, binary, corrupt] {
+            m_answerBinary = binary;
+            m_corruptAnswer = corrupt;
+            runHandler(request);
+        });
+        return;
+    }
+    runHandler(request);
+}
+
+void VuraviSimulator::runHandler(const HexRequest& request)
+{
     const auto handler = m_handlers.constFind(request.command);
     if (handler == m_handlers.constEnd() || !*handler) {
         qCDebug(lcVuraviSim) << "no handler for command" << request.command;
@@ -1069,6 +1087,11 @@ void VuraviSimulator::setWriteRefused(quint16 id, quint8 flags)
         m_refusedWrites.insert(id, flags);
     else
         m_refusedWrites.remove(id);
+}
+
+void VuraviSimulator::setAnswerDelay(int ms)
+{
+    m_answerDelayMs = qMax(0, ms);
 }
 
 void VuraviSimulator::setWriteAnswerDelay(quint16 id, int ms)

@@ -136,6 +136,10 @@ public:
     // once), as a busy device answers; keep it under the program's 1.1 s
     // retransmission.
     void setWriteAnswerDelay(quint16 id, int ms);
+    // Every hex request is taken and answered `ms` later (0: at once), as a
+    // slow device over a slow link answers; keep it under the program's
+    // 1.1 s retransmission.
+    void setAnswerDelay(int ms);
     // The id of a dictionary register; false when the name is unknown.
     bool registerId(const QString& name, quint16* id) const;
     // A dictionary register's value in the dictionary's units, encoded as a
@@ -319,6 +323,7 @@ private:
     void onReadable();
     void processBytes(const QByteArray& bytes);
     void handleFrame(const QByteArray& frame);
+    void runHandler(const HexRequest& request);
     bool decodeFrame(const QByteArray& frame, HexRequest* request) const;
     void writeLine(const QByteArray& bytes);
     bool lineGarbled() const;
@@ -375,6 +380,7 @@ private:
     QHash<QString, Definition> m_dictionary; // by name
     QHash<quint16, quint8> m_refusedWrites;  // flags by register id
     QHash<quint16, int> m_writeAnswerDelays; // ms by register id
+    int m_answerDelayMs = 0;
     VuraviWriteRules m_writeRules;
     VuraviStoredSettings m_storedSettings;
     QString m_dictionaryPath;

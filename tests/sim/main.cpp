@@ -121,6 +121,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption paceOpt(
         QStringLiteral("pace"),
         QStringLiteral("Bytes take the time of the wire at the device's rate (10 bits each)."));
+    const QCommandLineOption answerDelayOpt(
+        QStringLiteral("answer-delay"),
+        QStringLiteral("Answer every hex request this many milliseconds late (default 0)."),
+        QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption xupOpt(
         QStringLiteral("xup-target"),
         QStringLiteral("Be a device updated with .xup files: one processor (instance 0) that runs "
@@ -154,11 +158,12 @@ int main(int argc, char* argv[])
         QStringLiteral("set"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
-    parser.addOptions(
-        {registersOpt,    dictionaryOpt, linkOpt,   deviceOpt,        faultOpt,       faultCountOpt,
-         intervalOpt,     productOpt,    bootOpt,   bootVersionOpt,   newFirmwareOpt, nonceOpt,
-         unplugOpt,       paceOpt,       xupOpt,    controlOpt,       writeLogOpt,    verboseOpt,
-         settingsLockOpt, auxInputOpt,   trendsOpt, asyncIntervalOpt, quietOpt});
+    parser.addOptions({registersOpt, dictionaryOpt,    linkOpt,         deviceOpt,
+                       faultOpt,     faultCountOpt,    intervalOpt,     productOpt,
+                       bootOpt,      bootVersionOpt,   newFirmwareOpt,  nonceOpt,
+                       unplugOpt,    paceOpt,          xupOpt,          controlOpt,
+                       writeLogOpt,  verboseOpt,       settingsLockOpt, auxInputOpt,
+                       trendsOpt,    asyncIntervalOpt, quietOpt,        answerDelayOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -248,6 +253,15 @@ int main(int argc, char* argv[])
         sim.setUnplugAt(step, block);
     }
     sim.setBytePacing(parser.isSet(paceOpt));
+    {
+        bool ok = false;
+        const int delay = parser.value(answerDelayOpt).toInt(&ok);
+        if (!ok || delay < 0) {
+            err << "vuravisim: bad answer delay " << parser.value(answerDelayOpt) << Qt::endl;
+            return 2;
+        }
+        sim.setAnswerDelay(delay);
+    }
     if (parser.isSet(bootOpt))
         sim.enterBootLoader();
     bool intervalOk = false;

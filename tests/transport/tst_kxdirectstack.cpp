@@ -58,6 +58,7 @@ private slots:
     void getAndSetThenReady();
     void flagsBecomeResults_data();
     void flagsBecomeResults();
+    void unknownReadNotAskedAgain();
     void chargerCurrentRemap();
     void productQuirksOnRead_data();
     void productQuirksOnRead();
@@ -284,6 +285,46 @@ void TestKxDirectStack::flagsBecomeResults()
     s.feed(registerFrame('8', 0xEDF0, quint8(flags), le(1, 2)));
     QCOMPARE(s.recorder.last(0xEDF0)->result, result);
     QCOMPARE(s.recorder.countCtrl(CtrlMessage::Ready, 1), 1);
+}
+
+// A register whose read the device answered unknown is answered so at once
+// for the rest of the link: on a slow line each read asked again holds up
+// the reads a page waits for. A refused write says nothing of the read, and
+// the next link asks again.
+void TestKxDirectStack::unknownReadNotAskedAgain()
+{
+    MemoryStack s;
+    QVERIFY(identifyOverHex(s));
+    s.recorder.clear();
+
+    QVERIFY(s.request(0xF001));
+    QCOMPARE(s.takeSent(), QList<QByteArray>{getFrame(0xF001)});
+    s.feed(registerFrame('7', 0xF001, 0x01, {}));
+    QCOMPARE(s.recorder.last(0xF001)->result, int(Message::UnknownRegister));
+    s.recorder.clear();
+    QVERIFY(s.request(0xF001));
+    QVERIFY(s.sent.isEmpty());
+    QCOMPARE(s.recorder.last(0xF001)->result, int(Message::UnknownRegister));
+    // Also while the line is busy with another request.
+    QVERIFY(s.request(0xEDF0));
+    s.takeSent();
+    QVERIFY(s.request(0xF001));
+    QVERIFY(s.sent.isEmpty());
+    s.feed(registerFrame('7', 0xEDF0, 0, le(1, 2)));
+
+    QVERIFY(s.write(0xEDF1, le(2, 2)));
+    s.feed(registerFrame('8', 0xEDF1, 0x01, {}));
+    s.takeSent();
+    QVERIFY(s.request(0xEDF1));
+    QCOMPARE(s.takeSent(), QList<QByteArray>{getFrame(0xEDF1)});
+    s.feed(registerFrame('7', 0xEDF1, 0, le(2, 2)));
+
+    s.ticks(KxDirectStack::LinkLossTicks);
+    QCOMPARE(s.status(), KxDirectStack::Disconnected);
+    s.takeSent();
+    QVERIFY(identifyOverHex(s));
+    QVERIFY(s.request(0xF001));
+    QCOMPARE(s.takeSent(), QList<QByteArray>{getFrame(0xF001)});
 }
 
 void TestKxDirectStack::chargerCurrentRemap()

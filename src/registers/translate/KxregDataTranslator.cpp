@@ -187,8 +187,9 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
                 << "Short acknowledgement of" << message.length << "bytes dropped";
             return;
         }
-        handleAck(qFromLittleEndian<quint16>(message.data),
-                  qFromLittleEndian<quint16>(message.data + 2));
+        handleAck(
+            qFromLittleEndian<quint16>(message.data), qFromLittleEndian<quint16>(message.data + 2),
+            QString::fromUtf8(reinterpret_cast<const char*>(message.data) + 4, message.length - 4));
         return;
     }
 
@@ -295,7 +296,7 @@ void KxregDataTranslator::resetDependants(const Kxreg* def, ushort kxregId)
     }
 }
 
-void KxregDataTranslator::handleAck(ushort ackedId, int result)
+void KxregDataTranslator::handleAck(ushort ackedId, int result, const QString& notRestored)
 {
     const auto range = mDictionary.pathsByKxreg().equal_range(ackedId);
     if (range.first == range.second) {
@@ -307,6 +308,15 @@ void KxregDataTranslator::handleAck(ushort ackedId, int result)
     if (!mRootItem)
         return;
     for (auto it = range.first; it != range.second; ++it) {
+        // An update's settings that were not written back come before its
+        // result, so whoever reads the result finds them; an earlier
+        // update's names are cleared.
+        const QString notRestoredPath = it->first->path + QLatin1String("ResultNotRestored");
+        KxQItem* names = notRestored.isEmpty()
+                             ? mRootItem->itemGet(notRestoredPath)
+                             : mRootItem->itemGetOrCreate(notRestoredPath, true, false);
+        if (names)
+            names->produceValue(QVariant(notRestored), KxQItem::Synchronized, true);
         KxQItem* item =
             mRootItem->itemGetOrCreate(it->first->path + QLatin1String("Result"), true, false);
         if (!item)

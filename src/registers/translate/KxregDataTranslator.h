@@ -56,7 +56,7 @@ public:
     void requestValue(KxQItem* item, const QString& path);
     void updateItem(ushort kxregId, const QList<QVariant>& values, KxQItem::State state);
     void publish(const KxIf::Message& message);
-    void handleAck(ushort ackedId, int result);
+    void handleAck(ushort ackedId, int result, const QString& notRestored);
     // A register item (KxregItem) passes through its KxQItem base; the path
     // of the item below the service item selects the definition.
     void setValue(KxQItem* item, const QVariant& value);

@@ -4,7 +4,8 @@
 # file, Update is pressed, and the page's end is read from the probe's output.
 #   ok       the update runs: progress, then "Firmware updated to"
 #   boot     the same for a device that is already in its boot loader when
-#            the program finds it (an earlier update broken off)
+#            the program finds it (an earlier update broken off), with the
+#            note that it now runs on its default settings
 #   refused  the device refuses a programming step: a numbered error with the
 #            help links, never a success
 #   unplug   the line closes during programming: a failure (the page's own
@@ -75,6 +76,14 @@ for theme in $themes; do
     ok | boot)
         grep -qF "PROBE PROGRESS" "$log" || abort_run "no progress shown"
         echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64" || abort_run "not updated: $result"
+        # Out of the boot loader there were no settings to carry over: the
+        # page says the device runs on its defaults.
+        if [ "$mode" = boot ]; then
+            echo "$result" | grep -qF "| D100 Product updated successfully. It was found in its boot loader" ||
+                abort_run "no word of the default settings: $result"
+        else
+            echo "$result" | grep -qF "| D" && abort_run "a note after a plain update: $result"
+        fi
         if [ "$mode" = ok ]; then
             # The updated file, taken into the library afterwards, is listed
             # for the device and stays where the user keeps it.
@@ -90,6 +99,10 @@ for theme in $themes; do
     writeback)
         echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64 |  | D95 " ||
             abort_run "not an update with settings to check: $result"
+        # The line went at the first setting written back: that one and all
+        # after it are named.
+        echo "$result" | grep -qF "Not restored: absorption voltage, float voltage." ||
+            abort_run "the settings not restored are not named: $result"
         ;;
     unplug-paced)
         echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D26 Communication lost." ||

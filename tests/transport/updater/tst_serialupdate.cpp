@@ -74,6 +74,7 @@ private slots:
     void unplugAtEachStepEndsInError_data();
     void unplugAtEachStepEndsInError();
     void lineLostDuringWriteBackStillUpdates();
+    void recoveryFromBootLoaderSaysSettingsAreDefaults();
     void lostAnswerAtRaisedRateIsRetried_data();
     void lostAnswerAtRaisedRateIsRetried();
 
@@ -430,6 +431,28 @@ void TestSerialUpdate::lineLostDuringWriteBackStillUpdates()
     checkFlash(firmware);
     QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+}
+
+// A device found in its boot loader (an earlier update broken off before the
+// restart) is updated, but no settings could be read to carry over: the
+// result says so instead of a plain success.
+void TestSerialUpdate::recoveryFromBootLoaderSaysSettingsAreDefaults()
+{
+    kxdirect::Firmware firmware;
+    QVERIFY(load(QStringLiteral("content1-7.dup"), firmware));
+    prepareDevice(firmware, SolarCharger);
+    mSim->enterBootLoader();
+    int writes = 0;
+    connect(mSim.get(), &VuraviSimulator::registerWritten, this, [&] { ++writes; });
+
+    const updtest::UpdateResult run = updtest::runUpdate(port(), firmware, SolarCharger, 0, 60000);
+    QVERIFY(!run.hung);
+    QCOMPARE(run.exitCode, int(kxdirect::ExitSettingsNotMigrated));
+    QCOMPARE(run.reports.last(), r(kxdirect::UpdateSuccessful));
+    checkFlash(firmware);
+    QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+    QCOMPARE(writes, 0);
 }
 
 void TestSerialUpdate::lostAnswerAtRaisedRateIsRetried_data()

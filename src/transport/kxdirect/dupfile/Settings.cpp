@@ -323,7 +323,8 @@ int Settings::restore(ZcmSerial& serial)
     logI(Module, "restore: saving settings");
 
     bool failed = false;
-    for (KxregItem& item : items) {
+    for (auto at = items.begin(); at != items.end(); ++at) {
+        KxregItem& item = *at;
         if (item.status != 0 || item.value.empty())
             continue;
         const char* label = item.label.c_str();
@@ -378,8 +379,18 @@ int Settings::restore(ZcmSerial& serial)
 
         static const HexRspCode codes[] = {HexRspCode(SetCommand), RspError, RspNoAppVersion};
         HexMsg response;
-        if (serial.sendAndWaitForResponses(request, codes, std::size(codes), response, 10, 5s) != 0)
+        int sent = -1;
+        try {
+            sent =
+                serial.sendAndWaitForResponses(request, codes, std::size(codes), response, 10, 5s);
+        } catch (const no_response&) {
+        }
+        if (sent != 0) {
+            // The line is gone: this setting and every one after it stay
+            // as the new firmware has them.
+            markUnwritten(at, items.end());
             throw no_response();
+        }
         std::uint8_t code = 0;
         std::uint16_t reg = 0;
         std::uint8_t flags = 0xFF;
@@ -392,6 +403,28 @@ int Settings::restore(ZcmSerial& serial)
         }
     }
     return failed ? ExitRestoreFailed : ExitDone;
+}
+
+void Settings::markUnwritten(std::vector<KxregItem>::iterator from,
+                             std::vector<KxregItem>::iterator end)
+{
+    for (auto it = from; it != end; ++it) {
+        if (it->status != 0 || it->value.empty() || it->set == KxregItem::NotAccessible)
+            continue;
+        const RegisterId target = it->set != KxregItem::NoRegister ? it->set : it->get;
+        if (it->verify != KxregItem::NoRegister || target != KxregItem::NoRegister)
+            it->status = -2;
+    }
+}
+
+std::vector<std::string> Settings::notRestored() const
+{
+    std::vector<std::string> labels;
+    for (const KxregItem& item : items) {
+        if (item.status == -2 || item.status == -3)
+            labels.push_back(item.label);
+    }
+    return labels;
 }
 
 } // namespace kxdirect

@@ -33,11 +33,19 @@ public:
     // the device does not answer at all. Their results are ExitCode values.
     int retrieve(ZcmSerial& serial);
     int restore(ZcmSerial& serial);
+    // The labels of the settings the last restore did not write back (its
+    // writes or checks failed, or the line went before it got to them).
+    std::vector<std::string> notRestored() const;
 
     // The built-in description, as XML text.
     static const std::string& defaultDescription();
 
     std::vector<KxregItem> items;
+
+private:
+    // Marks the settings from `from` on that a restore would write or
+    // check as not written back.
+    void markUnwritten(std::vector<KxregItem>::iterator from, std::vector<KxregItem>::iterator end);
 };
 
 } // namespace kxdirect

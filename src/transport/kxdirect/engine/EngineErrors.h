@@ -58,6 +58,9 @@ enum ExitCode : int {
     ExitRestoreFailed = 95,
     // After its restart the device runs another version than the file's.
     ExitWrongVersion = 96,
+    // Updated from a running boot loader (an earlier update broken off):
+    // there were no settings to read, and the device runs on its defaults.
+    ExitSettingsNotMigrated = 100,
     ExitOtherError = -1,
 };
 

@@ -136,6 +136,7 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
     }
     Settings settings;
     bool backup = false;
+    bool notMigrated = false;
     int retrieveResult = 0;
     switch (DeviceVersion::kind(current.version)) {
     case 2:
@@ -154,6 +155,7 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
     }
     default:
         kxEchoWarning("Application not active: Settings are NOT migrated!");
+        notMigrated = true;
         break;
     }
 
@@ -183,12 +185,20 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
             kxEchoError("%s", NoResponse);
             restoreResult = ExitRestoreFailed;
         }
-        if (restoreResult != 0)
+        if (restoreResult != 0) {
             kxEchoError("Restoring settings failed: Ignoring error.");
+            notRestored = settings.notRestored();
+        }
     }
     report(UpdateSuccessful);
     state = NotUpdating;
-    return restoreResult != 0 ? restoreResult : retrieveResult;
+    if (restoreResult != 0)
+        return restoreResult;
+    if (retrieveResult != 0)
+        return retrieveResult;
+    // A success, but the settings the user had are not on the device: the
+    // user must hear that they are back at their defaults.
+    return notMigrated ? ExitSettingsNotMigrated : ExitDone;
 }
 
 int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,

@@ -66,6 +66,8 @@ public:
     UpdateState state = NotUpdating;
     // 0: program at 19200 baud; otherwise the faster rate to program at.
     uint32_t baudRate = 0;
+    // After an update whose settings were not all written back: their labels.
+    std::vector<std::string> notRestored;
 
 private:
     void report(UpdateState newState, uint32_t value = NoValue);
