@@ -216,6 +216,13 @@ void TestKxbusUnits::unitsFollowProgress()
     QCOMPARE(progress.mid(progress.size() - 3), (QList<float>{30, 10, 1}));
     QCOMPARE(sim.units[0].code.size(), 296);
     QCOMPARE(sim.units[1].code.size(), 96);
+    // Ended, the list is gone and 0 is 0.
+    QSignalSpy units(&updater, &KxbusUpdater::updateUnitChanged);
+    QSignalSpy after(&updater, &KxbusUpdater::updateProgressChanged);
+    updater.setUpdateProgress(0);
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after.at(0).at(0).toFloat(), 0.f);
+    QVERIFY(units.isEmpty());
 }
 
 void TestKxbusUnits::shippedUnitFile()
