@@ -12,9 +12,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The two bus libraries are the package's own.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/src/kxbusupdater
-    ${CMAKE_BINARY_DIR}/src/kxbus_system)
+# The item tree and the two bus libraries are the package's own.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/src/platform/kxqitems
+    ${CMAKE_BINARY_DIR}/src/kxbusupdater ${CMAKE_BINARY_DIR}/src/kxbus_system)
 file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/run-time-packages.txt tc_run_time_packages
     REGEX "^[^#]")
 list(JOIN tc_run_time_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)

@@ -453,7 +453,7 @@ void kbscCreateServiceItems()
     createServiceItem("SystemReset", kxVariantSn32(0), trueFalseToString, kxItemResetSystem);
     createServiceItem("Mgmt/ProcessName", kxVariantText(baseName(kbscProgramPath)), nullptr,
                       nullptr);
-    createServiceItem("Mgmt/ProcessVersion", kxVariantText("1.10"), nullptr, nullptr);
+    createServiceItem("Mgmt/ProcessVersion", kxVariantText(KXBUS_SYSTEM_VERSION), nullptr, nullptr);
 }
 
 void kbscPublishDevices()

@@ -77,7 +77,12 @@ void unitDone(int failed)
 
 void kbdupProgressIndicationCallback(int progress)
 {
-    if (progress < 6)
+    // A run reports 0 to 3 before it lists its units: the previous run's
+    // list goes then. Not at 5: the targets are reported selected at 5, and
+    // so is every line sent while under 1 % of all is done, the first four
+    // lines of a 400-line update, which would empty the list just made and
+    // leave no unit shown for any file of more than 93 lines.
+    if (progress < 5)
         unitLines.clear();
     KxbusUpdater::instance().setUpdateProgress(progress);
 }

@@ -5,6 +5,7 @@
 // process-wide state, so the cases run in order on one object.
 #include "kxbus_system/KxbusSystemConfig.h"
 #include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemsFromC.h"
 #include "tests/sim/KxbusSimulator.h"
 
 #include <QtCore/QElapsedTimer>
@@ -105,6 +106,10 @@ void TestKxbusSystemConfig::initTestCase()
     mConfig = std::make_unique<KxbusSystemConfig>(mSim.portPath(), &mRoot);
     QVERIFY(mConfig->services());
     QCOMPARE(mConfig->services()->id(), QStringLiteral("SystemConfig"));
+    // The library's bridge is an object of the program's own item tree, one
+    // shared library for both: its class is the one this program knows.
+    QCOMPARE(mConfig->services()->itemParent(), &mRoot);
+    QVERIFY(qobject_cast<KxQItemsFromC*>(mConfig->services()->producer()));
     // Construction alone: the port name published, nothing sent.
     QCOMPARE(text(QStringLiteral("Interfaces/SerialPort")), mSim.portPath());
     QVERIFY(item(QStringLiteral("Connect")));

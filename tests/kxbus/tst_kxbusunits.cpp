@@ -1,14 +1,13 @@
-// The update of the units on the bus and the forced detection, against the
-// simulated JD3 interface with two units on a pty: the whole run from the
-// interface commands through the bus break to the units' bootloaders and
-// back; the EEPROM image a unit is written with; the bootloader framing.
-#include "kxbusupdater/BootloaderLink.h"
+// The update of the units on the bus and the forced detection through the
+// bus updater's shared library, as a host drives it, against the simulated
+// JD3 interface with two units on a pty: the whole run from the interface
+// commands through the bus break to the units' bootloaders and back, and
+// the unit shown as the progress moves.
 #include "kxbusupdater/KxbusUpdater.h"
-#include "kxbusupdater/UnitEepromImage.h"
 #include "tests/firmware/VffFixture.h"
+#include "tests/kxbus/KxbusLineWiring.h"
 #include "tests/kxbus/KxbusUnitsFixture.h"
 #include "tests/qml/SourceFile.h"
-#include "tests/sim/KxbusPortWiring.h"
 #include "tests/sim/KxbusSimulator.h"
 #include "tests/sim/PrivateFolders.h"
 
@@ -37,13 +36,6 @@ int waitResult(QSignalSpy& results, int ms)
     return results.takeFirst().at(0).toInt();
 }
 
-QByteArray reply(const QByteArray& payload)
-{
-    QByteArray out = payload;
-    out.append(char(0x100 - vfftest::sum8(payload)));
-    return out;
-}
-
 } // namespace
 
 class TestKxbusUnits : public QObject
@@ -56,12 +48,10 @@ private slots:
     void cleanup();
     void unitUpdate_data();
     void unitUpdate();
+    void unitsFollowProgress();
     void shippedUnitFile();
     void forcedDetection();
     void detectionStoppedUnderBreak();
-    void eepromImage_data();
-    void eepromImage();
-    void bootloaderFraming();
 
 private:
     QTemporaryDir mDir;
@@ -71,17 +61,16 @@ void TestKxbusUnits::initTestCase()
 {
     QVERIFY(privatefolders::use());
     QVERIFY(mDir.isValid());
-    kxbuswiring::install();
 }
 
 void TestKxbusUnits::init()
 {
-    kxbuswiring::clearCalls();
+    kxbusline::clearCalls();
 }
 
 void TestKxbusUnits::cleanup()
 {
-    kxbuswiring::setSimulator(nullptr);
+    kxbusline::setSimulator(nullptr);
 }
 
 void TestKxbusUnits::unitUpdate_data()
@@ -111,7 +100,7 @@ void TestKxbusUnits::unitUpdate()
     sim.fault = KxbusSimulator::Fault(fault);
     sim.bmsWord = bms;
     sim.interfaceVersion = interface;
-    kxbuswiring::setSimulator(&sim);
+    kxbusline::setSimulator(&sim);
     const QString path = mDir.filePath(QStringLiteral("unit.vff"));
     QVERIFY(writeFile(path, vfftest::file({unitPart()})));
     const QString pending = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
@@ -175,6 +164,68 @@ void TestKxbusUnits::unitUpdate()
     QCOMPARE(units.first().at(1).toInt(), 2);
 }
 
+// Two units of different products, with files of 100 and 300 lines: once
+// the machine has listed them (the later-found unit first), the unit shown
+// follows the progress by their share of the lines.
+void TestKxbusUnits::unitsFollowProgress()
+{
+    KxbusSimulator sim;
+    QVERIFY(sim.start());
+    addUnits(sim);
+    sim.units[1].versionNumber = 2613568;
+    sim.units[1].firmwareBefore = 2613560;
+    kxbusline::setSimulator(&sim);
+    // 4 EEPROM lines and 3 + extra code lines each.
+    vfftest::Part second = unitPart(93);
+    second.parameters.replace("Version=2612570", "Version=2613570");
+    const QString first = mDir.filePath(QStringLiteral("unit300.vff"));
+    const QString other = mDir.filePath(QStringLiteral("unit100.vff"));
+    QVERIFY(writeFile(first, vfftest::file({unitPart(293)})));
+    QVERIFY(writeFile(other, vfftest::file({second})));
+
+    KxbusUpdater& updater = KxbusUpdater::instance();
+    QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);
+    QList<QList<int>> seen;
+    QList<float> progress;
+    bool checked = false;
+    QMetaObject::Connection c =
+        connect(&updater, &KxbusUpdater::updateUnitChanged, this, [&](int, int count) {
+            if (checked || count != 2)
+                return;
+            checked = true;
+            seen.append({updater.unitForProgress(30), updater.unitForProgress(10),
+                         updater.unitForProgress(3), updater.unitForProgress(5),
+                         updater.unitForProgress(98)});
+            QSignalSpy units(&updater, &KxbusUpdater::updateUnitChanged);
+            QSignalSpy progressSpy(&updater, &KxbusUpdater::updateProgressChanged);
+            updater.setUpdateProgress(30);
+            updater.setUpdateProgress(10);
+            updater.setUpdateProgress(0);
+            for (const QList<QVariant>& args : std::as_const(units))
+                seen.append({args.at(0).toInt(), args.at(1).toInt()});
+            for (const QList<QVariant>& args : std::as_const(progressSpy))
+                progress.append(args.at(0).toFloat());
+        });
+    QVERIFY(updater.startUpdate(sim.portPath(), {first, other}));
+    QCOMPARE(waitResult(results, 120000), 0);
+    disconnect(c);
+    QVERIFY(checked);
+    // 400 lines: at 30 % 107 are done, past the first unit's 100.
+    QCOMPARE(seen.value(0), (QList<int>{2, 1, 1, 1, 2}));
+    // Only a changed pair is signalled; 0 while busy is shown as 1.
+    QCOMPARE(seen.mid(1), (QList<QList<int>>{{2, 2}, {1, 2}}));
+    QCOMPARE(progress.mid(progress.size() - 3), (QList<float>{30, 10, 1}));
+    QCOMPARE(sim.units[0].code.size(), 296);
+    QCOMPARE(sim.units[1].code.size(), 96);
+    // Ended, the list is gone and 0 is 0.
+    QSignalSpy units(&updater, &KxbusUpdater::updateUnitChanged);
+    QSignalSpy after(&updater, &KxbusUpdater::updateProgressChanged);
+    updater.setUpdateProgress(0);
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after.at(0).at(0).toFloat(), 0.f);
+    QVERIFY(units.isEmpty());
+}
+
 void TestKxbusUnits::shippedUnitFile()
 {
 #ifndef TC_SHIPPED_BUS_FIRMWARE
@@ -183,7 +234,7 @@ void TestKxbusUnits::shippedUnitFile()
     KxbusSimulator sim;
     QVERIFY(sim.start());
     addUnits(sim);
-    kxbuswiring::setSimulator(&sim);
+    kxbusline::setSimulator(&sim);
     KxbusUpdater& updater = KxbusUpdater::instance();
     QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);
     QVERIFY(
@@ -203,7 +254,7 @@ void TestKxbusUnits::forcedDetection()
     KxbusSimulator sim;
     QVERIFY(sim.start());
     addUnits(sim);
-    kxbuswiring::setSimulator(&sim);
+    kxbusline::setSimulator(&sim);
     KxbusUpdater& updater = KxbusUpdater::instance();
     QSignalSpy states(&updater, &KxbusUpdater::hostBreakStateChanged);
     QSignalSpy found(&updater, &KxbusUpdater::deviceDiscovered);
@@ -225,7 +276,7 @@ void TestKxbusUnits::forcedDetection()
     for (const QList<QVariant>& args : std::as_const(found))
         QCOMPARE(args.at(0).toUInt(), 2612000u);
     QCOMPARE(states.last().at(0).toInt(), 0);
-    QCOMPARE(kxbuswiring::calls().first(), QStringLiteral("break"));
+    QCOMPARE(kxbusline::calls().first(), QStringLiteral("break"));
 }
 
 void TestKxbusUnits::detectionStoppedUnderBreak()
@@ -233,7 +284,7 @@ void TestKxbusUnits::detectionStoppedUnderBreak()
     KxbusSimulator sim;
     QVERIFY(sim.start());
     addUnits(sim);
-    kxbuswiring::setSimulator(&sim);
+    kxbusline::setSimulator(&sim);
     KxbusUpdater& updater = KxbusUpdater::instance();
     QSignalSpy states(&updater, &KxbusUpdater::hostBreakStateChanged);
     QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);
@@ -246,111 +297,6 @@ void TestKxbusUnits::detectionStoppedUnderBreak()
     QVERIFY(!sim.hostBreak);
     QCOMPARE(states.last().at(0).toInt(), 0);
     QVERIFY(!updater.isBusy());
-}
-
-void TestKxbusUnits::eepromImage_data()
-{
-    QTest::addColumn<QByteArray>("parameters");
-    QTest::addColumn<int>("lines");
-    QTest::addColumn<QByteArray>("fileMap");
-    QTest::addColumn<QByteArray>("deviceReply");
-    QTest::addColumn<quint8>("revision");
-    QTest::addColumn<int>("result");
-    // Address, byte expected in the image.
-    QTest::addColumn<QList<int>>("expected");
-    const QByteArray base = "Part=Main,Version=2612570,Nonce=00";
-    QByteArray mapA8(32, '\0');
-    mapA8[0xA8 / 8] = char(1 << (0xA8 % 8));
-    QByteArray map50(32, '\0');
-    map50[0x50 / 8] = char(1 << (0x50 % 8));
-    QByteArray mapSerial(32, '\0');
-    mapSerial[0xE2 / 8] = char(1 << (0xE2 % 8));
-    const QByteArray known = QByteArray("C") + QByteArray("\x01\0\0\0", 4);
-    const QByteArray noneCalibrated = known + QByteArray(32, '\0');
-    QTest::newRow("device map of 33 bytes")
-        << base << 4 << QByteArray(32, '\0') << known + QByteArray(33, '\0') << quint8(0) << 7
-        << QList<int>{};
-    QTest::newRow("no firmware before: every file-mapped byte kept")
-        << base << 4 << QByteArray(32, '\xFF') << QByteArray("C") + QByteArray(4, '\0') << quint8(0)
-        << 0 << QList<int>{0x10, 0x10, 0xF0, 0xF0, 0x77, 0x77};
-    QTest::newRow("revision 3 defaults")
-        << base + ",HWRev3_EEDef=10FF20AA" << 4 << QByteArray(32, '\0') << noneCalibrated
-        << quint8(3) << 0 << QList<int>{0x10, 0xFF, 0x20, 0xAA};
-    QTest::newRow("revision defaults of 6 characters")
-        << base + ",HWRev3_EEDef=10FF20" << 4 << QByteArray(32, '\0') << noneCalibrated << quint8(3)
-        << 24 << QList<int>{};
-    QTest::newRow("17 EEPROM lines")
-        << base << 17 << QByteArray(32, '\0') << noneCalibrated << quint8(0) << 5 << QList<int>{};
-    QTest::newRow("new battery current, rounded down")
-        << base << 4 << mapA8 << noneCalibrated << quint8(0x1F) << 0
-        << QList<int>{0xA8, 198, 0xC2, 198, 0xA9, 0};
-    QTest::newRow("new battery current, rounded up")
-        << base << 4 << mapA8 << noneCalibrated << quint8(0x20) << 0
-        << QList<int>{0xA8, 205, 0xC3, 0};
-    QTest::newRow("new calibration, empty expression")
-        << base + ",CalExpr_50=\"\"" << 4 << map50 << noneCalibrated << quint8(0) << 0
-        << QList<int>{};
-    QTest::newRow("new calibration, an expression")
-        << base + ",CalExpr_50=x*2" << 4 << map50 << noneCalibrated << quint8(0) << 17
-        << QList<int>{};
-    QTest::newRow("new calibration, no expression")
-        << base << 4 << map50 << noneCalibrated << quint8(0) << 17 << QList<int>{};
-    QTest::newRow("new serial number") << base << 4 << mapSerial << noneCalibrated << quint8(0) << 0
-                                       << QList<int>{0xE2, 't', 0xE5, '5', 0xEC, '5'};
-}
-
-void TestKxbusUnits::eepromImage()
-{
-    QFETCH(QByteArray, parameters);
-    QFETCH(int, lines);
-    QFETCH(QByteArray, fileMap);
-    QFETCH(QByteArray, deviceReply);
-    QFETCH(quint8, revision);
-    QFETCH(int, result);
-    QFETCH(QList<int>, expected);
-    Part p;
-    p.parameters = parameters;
-    p.calibrationMapLine = QByteArray(1, '\0') + fileMap;
-    p.eepromLines.clear();
-    for (int k = 0; k < lines; ++k)
-        p.eepromLines.append(QByteArray(73, '\x77'));
-    // Line 3 holds the battery-current scale at 0xC4.
-    p.eepromLines[3][6 + 0xC4 - 192] = char(revision);
-    VffFile file;
-    QCOMPARE(file.parse(vfftest::file({p})), 0);
-    QByteArray device(256, '\0');
-    for (int a = 0; a < 256; ++a)
-        device[a] = char(a);
-    device[0xE0] = char(revision);
-    UnitEepromImage out;
-    QCOMPARE(unitPrepareEepromImage(
-                 out, file, 0, reinterpret_cast<const uint8_t*>(deviceReply.constData()),
-                 int(deviceReply.size()), reinterpret_cast<const uint8_t*>(device.constData()),
-                 0x5A000105u),
-             result);
-    for (int i = 0; i + 1 < expected.size(); i += 2) {
-        const int address = expected.at(i);
-        QCOMPARE(int(out.lines[address / 64][6 + address % 64]), expected.at(i + 1));
-    }
-}
-
-void TestKxbusUnits::bootloaderFraming()
-{
-    uint8_t frame[BlMaxFrame];
-    const uint8_t version[] = {0x05};
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(frame), blFrame(version, 1, frame)).toHex(),
-             QByteArray("008105fb"));
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(frame), blFrame(version, 0, frame)).toHex(),
-             QByteArray("00800080"));
-    // A zero byte arrives escaped; the check still passes.
-    BlReceiver rx{};
-    rx.arm();
-    for (const uint8_t byte : {0x00, 0x82, 0x4E, 0x00, 0x80, 0xB2})
-        rx.feed(byte, "test");
-    QVERIFY(rx.dataReady);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(rx.rxBuffer), rx.rxBufPos),
-             reply(QByteArray("N\0", 2)));
-    QVERIFY(rx.replyIs('N'));
 }
 
 QTEST_GUILESS_MAIN(TestKxbusUnits)

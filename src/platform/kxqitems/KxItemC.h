@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -53,10 +55,10 @@ struct KxVariant
 };
 
 // 1 valid, 0 the kind's invalid value, -1 a kind code that does not exist.
-int kxVariantValidity(const KxVariant& v);
-KxVariant kxVariantUn32(uint32_t n);
-KxVariant kxVariantSn32(int32_t n);
-KxVariant kxVariantText(const char* text);
+KXQITEMS_EXPORT int kxVariantValidity(const KxVariant& v);
+KXQITEMS_EXPORT KxVariant kxVariantUn32(uint32_t n);
+KXQITEMS_EXPORT KxVariant kxVariantSn32(int32_t n);
+KXQITEMS_EXPORT KxVariant kxVariantText(const char* text);
 
 struct KxItem;
 class KxItemObserver;
@@ -84,7 +86,7 @@ struct KxItem
 };
 
 // Told of every change below the root it watches.
-class KxItemObserver
+class KXQITEMS_EXPORT KxItemObserver
 {
 public:
     virtual ~KxItemObserver() = default;
@@ -92,21 +94,21 @@ public:
 };
 
 // The item at a slash path below `parent`, created with every missing level.
-KxItem* kxItemGetOrCreateUid(KxItem* parent, const char* path);
+KXQITEMS_EXPORT KxItem* kxItemGetOrCreateUid(KxItem* parent, const char* path);
 // Null when absent.
-KxItem* kxItemGet(KxItem* parent, const char* path);
-void kxItemSetFmt(KxItem* item, KxItemFormatter formatter, void* context);
-void kxItemSetSetter(KxItem* item, KxItemSetter setter, void* context);
-void** kxItemCtx(KxItem* item);
+KXQITEMS_EXPORT KxItem* kxItemGet(KxItem* parent, const char* path);
+KXQITEMS_EXPORT void kxItemSetFmt(KxItem* item, KxItemFormatter formatter, void* context);
+KXQITEMS_EXPORT void kxItemSetSetter(KxItem* item, KxItemSetter setter, void* context);
+KXQITEMS_EXPORT void** kxItemCtx(KxItem* item);
 // Publishes `value` as the item's own, without its setter. Texts and buffers
 // are held by pointer: they must outlive the value.
-void kxItemOwnerSet(KxItem* item, KxVariant value);
+KXQITEMS_EXPORT void kxItemOwnerSet(KxItem* item, KxVariant value);
 // A write: the setter decides when there is one, else the value is published.
-bool kxItemSet(KxItem* item, KxVariant value);
+KXQITEMS_EXPORT bool kxItemSet(KxItem* item, KxVariant value);
 // No valid value until the next publish.
-void kxItemInvalidate(KxItem* item);
+KXQITEMS_EXPORT void kxItemInvalidate(KxItem* item);
 // The item's text as its formatter makes it (the value converted in place as
 // the formatter does); empty for an invalid value.
-std::string kxItemText(KxItem* item);
+KXQITEMS_EXPORT std::string kxItemText(KxItem* item);
 // "a/b/c" below `ancestor`.
-std::string kxItemPath(const KxItem* item, const KxItem* ancestor);
+KXQITEMS_EXPORT std::string kxItemPath(const KxItem* item, const KxItem* ancestor);

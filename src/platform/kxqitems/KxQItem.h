@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
@@ -24,7 +26,7 @@ class KxQItemProducer;
 // models) or removedFromTree() (bindings), never on QObject::destroyed.
 // KxQItem* travels in a QVariant like any QObject pointer
 // (QVariant::fromValue / value<KxQItem*>()).
-class KxQItem : public QObject
+class KXQITEMS_EXPORT KxQItem : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString id READ id CONSTANT)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -11,7 +13,7 @@
 // preview before it is applied). addItem() puts an item into state Preview
 // with the staged value; commit() writes every staged value; discard() gives
 // each item back the value and state it had before.
-class KxQItemLoader : public QObject
+class KXQITEMS_EXPORT KxQItemLoader : public QObject
 {
     Q_OBJECT
 

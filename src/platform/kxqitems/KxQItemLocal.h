@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include "platform/kxqitems/KxQItem.h"
 
 // A plain item that holds what it is given: reading never asks anybody and a
 // write is taken at once (stored and produced as Synchronized). Service items
 // and the items of producers without a device behind them are of this class.
-class KxQItemLocal : public KxQItem
+class KXQITEMS_EXPORT KxQItemLocal : public KxQItem
 {
     Q_OBJECT
 

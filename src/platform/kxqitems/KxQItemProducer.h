@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
 
@@ -9,7 +11,7 @@ class KxQItem;
 // everything below). Every item created below an item of this producer comes
 // from createItem(), so a producer decides the class of its items; the items
 // call back into it to fetch and to write values.
-class KxQItemProducer : public QObject
+class KXQITEMS_EXPORT KxQItemProducer : public QObject
 {
     Q_OBJECT
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -18,7 +20,7 @@ class KxQItem;
 // waits for it. Below an existing service it creates a missing item when
 // `create` is set (the service's producer makes the right item class and may
 // fetch its value), and otherwise waits for each missing level to be added.
-class KxQItemResolver : public QObject
+class KXQITEMS_EXPORT KxQItemResolver : public QObject
 {
     Q_OBJECT
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include <QtCore/QCollator>
 #include <QtCore/QSortFilterProxyModel>
 
@@ -10,7 +12,7 @@
 // source order.
 // Besides the usual role and pattern filter, filterFlags drop rows by the
 // state of their item (role ItemRole of the source).
-class KxQItemSortTableModel : public QSortFilterProxyModel
+class KXQITEMS_EXPORT KxQItemSortTableModel : public QSortFilterProxyModel
 {
     Q_OBJECT
     Q_PROPERTY(QAbstractItemModel* model READ sourceModel WRITE setSourceModel NOTIFY modelChanged)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -23,7 +25,7 @@ class KxQItemResolver;
 // model marks its row and column items watched and asks each for its value
 // once, announces their value, text and state changes as dataChanged, and
 // keeps Qt's insert/remove protocol as the tree changes.
-class KxQItemTableModel : public QAbstractTableModel
+class KXQITEMS_EXPORT KxQItemTableModel : public QAbstractTableModel
 {
     Q_OBJECT
     Q_PROPERTY(QString uid READ uid WRITE setUid NOTIFY uidChanged)

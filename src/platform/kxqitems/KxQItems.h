@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 class KxQItem;
 
 namespace KxQItems {
@@ -7,6 +9,6 @@ namespace KxQItems {
 // The process-wide root of the item tree, created on first use and kept until
 // the process ends. Its direct children are the services (one per device);
 // items created directly under it are KxQItemLocal.
-KxQItem* getRoot();
+KXQITEMS_EXPORT KxQItem* getRoot();
 
 } // namespace KxQItems

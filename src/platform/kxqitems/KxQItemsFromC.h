@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include "platform/kxqitems/KxItemC.h"
 #include "platform/kxqitems/KxQItemProducer.h"
 
@@ -14,7 +16,7 @@ class KxQItem;
 // mirrored Qt item goes to kxItemSet, so the C setter judges it, and the Qt
 // item changes only when the C side publishes. Qt items below the child with
 // no C item behind them hold what they are given.
-class KxQItemsFromC : public KxQItemProducer, private KxItemObserver
+class KXQITEMS_EXPORT KxQItemsFromC : public KxQItemProducer, private KxItemObserver
 {
     Q_OBJECT
 public:

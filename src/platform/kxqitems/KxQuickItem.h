@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kxqitems/KxQItemsExport.h"
+
 #include "platform/kxqitems/KxQItem.h"
 
 #include <QtCore/QObject>
@@ -20,7 +22,7 @@ class KxQItemResolver;
 // through the service's producer. When the item leaves the tree the object
 // binds to whatever takes its place at the same uid. An empty uid leaves the
 // object unbound: it then holds only what is written to `value` locally.
-class KxQuickItem : public QObject
+class KXQITEMS_EXPORT KxQuickItem : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString uid READ uid WRITE setUid NOTIFY uidChanged)

@@ -17,7 +17,7 @@ program=$prefix/bin/TamseloConnect
 desktop=$prefix/share/applications/tamseloconnect.desktop
 metainfo=$prefix/share/metainfo/example.tamselo.TamseloConnect.metainfo.xml
 for f in "$program" "$desktop" "$metainfo" \
-    "$prefix/lib/libkxbusupdater.so" "$prefix/lib/libkxbus_system.so"; do
+    "$prefix/lib/libkx_qitems.so" "$prefix/lib/libkxbusupdater.so" "$prefix/lib/libkxbus_system.so"; do
     [ -e "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 
@@ -29,8 +29,8 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
     fail "icon $icon is not in the hicolor theme"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 
-# The bus libraries come from the prefix, not from the build folder.
-for lib in libkxbusupdater.so libkxbus_system.so; do
+# The item tree and the bus libraries come from the prefix, not from the build folder.
+for lib in libkx_qitems.so libkxbusupdater.so libkxbus_system.so; do
     where=$(ldd "$program" | sed -n "s/^[[:space:]]*$lib[^ ]* => \([^ ]*\).*/\1/p")
     [ -n "$where" ] && where=$(realpath "$where")
     case "$where" in
