@@ -7,6 +7,7 @@
 
 #include "bench/ChildPeak.h"
 #include "firmware/BupFile.h"
+#include "firmware/DupUpdateFinder.h"
 #include "firmware/XupFile.h"
 #include "firmware/XupUpdateFinder.h"
 #include "settings/SettingsFile.h"
@@ -88,6 +89,28 @@ bool writeBup(const QString& path, qint64 image)
     });
 }
 
+// A .dup of blocks as the shipped files have them: two address bytes and
+// 128 data bytes each, in Base64.
+bool writeDup(const QString& path, qint64 image)
+{
+    return writeFile(path, [image](QFile& out) {
+        out.write("<?xml version=\"1.0\"?>\n<zcm><model><description>Solar charger</description>"
+                  "<id>0xA053</id></model><firmware><id>16741</id><content>1</content></firmware>\n"
+                  "<app>\n");
+        constexpr int data = 128;
+        for (qint64 at = 0; at < image; at += data) {
+            QByteArray block = imageChunk(at, data + 2);
+            const quint16 address = quint16((at / data * data) % 0xFF00);
+            block[0] = char(address & 0xFF);
+            block[1] = char(address >> 8);
+            if (out.write("<block>" + block.toBase64() + "</block>\n") < 0)
+                return false;
+        }
+        out.write("</app></zcm>\n");
+        return true;
+    });
+}
+
 // A settings file of `bytes` or so: many settings of a bus system.
 bool writeSettings(const QString& path, qint64 bytes)
 {
@@ -127,8 +150,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString xup = dir.filePath(QStringLiteral("big.xup"));
     const QString bup = dir.filePath(QStringLiteral("big.bup"));
+    const QString dup = dir.filePath(QStringLiteral("big.dup"));
     const QString settings = dir.filePath(QStringLiteral("big.vozo"));
-    if (!dir.isValid() || !writeXup(xup, image) || !writeBup(bup, image) ||
+    if (!dir.isValid() || !writeXup(xup, image) || !writeBup(bup, image) || !writeDup(dup, image) ||
         !writeSettings(settings, image * 3)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
@@ -159,6 +183,10 @@ int main(int argc, char** argv)
     report(".bup read from disk", bup, base, [&] {
         BupFile file;
         file.fromFile(bup);
+    });
+    report(".dup read by the finder", dup, base, [&] {
+        DupUpdateFinder finder;
+        finder.firmwareInfo(dup);
     });
     report("settings file read", settings, base, [&] {
         SettingsFile file(settings);
