@@ -126,6 +126,26 @@ bool writeSettings(const QString& path, qint64 bytes)
     });
 }
 
+// A settings file of `bytes` or so as a device with a long history saves
+// it: a few hundred settings and its trends as extended data.
+bool writeTrendedSettings(const QString& path, qint64 bytes)
+{
+    return writeFile(path, [bytes](QFile& out) {
+        out.write(R"({"appname": "TamseloConnect", "productid": ["0xA042"], "appversion": "v6.51",
+            "structureversion": 1, "minfwversion": "0x100FF", "data": {)");
+        for (int n = 0; n < 300; ++n)
+            out.write(QByteArrayLiteral("\"/Settings/Value") + QByteArray::number(n) +
+                      "\": " + QByteArray::number(n * 0.25) + ",\n");
+        out.write("\"/FirmwareVersion\": 69887},\n\"extendedData\": {\"trends\": [");
+        for (qint64 n = 0; out.size() < bytes; ++n)
+            out.write((n ? ",\n[" : "[") + QByteArray::number(1767225600 + n * 60) + ", " +
+                      QByteArray::number(12.0 + double(n % 500) / 100.0) + ", " +
+                      QByteArray::number(double(n % 1000) / 10.0) + "]");
+        out.write("]}}\n");
+        return true;
+    });
+}
+
 void report(const char* name, const QString& path, long base, const std::function<void()>& work)
 {
     const long kib = childPeakKiB(work);
@@ -152,8 +172,9 @@ int main(int argc, char** argv)
     const QString bup = dir.filePath(QStringLiteral("big.bup"));
     const QString dup = dir.filePath(QStringLiteral("big.dup"));
     const QString settings = dir.filePath(QStringLiteral("big.vozo"));
+    const QString trended = dir.filePath(QStringLiteral("trends.vozo"));
     if (!dir.isValid() || !writeXup(xup, image) || !writeBup(bup, image) || !writeDup(dup, image) ||
-        !writeSettings(settings, image * 3)) {
+        !writeSettings(settings, image * 3) || !writeTrendedSettings(trended, image * 3)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
@@ -190,6 +211,18 @@ int main(int argc, char** argv)
     });
     report("settings file read", settings, base, [&] {
         SettingsFile file(settings);
+        file.readFile();
+    });
+    // Written back packed, as a save writes it: the peak of reading and
+    // writing, beside the read alone above.
+    report("settings file read and saved", settings, base, [&] {
+        SettingsFile file(settings);
+        file.readFile();
+        file.filePath = settings + QStringLiteral(".saved");
+        file.saveFile();
+    });
+    report("settings file with trends read", trended, base, [&] {
+        SettingsFile file(trended);
         file.readFile();
     });
     return 0;
