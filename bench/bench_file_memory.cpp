@@ -7,6 +7,7 @@
 
 #include "bench/ChildPeak.h"
 #include "firmware/BupFile.h"
+#include "firmware/DupUpdateFinder.h"
 #include "firmware/XupFile.h"
 #include "firmware/XupUpdateFinder.h"
 #include "settings/SettingsFile.h"
@@ -88,6 +89,28 @@ bool writeBup(const QString& path, qint64 image)
     });
 }
 
+// A .dup of blocks as the shipped files have them: two address bytes and
+// 128 data bytes each, in Base64.
+bool writeDup(const QString& path, qint64 image)
+{
+    return writeFile(path, [image](QFile& out) {
+        out.write("<?xml version=\"1.0\"?>\n<zcm><model><description>Solar charger</description>"
+                  "<id>0xA053</id></model><firmware><id>16741</id><content>1</content></firmware>\n"
+                  "<app>\n");
+        constexpr int data = 128;
+        for (qint64 at = 0; at < image; at += data) {
+            QByteArray block = imageChunk(at, data + 2);
+            const quint16 address = quint16((at / data * data) % 0xFF00);
+            block[0] = char(address & 0xFF);
+            block[1] = char(address >> 8);
+            if (out.write("<block>" + block.toBase64() + "</block>\n") < 0)
+                return false;
+        }
+        out.write("</app></zcm>\n");
+        return true;
+    });
+}
+
 // A settings file of `bytes` or so: many settings of a bus system.
 bool writeSettings(const QString& path, qint64 bytes)
 {
@@ -99,6 +122,26 @@ bool writeSettings(const QString& path, qint64 bytes)
                       "/Settings/Value" + QByteArray::number(n % 64) +
                       "\": " + QByteArray::number(n * 0.25) + ",\n");
         out.write("\"/FirmwareVersion\": 69887}}\n");
+        return true;
+    });
+}
+
+// A settings file of `bytes` or so as a device with a long history saves
+// it: a few hundred settings and its trends as extended data.
+bool writeTrendedSettings(const QString& path, qint64 bytes)
+{
+    return writeFile(path, [bytes](QFile& out) {
+        out.write(R"({"appname": "TamseloConnect", "productid": ["0xA042"], "appversion": "v6.51",
+            "structureversion": 1, "minfwversion": "0x100FF", "data": {)");
+        for (int n = 0; n < 300; ++n)
+            out.write(QByteArrayLiteral("\"/Settings/Value") + QByteArray::number(n) +
+                      "\": " + QByteArray::number(n * 0.25) + ",\n");
+        out.write("\"/FirmwareVersion\": 69887},\n\"extendedData\": {\"trends\": [");
+        for (qint64 n = 0; out.size() < bytes; ++n)
+            out.write((n ? ",\n[" : "[") + QByteArray::number(1767225600 + n * 60) + ", " +
+                      QByteArray::number(12.0 + double(n % 500) / 100.0) + ", " +
+                      QByteArray::number(double(n % 1000) / 10.0) + "]");
+        out.write("]}}\n");
         return true;
     });
 }
@@ -127,9 +170,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString xup = dir.filePath(QStringLiteral("big.xup"));
     const QString bup = dir.filePath(QStringLiteral("big.bup"));
+    const QString dup = dir.filePath(QStringLiteral("big.dup"));
     const QString settings = dir.filePath(QStringLiteral("big.vozo"));
-    if (!dir.isValid() || !writeXup(xup, image) || !writeBup(bup, image) ||
-        !writeSettings(settings, image * 3)) {
+    const QString trended = dir.filePath(QStringLiteral("trends.vozo"));
+    if (!dir.isValid() || !writeXup(xup, image) || !writeBup(bup, image) || !writeDup(dup, image) ||
+        !writeSettings(settings, image * 3) || !writeTrendedSettings(trended, image * 3)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
@@ -160,8 +205,24 @@ int main(int argc, char** argv)
         BupFile file;
         file.fromFile(bup);
     });
+    report(".dup read by the finder", dup, base, [&] {
+        DupUpdateFinder finder;
+        finder.firmwareInfo(dup);
+    });
     report("settings file read", settings, base, [&] {
         SettingsFile file(settings);
+        file.readFile();
+    });
+    // Written back packed, as a save writes it: the peak of reading and
+    // writing, beside the read alone above.
+    report("settings file read and saved", settings, base, [&] {
+        SettingsFile file(settings);
+        file.readFile();
+        file.filePath = settings + QStringLiteral(".saved");
+        file.saveFile();
+    });
+    report("settings file with trends read", trended, base, [&] {
+        SettingsFile file(trended);
         file.readFile();
     });
     return 0;

@@ -537,7 +537,7 @@ VPage {
     FileChooser {
         id: firmwareDialog
         kind: "firmware"
-        title: "Please select the update file"
+        title: qsTr("Please select the update file")
         onChosen: (fileUrl, path) => _deviceModel.setPropertyToAll("customFirmware", path)
     }
     VMessageDialog {

@@ -512,7 +512,7 @@ Pane {
         // Holds a dialog only: no room in the card's layout.
         visible: false
         kind: "firmware"
-        title: "Please select the update file"
+        title: qsTr("Please select the update file")
         nameFilters: [qsTr("Firmware file") + " (" + String(root.product.firmwareFileExtension) + ")"]
         onChosen: (fileUrl, path) => root._pushUpdatePage({ "bindPrefix": root.bindPrefix, "manualFirmwareFile": fileUrl })
     }

@@ -34,7 +34,7 @@ VButton {
     FileChooser {
         id: fileDialog
         kind: "firmware"
-        title: "Please select the update file"
+        title: qsTr("Please select the update file")
         nameFilters: [choice.fileExtension]
         onChosen: (fileUrl, path) => choice.fileChosen(String(fileUrl))
     }

@@ -390,7 +390,7 @@ VPage {
     FileChooser {
         id: fileDialog
         kind: "firmware"
-        title: "Please select the update file"
+        title: qsTr("Please select the update file")
         nameFilters: [root.extensionPattern !== "" ? root.extensionPattern : "*"]
         onChosen: (fileUrl, path) => root.fileChosen(fileUrl)
     }

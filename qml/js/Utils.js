@@ -456,9 +456,21 @@ function getIntFwVersionFromFloatString(fwVersionStr, inThreeBytes) {
     return inThreeBytes ? ((version << 8) | beta) : version
 }
 
-// A path the back end can open, from a file URL as the file dialogs give it.
+// A path the back end can open, from a file URL as the file dialogs give it
+// or a path. A URL's "#", "%" and "?" come encoded: a file named with them
+// is found only under its decoded name. A path is taken as it is.
 function fixFilePath(filePath) {
-    var text = String(filePath).replace("file://", "").replace("file::", ":")
+    var text = String(filePath)
+    if (text.indexOf("file::") === 0) {
+        text = text.substring(5)
+    } else if (text.indexOf("file://") === 0) {
+        text = text.substring(7)
+        try {
+            text = decodeURIComponent(text)
+        } catch (e) {
+            // A lone "%" that is no escape: the name as it came.
+        }
+    }
     if (/^\/[A-Za-z]:/.test(text))
         text = text.substring(1)
     return text

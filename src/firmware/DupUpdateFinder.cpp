@@ -24,11 +24,11 @@ void loadDup(const QString& path, kxdirect::Firmware& firmware)
              int(DupUpdateFinder::MaxFileBytes >> 20));
         throw std::runtime_error("too large");
     }
-    // Straight into the text the reader takes: one copy of the file fewer.
+    // Straight into the text the reader parses in place: no copy of the file.
     std::string text(std::size_t(size), '\0');
     if (file.read(text.data(), size) != size)
         throw std::runtime_error("cannot read");
-    firmware.set(text);
+    firmware.set(std::move(text));
 }
 
 quint8 byte1(kx::AppVersion v)

@@ -41,22 +41,24 @@ QJsonObject feedbackOf(const QString& replyText)
         .toObject();
 }
 
-QString md5Hex(const QByteArray& content)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
-}
-
-// The whole file, or a null array when it cannot be read or is empty: an
-// empty image must never be sent as if it were the file.
-QByteArray readWhole(const QString& path)
+// A file that can be uploaded: readable, not empty (an empty image must
+// never be sent as if it were the file) and not larger than any firmware or
+// configuration file of a device. Its MD5 in hex, or empty when it is none
+// of that; a file too large is refused before any of it is read.
+QString uploadMd5(const QString& path)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QByteArray();
-    return content;
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return QString();
+    if (file.size() > GatewayChildUpdater::MaxUploadBytes) {
+        tcWarning(lcKxGateway) << "File larger than" << (GatewayChildUpdater::MaxUploadBytes >> 20)
+                               << "MiB, not sent to the gateway:" << path;
+        return QString();
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QString localPathOf(const QUrl& url)
@@ -130,12 +132,14 @@ void GatewayChildUpdater::updateDeviceBuiltInFirmware(KxMqttDevice* child)
         update(*child, QUrl(child->builtInFirmware, QUrl::TolerantMode));
 }
 
-void GatewayChildUpdater::sendUpload(const QByteArray& content, const QString& fileName)
+void GatewayChildUpdater::sendUpload(const QString& path, const QString& md5)
 {
-    const QJsonObject parameters{{QStringLiteral("file_md5_hash"), md5Hex(content)},
-                                 {QStringLiteral("file"), QString::fromLatin1(content.toBase64())},
-                                 {QStringLiteral("filename"), fileName}};
-    mFileUploadCommandId = mCommands.mqttRpcSendCommand(new FileUploadSingle(parameters));
+    const QJsonObject parameters{{QStringLiteral("file_md5_hash"), md5},
+                                 {QStringLiteral("filename"), QFileInfo(path).fileName()}};
+    auto* command = new FileUploadSingle(parameters);
+    command->attachedFile = path;
+    command->attachedParameter = QStringLiteral("file");
+    mFileUploadCommandId = mCommands.mqttRpcSendCommand(command);
 }
 
 void GatewayChildUpdater::startUpdate()
@@ -147,14 +151,13 @@ void GatewayChildUpdater::startUpdate()
         return;
     }
     const QString path = localPathOf(mUpdateFileUrl);
-    const QByteArray content = readWhole(path);
-    if (content.isEmpty()) {
-        tcWarning(lcKxGateway) << "Firmware file cannot be read, update stopped:" << path;
+    mUpdateFileMd5 = uploadMd5(path);
+    if (mUpdateFileMd5.isEmpty()) {
+        tcWarning(lcKxGateway) << "Firmware file cannot be sent, update stopped:" << path;
         endUpdate(kResultNotStarted, false);
         return;
     }
-    mUpdateFileMd5 = md5Hex(content);
-    sendUpload(content, QFileInfo(path).fileName());
+    sendUpload(path, mUpdateFileMd5);
     if (mFileUploadCommandId.isEmpty())
         endUpdate(kResultNotStarted, false);
 }
@@ -392,14 +395,14 @@ void GatewayChildUpdater::writeKxbusConfig(KxMqttDevice* child, const QUrl& url)
     tcDebug(lcKxGateway) << "Write ZI.Var config" << url;
     emit configErrorChanged(0);
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    const QByteArray content = readWhole(path);
-    if (content.isEmpty()) {
+    const QString md5 = uploadMd5(path);
+    if (md5.isEmpty()) {
         emit configErrorChanged(kConfigErrorFileOpen);
         return;
     }
     mUpdateConnectionId = child->connectionId;
-    mConfigFileMd5 = md5Hex(content);
-    sendUpload(content, QFileInfo(path).fileName());
+    mConfigFileMd5 = md5;
+    sendUpload(path, md5);
 }
 
 void GatewayChildUpdater::handleKxbusConfigWriteResponse(const OpCommand& command,

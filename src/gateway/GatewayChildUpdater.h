@@ -35,6 +35,11 @@ public:
     };
     using ChildLookup = std::function<KxMqttDevice*(quint16 deviceId)>;
 
+    // A file larger than this is refused before it is read: the firmware
+    // readers take no file larger, and a device's configuration files are a
+    // few kilobytes.
+    static constexpr qint64 MaxUploadBytes = qint64(64) << 20;
+
     // `commands` owns this object.
     GatewayChildUpdater(GatewayCommands& commands, ChildLookup children);
 
@@ -85,7 +90,9 @@ signals:
 private:
     // The end of a firmware update: its result, busy state and queue hold.
     void endUpdate(const QVariant& result, bool success);
-    void sendUpload(const QByteArray& content, const QString& fileName);
+    // Uploads the file at `path` with its MD5; the file is read as the
+    // message is sent.
+    void sendUpload(const QString& path, const QString& md5);
     // The status of a configuration command's reply; a "working" reply
     // reports the gateway's state code.
     QString configProgress(const QString& replyText, const char* what, QJsonObject& feedback);

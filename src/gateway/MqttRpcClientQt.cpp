@@ -6,6 +6,7 @@
 #include "platform/net/TcPorts.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -218,6 +219,9 @@ QString MqttRpcClientQt::send_command(OpCommand* command)
         if (it != source.constEnd())
             parameterObject.insert(name, *it);
     }
+    const bool attached = !command->attachedParameter.isEmpty();
+    if (attached)
+        parameterObject.insert(command->attachedParameter, QString());
     const QStringList parts = command->get_op_command().split(QLatin1Char('_'));
     if (parts.size() == 2)
         parameterObject.insert(QStringLiteral("cmd"), parts.at(1));
@@ -227,8 +231,46 @@ QString MqttRpcClientQt::send_command(OpCommand* command)
     message.insert(QStringLiteral("opCommand"), QJsonArray{parts.at(0), parameterObject});
     message.insert(QStringLiteral("ts"), QString::number(command->timeStamp));
     qCDebug(lcKxGateway) << RPC_LOG("send_command") << parts.at(0) << id;
-    send_message(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    QByteArray text = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    if (attached && !withAttachedFile(text, *command)) {
+        qCWarning(lcKxGateway) << RPC_LOG("send_command")
+                               << "attached file not read:" << command->attachedFile;
+        QMutexLocker lock(&pendingMutex);
+        delete pendingCommands.take(id);
+        return QString();
+    }
+    send_message(text);
     return id;
+}
+
+bool MqttRpcClientQt::withAttachedFile(QByteArray& text, const OpCommand& command)
+{
+    // The empty string the parameter holds so far: within a JSON text a key
+    // followed by an empty string is found only where it is a key, as every
+    // quote inside a string is escaped.
+    const QByteArray empty = '"' + command.attachedParameter.toUtf8() + "\":\"\"";
+    const qsizetype at = text.indexOf(empty);
+    QFile file(command.attachedFile);
+    if (at < 0 || !file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const qsizetype split = at + empty.size() - 1;
+    QByteArray filled;
+    filled.reserve(text.size() + qsizetype((size + 2) / 3 * 4));
+    filled.append(text.constData(), split);
+    // Pieces of a multiple of three bytes encode to the Base64 of the whole.
+    constexpr qint64 piece = 3 * 64 * 1024;
+    qint64 read = 0;
+    while (read < size) {
+        const QByteArray bytes = file.read(std::min(piece, size - read));
+        if (bytes.isEmpty())
+            return false;
+        read += bytes.size();
+        filled.append(bytes.toBase64());
+    }
+    filled.append(text.constData() + split, text.size() - split);
+    text.swap(filled);
+    return true;
 }
 
 QByteArray MqttRpcClientQt::cleanPayload(const QByteArray& payload)

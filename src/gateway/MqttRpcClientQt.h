@@ -105,6 +105,9 @@ protected:
     QList<QPointer<MqttSubscription>> subscriptions;
 
 private:
+    // `text` with the command's attached file as the Base64 text of its
+    // parameter; false when the file cannot be read whole.
+    static bool withAttachedFile(QByteArray& text, const OpCommand& command);
     void init_mqtt_client();
     void connectClientSignals();
     void set_message_expiration_timer();

@@ -33,6 +33,12 @@ public:
     QString commandId;
     qint64 timeStamp = 0;
     bool finished = false;
+    // A local file whose content goes out as the Base64 text of the
+    // parameter `attachedParameter`: read and encoded straight into the
+    // message as it is sent, so that neither the file nor its Base64 stays
+    // with the command while it waits for its answer.
+    QString attachedFile;
+    QString attachedParameter;
 
     const QJsonObject& getParameters() const { return parameters; }
     const QJsonObject& getLatestFeedback() const { return latestFeedback; }

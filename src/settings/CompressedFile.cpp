@@ -41,14 +41,16 @@ QByteArray unpack(const QByteArray& bytes)
 {
     if (!bytes.startsWith(QByteArrayView(kMagic, kMagicSize)))
         return bytes;
-    const QByteArray block = bytes.mid(kMagicSize);
-    if (block.size() < kLengthSize)
+    // Read where it is: a copy of the block would be one more file's size.
+    const auto* block = reinterpret_cast<const uchar*>(bytes.constData()) + kMagicSize;
+    const qsizetype blockSize = bytes.size() - kMagicSize;
+    if (blockSize < kLengthSize)
         return QByteArray();
-    const quint64 stated = qFromBigEndian<quint32>(block.constData());
-    const quint64 streamSize = quint64(block.size() - kLengthSize);
+    const quint64 stated = qFromBigEndian<quint32>(block);
+    const quint64 streamSize = quint64(blockSize - kLengthSize);
     if (stated == 0 || stated > kMaxContentSize || stated > streamSize * kMaxInflateRatio)
         return QByteArray();
-    return qUncompress(block);
+    return qUncompress(block, blockSize);
 }
 
 bool writeFile(const QByteArray& bytes, const QUrl& url)

@@ -290,7 +290,7 @@ bool SettingsFile::readFromBytes(const QByteArray& bytes)
     return parse(CompressedFile::unpack(bytes));
 }
 
-bool SettingsFile::parse(const QByteArray& content)
+bool SettingsFile::parse(QByteArray content)
 {
     // A packed file can unpack to more than it held.
     if (content.size() > MaxFileBytes) {
@@ -299,6 +299,9 @@ bool SettingsFile::parse(const QByteArray& content)
         return false;
     }
     const QJsonObject root = QJsonDocument::fromJson(content).object();
+    // The text is no longer needed once parsed, and as big as the file: it
+    // goes before the values are taken out of the document.
+    content = QByteArray();
     const QJsonArray settingsArray = root.value(QLatin1String("settings")).toArray();
     const QJsonArray capabilitiesArray = root.value(QLatin1String("capabilities")).toArray();
     const QJsonObject dataObject = root.value(QLatin1String("data")).toObject();
@@ -340,8 +343,10 @@ bool SettingsFile::parse(const QByteArray& content)
     if (!dataObject.isEmpty()) {
         const QJsonValue firmware = dataObject.value(firmwareVersionPath);
         dataFwVersion = kx::AppVersion(firmware.isDouble() ? quint32(firmware.toInteger()) : 0);
+        // The document holds its keys in order: each goes at the end.
         for (auto it = dataObject.constBegin(); it != dataObject.constEnd(); ++it)
-            data.insert(it.key(), it.value().isNull() ? QVariant() : it.value().toVariant());
+            data.insert(data.cend(), it.key(),
+                        it.value().isNull() ? QVariant() : it.value().toVariant());
     }
 
     for (const QJsonValue& entry : settingsArray) {
@@ -405,15 +410,46 @@ QByteArray SettingsFile::toJson() const
     root.insert(QLatin1String("appversion"), QLatin1String(TcVersion::kText));
     root.insert(QLatin1String("minfwversion"), toHexString(int(minFwVersion.number())));
     root.insert(QLatin1String("structureversion"), kStructureVersion);
-    QJsonObject values;
-    for (auto it = data.cbegin(); it != data.cend(); ++it) {
-        if (!isSecretPath(it.key()))
-            values.insert(it.key(), jsonDataValue(withoutInnerSecrets(it.key(), it.value())));
-    }
-    root.insert(QLatin1String("data"), values);
+    // The values are written into the text one by one, as the document
+    // would write them: a document of them all would cost twice the text
+    // beside the values the file already holds.
+    root.insert(QLatin1String("data"), QJsonObject());
     if (!extendedData.isEmpty())
         root.insert(QLatin1String("extendedData"), extendedData);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const QByteArray frame = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const QByteArray emptyData("\n    \"data\": {");
+    const qsizetype at = frame.indexOf(emptyData + "\n    }");
+    if (at < 0)
+        return frame;
+    const qsizetype split = at + emptyData.size();
+    QByteArray text = frame.left(split);
+    bool first = true;
+    for (auto it = data.cbegin(); it != data.cend(); ++it) {
+        if (isSecretPath(it.key()))
+            continue;
+        text += first ? "\n        " : ",\n        ";
+        first = false;
+        text += indentedJson(QJsonValue(it.key()), false);
+        text += ": ";
+        text += indentedJson(jsonDataValue(withoutInnerSecrets(it.key(), it.value())), true);
+    }
+    text += QByteArrayView(frame).sliced(split);
+    return text;
+}
+
+QByteArray SettingsFile::indentedJson(const QJsonValue& value, bool indented)
+{
+    // An array of one: "[\n    VALUE\n]\n" indented, "[VALUE]" compact.
+    const QByteArray array =
+        QJsonDocument(QJsonArray{value})
+            .toJson(indented ? QJsonDocument::Indented : QJsonDocument::Compact);
+    if (!indented)
+        return array.mid(1, array.size() - 2);
+    // The value's own lines stand one level deeper inside the data object
+    // than inside the array.
+    QByteArray body = array.mid(6, array.size() - 6 - 3);
+    body.replace("\n", "\n    ");
+    return body;
 }
 
 bool SettingsFile::saveFile() const

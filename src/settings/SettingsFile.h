@@ -122,5 +122,9 @@ public:
     QStringList missingSettings;
 
 private:
-    bool parse(const QByteArray& content);
+    // The JSON text of `value` as the document writes it two levels deep
+    // (`indented`), or in one line.
+    static QByteArray indentedJson(const QJsonValue& value, bool indented);
+    // Takes the text to free it as soon as it is parsed.
+    bool parse(QByteArray content);
 };

@@ -1,6 +1,7 @@
 // Register access, firmware updates and bus configurations of the devices
 // behind a gateway, against a real mosquitto and the gateway simulator's
 // remote-procedure service.
+#include "gateway/GatewayChildUpdater.h"
 #include "gateway/GatewayCommands.h"
 #include "gateway/MqttRpcClientQt.h"
 #include "tests/sim/GatewaySim.h"
@@ -77,6 +78,7 @@ private slots:
     void failedBatchIsAnswered();
     void firmwareUpdate_data();
     void firmwareUpdate();
+    void oversizedFileIsRefusedUnread();
     void registersWaitForUpdate();
     void migration_data();
     void migration();
@@ -433,6 +435,25 @@ void TestGatewayCommands::firmwareUpdate()
     QCOMPARE(updateParameters.value(QLatin1String("file_md5_hash")).toString(), md5);
     QCOMPARE(updateParameters.value(QLatin1String("connection_id")).toString(),
              QStringLiteral("/dev/ttyO1"));
+}
+
+// A file larger than any device's firmware is refused before it is read
+// (a sparse file: reading it would take 64 MiB and more), and nothing goes to
+// the gateway.
+void TestGatewayCommands::oversizedFileIsRefusedUnread()
+{
+    const QString path = mFiles.filePath(QStringLiteral("huge.dup"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(GatewayChildUpdater::MaxUploadBytes + 1));
+    file.close();
+
+    QSignalSpy busy(mCommands.get(), &GatewayCommands::updateBusyChanged);
+    QSignalSpy results(mCommands.get(), &GatewayCommands::updateResultChanged);
+    mCommands->updateDevice(mChildren.value(kChildA), QUrl::fromLocalFile(path));
+    QTRY_COMPARE_WITH_TIMEOUT(busy.size(), 2, kWaitMs);
+    QCOMPARE(results.last().first(), QVariant(-1));
+    QVERIFY(mSim->rpcRequests().isEmpty());
 }
 
 void TestGatewayCommands::registersWaitForUpdate()

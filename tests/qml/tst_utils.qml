@@ -859,6 +859,8 @@ TestCase {
             { tag: "drive path", path: "file:///C:/fw/a.xup", expected: "C:/fw/a.xup" },
             { tag: "resource URL", path: "file::/firmware/a.dup", expected: ":/firmware/a.dup" },
             { tag: "plain path", path: "/tmp/a.vff", expected: "/tmp/a.vff" },
+            { tag: "escaped URL", path: "file:///tmp/a%20%232%20100%25.dup", expected: "/tmp/a #2 100%.dup" },
+            { tag: "plain path keeps its percent", path: "/tmp/100%25.dup", expected: "/tmp/100%25.dup" },
             { tag: "only the first prefix", path: "file:///tmp/file:///x", expected: "/tmp/file:///x" },
             { tag: "URL value", path: Qt.resolvedUrl("file:///opt/b.bup"), expected: "/opt/b.bup" }
         ]

@@ -333,6 +333,9 @@ void TstSettingsFile::saveReadRoundTrip()
     out.insertData(QStringLiteral("/CustomName"), QStringLiteral("Boat"));
     out.insertData(QStringLiteral("/Soc"), 87.5);
     out.insertData(QStringLiteral("/List"), QVariantList{1, QStringLiteral("a")});
+    out.insertData(QStringLiteral("/Settings/Note"), QStringLiteral("say \"hi\"\\ \u00fc\t"));
+    out.insertData(QStringLiteral("/Settings/Nested"),
+                   QVariantList{QVariantList{1, 2}, QVariantMap{{QStringLiteral("k"), 0.1}}});
     out.addExtendedData(QJsonObject{{"trends", QJsonArray{1, 2, 3}}});
     QVERIFY(out.saveFile());
 
@@ -344,6 +347,9 @@ void TstSettingsFile::saveReadRoundTrip()
     const QByteArray content = CompressedFile::readFile(QUrl::fromLocalFile(path));
     QCOMPARE(content, out.toJson());
     QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + 5), quint32(content.size()));
+    // Written value by value, the text is still the document's own layout,
+    // as files saved before have it.
+    QCOMPARE(content, QJsonDocument::fromJson(content).toJson(QJsonDocument::Indented));
 
     const QJsonObject document = QJsonDocument::fromJson(content).object();
     QCOMPARE(document.value("productid").toString(), QStringLiteral("0xA32C"));

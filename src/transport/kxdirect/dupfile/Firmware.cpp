@@ -4,10 +4,11 @@
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
 
+#include <boost/property_tree/detail/xml_parser_read_rapidxml.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <algorithm>
 #include <locale>
-#include <sstream>
 
 namespace kxdirect {
 
@@ -44,9 +45,33 @@ int base64Digit(char c)
     return -1;
 }
 
+// The XML reader of the property tree, run on the text itself: its stream
+// reader first copies the stream into a buffer of its own, which grows by
+// doubling, so a file cost three to four times its size before a node was
+// made. The text is parsed in place (it is changed) and freed before the
+// caller walks the tree. Comments are dropped here already: nothing in a
+// firmware file is read from them, and inside a block list they would look
+// like blocks.
+void parseInPlace(std::string& text, pt::ptree& parsed)
+{
+    namespace rx = pt::detail::rapidxml;
+    constexpr int parseFlags = rx::parse_normalize_whitespace | rx::parse_trim_whitespace;
+    constexpr int treeFlags = pt::xml_parser::trim_whitespace | pt::xml_parser::no_comments;
+    try {
+        rx::xml_document<char> document;
+        document.parse<parseFlags>(text.data());
+        for (rx::xml_node<char>* child = document.first_node(); child;
+             child = child->next_sibling())
+            pt::xml_parser::read_xml_node(child, parsed, treeFlags);
+    } catch (const rx::parse_error& e) {
+        const auto line = std::count(text.data(), e.where<char>(), '\n') + 1;
+        throw pt::xml_parser_error(e.what(), std::string(), static_cast<unsigned long>(line));
+    }
+}
+
 } // namespace
 
-void Firmware::set(const std::string& text)
+void Firmware::set(std::string text)
 {
     tree.clear();
     if (xmlNestsDeeperThan(text)) {
@@ -55,10 +80,7 @@ void Firmware::set(const std::string& text)
     }
     pt::ptree parsed;
     try {
-        std::istringstream stream(text);
-        // Comments are dropped here already: nothing in a firmware file is
-        // read from them, and inside a block list they would look like blocks.
-        pt::read_xml(stream, parsed, pt::xml_parser::trim_whitespace | pt::xml_parser::no_comments);
+        parseInPlace(text, parsed);
     } catch (const pt::xml_parser_error& e) {
         logE(Module, "%s", e.what());
         throwFileError();
@@ -66,6 +88,7 @@ void Firmware::set(const std::string& text)
         logE(Module, "Error reading reading content");
         throwFileError();
     }
+    std::string().swap(text);
     tree.swap(parsed);
 
     // The version is what the device is checked against after programming;
@@ -76,10 +99,8 @@ void Firmware::set(const std::string& text)
     } catch (const pt::ptree_error&) {
         why = "no firmware version";
     }
-    if (why.empty()) {
-        std::vector<std::string> unused;
-        why = readBlocks(unused);
-    }
+    if (why.empty())
+        why = readBlocks(nullptr);
     if (!why.empty()) {
         tree.clear();
         logE(Module, "invalid firmware file: %s", why.c_str());
@@ -87,9 +108,10 @@ void Firmware::set(const std::string& text)
     }
 }
 
-std::string Firmware::readBlocks(std::vector<std::string>& blocks) const
+std::string Firmware::readBlocks(std::vector<std::string>* blocks) const
 {
-    blocks.clear();
+    if (blocks)
+        blocks->clear();
     // Any other type is refused by the update before it touches the flash,
     // so it need not carry blocks; those it carries are still checked, as
     // nothing must hand out a block that could not be programmed.
@@ -100,10 +122,11 @@ std::string Firmware::readBlocks(std::vector<std::string>& blocks) const
     if (!container)
         return programmed ? "no " + path : std::string();
     std::string block;
+    std::size_t count = 0;
     for (const auto& child : *container) {
         if (!isElement(child.first))
             continue;
-        const std::string at = "block " + std::to_string(blocks.size() + 1);
+        const std::string at = "block " + std::to_string(count + 1);
         if (!decodeBlock(child.second.data(), block))
             return at + " is not Base64";
         if (block.size() < 3)
@@ -115,9 +138,11 @@ std::string Firmware::readBlocks(std::vector<std::string>& blocks) const
                                                                  << 8;
         if (address + data > 0x10000)
             return at + " runs past the end of the address space";
-        blocks.push_back(block);
+        ++count;
+        if (blocks)
+            blocks->push_back(block);
     }
-    if (blocks.empty() && programmed)
+    if (count == 0 && programmed)
         return "no blocks";
     return {};
 }
@@ -173,7 +198,7 @@ std::string Firmware::blockPath() const
 std::vector<std::string> Firmware::blocks() const
 {
     std::vector<std::string> result;
-    if (!readBlocks(result).empty())
+    if (!readBlocks(&result).empty())
         result.clear();
     return result;
 }

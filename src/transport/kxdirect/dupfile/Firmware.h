@@ -23,8 +23,10 @@ public:
 
     // Parses and checks the file; throws file_error (exit code 29) when it
     // is not well-formed XML or a block would not reach the device intact.
-    // The tree is empty after a failure, never a stale earlier file.
-    void set(const std::string& text);
+    // The tree is empty after a failure, never a stale earlier file. The
+    // text is parsed where it is: hand it over with std::move where the
+    // caller has no more use for it, so no copy of a big file is made.
+    void set(std::string text);
 
     std::uint16_t getVersionId() const;
     std::uint32_t getAppVer() const;
@@ -48,11 +50,12 @@ public:
     boost::property_tree::ptree tree;
 
 private:
-    // Decodes the block list into `blocks`; empty when every block in it is
-    // sound and a file the update programs has at least one, else why not.
+    // Decodes the block list into `blocks` (only checks it when null); empty
+    // when every block in it is sound and a file the update programs has at
+    // least one, else why not.
     // The only walk over the block list, so loading and blocks() cannot see
     // different blocks.
-    std::string readBlocks(std::vector<std::string>& blocks) const;
+    std::string readBlocks(std::vector<std::string>* blocks) const;
 };
 
 } // namespace kxdirect
