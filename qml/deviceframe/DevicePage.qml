@@ -38,6 +38,9 @@ VPage {
     // --- Read by product pages ------------------------------------------------
     readonly property alias items: itemsLoader.item
     readonly property alias notifications: alarmsNotificationPanel
+    // The page's bottom that the closed alert drawer covers (its bar and the
+    // cards of unseen alerts): content under the drawer ends above it.
+    readonly property real alertsCoveredHeight: alarmsNotificationPanel.coveredHeight
     readonly property var product: DevicePages.details(_productId.valid ? _productId.value : undefined)
     property string pid: _productId.valid ? String(_productId.value) : ""
     property int fwVersion: _fwVersion.valid ? Number(_fwVersion.value) : 0
@@ -379,8 +382,7 @@ VPage {
             Layout.preferredWidth: root.width
             Material.background: VStyle.backgroundPrimaryColor
             clip: true
-            bottomPadding: !VStyle.useLargeScreenLayout && alarmsNotificationPanel.visible
-                           ? alarmsNotificationPanel.notificationBarHeight : 0
+            bottomPadding: !VStyle.useLargeScreenLayout ? root.alertsCoveredHeight : 0
             backButtonDisabled: root._screenLocked
             keepActive: backButtonDisabled ? qsTr("Demo product locked.") : ""
             warnBeforePop: root._bleOffWarning()
