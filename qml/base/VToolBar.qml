@@ -33,6 +33,21 @@ ToolBar {
         return null
     }
 
+    // The room from the title's start to the nearest shown item of the
+    // content area that starts right of it; items that start left of the
+    // title (the back button, a filling row) do not count.
+    readonly property real _titleRoom: {
+        const start = titleContainer.anchors.leftMargin - root.keylineIncrement
+        let end = contentArea.width
+        const items = contentArea.children
+        for (let i = 0; i < items.length; ++i) {
+            const item = items[i]
+            if (item.visible && item.width > 0 && item.x > start)
+                end = Math.min(end, item.x)
+        }
+        return end - start - 8
+    }
+
     height: VStyle.defaultToolBarHeight
             + (extraArea.height > 0 ? extraArea.height - bottomExtraPadding : 0)
     Material.background: VStyle.toolbarColor
@@ -71,8 +86,10 @@ ToolBar {
                 id: titleLabel
                 anchors.verticalCenter: parent.verticalCenter
                 // Sized by the bar, not by the container: the container may
-                // be squeezed by buttons that do not reach the title.
-                width: root.width * 0.7
+                // be squeezed by buttons that do not reach the title. It ends
+                // before the first button to its right (a gear on a narrow
+                // window), where the text elides.
+                width: Math.max(0, Math.min(root.width * 0.7, root._titleRoom))
                 text: root.title
                 textFormat: Text.PlainText
                 visible: root.title !== ""

@@ -36,12 +36,20 @@ VDialog {
             selectedPid = 0
     }
 
+    // The frame follows the list: the list asks for its rows' height, up to
+    // what the window leaves beside the title and the buttons, and the
+    // dialog takes that (a height set from outside drew the fifth row below
+    // the frame). Beyond it the list scrolls.
+    readonly property real _listRoom: Math.max(56, Math.min(320, (parent ? parent.height : VStyle.windowHeight) * 0.9
+                                                             - implicitHeaderHeight - implicitFooterHeight
+                                                             - topPadding - bottomPadding - 2 * spacing))
+
     ListView {
         id: list
         objectName: "pidList"
         width: root.availableWidth
-        height: Math.min(contentHeight, 320)
-        implicitHeight: Math.max(56, Math.min(contentHeight, 320))
+        implicitHeight: Math.max(56, Math.min(contentHeight, root._listRoom))
+        height: Math.min(implicitHeight, root.availableHeight)
         spacing: 6
         clip: true
         model: root.groupedModel

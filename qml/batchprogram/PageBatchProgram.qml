@@ -565,7 +565,6 @@ VPage {
         objectName: "pidsDialog"
         model: preFilter.model
         width: Math.min(350, root.width * 0.9)
-        height: Math.min(350, root.height * 0.9)
         onAccepted: {
             root.addPidFilter(selectedPid)
             root.allowAddProducts = false

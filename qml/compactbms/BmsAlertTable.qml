@@ -4,14 +4,20 @@ import qml
 // The alert tables of the BMS families as the drawer of a page sees them:
 // records by error code and by alarm item path (a warning for 1, an alarm for
 // 2), raised and cleared by id. Where a drawer lists several devices
-// (the child list of a gateway page) ids carry the device, so that two units
-// never share an entry, and each entry names its device.
+// (`sharedDrawer`) ids carry the device, so that two units never share an
+// entry, and each entry names its device.
 AlarmsAndErrors {
     id: root
 
     property string bindPrefix: ""
     // The page's alert drawer; found by name in the page's scope.
     property var drawer: typeof notifications !== "undefined" ? notifications : null
+    // For a drawer that would list several devices. No page has one: a
+    // compact BMS's table is made by its own item set, the item set of its own
+    // device page (a unit behind a gateway too opens a page of its own, with a
+    // drawer of its own), and the readouts of the gateway's device rows make
+    // theirs without a drawer. A gateway's drawer holds only the gateway's
+    // alerts, so the ids stay unprefixed.
     property bool sharedDrawer: false
     property string deviceName: bindPrefix
 

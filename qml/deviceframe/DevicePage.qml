@@ -38,20 +38,22 @@ VPage {
     // --- Read by product pages ------------------------------------------------
     readonly property alias items: itemsLoader.item
     readonly property alias notifications: alarmsNotificationPanel
+    // The page's bottom that the closed alert drawer covers (its bar and the
+    // cards of unseen alerts): content under the drawer ends above it.
+    readonly property real alertsCoveredHeight: alarmsNotificationPanel.coveredHeight
     readonly property var product: DevicePages.details(_productId.valid ? _productId.value : undefined)
     property string pid: _productId.valid ? String(_productId.value) : ""
     property int fwVersion: _fwVersion.valid ? Number(_fwVersion.value) : 0
     property bool connected: isDemoProduct ? completed && !_link.connectPending
-                                           : _isTrue(_connected.value)
-    property bool connect: isDemoProduct ? true : _isTrue(_connect.value)
+                                           : _linkState.connectedValue
+    property bool connect: isDemoProduct ? true : _linkState.connectRequested
     property bool isDemoProduct: bindPrefix.indexOf(".faketarget") !== -1
     property bool completed: false
     // When the page was made (ms since the epoch): its item set counts what
     // arrived since then as read for it, whichever reader of the page asked.
     readonly property double pageOpenedAt: Date.now()
     property bool itemsLoadAllowed: false
-    property double connectionProgress: _connectionProgress.valid
-                                        ? Math.round(Number(_connectionProgress.value) * 100) / 100 : 0
+    property double connectionProgress: _linkState.progress
     property double maxConnectionProgress: 0
     property int reconnectionCount: 0
     property bool connectable: true
@@ -135,7 +137,7 @@ VPage {
         // The gateway manages the links of the devices behind it.
         if (isOrlinChild)
             return
-        _connect.setValue(value)
+        _linkState.setConnect(value)
     }
 
     function connectToProduct(val) {
@@ -269,7 +271,7 @@ VPage {
         closeBlePinDialog()
         setConnect(false)
         if (isDemoProduct) {
-            _connected.setValue(false)
+            _linkState.setConnected(false)
             _productId.setValue(undefined)
         }
         _emitQuickConnect("errorConnectingToDevice")
@@ -292,61 +294,6 @@ VPage {
         onValidChanged: _follow()
     }
     ZUdiItem { id: _parentDevice; bind: Utils.path(root.bindPrefix, "/Interfaces/ParentDevice") }
-    ZUdiItem {
-        id: _connect
-        bind: Utils.path(root.bindPrefix, "/Connect")
-        logSetValueEvent: false
-        onValueChanged: {
-            console.info("Connect value changed to", value)
-            if ((value === undefined || value === null) && !root.ignoreDisconnects) {
-                stackView.pop(null)
-                // The device went: the watchdog gives it its time to return.
-                if (root._wiredLink && root.completed && !_link.watchdogRunning)
-                    _link.restartWatchdog()
-            }
-        }
-    }
-    ZUdiItem {
-        id: _connected
-        bind: Utils.path(root.bindPrefix, "/Connected")
-        onValueChanged: {
-            console.info("Connected value changed to", value)
-            if (value) {
-                root.reconnectionCount = 0
-                _link.stopWatchdog()
-                root._emitQuickConnect("connectedToDevice")
-            }
-        }
-    }
-    ZUdiItem {
-        id: _disconnected
-        bind: Utils.path(root.bindPrefix, "/Disconnected")
-        onValueChanged: {
-            console.info("Disconnected value changed to", value)
-            _link.handleDisconnect(value)
-        }
-    }
-    ZUdiItem {
-        id: _connectionProgress
-        bind: Utils.path(root.bindPrefix, "/ConnectionProgress")
-        onValueChanged: {
-            console.info("ConnectionProgress value changed to", value)
-            var v = Number(value)
-            if (v > 0.9 && root.connect && !root.connected)
-                root._setItemsLoadAllowed()
-            if (v > root.maxConnectionProgress)
-                root.maxConnectionProgress = v
-        }
-    }
-    ZUdiItem {
-        id: _configChanges
-        bind: root.connectionTypeKxBus ? Utils.path(root.bindPrefix, "/ConfigChangesDetected") : ""
-        onValueChanged: {
-            if (Number(value) === 1)
-                connectionIndicator.connectingText = qsTr("Configuration change detected.<br>Retrieving data")
-        }
-    }
-
     // --- Content ---------------------------------------------------------------
     RowLayout {
         id: contentRow
@@ -379,8 +326,7 @@ VPage {
             Layout.preferredWidth: root.width
             Material.background: VStyle.backgroundPrimaryColor
             clip: true
-            bottomPadding: !VStyle.useLargeScreenLayout && alarmsNotificationPanel.visible
-                           ? alarmsNotificationPanel.notificationBarHeight : 0
+            bottomPadding: !VStyle.useLargeScreenLayout ? root.alertsCoveredHeight : 0
             backButtonDisabled: root._screenLocked
             keepActive: backButtonDisabled ? qsTr("Demo product locked.") : ""
             warnBeforePop: root._bleOffWarning()
@@ -470,7 +416,7 @@ VPage {
         id: fetchPane
         objectName: "fetchPane"
         anchors.centerIn: parent
-        visible: pageBlur.visible && !connectionIndicator.visible && !root._liveDataReady
+        visible: pageBlur.visible && !_linkState.overlayShown && !root._liveDataReady
                  && !root.isDemoProduct && !root.connectionTypeKxBus
         isStrevin: root.isStrevin
         lteM: !!(root.product && root.product.lteM)
@@ -568,13 +514,13 @@ VPage {
         anchors.right: parent.right
     }
 
-    PaneConnectionIndicator {
-        id: connectionIndicator
-        objectName: "connectionIndicator"
-        parent: root.contentItem
-        visible: !root.connected && !root.showContentWhileConnecting
-        connectionProgress: root.connectionProgress
-        isBluetoothConnection: root.connectionTypeBluetooth
+    // The connection items, what a lost and a returning device do, and the
+    // "Connecting" overlay.
+    DevicePageConnectionState {
+        id: _linkState
+        page: root
+        link: _link
+        sidePanel: stackView
     }
 
     // --- Updates and notices ---------------------------------------------------
@@ -603,7 +549,7 @@ VPage {
         id: _dialogs
         page: root
         onPinRejected: {
-            _connect.setValue(0)
+            _linkState.setConnect(0)
             _link.leaveSoon()
         }
         onLeaveRequested: root._popToDeviceList()

@@ -275,6 +275,9 @@ DevicePage {
 
             anchors.top: sideTabs.bottom
             anchors.bottom: parent.bottom
+            // The alert drawer lies over this pane: its last rows stay above
+            // the drawer's bar and cards.
+            anchors.bottomMargin: root.alertsCoveredHeight
             width: parent.width
             interactive: !VStyle.isDesktop
             clip: true

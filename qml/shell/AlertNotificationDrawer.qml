@@ -30,6 +30,10 @@ Pane {
     readonly property bool opened: y === expandedY
     readonly property bool closed: y === collapsedY
     readonly property bool isCollapsed: closed
+    // What the closed drawer covers of the page's bottom: its bar and the
+    // cards of unseen alerts above it. A page keeps its last rows above that.
+    readonly property real coveredHeight: !visible || !closed || numOfAlarms === 0 ? 0
+                                          : notificationBarHeight + (previewList.shown ? previewList.height + 8 : 0)
 
     signal alarmCreated(var alarm)
     signal alarmRemoved(var alarm)

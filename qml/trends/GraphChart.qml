@@ -211,7 +211,15 @@ ChartView {
     margins.right: 0
     antialiasing: true
     legend.visible: false
-    backgroundColor: VStyle.backgroundPrimaryColor
+    // All but opaque, over the graph view's own colour: the chart's
+    // background stops a few pixels short of its edges, and over a fully
+    // opaque one the chart never clears its picture, so glyphs of wider
+    // labels drawn into that band ("1" of a long value, the end of a unit)
+    // stayed beside the axes after the labels changed. Short of opaque it
+    // starts afresh each time, and the labels still sit on the background
+    // (on a transparent one their edges came out dark).
+    readonly property color _background: VStyle.backgroundPrimaryColor
+    backgroundColor: Qt.rgba(_background.r, _background.g, _background.b, 254 / 255)
     backgroundRoundness: 0
 
     DateTimeAxis {

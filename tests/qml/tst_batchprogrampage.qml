@@ -107,6 +107,31 @@ TestCase {
         verify(findChild(page, "openButton").visible)
     }
 
+    // Five products: the dialog's frame holds every row, none drawn below it.
+    function test_fiveProductsInsideTheFrame() {
+        const pids = [pidA, pidB, 0xA053, 0xA060, 0xA381]
+        for (let i = 0; i < pids.length; ++i)
+            serialUnit("ttyUSB" + i, pids[i], "HQ000" + i)
+        const page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return findChild(page, "addChoice").visible }, 6000)
+        mouseClick(findChild(page, "scanProductLabel"))
+        const dialog = findChild(page, "pidsDialog")
+        tryCompare(dialog, "opened", true)
+        compare(dialog.groupedModel.count, 5)
+        const list = findChild(dialog.contentItem, "pidList")
+        const frame = dialog.background
+        for (let i = 0; i < 5; ++i) {
+            tryVerify(function () { return list.itemAtIndex(i) !== null })
+            const row = list.itemAtIndex(i)
+            const box = row.mapToItem(frame, 0, 0, row.width, row.height)
+            verify(box.y >= 0 && box.y + box.height <= frame.height,
+                   "row " + i + " spans " + box.y + " to " + (box.y + box.height) + " in a frame " + frame.height + " high")
+            // Seen, not clipped away by the list.
+            const inList = row.mapToItem(list, 0, 0)
+            verify(inList.y >= 0 && inList.y + row.height <= list.height, "row " + i + " is cut by the list")
+        }
+    }
+
     function test_labelsAreChecked_data() {
         return [
             { tag: "serial with pattern characters", serial: "HQ.*|", pin: "123456", pid: pidA, mac: "" },

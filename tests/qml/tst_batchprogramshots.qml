@@ -4,7 +4,8 @@ import qml
 
 // Pictures of the batch page for a person to look at, light and dark; only
 // when TC_SHOTS_DIR names a folder: the empty batch, a bonded batch with the
-// settings card, an update on offer, and an error; on the mobile page, the
+// settings card, an update on offer, an error, and the product dialog with
+// five products; on the mobile page, the
 // scan view with a label's card, and the list of Bluetooth units.
 TestCase {
     id: testCase
@@ -58,11 +59,11 @@ TestCase {
         verify(ok)
     }
 
-    function serialUnit(port, serial, name) {
+    function serialUnit(port, serial, name, pid) {
         var uid = "com.duraraverodiz.solarcharger.kxdirect_" + port
         TestTree.addService(uid)
         TestTree.produce(uid + "/Interfaces/ParentDevice", "com.duraraverodiz.kxdirect." + port)
-        TestTree.produce(uid + "/ProductId", 0xA06B)
+        TestTree.produce(uid + "/ProductId", pid === undefined ? 0xA06B : pid)
         TestTree.produce(uid + "/Serial", serial)
         TestTree.produce(uid + "/CustomName", name)
         TestTree.produce(uid + "/FirmwareVersion", 0x163FF)
@@ -112,6 +113,22 @@ TestCase {
         page.deviceModel.processQueue()
         tryVerify(function () { return findChild(page, "errorCard").visible }, 3000)
         save("4-error", data.theme)
+    }
+
+    function test_productDialog_data() {
+        return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+    }
+
+    function test_productDialog(data) {
+        VStyle.themeMode = data.theme
+        const pids = [0xA06B, 0xA06C, 0xA053, 0xA060, 0xA381]
+        for (let i = 0; i < pids.length; ++i)
+            serialUnit("ttyUSB" + i, "HQ000" + i, "", pids[i])
+        const page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return findChild(page, "addChoice").visible }, 6000)
+        mouseClick(findChild(page, "scanProductLabel"))
+        tryCompare(findChild(page, "pidsDialog"), "opened", true)
+        save("9-product-dialog", data.theme)
     }
 
     function bleUnit(mac, serial, name) {

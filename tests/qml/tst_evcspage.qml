@@ -155,6 +155,26 @@ Item {
             verify(!TestTree.isWatched(uid("/EVCS/Ethernet/Status/PortStatus")) || !page.portStatusRequested)
         }
 
+        // On a narrow window a long name elides before the gear instead of
+        // running under it.
+        function test_longTitleEndsBeforeTheGear() {
+            var page = openPage({ "/FirmwareVersion": 0x0208FF,
+                                  "/CustomName": "EV Charging Station EVCS 32A in the garage" },
+                                { "/EVCS/Ethernet/Status/PortStatus": 4 }, 400)
+            compare(page.width, 400)
+            var gear = findChild(page, "settingsButton")
+            var header = gear
+            while (header && header.titleTextItem === undefined)
+                header = header.parent
+            var title = header.titleTextItem
+            tryCompare(title, "text", "EV Charging Station EVCS 32A in the garage")
+            verify(gear.visible && title.visible)
+            var titleRight = title.mapToItem(null, title.width, 0).x
+            var gearLeft = gear.mapToItem(null, 0, 0).x
+            verify(titleRight <= gearLeft, "title ends at " + titleRight + ", the gear starts at " + gearLeft)
+            verify(title.truncated)
+        }
+
         function test_stateAndStartStop_data() {
             return [
                 { tag: "stop allowed", allowed: 1, button: "Stop", write: 0 },

@@ -1,7 +1,8 @@
 // Loaded by the real program through TAMSELO_QML_PROBE: a charging station
 // reached over Bluetooth (the simulated peer of the scenario given to
 // run_gateway_network.sh), walked with real mouse events: its row in the
-// list, its page connected, the settings in the side panel, the Wi-Fi page
+// list, its page connected with the live values the peer serves (state,
+// power, session), the settings in the side panel, the Wi-Fi page
 // with the status and scan results the peer serves (0xE3B4, 0xE3B2), a
 // scan the peer takes, and a network from the scan list stored in one write
 // of the settings (0xE3B3) that the peer takes. Ends the program with 0
@@ -20,7 +21,7 @@ Item {
     property var network: null
     property var states: []
     readonly property var stack: probeWindow ? probeWindow.stackView : null
-    readonly property var steps: ["the station in the list", "the station page connected",
+    readonly property var steps: ["the station in the list", "the station page connected", "the station's live values on its page",
         "the network row in the side panel", "the peer's status and networks on the Wi-Fi page",
         "the scan taken by the peer", "the new network stored", "the settings taken by the peer",
         "the device list again"]
@@ -70,6 +71,20 @@ Item {
                 return found
         }
         return null
+    }
+
+    function shownText(from, text) {
+        if (!from)
+            return false
+        const children = from.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.text === text || shownText(child, text))
+                return true
+        }
+        return false
     }
 
     function findObject(from, name) {
@@ -131,9 +146,15 @@ Item {
             page = stack.currentItem
             if (page.objectName !== "PageEVCSDevice" && String(page).indexOf("PageEVCSDevice") === -1)
                 return fail("opened " + page)
+            break
+        case 2:
+            // What the page itself shows, not only its settings: the state,
+            // the power and the session the peer serves (0xE3B7, 0xE3B6, 0xE3B8).
+            if (!shownText(page, "Charging") || !shownText(page, "3.68kW") || !shownText(page, "25m 20s"))
+                return
             click(find(page, "settingsButton"))
             break
-        case 2: {
+        case 3: {
             panel = find(page, "sidePanel")
             const row = panel ? find(panel, "networkRow") : null
             if (!panel || panel.state !== "expanded" || panel.busy || !row)
@@ -141,7 +162,7 @@ Item {
             click(row)
             break
         }
-        case 3: {
+        case 4: {
             if (panel.busy)
                 return
             network = panel.currentItem
@@ -157,7 +178,7 @@ Item {
             click(find(network, "scanButton"))
             break
         }
-        case 4: {
+        case 5: {
             if (!written(network.items.network.triggerScan))
                 return
             const add = find(find(network, "scanNetwork0"), "forgetAddButton")
@@ -166,7 +187,7 @@ Item {
             click(add)
             break
         }
-        case 5: {
+        case 6: {
             const store = findText(findObject(network, "settingsChangedCard"), "Store settings")
             if (!store)
                 return
@@ -176,7 +197,7 @@ Item {
             click(store)
             break
         }
-        case 6: {
+        case 7: {
             if (!written(network.items.network.settings))
                 return
             const stored = network.items.network.settings.value
@@ -184,7 +205,7 @@ Item {
                 return fail("stored " + JSON.stringify(stored ? stored[1].map(e => e[1]) : stored))
             break
         }
-        case 7:
+        case 8:
             // Back as Esc goes: out of the Wi-Fi page, the panel, then the
             // station page (which takes its panel with it).
             if ((panel && panel.busy) || stack.busy)
