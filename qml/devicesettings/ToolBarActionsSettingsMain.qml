@@ -81,6 +81,22 @@ RowLayout {
                 + "<br><br>" + lines.join("<br>")
     }
 
+    // A restore the device does not hold in full: what it took and what it
+    // did not, by the names the settings file gives them.
+    function restoreIncompleteText(written, notWritten) {
+        function list(names) {
+            var lines = []
+            for (var i = 0; i < names.length; ++i)
+                lines.push(" - " + messageDialog.escapeHtml(names[i]))
+            return lines.join("<br>")
+        }
+        var text = SettingsManager.errorDescription(3)
+        if (written.length > 0)
+            text += "<br><br>" + qsTr("Written to the device:") + "<br>" + list(written)
+        text += "<br><br>" + qsTr("Not written to the device:") + "<br>" + list(notWritten)
+        return text
+    }
+
     function _message(text, title) {
         messageDialog.title = title === undefined ? "" : title
         messageDialog.text = text
@@ -203,10 +219,19 @@ RowLayout {
         ignoreUnknownSignals: true
 
         function onError(code) {
-            // Also the answer to a mere support check: never shown.
-            if (code === 8)
+            // Also the answer to a mere support check: never shown. A file
+            // that loaded but was not written in full is told by
+            // restoreIncomplete, which comes first.
+            if (code === 8 || code === 3)
                 return
             root._message(qsTr("Error loading file:") + "<br><br>" + SettingsManager.errorDescription(code))
+        }
+        function onRestoreIncomplete(service, written, notWritten) {
+            // Every settings page on the stacks hears it; one message is
+            // shown, by a tool bar on show.
+            if (!root.visible || !SettingsManager.takeRestoreReport())
+                return
+            root._message(root.restoreIncompleteText(written, notWritten))
         }
         function onSettingsFetched(service) {
             root.settingsFetched = true
