@@ -50,6 +50,14 @@ RowLayout {
     readonly property var _trends: trendsManager
     property string _pendingPath: ""
     property bool _savedDuringCall: false
+    // This bar loaded the file being restored: it reports the restore even
+    // when its page is not on show.
+    property bool _restoreStartedHere: false
+
+    function loadFile(file, checkThresholds) {
+        _restoreStartedHere = true
+        SettingsManager.loadSettings(bindPrefix, file, checkThresholds === true)
+    }
 
     function withExtension(path) {
         var text = String(path)
@@ -178,7 +186,7 @@ RowLayout {
         var page = _stack.safePush(list)
         if (page && page.fileSelected)
             page.fileSelected.connect(function (file, pid) {
-                SettingsManager.loadSettings(root.bindPrefix, file, root.checkSettingsThresolds)
+                root.loadFile(file, root.checkSettingsThresolds)
                 root._stack.pop()
             })
     }
@@ -224,19 +232,26 @@ RowLayout {
             // restoreIncomplete, which comes first.
             if (code === 8 || code === 3)
                 return
+            root._restoreStartedHere = false
             root._message(qsTr("Error loading file:") + "<br><br>" + SettingsManager.errorDescription(code))
         }
         function onRestoreIncomplete(service, written, notWritten) {
             // Every settings page on the stacks hears it; one message is
-            // shown, by a tool bar on show.
-            if (!root.visible || !SettingsManager.takeRestoreReport())
+            // shown, by the bar that loaded the file or one on show.
+            const mine = root._restoreStartedHere
+            root._restoreStartedHere = false
+            if (!(mine || root.visible) || !SettingsManager.takeRestoreReport())
                 return
             root._message(root.restoreIncompleteText(written, notWritten))
         }
         function onSettingsFetched(service) {
             root.settingsFetched = true
         }
+        function onSettingsConfirmed(service, filePath) {
+            root._restoreStartedHere = false
+        }
         function onNoChangesFound() {
+            root._restoreStartedHere = false
             root._message(qsTr("No settings differences found in selected file"))
         }
         function onSettingsSaved() {
@@ -426,7 +441,7 @@ RowLayout {
                 if (fileDialogLoader.saving)
                     root.saveChosen(chosen)
                 else
-                    SettingsManager.loadSettings(root.bindPrefix, chosen)
+                    root.loadFile(chosen)
             }
         }
     }

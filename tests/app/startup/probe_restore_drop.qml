@@ -25,6 +25,7 @@ Item {
     property var bar: null
     property int tries: 0
     property bool grabbing: false
+    property bool scrolled: false
     property double stepAt: Date.now()
     // Beside this file, which the script copied into its own folder.
     readonly property string savedFile: decodeURIComponent(String(Qt.resolvedUrl("saved.vozo"))
@@ -33,7 +34,8 @@ Item {
     readonly property var steps: ["the device in the list", "the device page with its settings",
         "the settings in the side panel", "the settings saved", "three settings changed on the device",
         "the tool bar's menu", "the file dialog", "the file's preview", "the file applied",
-        "the message about the restore", "the device back", "the message closed"]
+        "the message about the restore", "the device back", "the message closed",
+        "the settings shown again with the error marks of the values read back"]
     // The rows of the changed settings: the file's value and the value the
     // probe gives the device.
     readonly property var rows: [
@@ -245,6 +247,8 @@ Item {
                 return
             if (open.length !== 1)
                 return fail("more than one message: " + seen())
+            if (!open[0].opened)
+                return
             const text = open[0].text
             const written = text.indexOf("Written to the device:")
             const notWritten = text.indexOf("Not written to the device:")
@@ -257,6 +261,8 @@ Item {
             break
         }
         case 10: {
+            if (openMessages().length !== 1)
+                return fail("the messages changed while the device came back: " + seen())
             if (!page.connected)
                 return
             for (const row of rows) {
@@ -268,13 +274,6 @@ Item {
             const held = rows.map(row => settingsItem(row).value)
             if (held[0] !== rows[0].file || held[1] !== rows[1].file || held[2] !== rows[2].changed)
                 return fail("the device came back with other values: " + seen())
-            if (marked(rows[0]) || marked(rows[1]) || !marked(rows[2])) {
-                if (Date.now() - stepAt > 5000)
-                    fail("the error marks do not follow the values read back: " + seen())
-                return
-            }
-            if (openMessages().length !== 1)
-                return fail("the messages changed while the device came back: " + seen())
             shoot("restore-drop-back")
             break
         }
@@ -285,6 +284,35 @@ Item {
                     click(open[0].standardButton(Dialog.Ok))
                 return
             }
+            break
+        }
+        case 12: {
+            // The side panel closed with the line; the settings button opens
+            // the same settings again.
+            if (panel.state !== "expanded") {
+                if (tries++ % 10 === 0)
+                    click(find(page, "settingsButton"))
+                return
+            }
+            if (panel.busy || !find(panel, "detectionTimeRow"))
+                return
+            if (marked(rows[0]) || marked(rows[1]) || !marked(rows[2])) {
+                if (Date.now() - stepAt > 5000)
+                    fail("the error marks do not follow the values read back: " + seen())
+                return
+            }
+            // The rows in view for the picture, one tick before it is taken.
+            if (shotsDir !== "" && !scrolled) {
+                const first = findObject(panel, rows[1].name)
+                let view = first
+                while (view && view.contentY === undefined)
+                    view = view.parent
+                if (view)
+                    view.contentY = Math.max(0, first.mapToItem(view.contentItem, 0, 0).y - 40)
+                scrolled = true
+                return
+            }
+            shoot("restore-drop-marks")
             log("step done: " + steps[step] + ": " + seen())
             log("DONE")
             done.start()
