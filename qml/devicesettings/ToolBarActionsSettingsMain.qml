@@ -50,6 +50,14 @@ RowLayout {
     readonly property var _trends: trendsManager
     property string _pendingPath: ""
     property bool _savedDuringCall: false
+    // This bar loaded the file being restored: it reports the restore even
+    // when its page is not on show.
+    property bool _restoreStartedHere: false
+
+    function loadFile(file, checkThresholds) {
+        _restoreStartedHere = true
+        SettingsManager.loadSettings(bindPrefix, file, checkThresholds === true)
+    }
 
     function withExtension(path) {
         var text = String(path)
@@ -79,6 +87,22 @@ RowLayout {
             lines.push(" - " + messageDialog.escapeHtml(missing[i]))
         return qsTr("File created for a product running an older firmware version which doesn't support the following settings. Check it before applying the changes.")
                 + "<br><br>" + lines.join("<br>")
+    }
+
+    // A restore the device does not hold in full: what it took and what it
+    // did not, by the names the settings file gives them.
+    function restoreIncompleteText(written, notWritten) {
+        function list(names) {
+            var lines = []
+            for (var i = 0; i < names.length; ++i)
+                lines.push(" - " + messageDialog.escapeHtml(names[i]))
+            return lines.join("<br>")
+        }
+        var text = SettingsManager.errorDescription(3)
+        if (written.length > 0)
+            text += "<br><br>" + qsTr("Written to the device:") + "<br>" + list(written)
+        text += "<br><br>" + qsTr("Not written to the device:") + "<br>" + list(notWritten)
+        return text
     }
 
     function _message(text, title) {
@@ -162,7 +186,7 @@ RowLayout {
         var page = _stack.safePush(list)
         if (page && page.fileSelected)
             page.fileSelected.connect(function (file, pid) {
-                SettingsManager.loadSettings(root.bindPrefix, file, root.checkSettingsThresolds)
+                root.loadFile(file, root.checkSettingsThresolds)
                 root._stack.pop()
             })
     }
@@ -203,15 +227,31 @@ RowLayout {
         ignoreUnknownSignals: true
 
         function onError(code) {
-            // Also the answer to a mere support check: never shown.
-            if (code === 8)
+            // Also the answer to a mere support check: never shown. A file
+            // that loaded but was not written in full is told by
+            // restoreIncomplete, which comes first.
+            if (code === 8 || code === 3)
                 return
+            root._restoreStartedHere = false
             root._message(qsTr("Error loading file:") + "<br><br>" + SettingsManager.errorDescription(code))
+        }
+        function onRestoreIncomplete(service, written, notWritten) {
+            // Every settings page on the stacks hears it; one message is
+            // shown, by the bar that loaded the file or one on show.
+            const mine = root._restoreStartedHere
+            root._restoreStartedHere = false
+            if (!(mine || root.visible) || !SettingsManager.takeRestoreReport())
+                return
+            root._message(root.restoreIncompleteText(written, notWritten))
         }
         function onSettingsFetched(service) {
             root.settingsFetched = true
         }
+        function onSettingsConfirmed(service, filePath) {
+            root._restoreStartedHere = false
+        }
         function onNoChangesFound() {
+            root._restoreStartedHere = false
             root._message(qsTr("No settings differences found in selected file"))
         }
         function onSettingsSaved() {
@@ -401,7 +441,7 @@ RowLayout {
                 if (fileDialogLoader.saving)
                     root.saveChosen(chosen)
                 else
-                    SettingsManager.loadSettings(root.bindPrefix, chosen)
+                    root.loadFile(chosen)
             }
         }
     }

@@ -203,7 +203,7 @@ void SettingsManager::requestSettings(const QString& service)
     // The preview is gone with the discard; a file not yet committed is
     // forgotten with it, so loading it again is a new preview, not a second
     // pass. A written file keeps its record for the read that follows it.
-    if (!mSecondPassDue && !mRefusalCheckDue && !mSettingsFile.isEmpty()) {
+    if (!mReadBack.active() && !mSettingsFile.isEmpty()) {
         mSettingsFile.clear();
         if (mCopyOrigin.isEmpty())
             mServiceName.clear();
@@ -239,8 +239,8 @@ void SettingsManager::requestSettings(const QString& service)
     // A restore's read-back: a setting only the file's capabilities bring in
     // is not on the template's list for the device, and a check made before
     // its write is answered would call it refused.
-    if ((mSecondPassDue || mRefusalCheckDue) && service == mServiceName) {
-        for (const QString& path : std::as_const(mWrittenPaths))
+    if (mReadBack.active() && service == mServiceName) {
+        for (const QString& path : mReadBack.writtenPaths())
             checkItem(serviceItem, path, fetch);
     }
     mCollecting = false;
@@ -309,8 +309,7 @@ void SettingsManager::finishFetch(const QString& service)
 
     if (mServiceName.isEmpty())
         return;
-    if (!mSettingsFile.isEmpty() && mRefusalCheckDue) {
-        mRefusalCheckDue = false;
+    if (!mSettingsFile.isEmpty() && mReadBack.phase() == RestoreReadBack::Phase::RefusalCheck) {
         reportRefusedSettings();
         mServiceName.clear();
         mSettingsFile.clear();
@@ -318,8 +317,8 @@ void SettingsManager::finishFetch(const QString& service)
     }
     // Only a committed file gets its second pass: a file still in preview
     // waits for the user, whoever reads the device meanwhile.
-    if (!mSettingsFile.isEmpty() && mSecondPassDue) {
-        mSecondPassDue = false;
+    if (!mSettingsFile.isEmpty() && mReadBack.phase() == RestoreReadBack::Phase::SecondPass) {
+        mReadBack.endPass();
         const QString written = mServiceName;
         const QString filePath = mSettingsFile;
         loadSettings(written, filePath, false);
@@ -331,10 +330,11 @@ void SettingsManager::finishFetch(const QString& service)
         if (writesAgain) {
             mServiceName = written;
             mSettingsFile = filePath;
-            mRefusalCheckDue = true;
+            mReadBack.startRefusalCheck(mStagedPaths);
             requestSettings(written);
             return;
         }
+        mReadBack.clear();
         // The read-back compared in full: a failed one keeps the service's name.
         if (mServiceName.isEmpty()) {
             emit settingsConfirmed(written, filePath);
@@ -466,9 +466,13 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         return;
     }
     mStagedPaths.clear();
+    mStagedChanges.clear();
     for (const RestoreValues::Entry& entry : values.entries()) {
         if (entry.value.isValid())
             mStagedPaths.append(entry.path);
+        if (entry.value.isValid() && entry.item &&
+            !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
+            mStagedChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
         if (entry.outOfBounds)
             emit settingOutOfBoundaries();
         tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
@@ -497,11 +501,9 @@ void SettingsManager::commitSettings()
 {
     setBusy(true);
     if (mLoader->changeCount() > 0) {
-        mWrittenPaths = mStagedPaths;
         mLoader->commit();
         if (!mServiceName.isEmpty()) {
-            mSecondPassDue = true;
-            mRefusalCheckDue = false;
+            mReadBack.startSecondPass(mStagedPaths, mStagedChanges);
             requestSettings(mServiceName);
         }
     } else {
@@ -515,33 +517,45 @@ void SettingsManager::commitSettings()
 
 void SettingsManager::reportRefusedSettings()
 {
-    KxQItem* serviceItem = mRoot ? mRoot->itemGet(mServiceName) : nullptr;
-    if (!serviceItem)
-        return;
-    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
-    const kx::AppVersion firmware(itemNumber(serviceItem, SettingsFile::firmwareVersionPath));
-    RestoreValues values(itemTypes());
-    if (values.collect(serviceItem, productId, firmware, templateFor(productId), mSettingsFile) !=
-        NoError)
-        return;
-    const QStringList refused = values.differing();
-    if (refused.isEmpty()) {
+    // A device gone from the tree, or one whose file no longer fits it, holds
+    // nothing of the restore that can be shown: still a failure to report.
+    RestoreReadBack::Outcome outcome = mReadBack.deviceGone();
+    if (KxQItem* serviceItem = mRoot ? mRoot->itemGet(mServiceName) : nullptr) {
+        const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
+        const kx::AppVersion firmware(itemNumber(serviceItem, SettingsFile::firmwareVersionPath));
+        RestoreValues values(itemTypes());
+        if (values.collect(serviceItem, productId, firmware, templateFor(productId),
+                           mSettingsFile) == NoError)
+            outcome = mReadBack.compare(values);
+    }
+    // Done before the signals: a page that hears them may start the next read.
+    mReadBack.clear();
+    if (outcome.complete()) {
         emit settingsConfirmed(mServiceName, mSettingsFile);
         return;
     }
-    tcCritical(lcSettings) << "Settings refused by the device:" << refused;
+    tcCritical(lcSettings) << "Settings refused by the device:" << outcome.notWritten;
+    mReportTaken = false;
+    emit restoreIncomplete(mServiceName, outcome.written, outcome.notWritten);
+    mReportTaken = true;
     emit error(RestoreFailed);
+}
+
+bool SettingsManager::takeRestoreReport()
+{
+    const bool first = !mReportTaken;
+    mReportTaken = true;
+    return first;
 }
 
 void SettingsManager::discardSettings()
 {
     mLoader->discard();
     mServiceName.clear();
-    mSecondPassDue = false;
-    mRefusalCheckDue = false;
+    mReadBack.clear();
     mPendingItems.clear();
     mStagedPaths.clear();
-    mWrittenPaths.clear();
+    mStagedChanges.clear();
     setSettingsLoaded(false);
 }
 

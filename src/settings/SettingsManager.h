@@ -2,6 +2,7 @@
 
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "settings/RestoreReadBack.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
@@ -97,6 +98,9 @@ public:
     Q_INVOKABLE QString errorDescription(int error) const;
     // The extended data of the last demo file that carried any.
     Q_INVOKABLE QJsonObject getExtendedData() const;
+    // True once for each restoreIncomplete(): every page that listens hears
+    // the signal, and the first that takes the report shows it.
+    Q_INVOKABLE bool takeRestoreReport();
 
 public slots:
     void onStateChanged(KxQItem::State state);
@@ -111,6 +115,12 @@ signals:
     // A committed file was read back from the device with every value it
     // holds; a value that the device kept otherwise ends in error(RestoreFailed).
     void settingsConfirmed(const QString& service, const QString& filePath);
+    // A committed file that the device does not hold in full after the read
+    // back (refused, or the device lost on the way), by the settings'
+    // display names; error(RestoreFailed) follows for callers that only
+    // count failures.
+    void restoreIncomplete(const QString& service, const QStringList& written,
+                           const QStringList& notWritten);
     void settingsSaved();
     void settingOutOfBoundaries();
     void requestedSettingsChanged();
@@ -140,18 +150,15 @@ private:
     int mRequestedSettings = 0;
     int mFetchedSettings = 0;
     QStringList mPendingItems;
-    // Paths (below the service) of the settings the preview holds, and of
-    // those the last commit wrote: the read that follows a commit waits for
-    // each write's answer, whether or not the fetch lists the setting.
+    // Paths (below the service) of the settings the preview holds, and the
+    // display names by path of those that differ from the device.
     QStringList mStagedPaths;
-    QStringList mWrittenPaths;
+    QHash<QString, QString> mStagedChanges;
     bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;
-    bool mSecondPassDue = false;
-    // The second pass wrote again: the read that follows it shows what the
-    // device refused.
-    bool mRefusalCheckDue = false;
+    RestoreReadBack mReadBack;
+    bool mReportTaken = true;
     QString mCopyOrigin;
     QStringList mCopyDestinations;
     int mCopyPasses = 0;

@@ -130,6 +130,8 @@ TestCase {
     function test_managerMessages_data() {
         return [
             { tag: "no definition", signal: "error", arg: 8, shown: false },
+            // The file loaded: restoreIncomplete tells what was written.
+            { tag: "restore failed", signal: "error", arg: 3, shown: false },
             { tag: "invalid file", signal: "error", arg: 2, shown: true,
                 text: "Error loading file:<br><br>" + SettingsManager.errorDescription(2) },
         ]
@@ -149,6 +151,16 @@ TestCase {
         var bar = makeBar({ disableToolBarSettingsManagerConnections: true })
         SettingsManager.error(2)
         verify(!bar.messageDialog.visible)
+    }
+
+    function test_restoreIncompleteText() {
+        var bar = makeBar({})
+        compare(bar.restoreIncompleteText(["Relay <i>mode</i>"], ["Float", "Tail"]),
+                SettingsManager.errorDescription(3)
+                + "<br><br>Written to the device:<br> - Relay &lt;i&gt;mode&lt;/i&gt;"
+                + "<br><br>Not written to the device:<br> - Float<br> - Tail")
+        compare(bar.restoreIncompleteText([], ["Float"]),
+                SettingsManager.errorDescription(3) + "<br><br>Not written to the device:<br> - Float")
     }
 
     function test_missingSettingsNamesAreText() {

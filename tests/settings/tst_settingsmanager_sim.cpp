@@ -377,6 +377,11 @@ void TstSettingsManagerSim::restoreBringsBackEverySetting()
     sim.setRegisterReadOnly(refusedRegister, true);
 
     sim.clearReceived();
+    QSignalSpy incomplete(&manager, &SettingsManager::restoreIncomplete);
+    // The first page to take the report shows it, and no other.
+    QList<bool> taken;
+    connect(&manager, &SettingsManager::restoreIncomplete, this,
+            [&] { taken << manager.takeRestoreReport() << manager.takeRestoreReport(); });
     manager.loadSettings(uid, path);
     QVERIFY(manager.settingsLoaded());
     manager.commitSettings();
@@ -384,6 +389,28 @@ void TstSettingsManagerSim::restoreBringsBackEverySetting()
     QTRY_VERIFY_WITH_TIMEOUT(!manager.busy(), WaitMs);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::RestoreFailed));
+    // The report names the refused setting alone as not written, and every
+    // other one the restore changed as written, by the template's labels.
+    QCOMPARE(incomplete.count(), 1);
+    QCOMPARE(incomplete.at(0).at(0).toString(), uid);
+    QCOMPARE(taken, (QList<bool>{true, false}));
+    QVERIFY(!manager.takeRestoreReport());
+    const auto labelOf = [&](const QString& setting) {
+        for (const auto& known : settingsTemplate.settings) {
+            if (known->isRegEx ? SettingsFile::pathPattern(known->path).match(setting).hasMatch()
+                               : known->path == setting)
+                return known->label.isEmpty() ? setting : known->label;
+        }
+        return setting;
+    };
+    const QStringList notWritten = incomplete.at(0).at(2).toStringList();
+    QCOMPARE(notWritten, QStringList{labelOf(refused)});
+    const QStringList reported = incomplete.at(0).at(1).toStringList();
+    for (const QString& setting : std::as_const(settings)) {
+        if (labelOf(setting) != labelOf(refused))
+            QVERIFY2(reported.contains(labelOf(setting)), qPrintable(setting));
+    }
+    QVERIFY(!reported.contains(labelOf(refused)));
 
     for (const QString& setting : std::as_const(settings)) {
         if (setting == refused)

@@ -275,6 +275,7 @@ constexpr UnplugName kUnplugNames[] = {
     {VuraviSimulator::UnplugStep::None, "none"},
     {VuraviSimulator::UnplugStep::Ping, "ping"},
     {VuraviSimulator::UnplugStep::Set, "set"},
+    {VuraviSimulator::UnplugStep::SetTaken, "set-taken"},
     {VuraviSimulator::UnplugStep::EnterBoot, "enter-boot"},
     {VuraviSimulator::UnplugStep::Erase, "erase"},
     {VuraviSimulator::UnplugStep::Program, "program"},
@@ -865,9 +866,12 @@ void VuraviSimulator::onSet(const HexRequest& request)
         sendReceptionError();
         return;
     }
-    if (unplugFor(UnplugStep::Set))
-        return;
     const quint16 id = quint16(fromLe(request.bytes.left(2)));
+    // The device takes this write; its answer is lost with the line.
+    if (m_unplugStep == UnplugStep::SetTaken && m_unplugBlock == 0)
+        takeSet(id, request.bytes.mid(3), [](quint8, const QByteArray&) {});
+    if (unplugFor(UnplugStep::Set) || unplugFor(UnplugStep::SetTaken))
+        return;
     if (const int delay = m_writeAnswerDelays.value(id)) {
         QTimer::singleShot(delay, this, [this, request] { answerSet(request); });
         return;
@@ -1711,6 +1715,11 @@ bool VuraviSimulator::unplugFor(UnplugStep step)
         return false;
     if (step == UnplugStep::Program && m_programRequests != m_unplugBlock)
         return false;
+    // The writes before the counted one are taken as usual.
+    if ((step == UnplugStep::Set || step == UnplugStep::SetTaken) && m_unplugBlock > 0) {
+        --m_unplugBlock;
+        return false;
+    }
     qCDebug(lcVuraviSim) << "pulling the line at" << step;
     m_unplugStep = UnplugStep::None;
     unplug();
@@ -1744,8 +1753,10 @@ bool VuraviSimulator::unplugStepFromName(const QString& name, UnplugStep* step, 
     for (const UnplugName& row : kUnplugNames) {
         if (parts.at(0).compare(QLatin1String(row.name), Qt::CaseInsensitive) != 0)
             continue;
-        // Only the program step has a block number, and it needs one.
-        if ((row.step == UnplugStep::Program) != (parts.size() == 2))
+        // The program step needs a block number; the set step may count
+        // writes; no other step takes a number.
+        const bool counted = row.step == UnplugStep::Set || row.step == UnplugStep::SetTaken;
+        if (row.step == UnplugStep::Program ? parts.size() != 2 : parts.size() == 2 && !counted)
             return false;
         int n = 0;
         if (parts.size() == 2) {
@@ -1765,8 +1776,10 @@ QStringList VuraviSimulator::unplugStepNames()
 {
     QStringList names;
     for (const UnplugName& row : kUnplugNames)
-        names << (row.step == UnplugStep::Program ? QStringLiteral("program:N")
-                                                  : QString::fromLatin1(row.name));
+        names << (row.step == UnplugStep::Program    ? QStringLiteral("program:N")
+                  : row.step == UnplugStep::Set      ? QStringLiteral("set[:N]")
+                  : row.step == UnplugStep::SetTaken ? QStringLiteral("set-taken[:N]")
+                                                     : QString::fromLatin1(row.name));
     return names;
 }
 

@@ -20,6 +20,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QTextStream>
+#include <QtCore/QTimer>
 
 #include <memory>
 
@@ -114,10 +115,18 @@ int main(int argc, char* argv[])
     const QCommandLineOption unplugOpt(
         QStringLiteral("unplug-at"),
         QStringLiteral("Close the line when the request of this step arrives: %1 (program:N is "
-                       "the N-th program request from 0 after the erase; verify the first ping "
-                       "after a restart out of the boot loader).")
+                       "the N-th program request from 0 after the erase; set:N the N-th register "
+                       "write from 0, set-taken:N the same write stored first; verify the first "
+                       "ping after a restart out of the boot "
+                       "loader).")
             .arg(VuraviSimulator::unplugStepNames().join(QLatin1String(", "))),
         QStringLiteral("step"));
+    const QCommandLineOption replugOpt(
+        QStringLiteral("replug-after"),
+        QStringLiteral("When the line closes (--unplug-at), open it again after <ms> on the same "
+                       "--link, with the registers as they were: a cable pulled and plugged "
+                       "back. Default: the simulator ends."),
+        QStringLiteral("ms"));
     const QCommandLineOption paceOpt(
         QStringLiteral("pace"),
         QStringLiteral("Bytes take the time of the wire at the device's rate (10 bits each)."));
@@ -158,12 +167,12 @@ int main(int argc, char* argv[])
         QStringLiteral("set"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
-    parser.addOptions({registersOpt, dictionaryOpt,    linkOpt,         deviceOpt,
-                       faultOpt,     faultCountOpt,    intervalOpt,     productOpt,
-                       bootOpt,      bootVersionOpt,   newFirmwareOpt,  nonceOpt,
-                       unplugOpt,    paceOpt,          xupOpt,          controlOpt,
-                       writeLogOpt,  verboseOpt,       settingsLockOpt, auxInputOpt,
-                       trendsOpt,    asyncIntervalOpt, quietOpt,        answerDelayOpt});
+    parser.addOptions(
+        {registersOpt,   dictionaryOpt,    linkOpt,    deviceOpt,       faultOpt,
+         faultCountOpt,  intervalOpt,      productOpt, bootOpt,         bootVersionOpt,
+         newFirmwareOpt, nonceOpt,         unplugOpt,  paceOpt,         xupOpt,
+         controlOpt,     writeLogOpt,      verboseOpt, settingsLockOpt, auxInputOpt,
+         trendsOpt,      asyncIntervalOpt, quietOpt,   answerDelayOpt,  replugOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -398,9 +407,30 @@ int main(int argc, char* argv[])
         out() << (mode == VuraviSimulator::Mode::BootLoader ? "   boot loader" : "   application")
               << Qt::endl;
     });
-    QObject::connect(&sim, &VuraviSimulator::unplugged, &app, [] {
+    int replugMs = -1;
+    if (parser.isSet(replugOpt)) {
+        bool ok = false;
+        replugMs = parser.value(replugOpt).toInt(&ok);
+        if (!ok || replugMs < 0 || !parser.isSet(linkOpt)) {
+            err << "vuravisim: --replug-after takes a time in ms and needs --link" << Qt::endl;
+            return 2;
+        }
+    }
+    QObject::connect(&sim, &VuraviSimulator::unplugged, &app, [&] {
         out() << "   line closed" << Qt::endl;
-        QCoreApplication::quit();
+        if (replugMs < 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        // Later than the closing's own handling: openPty() closes the line too.
+        QTimer::singleShot(replugMs, &app, [&] {
+            if (!sim.openPty() || !sim.setLinkPath(parser.value(linkOpt))) {
+                err << "vuravisim: " << sim.errorString() << Qt::endl;
+                QCoreApplication::exit(1);
+                return;
+            }
+            out() << "   line open again on " << sim.portPath() << Qt::endl;
+        });
     });
     // Speed changes are worth a line even without -v: a person watching the
     // program negotiate wants to see them.

@@ -1668,8 +1668,14 @@ void TestVuraviSim::unplugAt_data()
     const QByteArray erase = frame(2, bytes({0x00, 0x00}));
     const QByteArray blocks = program(0, bytes({1})) + program(2, bytes({2}));
     QTest::newRow("ping") << QStringLiteral("ping") << QByteArray() << kPing;
-    QTest::newRow("set") << QStringLiteral("set") << kPing + frame(7, reg(0xEDF0, 0))
-                         << frame(8, reg(0xEDF0, 0, bytes({0x90, 0x01})));
+    const QByteArray set = frame(8, reg(0xEDF0, 0, bytes({0x90, 0x01})));
+    QTest::newRow("set") << QStringLiteral("set") << kPing + frame(7, reg(0xEDF0, 0)) << set;
+    // The writes before the counted one are answered; the taken one is
+    // stored, and only its answer is lost.
+    QTest::newRow("second set") << QStringLiteral("set:1") << set
+                                << frame(8, reg(0xEDF0, 0, bytes({0x91, 0x01})));
+    QTest::newRow("second set taken")
+        << QStringLiteral("set-taken:1") << set << frame(8, reg(0xEDF0, 0, bytes({0x91, 0x01})));
     QTest::newRow("enter boot") << QStringLiteral("enter-boot") << kPing << enter;
     QTest::newRow("erase") << QStringLiteral("erase") << enter + kPing << erase;
     QTest::newRow("program block 2")
@@ -1699,6 +1705,11 @@ void TestVuraviSim::unplugAt()
     QTRY_VERIFY_WITH_TIMEOUT(!port.pull(), 1000);
     QVERIFY(!port.buffer.contains('\n'));
     QCOMPARE(sim->unplugStep(), VuraviSimulator::UnplugStep::None);
+    // The counted rows: the first write stored, the second only when taken.
+    if (step.startsWith(QLatin1String("set")) && step.contains(QLatin1Char(':')))
+        QCOMPARE(sim->registerValue(0xEDF0), step.startsWith(QLatin1String("set-taken"))
+                                                 ? bytes({0x91, 0x01})
+                                                 : bytes({0x90, 0x01}));
 }
 
 void TestVuraviSim::pacing()

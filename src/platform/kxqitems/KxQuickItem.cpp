@@ -22,6 +22,7 @@ void KxQuickItem::setUid(const QString& uid)
     m_resolver.reset();
     m_uid = uid;
     setWriteFailed(false);
+    m_writingValue = QVariant();
     if (!uid.isEmpty()) {
         m_resolver = std::make_unique<KxQItemResolver>(KxQItems::getRoot(), uid, true);
         connect(m_resolver.get(), &KxQItemResolver::resolved, this, &KxQuickItem::bindItem);
@@ -49,6 +50,7 @@ void KxQuickItem::bindItem(KxQItem* item)
     onItemBound(item);
     // Being shown is what makes a value worth fetching.
     item->getValue();
+    checkWriteTaken();
     announceAll();
 }
 
@@ -88,12 +90,46 @@ void KxQuickItem::announceAll()
 void KxQuickItem::onItemStateChanged()
 {
     const KxQItem::State state = m_item ? m_item->state() : KxQItem::Idle;
-    if (state == KxQItem::Storing)
+    if (state == KxQItem::Preview) {
+        m_stagedValue = m_item->getLocalValue();
+    } else if (m_lastState == KxQItem::Preview) {
+        // A commit takes the item out of the preview and writes it at once;
+        // anything later is no longer that commit.
+        m_leftPreview = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_leftPreview = false; }, Qt::QueuedConnection);
+    }
+    if (state == KxQItem::Storing) {
+        if (!m_ownWrite)
+            m_writingValue = m_leftPreview ? m_stagedValue : QVariant();
+        m_ownWrite = false;
+        m_leftPreview = false;
         setWriteFailed(false);
-    else if (m_lastState == KxQItem::Storing && state != KxQItem::Synchronized)
+    } else if (m_lastState == KxQItem::Storing && state != KxQItem::Synchronized) {
         setWriteFailed(true);
+    }
     m_lastState = state;
+    checkWriteTaken();
     emit stateChanged();
+}
+
+void KxQuickItem::checkWriteTaken()
+{
+    if (!m_writeFailed || !m_item || m_item->state() != KxQItem::Synchronized ||
+        !m_writingValue.isValid())
+        return;
+    const QVariant held = m_item->getLocalValue();
+    const auto isNumber = [](const QVariant& v) {
+        const int type = v.metaType().id();
+        return v.canConvert<double>() && type != QMetaType::QString &&
+               type != QMetaType::QByteArray;
+    };
+    // A file's numbers come as doubles, the device's as integers.
+    const bool same = isNumber(held) && isNumber(m_writingValue)
+                          ? held.toDouble() == m_writingValue.toDouble()
+                          : held == m_writingValue;
+    if (same)
+        setWriteFailed(false);
 }
 
 void KxQuickItem::setWriteFailed(bool failed)
@@ -106,6 +142,9 @@ void KxQuickItem::setWriteFailed(bool failed)
 
 void KxQuickItem::onItemValueChanged()
 {
+    if (m_item && m_item->state() == KxQItem::Preview)
+        m_stagedValue = m_item->getLocalValue();
+    checkWriteTaken();
     emit valueChanged();
     // A text formatted here follows the value; the item's own text announces
     // itself through onItemTextChanged().
@@ -184,7 +223,11 @@ QVariant KxQuickItem::value() const
 void KxQuickItem::setValue(const QVariant& value)
 {
     if (m_item) {
-        m_item->setValue(convertFromDisplay(value));
+        m_writingValue = convertFromDisplay(value);
+        m_ownWrite = true;
+        m_item->setValue(m_writingValue);
+        // A write that never started storing is no write of this object's.
+        m_ownWrite = false;
         return;
     }
     if (!m_uid.isEmpty())

@@ -88,7 +88,8 @@ public:
     // gone, also when its item leaves the tree); false again when the next
     // write starts storing or the uid changes. A refused write can still end synchronized on the
     // device's own value after its read-back: the flag stays, so rows can tell that the value they
-    // show is not the one the user asked for.
+    // show is not the one the user asked for. A read-back that shows the very value written (its
+    // answer was lost with the line, the device had taken it) clears the flag.
     bool writeFailed() const { return m_writeFailed; }
 
     QString unit() const { return m_unit; }
@@ -149,6 +150,8 @@ private:
     void onItemValueChanged();
     void onItemStateChanged();
     void setWriteFailed(bool failed);
+    // Clears a failure when the item now holds what was being written.
+    void checkWriteTaken();
     void onItemTextChanged();
     void onItemPropertyChanged(const QByteArray& name);
     void announceAll();
@@ -166,4 +169,11 @@ private:
     int m_decimals = -1;
     KxQItem::State m_lastState = KxQItem::Idle;
     bool m_writeFailed = false;
+    // The value of the last write that started storing, when known: this
+    // object's own write, or a value a loader staged and then committed (it
+    // leaves the preview and writes in one go).
+    QVariant m_writingValue;
+    QVariant m_stagedValue;
+    bool m_ownWrite = false;
+    bool m_leftPreview = false;
 };

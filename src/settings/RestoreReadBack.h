@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class RestoreValues;
+
+// The read-back of a committed settings file: which settings the commit
+// wrote, which pass of the restore the next completed read of the device
+// serves (the second pass, or the check of what the device refused), and,
+// once the device was read back, which of the file's settings it holds and
+// which it does not. A read that ends because the device is gone ends the
+// same way: every setting it does not show holding was not written.
+class RestoreReadBack
+{
+public:
+    enum class Phase {
+        Idle,
+        // The read after the first commit: the file is applied once more.
+        SecondPass,
+        // The read after a second pass that wrote again: what the device
+        // still keeps of its own was refused.
+        RefusalCheck,
+    };
+
+    // What the device holds of a file after its restore, by display name.
+    struct Outcome
+    {
+        QStringList written;    // written by the restore and read back as the file has it
+        QStringList notWritten; // the device holds another value, or none
+        bool complete() const { return notWritten.isEmpty(); }
+    };
+
+    // The first commit of `staged` (every path the preview holds a value for;
+    // `changed` the display names by path of those that differed from the
+    // device): the read that follows waits for each write's answer, whether
+    // or not the fetch lists the setting.
+    void startSecondPass(const QStringList& staged, const QHash<QString, QString>& changed);
+    // The read after the first commit came: its pass runs now, and no read
+    // before the next start serves the restore.
+    void endPass() { mPhase = Phase::Idle; }
+    // The second pass wrote again with `staged`; the read that follows decides.
+    void startRefusalCheck(const QStringList& staged);
+    void clear();
+
+    Phase phase() const { return mPhase; }
+    bool active() const { return mPhase != Phase::Idle; }
+    // The paths a read of the device waits for, besides the template's.
+    const QStringList& writtenPaths() const { return mWrittenPaths; }
+
+    // The device's items against the file's values, collected again after
+    // the read. A setting the first commit did not change counts as neither.
+    Outcome compare(const RestoreValues& values) const;
+    // The device is gone before it could be read back: nothing it was sent
+    // is known to be there.
+    Outcome deviceGone() const;
+
+private:
+    Phase mPhase = Phase::Idle;
+    QStringList mWrittenPaths;
+    // Display names by path, of the settings the first commit changed.
+    QHash<QString, QString> mChanged;
+};
