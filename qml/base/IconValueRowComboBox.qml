@@ -150,7 +150,11 @@ Item {
             return root.getIndex()
         }
 
-        onModelChanged: root.calculateWidth()
+        // The options' QT_TR_NOOP() texts, in the current language.
+        onModelChanged: {
+            Translations.followTexts(model, ["text"])
+            root.calculateWidth()
+        }
 
         Component.onCompleted: {
             if (background && "outlineColor" in background) {
@@ -168,6 +172,7 @@ Item {
                                     _comboBox.width - 32 - _comboBox.modelWidth
                                     - _comboBox.indicator.width)
                 })
+            Translations.followTexts(model, ["text"])
             completed = true
             root.calculateWidth()
         }
