@@ -208,6 +208,16 @@ Item {
             }
         }
 
+        // The options were just translated: the width starts over from
+        // the new texts.
+        Connections {
+            target: Translations
+            function onLanguageChanged() {
+                _comboBox.modelWidth = 0
+                root.calculateWidth()
+            }
+        }
+
         Connections {
             target: _comboBox.popup
             function onClosed() {

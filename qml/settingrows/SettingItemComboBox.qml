@@ -73,6 +73,14 @@ SettingItem {
         font: comboBox.font
     }
 
+    // The options were just translated: the box fits the new texts.
+    Connections {
+        target: Translations
+        function onLanguageChanged() {
+            comboBox.widestText = root._widestText()
+        }
+    }
+
     ComboBox {
         id: comboBox
 
