@@ -79,8 +79,8 @@ SettingsPage {
             name: qsTr("Function")
             item: root._settings ? root._settings.deviceFunction : null
             values: ListModel {
-                ListElement { text: qsTr("Charger"); value: 0 }
-                ListElement { text: qsTr("Power supply"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Charger"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Power supply"); value: 1 }
             }
         }
         SmartChargerOnOffRow {

@@ -41,10 +41,10 @@ SettingsPage {
                        : root.mode === 8 ? qsTr("Charging: relay is closed when the charger is charging and the voltage is between the limits specified by low and high voltage")
                        : ""
             values: ListModel {
-                ListElement { text: qsTr("Alarm"); value: 0 }
-                ListElement { text: qsTr("Manual control"); value: 2 }
-                ListElement { text: qsTr("Always open"); value: 3 }
-                ListElement { text: qsTr("Charging"); value: 8 }
+                ListElement { text: QT_TR_NOOP("Alarm"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Manual control"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Always open"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Charging"); value: 8 }
             }
         }
         SettingItemTimer {
@@ -76,8 +76,8 @@ SettingsPage {
             enabled: root.isManualMode
             dialogDescription: qsTr("Select the state for the relay.")
             values: ListModel {
-                ListElement { text: qsTr("Open"); value: 0 }
-                ListElement { text: qsTr("Closed"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Open"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Closed"); value: 1 }
             }
         }
     }

@@ -57,11 +57,11 @@ SettingsPage {
                                          * _number(_battery ? _battery.chargeCurrentLimit : null)
     readonly property real _maxCurrent: _live && _live.highCurrent.valid ? Number(_live.highCurrent.value) : NaN
 
-    // The rows' choice lists stand here, in the page's translation context: a
-    // list element's text takes qsTr() only.
+    // The rows' choice lists stand here, in the page's translation context,
+    // where the rows showing them translate their QT_TR_NOOP() texts.
     readonly property ListModel reconditionStopChoices: ListModel {
-        ListElement { text: qsTr("Automatic, on voltage"); value: 1 }
-        ListElement { text: qsTr("Fixed time"); value: 0 }
+        ListElement { text: QT_TR_NOOP("Automatic, on voltage"); value: 1 }
+        ListElement { text: QT_TR_NOOP("Fixed time"); value: 0 }
     }
 
     function _number(item) {
@@ -141,11 +141,11 @@ SettingsPage {
             batteryVoltageFactor: root.hasVoltageFactor ? root.batteryVoltageFactor : 1
             productPresetsSelectable: true
             productPresets: ListModel {
-                ListElement { name: qsTr("Normal"); value: 0 }
-                ListElement { name: qsTr("Normal + recondition"); value: 1 }
-                ListElement { name: qsTr("High"); value: 2 }
-                ListElement { name: qsTr("High + recondition"); value: 3 }
-                ListElement { name: qsTr("Li-ion"); value: 4 }
+                ListElement { name: QT_TR_NOOP("Normal"); value: 0 }
+                ListElement { name: QT_TR_NOOP("Normal + recondition"); value: 1 }
+                ListElement { name: QT_TR_NOOP("High"); value: 2 }
+                ListElement { name: QT_TR_NOOP("High + recondition"); value: 3 }
+                ListElement { name: QT_TR_NOOP("Li-ion"); value: 4 }
             }
             factoryDefaultValue: -1
             autoEqualizationIsOnOff: true
@@ -288,14 +288,14 @@ SettingsPage {
             dialogDescription: qsTr("When the charger is configured in a DA.Raruz network where more chargers are detected, this setting will be overridden and the voltage method will be used.")
             values: ListModel {
                 ListElement {
-                    text: qsTr("Voltage")
+                    text: QT_TR_NOOP("Voltage")
                     value: 0
-                    description: qsTr("Re-bulk is triggered when the battery voltage drops below the configured re-bulk voltage for one minute.<br>Re-bulk current is ignored when this method is selected.")
+                    description: QT_TR_NOOP("Re-bulk is triggered when the battery voltage drops below the configured re-bulk voltage for one minute.<br>Re-bulk current is ignored when this method is selected.")
                 }
                 ListElement {
-                    text: qsTr("Constant current")
+                    text: QT_TR_NOOP("Constant current")
                     value: 1
-                    description: qsTr("Re-bulk is triggered when max current is delivered for four seconds or when in float/storage the configured re-bulk current is exceeded for four seconds.<br> Re-bulk voltage is ignored when this method is selected.")
+                    description: QT_TR_NOOP("Re-bulk is triggered when max current is delivered for four seconds or when in float/storage the configured re-bulk current is exceeded for four seconds.<br> Re-bulk voltage is ignored when this method is selected.")
                 }
             }
         }
@@ -366,14 +366,14 @@ SettingsPage {
             buttonText: root._number(item) === 1 ? qsTr("Adaptive") : qsTr("Fixed")
             values: ListModel {
                 ListElement {
-                    text: qsTr("Adaptive absorption")
+                    text: QT_TR_NOOP("Adaptive absorption")
                     value: 1
-                    description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged. In any case, the minimum absorption charge duration is 30 minutes.")
+                    description: QT_TR_NOOP("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged. In any case, the minimum absorption charge duration is 30 minutes.")
                 }
                 ListElement {
-                    text: qsTr("Fixed absorption")
+                    text: QT_TR_NOOP("Fixed absorption")
                     value: 0
-                    description: qsTr("The same length of absorption is applied every cycle by using the absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow discharges. See your battery manufacturer for recommended settings.")
+                    description: QT_TR_NOOP("The same length of absorption is applied every cycle by using the absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow discharges. See your battery manufacturer for recommended settings.")
                 }
             }
 

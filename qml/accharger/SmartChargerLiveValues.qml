@@ -144,8 +144,8 @@ ColumnLayout {
             source: "qrc:/theme/ic_relay.svg"
             visible: root._live !== null && root._live.relayState.isSynchronized && root.manualRelay
             values: ListModel {
-                ListElement { text: qsTr("Open"); value: 0 }
-                ListElement { text: qsTr("Closed"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Open"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Closed"); value: 1 }
             }
             item: root._live ? root._live.relayState : null
             function commitValue(val) {

@@ -286,8 +286,8 @@ SettingsPage {
             value: TemperatureUnitConverter.getTemperatureUnit()
         }
         values: ListModel {
-            ListElement { text: qsTr("Celsius (°C)"); value: 0 }
-            ListElement { text: qsTr("Fahrenheit (°F)"); value: 1 }
+            ListElement { text: QT_TR_NOOP("Celsius (°C)"); value: 0 }
+            ListElement { text: QT_TR_NOOP("Fahrenheit (°F)"); value: 1 }
         }
 
         // The store first: the trends follow the unit it holds.
@@ -310,9 +310,9 @@ SettingsPage {
             value: root.appSettings ? root.appSettings.themeMode : VStyle.themeMode
         }
         values: ListModel {
-            ListElement { text: qsTr("Auto"); value: 0 }
-            ListElement { text: qsTr("Light"); value: 1 }
-            ListElement { text: qsTr("Dark"); value: 2 }
+            ListElement { text: QT_TR_NOOP("Auto"); value: 0 }
+            ListElement { text: QT_TR_NOOP("Light"); value: 1 }
+            ListElement { text: QT_TR_NOOP("Dark"); value: 2 }
         }
 
         function setValueConversion(mode) {

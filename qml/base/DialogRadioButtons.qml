@@ -63,6 +63,9 @@ VDialog {
             Layout.fillHeight: true
             clip: true
             currentIndex: -1
+            // The options' QT_TR_NOOP() texts, in the current language.
+            onModelChanged: Translations.followTexts(model, ["text", "description"])
+            Component.onCompleted: Translations.followTexts(model, ["text", "description"])
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
             }
@@ -88,7 +91,7 @@ VDialog {
                     objectName: "radioButton" + optionDelegate.index
                     visible: !optionDelegate.hide
                     text: optionDelegate.element && optionDelegate.element.text !== undefined
-                          ? optionDelegate.element.text : ""
+                          ? optionDelegate.element.text + Translations.translationEvent : ""
                     Material.accent: VStyle.tamseloColor
                     Layout.fillWidth: true
                     Layout.leftMargin: 8
@@ -106,7 +109,7 @@ VDialog {
                     objectName: "optionDescription" + optionDelegate.index
                     visible: !optionDelegate.hide
                     text: optionDelegate.element && optionDelegate.element.description !== undefined
-                          ? optionDelegate.element.description : ""
+                          ? optionDelegate.element.description + Translations.translationEvent : ""
                     Layout.fillWidth: true
                     Layout.leftMargin: 44
                     Layout.rightMargin: 24

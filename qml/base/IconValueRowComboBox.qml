@@ -150,7 +150,11 @@ Item {
             return root.getIndex()
         }
 
-        onModelChanged: root.calculateWidth()
+        // The options' QT_TR_NOOP() texts, in the current language.
+        onModelChanged: {
+            Translations.followTexts(model, ["text"])
+            root.calculateWidth()
+        }
 
         Component.onCompleted: {
             if (background && "outlineColor" in background) {
@@ -168,6 +172,7 @@ Item {
                                     _comboBox.width - 32 - _comboBox.modelWidth
                                     - _comboBox.indicator.width)
                 })
+            Translations.followTexts(model, ["text"])
             completed = true
             root.calculateWidth()
         }
@@ -199,6 +204,16 @@ Item {
             target: _comboBox.model && _comboBox.model.count !== undefined ? _comboBox.model : null
             ignoreUnknownSignals: true
             function onCountChanged() {
+                root.calculateWidth()
+            }
+        }
+
+        // The options were just translated: the width starts over from
+        // the new texts.
+        Connections {
+            target: Translations
+            function onLanguageChanged() {
+                _comboBox.modelWidth = 0
                 root.calculateWidth()
             }
         }

@@ -96,10 +96,10 @@ SettingsPage {
             locked: false
             ignoreSameValueAndSend: true
             values: ListModel {
-                ListElement { text: qsTr("Starter battery"); value: 0 }
-                ListElement { text: qsTr("Mid point"); value: 1 }
-                ListElement { text: qsTr("Temperature"); value: 2 }
-                ListElement { text: qsTr("None"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Starter battery"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Mid point"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Temperature"); value: 2 }
+                ListElement { text: QT_TR_NOOP("None"); value: 3 }
             }
             // "None" is offered every time the dialog opens.
             dialog.onAboutToShow: auxInputRow.currentIndex = 3

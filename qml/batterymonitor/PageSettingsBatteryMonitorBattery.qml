@@ -60,14 +60,14 @@ SettingsPage {
             dialogDescription: qsTr("Select which side of the shunt the batteries are connected to.<br>This configuration will be used to perform the proper calculations based on the direction of the current flow.")
             values: ListModel {
                 ListElement {
-                    text: qsTr("Normal")
+                    text: QT_TR_NOOP("Normal")
                     value: 0
-                    description: qsTr("The batteries are connected to the battery terminal of the shunt.")
+                    description: QT_TR_NOOP("The batteries are connected to the battery terminal of the shunt.")
                 }
                 ListElement {
-                    text: qsTr("Reversed")
+                    text: QT_TR_NOOP("Reversed")
                     value: 1
-                    description: qsTr("The batteries are connected to the load terminal of the shunt.")
+                    description: QT_TR_NOOP("The batteries are connected to the load terminal of the shunt.")
                 }
             }
         }
@@ -167,19 +167,19 @@ SettingsPage {
             enabled: visible
             values: ListModel {
                 ListElement {
-                    text: qsTr("Keep SOC")
+                    text: QT_TR_NOOP("Keep SOC")
                     value: 2
-                    description: qsTr("State of charge keeps last known value. This is the default option.")
+                    description: QT_TR_NOOP("State of charge keeps last known value. This is the default option.")
                 }
                 ListElement {
-                    text: qsTr("Clear")
+                    text: QT_TR_NOOP("Clear")
                     value: 0
-                    description: qsTr("State of charge will be unknown until the the synchronization levels are reached.")
+                    description: QT_TR_NOOP("State of charge will be unknown until the the synchronization levels are reached.")
                 }
                 ListElement {
-                    text: qsTr("Set to 100%")
+                    text: QT_TR_NOOP("Set to 100%")
                     value: 1
-                    description: qsTr("State of charge is set to 100%")
+                    description: QT_TR_NOOP("State of charge is set to 100%")
                 }
             }
         }

@@ -40,11 +40,11 @@ SettingsPage {
             item: root._display ? root._display.displayStandbyTimeout : null
             visible: root.isZCM812
             values: ListModel {
-                ListElement { text: qsTr("Always on"); value: 0 }
-                ListElement { text: qsTr("5 sec"); value: 5 }
-                ListElement { text: qsTr("30 sec"); value: 30 }
-                ListElement { text: qsTr("60 sec"); value: 60 }
-                ListElement { text: qsTr("300 sec"); value: 300 }
+                ListElement { text: QT_TR_NOOP("Always on"); value: 0 }
+                ListElement { text: QT_TR_NOOP("5 sec"); value: 5 }
+                ListElement { text: QT_TR_NOOP("30 sec"); value: 30 }
+                ListElement { text: QT_TR_NOOP("60 sec"); value: 60 }
+                ListElement { text: QT_TR_NOOP("300 sec"); value: 300 }
             }
         }
         SettingItemSlider {

@@ -48,8 +48,8 @@ SettingsPage {
             item: root._misc ? root._misc.monitorMode : null
             buttonMinWidth: 180
             values: ListModel {
-                ListElement { text: qsTr("Battery Monitor"); value: 0 }
-                ListElement { text: qsTr("DC Energy Meter"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Battery Monitor"); value: 0 }
+                ListElement { text: QT_TR_NOOP("DC Energy Meter"); value: 1 }
             }
             function getValueConversion(val) {
                 return val === undefined || val === null ? val : (Number(val) === 0 ? 0 : 1)
@@ -72,23 +72,23 @@ SettingsPage {
             buttonMinWidth: 180
             dialogDescription: qsTr("The here selected type will be visible on the NQ device as well as the QPN Portal")
             values: ListModel {
-                ListElement { text: qsTr("Solar Charger"); value: -9 }
-                ListElement { text: qsTr("Wind Charger"); value: -8 }
-                ListElement { text: qsTr("Shaft Generator"); value: -7 }
-                ListElement { text: qsTr("Alternator"); value: -6 }
-                ListElement { text: qsTr("Fuel Cell"); value: -5 }
-                ListElement { text: qsTr("Water Generator"); value: -4 }
-                ListElement { text: qsTr("DC/DC Charger"); value: -3 }
-                ListElement { text: qsTr("AC Charger"); value: -2 }
-                ListElement { text: qsTr("Generic Source"); value: -1 }
-                ListElement { text: qsTr("Generic Load"); value: 1 }
-                ListElement { text: qsTr("Electric Drive"); value: 2 }
-                ListElement { text: qsTr("Fridge"); value: 3 }
-                ListElement { text: qsTr("Water Pump"); value: 4 }
-                ListElement { text: qsTr("Bilge Pump"); value: 5 }
-                ListElement { text: qsTr("DC System"); value: 6 }
-                ListElement { text: qsTr("Inverter"); value: 7 }
-                ListElement { text: qsTr("Water Heater"); value: 8 }
+                ListElement { text: QT_TR_NOOP("Solar Charger"); value: -9 }
+                ListElement { text: QT_TR_NOOP("Wind Charger"); value: -8 }
+                ListElement { text: QT_TR_NOOP("Shaft Generator"); value: -7 }
+                ListElement { text: QT_TR_NOOP("Alternator"); value: -6 }
+                ListElement { text: QT_TR_NOOP("Fuel Cell"); value: -5 }
+                ListElement { text: QT_TR_NOOP("Water Generator"); value: -4 }
+                ListElement { text: QT_TR_NOOP("DC/DC Charger"); value: -3 }
+                ListElement { text: QT_TR_NOOP("AC Charger"); value: -2 }
+                ListElement { text: QT_TR_NOOP("Generic Source"); value: -1 }
+                ListElement { text: QT_TR_NOOP("Generic Load"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Electric Drive"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Fridge"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Water Pump"); value: 4 }
+                ListElement { text: QT_TR_NOOP("Bilge Pump"); value: 5 }
+                ListElement { text: QT_TR_NOOP("DC System"); value: 6 }
+                ListElement { text: QT_TR_NOOP("Inverter"); value: 7 }
+                ListElement { text: QT_TR_NOOP("Water Heater"); value: 8 }
             }
             function onAcceptedAction() {
                 if (currentIndex < 0)
@@ -141,9 +141,9 @@ SettingsPage {
             enabled: visible
             buttonMinWidth: 160
             values: ListModel {
-                ListElement { text: qsTr("Starter battery"); value: 0 }
-                ListElement { text: qsTr("Temperature"); value: 2 }
-                ListElement { text: qsTr("None"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Starter battery"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Temperature"); value: 2 }
+                ListElement { text: QT_TR_NOOP("None"); value: 3 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -155,10 +155,10 @@ SettingsPage {
             enabled: visible
             buttonMinWidth: 160
             values: ListModel {
-                ListElement { text: qsTr("Starter battery"); value: 0 }
-                ListElement { text: qsTr("Mid point"); value: 1 }
-                ListElement { text: qsTr("Temperature"); value: 2 }
-                ListElement { text: qsTr("None"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Starter battery"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Mid point"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Temperature"); value: 2 }
+                ListElement { text: QT_TR_NOOP("None"); value: 3 }
             }
             // With trends stored on the device a new input mode asks first.
             function onAcceptedAction() {
@@ -180,8 +180,8 @@ SettingsPage {
                      && root._valid(root.items.display_settings.displayShowTemperature)
             enabled: visible
             values: ListModel {
-                ListElement { text: qsTr("Celsius"); value: 0 }
-                ListElement { text: qsTr("Fahrenheit"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Celsius"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Fahrenheit"); value: 1 }
             }
         }
         // Percent of capacity per degree: per degree Fahrenheit in that unit.

@@ -57,8 +57,8 @@ SettingsPage {
             enabled: visible
             buttonMinWidth: 190
             values: ListModel {
-                ListElement { text: qsTr("Default"); value: 0 }
-                ListElement { text: qsTr("Remote"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Default"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Remote"); value: 2 }
             }
         }
         SettingItemSwitch {
@@ -90,8 +90,8 @@ SettingsPage {
             buttonMinWidth: 120
             dialogDescription: qsTr("Select the state for the relay.")
             values: ListModel {
-                ListElement { text: qsTr("Open"); value: 0 }
-                ListElement { text: qsTr("Closed"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Open"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Closed"); value: 1 }
             }
         }
     }
@@ -246,15 +246,15 @@ SettingsPage {
 
     ListModel {
         id: monitorModes
-        ListElement { text: qsTr("Default"); value: 0 }
-        ListElement { text: qsTr("Charger mode"); value: 1 }
-        ListElement { text: qsTr("Manual control"); value: 2 }
+        ListElement { text: QT_TR_NOOP("Default"); value: 0 }
+        ListElement { text: QT_TR_NOOP("Charger mode"); value: 1 }
+        ListElement { text: QT_TR_NOOP("Manual control"); value: 2 }
     }
     ListModel {
         id: monitorModesWithOpen
-        ListElement { text: qsTr("Default"); value: 0 }
-        ListElement { text: qsTr("Charger mode"); value: 1 }
-        ListElement { text: qsTr("Manual control"); value: 2 }
-        ListElement { text: qsTr("Always open"); value: 3 }
+        ListElement { text: QT_TR_NOOP("Default"); value: 0 }
+        ListElement { text: QT_TR_NOOP("Charger mode"); value: 1 }
+        ListElement { text: QT_TR_NOOP("Manual control"); value: 2 }
+        ListElement { text: QT_TR_NOOP("Always open"); value: 3 }
     }
 }

@@ -53,9 +53,9 @@ SettingsPage {
             checkValidValue: false
             ignoreSameValueAndSend: true
             values: ListModel {
-                ListElement { text: qsTr("Serial"); value: 0 }
-                ListElement { text: qsTr("Serial + version"); value: 1 }
-                ListElement { text: qsTr("Default"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Serial"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Serial + version"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Default"); value: 2 }
             }
             function commitValue(val) {
                 identity.applyPreset(val)

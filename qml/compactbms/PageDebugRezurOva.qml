@@ -32,9 +32,9 @@ SettingsPage {
             item: ZUdiItem {}
             buttonText: ""
             values: ListModel {
-                ListElement { text: qsTr("Serial"); value: 0 }
-                ListElement { text: qsTr("Serial + version"); value: 1 }
-                ListElement { text: qsTr("Default"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Serial"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Serial + version"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Default"); value: 2 }
             }
             // The choice is an action, not a state: nothing to show.
             function onAcceptedAction() {

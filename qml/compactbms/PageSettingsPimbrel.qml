@@ -79,9 +79,9 @@ SettingsPage {
             dialog.height: 280 + 36 + 96
             dialogDescription: qsTr("This setting defines what is controlled by the Remote on/off terminals. The default is that it only disables Alternator  and Ziviru+. Use the other options to disable Alternator only or to make it a complete system on/off switch:  Disable Alternator & Ziviru+ together with Charger and Load.")
             values: ListModel {
-                ListElement { text: qsTr("Disable alternator & ziviru+"); value: 0 }
-                ListElement { text: qsTr("Disable alternator only"); value: 1 }
-                ListElement { text: qsTr("Switch everything off"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Disable alternator & ziviru+"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Disable alternator only"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Switch everything off"); value: 2 }
             }
             // Bit 2 wins; bits 5 and 6 count only together.
             read: function (w) {
@@ -108,8 +108,8 @@ SettingsPage {
             word: root._word
             values: ListModel {
                 id: heaterModel
-                ListElement { text: qsTr("Smart Heat"); value: 0; description: qsTr("The heater turns on only when a charger is connected, preserving battery energy.") }
-                ListElement { text: qsTr("Anti-Freeze"); value: 1; description: qsTr("The heater turns on when the temperature is too low to charge, even if no charger is connected. This uses battery energy until Low SOC threshold is reached.") }
+                ListElement { text: QT_TR_NOOP("Smart Heat"); value: 0; description: QT_TR_NOOP("The heater turns on only when a charger is connected, preserving battery energy.") }
+                ListElement { text: QT_TR_NOOP("Anti-Freeze"); value: 1; description: QT_TR_NOOP("The heater turns on when the temperature is too low to charge, even if no charger is connected. This uses battery energy until Low SOC threshold is reached.") }
             }
             // Bit 14 (always off) wins over bit 8 (anti-freeze).
             read: function (w) {
@@ -136,8 +136,8 @@ SettingsPage {
             visible: root.items !== null && root.items.isNuvrelBms && !root.items.isExternalAlarmSignalSupported
             enabled: visible && root._word.ready
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 0 }
-                ListElement { text: qsTr("Enabled"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Enabled"); value: 1 }
             }
             read: function (w) {
                 return (w & 0x0800) ? 1 : 0
@@ -152,9 +152,9 @@ SettingsPage {
             visible: root.items !== null && root.items.isNuvrelBms && root.items.isExternalAlarmSignalSupported
             enabled: visible && root._word.ready
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 0 }
-                ListElement { text: qsTr("Charging Signal"); value: 1 }
-                ListElement { text: qsTr("Alarm Signal"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Charging Signal"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Alarm Signal"); value: 2 }
             }
             read: function (w) {
                 return (w & 0x0800) ? 1 : (w & 0x1000) ? 2 : 0

@@ -74,8 +74,8 @@ SettingsPage {
                                + qsTr("option.") + " "
                                + qsTr("Select only if you are using this product in combination with a battery that supports the pre-alarm feature.")
             values: ListModel {
-                ListElement { text: qsTr("Pre-alarm not available"); value: 0 }
-                ListElement { text: qsTr("Use pre-alarm"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Pre-alarm not available"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Use pre-alarm"); value: 1 }
             }
             read: function (w) {
                 return (w & 0x01) ? 1 : 0
@@ -91,8 +91,8 @@ SettingsPage {
             enabled: root._word.ready && root._word.bits(0x01) === true
             visible: enabled
             values: ListModel {
-                ListElement { text: qsTr("Continuous"); value: 1 }
-                ListElement { text: qsTr("Intermitent"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Continuous"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Intermitent"); value: 0 }
             }
             read: function (w) {
                 return (w & 0x02) ? 1 : 0
@@ -122,9 +122,9 @@ SettingsPage {
                                + " "
                                + qsTr("Use the other options to disable Alternator only or to make it a complete system on/off switch:  Disable Alternator & Ziviru+ together with Charger and Load.")
             values: ListModel {
-                ListElement { text: qsTr("Disable alternator & ziviru+"); value: 0 }
-                ListElement { text: qsTr("Disable alternator only"); value: 1 }
-                ListElement { text: qsTr("Switch everything off"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Disable alternator & ziviru+"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Disable alternator only"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Switch everything off"); value: 2 }
             }
             // Bit 2 wins; bits 5 and 6 count only together.
             read: function (w) {
@@ -146,8 +146,8 @@ SettingsPage {
                                + " "
                                + qsTr("Use the other option to make it a complete system on/off switch: Charger and Load will also be disabled.")
             values: ListModel {
-                ListElement { text: qsTr("Disable alternator only"); value: 0 }
-                ListElement { text: qsTr("Switch everything off"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Disable alternator only"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Switch everything off"); value: 1 }
             }
             read: function (w) {
                 return (w & 0x04) ? 1 : 0

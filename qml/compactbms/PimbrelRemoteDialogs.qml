@@ -101,17 +101,17 @@ Item {
 
     ListModel {
         id: standbyModel
-        ListElement { text: qsTr("Off"); value: 0x04; description: qsTr("Choose off if you want to shut down the system.") }
-        ListElement { text: qsTr("Standby"); value: 0xFC; description: qsTr("Choose standby if you want to keep the CAN interface active. (Higher power consumption)") }
-        ListElement { text: qsTr("Keep On"); value: 0x03; description: qsTr("Select this option or press cancel to stay On") }
+        ListElement { text: QT_TR_NOOP("Off"); value: 0x04; description: QT_TR_NOOP("Choose off if you want to shut down the system.") }
+        ListElement { text: QT_TR_NOOP("Standby"); value: 0xFC; description: QT_TR_NOOP("Choose standby if you want to keep the CAN interface active. (Higher power consumption)") }
+        ListElement { text: QT_TR_NOOP("Keep On"); value: 0x03; description: QT_TR_NOOP("Select this option or press cancel to stay On") }
     }
 
     ListModel {
         id: developmentModel
-        ListElement { text: qsTr("Off"); value: 0x04; description: qsTr("Shut down the system") }
-        ListElement { text: qsTr("Standby"); value: 0xFC; description: qsTr("Keep the CAN interface active") }
-        ListElement { text: qsTr("Charge On"); value: 0x01; description: qsTr("Stay on with Charge enabled only") }
-        ListElement { text: qsTr("Discharge On"); value: 0x02; description: qsTr("Stay on with Discharge enabled only") }
+        ListElement { text: QT_TR_NOOP("Off"); value: 0x04; description: QT_TR_NOOP("Shut down the system") }
+        ListElement { text: QT_TR_NOOP("Standby"); value: 0xFC; description: QT_TR_NOOP("Keep the CAN interface active") }
+        ListElement { text: QT_TR_NOOP("Charge On"); value: 0x01; description: QT_TR_NOOP("Stay on with Charge enabled only") }
+        ListElement { text: QT_TR_NOOP("Discharge On"); value: 0x02; description: QT_TR_NOOP("Stay on with Discharge enabled only") }
     }
 
     component ModeDialog: DialogRadioButtons {

@@ -152,8 +152,8 @@ SettingsPage {
             item: root._settings ? root._settings.deviceFunction : null
             comboBoxMinWidth: 150
             values: ListModel {
-                ListElement { text: qsTr("Charger"); value: 0 }
-                ListElement { text: qsTr("Power supply"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Charger"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Power supply"); value: 1 }
             }
             function commitValue(val) {
                 functionHelper.setValue(val)
@@ -231,8 +231,8 @@ SettingsPage {
             visible: outputBattery.valid
             dialogDescription: qsTr("This setting only affects the NQ device.")
             values: ListModel {
-                ListElement { text: qsTr("Main battery"); value: 0; description: qsTr("Alternator charging the main battery.") }
-                ListElement { text: qsTr("Other battery"); value: 1; description: qsTr("Charging another battery from the main battery.") }
+                ListElement { text: QT_TR_NOOP("Main battery"); value: 0; description: QT_TR_NOOP("Alternator charging the main battery.") }
+                ListElement { text: QT_TR_NOOP("Other battery"); value: 1; description: QT_TR_NOOP("Charging another battery from the main battery.") }
             }
             function onAcceptedAction() {
                 if (currentIndex < 0)

@@ -288,14 +288,14 @@ SettingsPage {
             dialogDescription: qsTr("When the charger is configured in a DA.Raruz network where more chargers are detected, this setting will be overridden and the voltage method will be used.")
             values: ListModel {
                 ListElement {
-                    text: qsTr("Voltage")
+                    text: QT_TR_NOOP("Voltage")
                     value: 0
-                    description: qsTr("Re-bulk is triggered when the battery voltage drops below the configured re-bulk voltage for one minute.<br>Re-bulk current is ignored when this method is selected.")
+                    description: QT_TR_NOOP("Re-bulk is triggered when the battery voltage drops below the configured re-bulk voltage for one minute.<br>Re-bulk current is ignored when this method is selected.")
                 }
                 ListElement {
-                    text: qsTr("Constant current")
+                    text: QT_TR_NOOP("Constant current")
                     value: 1
-                    description: qsTr("Re-bulk is triggered when max current is delivered for four seconds or when in float/storage the configured re-bulk current is exceeded for four seconds.<br> Re-bulk voltage is ignored when this method is selected.")
+                    description: QT_TR_NOOP("Re-bulk is triggered when max current is delivered for four seconds or when in float/storage the configured re-bulk current is exceeded for four seconds.<br> Re-bulk voltage is ignored when this method is selected.")
                 }
             }
         }
@@ -337,14 +337,14 @@ SettingsPage {
             dialog.height: Math.min(510, 0.9 * root.height)
             values: ListModel {
                 ListElement {
-                    text: qsTr("Adaptive absorption")
+                    text: QT_TR_NOOP("Adaptive absorption")
                     value: 1
-                    description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged. In any case, the minimum absorption charge duration is 30 minutes.")
+                    description: QT_TR_NOOP("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged. In any case, the minimum absorption charge duration is 30 minutes.")
                 }
                 ListElement {
-                    text: qsTr("Fixed absorption")
+                    text: QT_TR_NOOP("Fixed absorption")
                     value: 0
-                    description: qsTr("The same length of absorption is applied every cycle by using the absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow discharges. See your battery manufacturer for recommended settings.")
+                    description: QT_TR_NOOP("The same length of absorption is applied every cycle by using the absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow discharges. See your battery manufacturer for recommended settings.")
                 }
             }
             // A demo converter keeps the shortest absorption time its mode allows.
@@ -437,8 +437,8 @@ SettingsPage {
             enabled: root.customEditable && root.expertModeEnabled
             comboBoxMinWidth: 190
             values: ListModel {
-                ListElement { text: qsTr("Automatic, on voltage"); value: 1 }
-                ListElement { text: qsTr("Fixed time"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Automatic, on voltage"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Fixed time"); value: 0 }
             }
         }
         HoursRow {

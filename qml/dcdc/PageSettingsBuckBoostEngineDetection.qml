@@ -182,17 +182,17 @@ SettingsPage {
             visible: root.mode === PageSettingsBuckBoostEngineDetection.DetectionMode.Voltage
             enabled: visible
             values: ListModel {
-                ListElement { text: qsTr("Smart Alternator (12V)"); value: 0 }
-                ListElement { text: qsTr("Regular Alternator (12V)"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Smart Alternator (12V)"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Regular Alternator (12V)"); value: 1 }
                 ListElement {
-                    text: qsTr("Smart Alternator (24V)"); value: 2
+                    text: QT_TR_NOOP("Smart Alternator (24V)"); value: 2
                     hideElement: function () { return root.presetRangeMax < 24 }
                 }
                 ListElement {
-                    text: qsTr("Regular Alternator (24V)"); value: 3
+                    text: QT_TR_NOOP("Regular Alternator (24V)"); value: 3
                     hideElement: function () { return root.presetRangeMax < 24 }
                 }
-                ListElement { text: qsTr("User defined"); value: 0xFF }
+                ListElement { text: QT_TR_NOOP("User defined"); value: 0xFF }
             }
             function onAcceptedAction() {
                 if (currentIndex > -1)

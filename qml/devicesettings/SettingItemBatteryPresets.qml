@@ -353,7 +353,12 @@ SettingItem {
 
     acceptMouseEvents: false
     onClipValuesChanged: createList()
-    Component.onCompleted: createList()
+    // The presets' QT_TR_NOOP() names, in the current language.
+    onProductPresetsChanged: Translations.followTexts(productPresets, ["name"])
+    Component.onCompleted: {
+        Translations.followTexts(productPresets, ["name"])
+        createList()
+    }
 
     ListModel {
         id: listModel

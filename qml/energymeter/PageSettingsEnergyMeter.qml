@@ -127,16 +127,16 @@ SettingsPage {
             item: root._s ? root._s.role : null
             dialogDescription: qsTr("The role defined here will be used by NQ and other devices to properly use the energy meter readings in the system.")
             values: ListModel {
-                ListElement { text: qsTr("Grid meter"); value: 0 }
-                ListElement { text: qsTr("PV inverter"); value: 1 }
-                ListElement { text: qsTr("Generator"); value: 2 }
-                ListElement { text: qsTr("AC load"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Grid meter"); value: 0 }
+                ListElement { text: QT_TR_NOOP("PV inverter"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Generator"); value: 2 }
+                ListElement { text: QT_TR_NOOP("AC load"); value: 3 }
                 ListElement {
-                    text: qsTr("EV charger"); value: 4
+                    text: QT_TR_NOOP("EV charger"); value: 4
                     hideElement: function () { return !root._is1(root._caps ? root._caps.hasEvChargerRole : null) }
                 }
                 ListElement {
-                    text: qsTr("Heat pump"); value: 5
+                    text: QT_TR_NOOP("Heat pump"); value: 5
                     hideElement: function () { return !root._is1(root._caps ? root._caps.hasHeatpumpRole : null) }
                 }
             }
@@ -159,10 +159,10 @@ SettingsPage {
             name: qsTr("Phase configuration")
             item: root._s ? root._s.phaseConfiguration : null
             values: ListModel {
-                ListElement { text: qsTr("Only L1"); value: 0 }
-                ListElement { text: qsTr("3-phase"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Only L1"); value: 0 }
+                ListElement { text: QT_TR_NOOP("3-phase"); value: 3 }
                 ListElement {
-                    text: qsTr("Split phase"); value: 4
+                    text: QT_TR_NOOP("Split phase"); value: 4
                     hideElement: function () { return !root._is1(root._caps ? root._caps.hasSplitPhaseSupport : null) }
                 }
             }
@@ -184,9 +184,9 @@ SettingsPage {
             item: root._s ? root._s.position : null
             show: item !== null && item.valid && root.roleValue === 1
             values: ListModel {
-                ListElement { text: qsTr("AC Input 1"); value: 0 }
-                ListElement { text: qsTr("AC Input 2"); value: 2 }
-                ListElement { text: qsTr("AC Output"); value: 1 }
+                ListElement { text: QT_TR_NOOP("AC Input 1"); value: 0 }
+                ListElement { text: QT_TR_NOOP("AC Input 2"); value: 2 }
+                ListElement { text: QT_TR_NOOP("AC Output"); value: 1 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -196,15 +196,15 @@ SettingsPage {
             item: root._s ? root._s.position : null
             show: item !== null && item.valid && root.roleValue >= 3 && root.roleValue <= 7
             values: ListModel {
-                ListElement { text: qsTr("AC Input"); value: 0 }
+                ListElement { text: QT_TR_NOOP("AC Input"); value: 0 }
                 // Kept for meters placed there before the choice was dropped.
                 ListElement {
-                    text: qsTr("AC Input"); value: 2
+                    text: QT_TR_NOOP("AC Input"); value: 2
                     hideElement: function () {
                         return !(consumerPositionRow.item && consumerPositionRow.item.value === 2)
                     }
                 }
-                ListElement { text: qsTr("AC Output"); value: 1 }
+                ListElement { text: QT_TR_NOOP("AC Output"); value: 1 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -242,8 +242,8 @@ SettingsPage {
             show: root.showNetworkSettings
             enabled: root.isEthernetEstablished
             values: ListModel {
-                ListElement { text: qsTr("Automatic"); description: qsTr("Enables the DHCP"); value: 1 }
-                ListElement { text: qsTr("Manual"); description: qsTr("Requires the user to set the IP, Netmask, and Gateway"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Automatic"); description: QT_TR_NOOP("Enables the DHCP"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Manual"); description: QT_TR_NOOP("Requires the user to set the IP, Netmask, and Gateway"); value: 0 }
             }
             function onAcceptedAction() {
                 if (currentIndex < 0)
@@ -318,10 +318,10 @@ SettingsPage {
             item: root._s ? root._s.ledPulseConfig : null
             show: item !== null && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 0 }
-                ListElement { text: qsTr("Every 10Wh"); value: 1 }
-                ListElement { text: qsTr("Every 100Wh"); value: 2 }
-                ListElement { text: qsTr("Every 1kWh"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Every 10Wh"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Every 100Wh"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Every 1kWh"); value: 3 }
             }
         }
     }
@@ -338,14 +338,14 @@ SettingsPage {
             item: root._s ? root._s.phaseRotationAlarmLevel : null
             show: item !== null && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
                 ListElement {
-                    text: qsTr("Alarm only"); value: 1
+                    text: QT_TR_NOOP("Alarm only"); value: 1
                     hideElement: function () {
                         return !(phaseRotationRow.item && phaseRotationRow.item.value === 1)
                     }
                 }
-                ListElement { text: qsTr("Warning"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Warning"); value: 2 }
             }
         }
     }

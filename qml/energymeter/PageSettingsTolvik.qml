@@ -147,9 +147,9 @@ SettingsPage {
             item: root._settings ? root._settings.updateFeed : null
             show: root.qpnOn
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 9 }
-                ListElement { text: qsTr("Official release (stable)"); value: 0 }
-                ListElement { text: qsTr("Beta release"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 9 }
+                ListElement { text: QT_TR_NOOP("Official release (stable)"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Beta release"); value: 1 }
                 ListElement { text: "Testing"; value: 2; hideElement: function () { return !root._debugBuild } }
                 ListElement { text: "Develop"; value: 3; hideElement: function () { return !root._debugBuild } }
             }

@@ -57,9 +57,9 @@ ColumnLayout {
             item: root._live ? root._live.mode : null
             visible: item !== null && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Manual"); value: 0 }
-                ListElement { text: qsTr("Auto"); value: 1 }
-                ListElement { text: qsTr("Scheduled"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Manual"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Auto"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Scheduled"); value: 2 }
             }
         }
 

@@ -28,19 +28,19 @@ SettingItemComboBox {
     }
     values: ListModel {
         ListElement {
-            text: qsTr("Daily")
+            text: QT_TR_NOOP("Daily")
             value: 0
         }
         ListElement {
-            text: qsTr("Mon-Fri")
+            text: QT_TR_NOOP("Mon-Fri")
             value: 1
         }
         ListElement {
-            text: qsTr("Weekends")
+            text: QT_TR_NOOP("Weekends")
             value: 2
         }
         ListElement {
-            text: qsTr("Custom")
+            text: QT_TR_NOOP("Custom")
             value: 3
         }
     }

@@ -27,11 +27,11 @@ ItemsGroup {
         }
         values: ListModel {
             ListElement {
-                text: qsTr("Enabled")
+                text: QT_TR_NOOP("Enabled")
                 value: 1
             }
             ListElement {
-                text: qsTr("Disabled")
+                text: QT_TR_NOOP("Disabled")
                 value: 0
             }
         }

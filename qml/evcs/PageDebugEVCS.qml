@@ -89,11 +89,11 @@ SettingsPage {
             item: root._automodeType
             values: ListModel {
                 ListElement {
-                    text: qsTr("Feed in")
+                    text: QT_TR_NOOP("Feed in")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Battery powered")
+                    text: QT_TR_NOOP("Battery powered")
                     value: 1
                 }
             }

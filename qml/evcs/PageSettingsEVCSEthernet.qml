@@ -230,13 +230,13 @@ SettingsPage {
             }
             values: ListModel {
                 ListElement {
-                    text: qsTr("Automatic")
-                    description: qsTr("Enables the DHCP")
+                    text: QT_TR_NOOP("Automatic")
+                    description: QT_TR_NOOP("Enables the DHCP")
                     value: 1
                 }
                 ListElement {
-                    text: qsTr("Manual")
-                    description: qsTr("Requires the user to set the IP, Netmask, and Gateway")
+                    text: QT_TR_NOOP("Manual")
+                    description: QT_TR_NOOP("Requires the user to set the IP, Netmask, and Gateway")
                     value: 0
                 }
             }

@@ -130,8 +130,8 @@ SettingsPage {
             visible: item.valid
             buttonMinWidth: 120
             values: ListModel {
-                ListElement { text: qsTr("Inverter AC out"); value: 0 }
-                ListElement { text: qsTr("Inverter AC in"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Inverter AC out"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Inverter AC in"); value: 1 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -165,8 +165,8 @@ SettingsPage {
                      && item.valid
             buttonMinWidth: 120
             values: ListModel {
-                ListElement { text: qsTr("3 phase"); value: 0 }
-                ListElement { text: qsTr("Single phase"); value: 1 }
+                ListElement { text: QT_TR_NOOP("3 phase"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Single phase"); value: 1 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -177,9 +177,9 @@ SettingsPage {
                      && item.valid
             buttonMinWidth: 120
             values: ListModel {
-                ListElement { text: qsTr("3 phase"); value: 0 }
-                ListElement { text: qsTr("Single phase"); value: 1 }
-                ListElement { text: qsTr("Single + 3 phase"); value: 2 }
+                ListElement { text: QT_TR_NOOP("3 phase"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Single phase"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Single + 3 phase"); value: 2 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -349,8 +349,8 @@ SettingsPage {
     }
 
     property ListModel disabledEnabled: ListModel {
-        ListElement { text: qsTr("Disabled"); value: 0 }
-        ListElement { text: qsTr("Enabled"); value: 1 }
+        ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
+        ListElement { text: QT_TR_NOOP("Enabled"); value: 1 }
     }
 
     VMessageDialog {

@@ -339,13 +339,13 @@ SettingsPage {
             dialogDescription: qsTr("The charging station can either be connected to a local WiFi network or can act as an access point.")
             values: ListModel {
                 ListElement {
-                    text: qsTr("Use local WiFi")
-                    description: qsTr("To connect to a local WiFi network.")
+                    text: QT_TR_NOOP("Use local WiFi")
+                    description: QT_TR_NOOP("To connect to a local WiFi network.")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Access point")
-                    description: qsTr("To act as an access point.")
+                    text: QT_TR_NOOP("Access point")
+                    description: QT_TR_NOOP("To act as an access point.")
                     value: 1
                 }
             }
@@ -369,13 +369,13 @@ SettingsPage {
             }
             values: ListModel {
                 ListElement {
-                    text: qsTr("Automatic")
-                    description: qsTr("Enables the DHCP.")
+                    text: QT_TR_NOOP("Automatic")
+                    description: QT_TR_NOOP("Enables the DHCP.")
                     value: 1
                 }
                 ListElement {
-                    text: qsTr("Manual")
-                    description: qsTr("Requires the user to set the IP, Netmask, and Gateway.")
+                    text: QT_TR_NOOP("Manual")
+                    description: QT_TR_NOOP("Requires the user to set the IP, Netmask, and Gateway.")
                     value: 0
                 }
             }

@@ -211,14 +211,14 @@ SettingsPage {
             buttonMinWidth: 120
             values: ListModel {
                 ListElement {
-                    text: qsTr("Modbus TCP")
+                    text: QT_TR_NOOP("Modbus TCP")
                     value: 0
-                    description: qsTr("Requires the Modbus TCP server being enabled on the NQ side.")
+                    description: QT_TR_NOOP("Requires the Modbus TCP server being enabled on the NQ side.")
                 }
                 ListElement {
-                    text: qsTr("MQTT")
+                    text: QT_TR_NOOP("MQTT")
                     value: 1
-                    description: qsTr("The EVCS communicates with the NQ device using local MQTT.")
+                    description: QT_TR_NOOP("The EVCS communicates with the NQ device using local MQTT.")
                 }
             }
             function onAcceptedAction() {

@@ -124,19 +124,19 @@ SettingsPage {
             visible: root._profile !== null && root._profile.valid
             values: ListModel {
                 ListElement {
-                    text: qsTr("Secure")
+                    text: QT_TR_NOOP("Secure")
                     value: 0
-                    description: qsTr("LAN services require a authentication and encryption. Unsecured options are disabled.")
+                    description: QT_TR_NOOP("LAN services require a authentication and encryption. Unsecured options are disabled.")
                 }
                 ListElement {
-                    text: qsTr("Weak")
+                    text: QT_TR_NOOP("Weak")
                     value: 1
-                    description: qsTr("Authentication and encryption are optional for LAN services. Insecure options can be enabled.")
+                    description: QT_TR_NOOP("Authentication and encryption are optional for LAN services. Insecure options can be enabled.")
                 }
                 ListElement {
-                    text: qsTr("Unsecure")
+                    text: QT_TR_NOOP("Unsecure")
                     value: 2
-                    description: qsTr("LAN services allow unauthorized / non-encrypted access.")
+                    description: QT_TR_NOOP("LAN services allow unauthorized / non-encrypted access.")
                 }
             }
 

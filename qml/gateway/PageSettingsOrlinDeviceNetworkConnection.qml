@@ -128,8 +128,8 @@ SettingsPage {
             visible: root.methodSelectable
             enabled: root.methodSelectable
             values: ListModel {
-                ListElement { text: qsTr("Automatic"); value: "dhcp" }
-                ListElement { text: qsTr("Manual"); value: "manual" }
+                ListElement { text: QT_TR_NOOP("Automatic"); value: "dhcp" }
+                ListElement { text: QT_TR_NOOP("Manual"); value: "manual" }
             }
 
             // A choice moves the box by itself; the row shows the method the
@@ -154,8 +154,8 @@ SettingsPage {
             visible: !root.methodSelectable
             enabled: false
             values: ListModel {
-                ListElement { text: qsTr("Off"); value: "off" }
-                ListElement { text: qsTr("Fixed"); value: "fixed" }
+                ListElement { text: QT_TR_NOOP("Off"); value: "off" }
+                ListElement { text: QT_TR_NOOP("Fixed"); value: "fixed" }
             }
         }
         SettingItemText {

@@ -96,9 +96,9 @@ SettingsPage {
             name: qsTr("Auto-update")
             item: root._settings ? root._settings.updateFeed : null
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 9 }
-                ListElement { text: qsTr("Official release (stable)"); value: 0 }
-                ListElement { text: qsTr("Beta release"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 9 }
+                ListElement { text: QT_TR_NOOP("Official release (stable)"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Beta release"); value: 1 }
                 ListElement { text: "Testing"; value: 2; hideElement: function () { return true } }
                 ListElement { text: "Develop"; value: 3; hideElement: function () { return true } }
             }
@@ -116,8 +116,8 @@ SettingsPage {
             name: qsTr("Relay")
             item: root._settings ? root._settings.relay : null
             values: ListModel {
-                ListElement { text: qsTr("Open"); value: 0 }
-                ListElement { text: qsTr("Closed"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Open"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Closed"); value: 1 }
             }
         }
         SubpageItem {

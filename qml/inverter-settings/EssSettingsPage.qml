@@ -56,37 +56,37 @@ SettingsPage {
             }
             values: ListModel {
                 ListElement {
-                    text: qsTr("Optimized with battery life")
+                    text: QT_TR_NOOP("Optimized with battery life")
                     value: 0
-                    description: qsTr("At times when there is excess PV power, the PV energy is stored in the battery. That stored energy is then used later, to power the loads at times when there is a shortage of PV power.")
+                    description: QT_TR_NOOP("At times when there is excess PV power, the PV energy is stored in the battery. That stored energy is then used later, to power the loads at times when there is a shortage of PV power.")
                 }
                 ListElement {
-                    text: qsTr("Optimized without battery life")
+                    text: QT_TR_NOOP("Optimized without battery life")
                     value: 1
-                    description: qsTr("At times when there is excess PV power, the PV energy is stored in the battery. That stored energy is then used later, to power the loads at times when there is a shortage of PV power.")
+                    description: QT_TR_NOOP("At times when there is excess PV power, the PV energy is stored in the battery. That stored energy is then used later, to power the loads at times when there is a shortage of PV power.")
                 }
                 ListElement {
-                    text: qsTr("Keep batteries charged")
+                    text: QT_TR_NOOP("Keep batteries charged")
                     value: 2
-                    description: qsTr("Failures of the utility grid are the only periods at which the battery will be discharged. Once the grid is restored, the batteries will be recharged with power from the grid, and of course also solar, when available.")
+                    description: QT_TR_NOOP("Failures of the utility grid are the only periods at which the battery will be discharged. Once the grid is restored, the batteries will be recharged with power from the grid, and of course also solar, when available.")
                 }
                 ListElement {
-                    text: qsTr("External control")
+                    text: QT_TR_NOOP("External control")
                     value: 3
-                    description: qsTr("The ESS control algorithms are disabled. Use this when self-implementing a control loop.")
+                    description: QT_TR_NOOP("The ESS control algorithms are disabled. Use this when self-implementing a control loop.")
                 }
                 ListElement {
-                    text: qsTr("PV Inverter only (without batteries)")
+                    text: QT_TR_NOOP("PV Inverter only (without batteries)")
                     value: 4
-                    description: qsTr("Use this option if there are no batteries connected, the unit only feeds PV energy to the grid, do not connect loads to AC outputs.")
+                    description: QT_TR_NOOP("Use this option if there are no batteries connected, the unit only feeds PV energy to the grid, do not connect loads to AC outputs.")
                     hideElement: function () {
                         return root.hsSeries || root.items === null || root.items.supportFeedIn !== true
                     }
                 }
                 ListElement {
-                    text: qsTr("Optimize for feed in")
+                    text: QT_TR_NOOP("Optimize for feed in")
                     value: 5
-                    description: qsTr("Use this option to primarily feed PV energy to the grid, only store energy in the battery to prevent exceeding the AC input current and voltage limitations.")
+                    description: QT_TR_NOOP("Use this option to primarily feed PV energy to the grid, only store energy in the battery to prevent exceeding the AC input current and voltage limitations.")
                     hideElement: function () {
                         return true
                     }
@@ -107,11 +107,11 @@ SettingsPage {
             show: item !== null && item.valid && root.essMode === 4
             values: ListModel {
                 ListElement {
-                    text: qsTr("AC Input 1")
+                    text: QT_TR_NOOP("AC Input 1")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("AC Input 2")
+                    text: QT_TR_NOOP("AC Input 2")
                     value: 2
                     hideElement: function () {
                         var inputs = root._member("live_data", "nrOfAcInputs")
@@ -119,7 +119,7 @@ SettingsPage {
                     }
                 }
                 ListElement {
-                    text: qsTr("AC Output")
+                    text: QT_TR_NOOP("AC Output")
                     value: 1
                 }
             }

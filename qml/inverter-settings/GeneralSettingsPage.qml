@@ -82,29 +82,29 @@ SettingsPage {
     ListModel {
         id: chargerModes
         ListElement {
-            text: qsTr("On")
+            text: QT_TR_NOOP("On")
             value: 3
-            description: qsTr("The device is turned ON but requires the physical ON/OFF switch to be set to ON. This is the default mode of operation.")
+            description: QT_TR_NOOP("The device is turned ON but requires the physical ON/OFF switch to be set to ON. This is the default mode of operation.")
         }
         ListElement {
-            text: qsTr("Off")
+            text: QT_TR_NOOP("Off")
             value: 4
-            description: qsTr("The device is turned OFF, despite the state of the physical ON/OFF switch.")
+            description: QT_TR_NOOP("The device is turned OFF, despite the state of the physical ON/OFF switch.")
         }
         ListElement {
-            text: qsTr("Inverter only")
+            text: QT_TR_NOOP("Inverter only")
             value: 2
-            description: qsTr("The AC output 1 is energized only by the inverter. The AC input is disconnected by opening the AC input relay. The solar charger is still active.")
+            description: QT_TR_NOOP("The AC output 1 is energized only by the inverter. The AC input is disconnected by opening the AC input relay. The solar charger is still active.")
         }
         ListElement {
-            text: qsTr("Charger only")
+            text: QT_TR_NOOP("Charger only")
             value: 1
-            description: qsTr("The inverter is turned off. Charging is still active from AC input and solar. Beware, AC outputs could still be energized directly from the AC input.")
+            description: QT_TR_NOOP("The inverter is turned off. Charging is still active from AC input and solar. Beware, AC outputs could still be energized directly from the AC input.")
         }
         ListElement {
-            text: qsTr("Pass through")
+            text: QT_TR_NOOP("Pass through")
             value: 251
-            description: qsTr("The AC output is taken directly from the AC input. The inverter and charger are turned off.")
+            description: QT_TR_NOOP("The AC output is taken directly from the AC input. The inverter and charger are turned off.")
             hideElement: function () {
                 return root.items === null || root._number(root.items.capabilities.hasPassthroughSupport) !== 1
             }
@@ -113,11 +113,11 @@ SettingsPage {
     ListModel {
         id: inverterModes
         ListElement {
-            text: qsTr("On")
+            text: QT_TR_NOOP("On")
             value: 2
         }
         ListElement {
-            text: qsTr("Off")
+            text: QT_TR_NOOP("Off")
             value: 4
         }
     }
@@ -153,22 +153,22 @@ SettingsPage {
             buttonMinWidth: 100
             values: ListModel {
                 ListElement {
-                    text: qsTr("Not available")
+                    text: QT_TR_NOOP("Not available")
                     value: 0
                     hideElement: function () {
                         return root.hsSeries
                     }
                 }
                 ListElement {
-                    text: qsTr("Grid")
+                    text: QT_TR_NOOP("Grid")
                     value: 1
                 }
                 ListElement {
-                    text: qsTr("Generator")
+                    text: QT_TR_NOOP("Generator")
                     value: 2
                 }
                 ListElement {
-                    text: qsTr("Shore power")
+                    text: QT_TR_NOOP("Shore power")
                     value: 3
                     hideElement: function () {
                         return root.hsSeries
@@ -184,19 +184,19 @@ SettingsPage {
             show: root._twoInputs
             values: ListModel {
                 ListElement {
-                    text: qsTr("Not available")
+                    text: QT_TR_NOOP("Not available")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Grid")
+                    text: QT_TR_NOOP("Grid")
                     value: 1
                 }
                 ListElement {
-                    text: qsTr("Generator")
+                    text: QT_TR_NOOP("Generator")
                     value: 2
                 }
                 ListElement {
-                    text: qsTr("Shore power")
+                    text: QT_TR_NOOP("Shore power")
                     value: 3
                 }
             }

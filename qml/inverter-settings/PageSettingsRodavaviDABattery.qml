@@ -58,65 +58,65 @@ SettingsPage {
     readonly property int startEqCommand: 0x01
     readonly property int stopEqCommand: 0x02
 
-    // The rows' choice lists stand here, in the page's translation context: a
-    // list element's text takes qsTr() only.
+    // The rows' choice lists stand here, in the page's translation context,
+    // where the rows showing them translate their QT_TR_NOOP() texts.
     readonly property ListModel presetChoices: ListModel {
         ListElement {
-            name: qsTr("Normal")
+            name: QT_TR_NOOP("Normal")
             value: 1
         }
         ListElement {
-            name: qsTr("High")
+            name: QT_TR_NOOP("High")
             value: 2
         }
         ListElement {
-            name: qsTr("LiFePO4 2-wire BMS")
+            name: QT_TR_NOOP("LiFePO4 2-wire BMS")
             value: 3
         }
     }
     readonly property ListModel chemistryChoices: ListModel {
         ListElement {
-            text: qsTr("OPzS/OPzV")
+            text: QT_TR_NOOP("OPzS/OPzV")
             value: 0
         }
         ListElement {
-            text: qsTr("Gel/AGM")
+            text: QT_TR_NOOP("Gel/AGM")
             value: 1
         }
         ListElement {
-            text: qsTr("Lithium (LiFePo4)")
+            text: QT_TR_NOOP("Lithium (LiFePo4)")
             value: 2
         }
     }
     readonly property ListModel remoteModeChoices: ListModel {
         ListElement {
-            text: qsTr("Remote on/off")
+            text: QT_TR_NOOP("Remote on/off")
             value: 0
         }
         ListElement {
-            text: qsTr("2-wire BMS")
+            text: QT_TR_NOOP("2-wire BMS")
             value: 1
         }
     }
     readonly property ListModel absorptionChoices: ListModel {
         ListElement {
-            text: qsTr("Adaptive absorption")
+            text: QT_TR_NOOP("Adaptive absorption")
             value: 1
-            description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.")
+            description: QT_TR_NOOP("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.")
         }
         ListElement {
-            text: qsTr("Fixed absorption")
+            text: QT_TR_NOOP("Fixed absorption")
             value: 0
             description: ""
         }
     }
     readonly property ListModel eqStopModeChoices: ListModel {
         ListElement {
-            text: qsTr("Automatic, on voltage")
+            text: QT_TR_NOOP("Automatic, on voltage")
             value: 1
         }
         ListElement {
-            text: qsTr("Fixed time")
+            text: QT_TR_NOOP("Fixed time")
             value: 0
         }
     }

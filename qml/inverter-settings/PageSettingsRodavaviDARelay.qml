@@ -76,55 +76,55 @@ SettingsPage {
                         }
                         values: ListModel {
                             ListElement {
-                                text: qsTr("Alarm")
+                                text: QT_TR_NOOP("Alarm")
                                 value: 0
-                                description: qsTr("The relay is closed when one of the specified alarms is active (low/high voltage)")
+                                description: QT_TR_NOOP("The relay is closed when one of the specified alarms is active (low/high voltage)")
                             }
                             ListElement {
-                                text: qsTr("Charger")
+                                text: QT_TR_NOOP("Charger")
                                 value: 1
-                                description: qsTr("The relay is closed on low voltage until the battery is charged")
+                                description: QT_TR_NOOP("The relay is closed on low voltage until the battery is charged")
                                 hideElement: function () {
                                     return true
                                 }
                             }
                             ListElement {
-                                text: qsTr("Manual control")
+                                text: QT_TR_NOOP("Manual control")
                                 value: 2
-                                description: qsTr("Control the relay manually from the device overview page")
+                                description: QT_TR_NOOP("Control the relay manually from the device overview page")
                             }
                             ListElement {
-                                text: qsTr("Inverting")
+                                text: QT_TR_NOOP("Inverting")
                                 value: 4
-                                description: qsTr("Relay is closed when the inverter is active")
+                                description: QT_TR_NOOP("Relay is closed when the inverter is active")
                             }
                             ListElement {
-                                text: qsTr("Low battery voltage")
+                                text: QT_TR_NOOP("Low battery voltage")
                                 value: 5
-                                description: qsTr("The relay is closed when the battery voltage falls below set value")
+                                description: QT_TR_NOOP("The relay is closed when the battery voltage falls below set value")
                             }
                             ListElement {
-                                text: qsTr("Fan")
+                                text: QT_TR_NOOP("Fan")
                                 value: 6
-                                description: qsTr("The relay is closed when the internal fan is active")
+                                description: QT_TR_NOOP("The relay is closed when the internal fan is active")
                             }
                             ListElement {
-                                text: qsTr("Charging")
+                                text: QT_TR_NOOP("Charging")
                                 value: 8
-                                description: qsTr("The relay is closed when the charger is charging and the voltage is between the limits specified by low and high voltage")
+                                description: QT_TR_NOOP("The relay is closed when the charger is charging and the voltage is between the limits specified by low and high voltage")
                             }
                             ListElement {
-                                text: qsTr("Generator control")
+                                text: QT_TR_NOOP("Generator control")
                                 value: 9
-                                description: qsTr("The relay will control the generator start/stop.")
+                                description: QT_TR_NOOP("The relay will control the generator start/stop.")
                                 hideElement: function () {
                                     return !root.hasGeneratorStartStop
                                 }
                             }
                             ListElement {
-                                text: qsTr("Disabled")
+                                text: QT_TR_NOOP("Disabled")
                                 value: 3
-                                description: qsTr("The relay remains open.")
+                                description: QT_TR_NOOP("The relay remains open.")
                             }
                         }
                     }
@@ -156,14 +156,14 @@ SettingsPage {
                         show: root.mode === 9
                         values: ListModel {
                             ListElement {
-                                text: qsTr("Start by closing")
+                                text: QT_TR_NOOP("Start by closing")
                                 value: 0
-                                description: qsTr("Close the relay to start the generator")
+                                description: QT_TR_NOOP("Close the relay to start the generator")
                             }
                             ListElement {
-                                text: qsTr("Start by opening")
+                                text: QT_TR_NOOP("Start by opening")
                                 value: 1
-                                description: qsTr("Open the relay to start the generator")
+                                description: QT_TR_NOOP("Open the relay to start the generator")
                             }
                         }
                     }
@@ -176,11 +176,11 @@ SettingsPage {
                         show: root.mode === 2
                         values: ListModel {
                             ListElement {
-                                text: qsTr("Open")
+                                text: QT_TR_NOOP("Open")
                                 value: 0
                             }
                             ListElement {
-                                text: qsTr("Closed")
+                                text: QT_TR_NOOP("Closed")
                                 value: 1
                             }
                         }
@@ -299,19 +299,19 @@ SettingsPage {
                         enabled: show
                         values: ListModel {
                             ListElement {
-                                text: qsTr("Compensated")
+                                text: QT_TR_NOOP("Compensated")
                                 value: 0
-                                description: qsTr("Temperature compensated battery voltage")
+                                description: QT_TR_NOOP("Temperature compensated battery voltage")
                             }
                             ListElement {
-                                text: qsTr("Uncompensated")
+                                text: QT_TR_NOOP("Uncompensated")
                                 value: 1
-                                description: qsTr("Uncompensated battery battery voltage")
+                                description: QT_TR_NOOP("Uncompensated battery battery voltage")
                             }
                             ListElement {
-                                text: qsTr("DC Input")
+                                text: QT_TR_NOOP("DC Input")
                                 value: 2
-                                description: qsTr("Output battery voltage")
+                                description: QT_TR_NOOP("Output battery voltage")
                             }
                         }
                     }
@@ -381,22 +381,22 @@ SettingsPage {
                         id: stopConditionRow
                         values: ListModel {
                             ListElement {
-                                text: qsTr("Battery voltage")
+                                text: QT_TR_NOOP("Battery voltage")
                                 value: 0
                                 description: ""
                             }
                             ListElement {
-                                text: qsTr("State of charge")
+                                text: QT_TR_NOOP("State of charge")
                                 value: 1
                                 description: ""
                             }
                             ListElement {
-                                text: qsTr("Bulk charge finished")
+                                text: QT_TR_NOOP("Bulk charge finished")
                                 value: 2
                                 description: ""
                             }
                             ListElement {
-                                text: qsTr("Absorption charge finished")
+                                text: QT_TR_NOOP("Absorption charge finished")
                                 value: 3
                                 description: ""
                             }
@@ -412,19 +412,19 @@ SettingsPage {
                         enabled: show
                         values: ListModel {
                             ListElement {
-                                text: qsTr("Compensated")
+                                text: QT_TR_NOOP("Compensated")
                                 value: 0
-                                description: qsTr("Temperature compensated battery voltage")
+                                description: QT_TR_NOOP("Temperature compensated battery voltage")
                             }
                             ListElement {
-                                text: qsTr("Uncompensated")
+                                text: QT_TR_NOOP("Uncompensated")
                                 value: 1
-                                description: qsTr("Uncompensated battery voltage")
+                                description: QT_TR_NOOP("Uncompensated battery voltage")
                             }
                             ListElement {
-                                text: qsTr("DC Input")
+                                text: QT_TR_NOOP("DC Input")
                                 value: 2
-                                description: qsTr("Battery DC input voltage")
+                                description: QT_TR_NOOP("Battery DC input voltage")
                             }
                         }
                     }
@@ -515,19 +515,19 @@ SettingsPage {
                         dialogDescription: qsTr("The generator can be stopped if one of the AC inputs is available.")
                         values: ListModel {
                             ListElement {
-                                text: qsTr("Never")
+                                text: QT_TR_NOOP("Never")
                                 value: 0
-                                description: qsTr("The generator is not stopped if an AC input is available.")
+                                description: QT_TR_NOOP("The generator is not stopped if an AC input is available.")
                             }
                             ListElement {
-                                text: qsTr("AC1 available")
+                                text: QT_TR_NOOP("AC1 available")
                                 value: 1
-                                description: qsTr("The generator will stop when AC input 1 is available.")
+                                description: QT_TR_NOOP("The generator will stop when AC input 1 is available.")
                             }
                             ListElement {
-                                text: qsTr("AC2 available")
+                                text: QT_TR_NOOP("AC2 available")
                                 value: 2
-                                description: qsTr("The generator will stop when AC input 2 is available.")
+                                description: QT_TR_NOOP("The generator will stop when AC input 2 is available.")
                             }
                         }
                     }

@@ -83,24 +83,24 @@ SettingsPage {
             buttonMinWidth: 150
             values: ListModel {
                 ListElement {
-                    text: qsTr("Standalone")
+                    text: QT_TR_NOOP("Standalone")
                     value: 0
                     description: ""
                 }
                 ListElement {
-                    text: qsTr("Single phase")
+                    text: QT_TR_NOOP("Single phase")
                     value: 0x10
-                    description: qsTr("Only Inverter parallel mode is supported")
+                    description: QT_TR_NOOP("Only Inverter parallel mode is supported")
                 }
                 ListElement {
-                    text: qsTr("Three phase")
+                    text: QT_TR_NOOP("Three phase")
                     value: 0x30
-                    description: qsTr("Clockwise rotation: L1, L2, L3")
+                    description: QT_TR_NOOP("Clockwise rotation: L1, L2, L3")
                 }
                 ListElement {
-                    text: qsTr("Three phase")
+                    text: QT_TR_NOOP("Three phase")
                     value: 0x3C
-                    description: qsTr("Counterclockwise rotation: L1, L3, L2")
+                    description: QT_TR_NOOP("Counterclockwise rotation: L1, L3, L2")
                 }
             }
         }

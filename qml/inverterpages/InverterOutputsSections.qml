@@ -73,8 +73,8 @@ ColumnLayout {
             source: "qrc:/theme/ic_relay.svg"
             visible: root.manualRelay
             values: ListModel {
-                ListElement { text: qsTr("Open"); value: 0 }
-                ListElement { text: qsTr("Closed"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Open"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Closed"); value: 1 }
             }
             item: root._live ? root._live.relayState : null
         }

@@ -117,11 +117,11 @@ SettingsPage {
             item: root._ready ? root.items.relay_settings.relayMode : null
             visible: !root.solarFamily && root._ready && root.items.capabilities.hasAlarmRelay.value === 1
             values: ListModel {
-                ListElement { text: qsTr("Inverter"); value: 4 }
-                ListElement { text: qsTr("Alarm"); value: 0 }
-                ListElement { text: qsTr("Low battery"); value: 5 }
-                ListElement { text: qsTr("Fan"); value: 6 }
-                ListElement { text: qsTr("Off"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Inverter"); value: 4 }
+                ListElement { text: QT_TR_NOOP("Alarm"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Low battery"); value: 5 }
+                ListElement { text: QT_TR_NOOP("Fan"); value: 6 }
+                ListElement { text: QT_TR_NOOP("Off"); value: 3 }
             }
             function setValueConversion(val) {
                 root._mark(false)
@@ -140,7 +140,7 @@ SettingsPage {
         id: solarModes
         ListElement { text: "On"; value: 0x02 }
         ListElement { text: "Off"; value: 0x04 }
-        ListElement { text: qsTr("Charger only"); value: 0x01 }
+        ListElement { text: QT_TR_NOOP("Charger only"); value: 0x01 }
         ListElement { text: "ECO"; value: 0x05 }
     }
 

@@ -95,7 +95,7 @@ SettingsPage {
                 ListElement { text: "OPzS/OPzV"; value: 0 }
                 ListElement { text: "Gel/AGM"; value: 1 }
                 ListElement { text: "Pramel (LiFePo4)"; value: 2 }
-                ListElement { text: qsTr("Custom battery type"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Custom battery type"); value: 3 }
             }
             function onAcceptedAction() {
                 if (currentIndex > -1)

@@ -256,8 +256,8 @@ SettingsPageKxBusUnit {
             buttonMinWidth: 150
             item: curveItem
             values: ListModel {
-                ListElement { text: qsTr("Fixed"); value: 1 }
-                ListElement { text: qsTr("Adaptive"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Fixed"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Adaptive"); value: 2 }
             }
             function getValueConversion(v) {
                 return v === undefined || v === null ? v : Number(v)
@@ -272,8 +272,8 @@ SettingsPageKxBusUnit {
             buttonMinWidth: 150
             item: curveItem
             values: ListModel {
-                ListElement { text: qsTr("Fixed"); value: 1 }
-                ListElement { text: qsTr("Adaptive"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Fixed"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Adaptive"); value: 3 }
             }
             function getValueConversion(v) {
                 return v === undefined || v === null ? v : Number(v)

@@ -31,8 +31,8 @@ SettingsPageKxBusUnit {
             name: qsTr("System frequency")
             item: frequencyItem
             values: ListModel {
-                ListElement { text: qsTr("50Hz"); value: 0 }
-                ListElement { text: qsTr("60Hz"); value: 1 }
+                ListElement { text: QT_TR_NOOP("50Hz"); value: 0 }
+                ListElement { text: QT_TR_NOOP("60Hz"); value: 1 }
             }
             function getValueConversion(v) {
                 return v === undefined || v === null ? v : Number(v)

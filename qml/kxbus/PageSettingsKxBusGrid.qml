@@ -119,19 +119,19 @@ SettingsPageKxBusUnit {
             item: gridCodeItem
             buttonMaxWidth: 120
             values: ListModel {
-                ListElement { text: qsTr("None"); value: 0 }
-                ListElement { text: qsTr("Other"); value: 1 }
-                ListElement { text: qsTr("UK: G38/2 August 2012, G59/3-1 August 2014"); value: 2 }
-                ListElement { text: qsTr("Italy: CEI 0-21, 2014-09 and CEI 0-21;V1, 2014-12 "); value: 3 }
-                ListElement { text: qsTr("Germany: VDE-AR-N 4105:2011-08, external NS protection"); value: 4 }
-                ListElement { text: qsTr("Germany: VDE-AR-N 4105:2011-08, internal NS protection"); value: 5 }
-                ListElement { text: qsTr("Australia: AS/NZS 4777.2:2015"); value: 6 }
-                ListElement { text: qsTr("New Zealand: AS/NZS 4777.2:2015"); value: 7 }
-                ListElement { text: qsTr("South Africa: NRS 097-2-1:2017"); value: 8 }
-                ListElement { text: qsTr("France: UTE C15-712-1:2013-07"); value: 9 }
-                ListElement { text: qsTr("Spain: RD 1699/2011"); value: 10 }
-                ListElement { text: qsTr("Belgium: C10/11"); value: 11 }
-                ListElement { text: qsTr("Austria: TOR-D4 V2.3:2016-7"); value: 12 }
+                ListElement { text: QT_TR_NOOP("None"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Other"); value: 1 }
+                ListElement { text: QT_TR_NOOP("UK: G38/2 August 2012, G59/3-1 August 2014"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Italy: CEI 0-21, 2014-09 and CEI 0-21;V1, 2014-12 "); value: 3 }
+                ListElement { text: QT_TR_NOOP("Germany: VDE-AR-N 4105:2011-08, external NS protection"); value: 4 }
+                ListElement { text: QT_TR_NOOP("Germany: VDE-AR-N 4105:2011-08, internal NS protection"); value: 5 }
+                ListElement { text: QT_TR_NOOP("Australia: AS/NZS 4777.2:2015"); value: 6 }
+                ListElement { text: QT_TR_NOOP("New Zealand: AS/NZS 4777.2:2015"); value: 7 }
+                ListElement { text: QT_TR_NOOP("South Africa: NRS 097-2-1:2017"); value: 8 }
+                ListElement { text: QT_TR_NOOP("France: UTE C15-712-1:2013-07"); value: 9 }
+                ListElement { text: QT_TR_NOOP("Spain: RD 1699/2011"); value: 10 }
+                ListElement { text: QT_TR_NOOP("Belgium: C10/11"); value: 11 }
+                ListElement { text: QT_TR_NOOP("Austria: TOR-D4 V2.3:2016-7"); value: 12 }
             }
             function getValueConversion(v) {
                 return v === undefined || v === null ? v : Number(v)

@@ -189,8 +189,8 @@ SettingsPageKxBusUnit {
             buttonMinWidth: 200
             item: ZUdiItem { bind: root.path("LowPowerShutdownInAes") }
             values: ListModel {
-                ListElement { text: qsTr("Modified sine wave"); value: 0 }
-                ListElement { text: qsTr("Search mode"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Modified sine wave"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Search mode"); value: 1 }
             }
             function getValueConversion(v) {
                 return v === undefined || v === null ? v : Number(v)

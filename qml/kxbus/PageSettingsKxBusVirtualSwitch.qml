@@ -231,9 +231,9 @@ SettingsPageKxBusUnit {
             buttonMinWidth: 175
             item: offVoltageItem
             values: ListModel {
-                ListElement { text: qsTr("Bulk finished"); value: 0 }
-                ListElement { text: qsTr("Absorption finished"); value: 1 }
-                ListElement { text: qsTr("Battery voltage"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Bulk finished"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Absorption finished"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Battery voltage"); value: 2 }
             }
             function getValueConversion(v) {
                 return root.decodeDisconnect(v)

@@ -48,10 +48,10 @@ SettingsPage {
             enabled: Utils.hasFlag(root.remoteMask, 1)
             buttonMinWidth: 190
             values: ListModel {
-                ListElement { text: qsTr("On"); value: 3 }
-                ListElement { text: qsTr("Charger only"); value: 1 }
-                ListElement { text: qsTr("Inverter only"); value: 2 }
-                ListElement { text: qsTr("Off"); value: 4 }
+                ListElement { text: QT_TR_NOOP("On"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Charger only"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Inverter only"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Off"); value: 4 }
             }
             function getValueConversion(v) {
                 return v === undefined || v === null ? v : Number(v)

@@ -66,12 +66,12 @@ Wizard {
 
     readonly property ListModel unconfiguredModel: ListModel {}
     readonly property ListModel systemTypeModel: ListModel {
-        ListElement { type: "parallel"; name: qsTr("Parallel"); description: ""; unitsInfo: ""; minUnits: 2; maxUnits: 3 }
-        ListElement { type: "threePhase"; name: qsTr("Three Phase"); description: ""; unitsInfo: qsTr("A total of three units are required"); minUnits: 3; maxUnits: 3 }
-        ListElement { type: "splitPhase120"; name: qsTr("Split phase 120 degrees"); description: ""; unitsInfo: qsTr("A total of two units are required"); minUnits: 2; maxUnits: 2 }
-        ListElement { type: "splitPhase180"; name: qsTr("Split phase 180 degrees"); description: ""; unitsInfo: qsTr("A total of two units are required"); minUnits: 2; maxUnits: 2 }
-        ListElement { type: "splitPhase240"; name: qsTr("Split phase 240 degrees"); description: ""; unitsInfo: qsTr("A total of two units are required"); minUnits: 2; maxUnits: 2 }
-        ListElement { type: "splitPhase180Auto"; name: qsTr("Split phase 180 (Auto)"); description: ""; unitsInfo: qsTr("A total of two units are required"); minUnits: 2; maxUnits: 2 }
+        ListElement { type: "parallel"; name: QT_TR_NOOP("Parallel"); description: ""; unitsInfo: ""; minUnits: 2; maxUnits: 3 }
+        ListElement { type: "threePhase"; name: QT_TR_NOOP("Three Phase"); description: ""; unitsInfo: QT_TR_NOOP("A total of three units are required"); minUnits: 3; maxUnits: 3 }
+        ListElement { type: "splitPhase120"; name: QT_TR_NOOP("Split phase 120 degrees"); description: ""; unitsInfo: QT_TR_NOOP("A total of two units are required"); minUnits: 2; maxUnits: 2 }
+        ListElement { type: "splitPhase180"; name: QT_TR_NOOP("Split phase 180 degrees"); description: ""; unitsInfo: QT_TR_NOOP("A total of two units are required"); minUnits: 2; maxUnits: 2 }
+        ListElement { type: "splitPhase240"; name: QT_TR_NOOP("Split phase 240 degrees"); description: ""; unitsInfo: QT_TR_NOOP("A total of two units are required"); minUnits: 2; maxUnits: 2 }
+        ListElement { type: "splitPhase180Auto"; name: QT_TR_NOOP("Split phase 180 (Auto)"); description: ""; unitsInfo: QT_TR_NOOP("A total of two units are required"); minUnits: 2; maxUnits: 2 }
     }
 
     readonly property Component _unitComponent: Component { ZUdiItemsKxbusSystemConfig {} }
@@ -313,6 +313,8 @@ Wizard {
     }
 
     Component.onCompleted: {
+        // The types' QT_TR_NOOP() texts, in the current language.
+        Translations.followTexts(systemTypeModel, ["name", "unitsInfo"])
         if (!newSystem)
             nextSlide()
     }

@@ -57,12 +57,12 @@ SettingsPage {
             item: root.channel ? root.channel.mode : null
             show: item !== null && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 0 }
-                ListElement { text: qsTr("Sensor (follow state)"); value: 1 }
-                ListElement { text: qsTr("Switch (follow position)"); value: 2 }
-                ListElement { text: qsTr("Switch (toggle on change)"); value: 3 }
-                ListElement { text: qsTr("Button (toggle on press)"); value: 4 }
-                ListElement { text: qsTr("Button (toggle and dim)"); value: 5 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Sensor (follow state)"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Switch (follow position)"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Switch (toggle on change)"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Button (toggle on press)"); value: 4 }
+                ListElement { text: QT_TR_NOOP("Button (toggle and dim)"); value: 5 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -71,8 +71,8 @@ SettingsPage {
             item: root.channel ? root.channel.invert : null
             show: item !== null && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Normal"); value: 0 }
-                ListElement { text: qsTr("Inverted"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Normal"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Inverted"); value: 1 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -81,10 +81,10 @@ SettingsPage {
             item: root.channel ? root.channel.showUi : null
             show: item !== null && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Off"); value: 0 }
-                ListElement { text: qsTr("Always"); value: 1 }
-                ListElement { text: qsTr("Only local"); value: 2 }
-                ListElement { text: qsTr("Only on QPN"); value: 4 }
+                ListElement { text: QT_TR_NOOP("Off"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Always"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Only local"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Only on QPN"); value: 4 }
             }
         }
     }

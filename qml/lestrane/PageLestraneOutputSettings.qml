@@ -76,9 +76,9 @@ SettingsPage {
             item: root.channel ? root.channel.switchMode : null
             show: root._ctl && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 0 }
-                ListElement { text: qsTr("Always on"); value: 1 }
-                ListElement { text: qsTr("Switching"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Always on"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Switching"); value: 2 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -87,9 +87,9 @@ SettingsPage {
             item: root.channel ? root.channel.dimMode : null
             show: root._ctl && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 0 }
-                ListElement { text: qsTr("Linear"); value: 1 }
-                ListElement { text: qsTr("Optical curve"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Linear"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Optical curve"); value: 2 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -98,9 +98,9 @@ SettingsPage {
             item: root.channel ? root.channel.fuseDetection : null
             show: item !== null && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 0 }
-                ListElement { text: qsTr("Enabled"); value: 1 }
-                ListElement { text: qsTr("Only when off"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Enabled"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Only when off"); value: 2 }
             }
         }
         SettingItemSpinBox {
@@ -120,9 +120,9 @@ SettingsPage {
             item: root.channel ? root.channel.startupState : null
             show: root._ctl && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Restore from memory"); value: -1 }
-                ListElement { text: qsTr("Off"); value: 0 }
-                ListElement { text: qsTr("On"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Restore from memory"); value: -1 }
+                ListElement { text: QT_TR_NOOP("Off"); value: 0 }
+                ListElement { text: QT_TR_NOOP("On"); value: 1 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -131,8 +131,8 @@ SettingsPage {
             item: root.channel ? root.channel.polarity : null
             show: root._ctl && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Normal"); value: 0 }
-                ListElement { text: qsTr("Inverted"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Normal"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Inverted"); value: 1 }
             }
         }
         SettingItemSpinBox {
@@ -177,10 +177,10 @@ SettingsPage {
             item: root.channel ? root.channel.showUi : null
             show: root._ctl && item.valid
             values: ListModel {
-                ListElement { text: qsTr("Off"); value: 0 }
-                ListElement { text: qsTr("Always"); value: 1 }
-                ListElement { text: qsTr("Only local"); value: 2 }
-                ListElement { text: qsTr("Only on QPN"); value: 4 }
+                ListElement { text: QT_TR_NOOP("Off"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Always"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Only local"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Only on QPN"); value: 4 }
             }
         }
     }

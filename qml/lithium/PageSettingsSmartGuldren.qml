@@ -91,7 +91,7 @@ SettingsPage {
 
     ListModel {
         id: presetModel
-        ListElement { text: qsTr("User defined"); description: qsTr("Shut down and restart voltages are defined by the user."); value: 255 }
+        ListElement { text: QT_TR_NOOP("User defined"); description: QT_TR_NOOP("Shut down and restart voltages are defined by the user."); value: 255 }
     }
 
     ItemsGroup {
@@ -190,9 +190,9 @@ SettingsPage {
             }
             itemChangedValue: operationRow.itemChangedValue || alarmOutputRow.itemChangedValue
             values: ListModel {
-                ListElement { text: "A"; description: qsTr("Buzzer/LED mode"); value: 0 }
-                ListElement { text: "B"; description: qsTr("Relay mode"); value: 1 }
-                ListElement { text: "C"; description: qsTr("Li-Ion mode"); value: 2 }
+                ListElement { text: "A"; description: QT_TR_NOOP("Buzzer/LED mode"); value: 0 }
+                ListElement { text: "B"; description: QT_TR_NOOP("Relay mode"); value: 1 }
+                ListElement { text: "C"; description: QT_TR_NOOP("Li-Ion mode"); value: 2 }
             }
             function onAcceptedAction() {
                 if (currentIndex < 0 || !root._s || !root._r)
@@ -212,8 +212,8 @@ SettingsPage {
             name: qsTr("Operation")
             item: root._s ? root._s.modeSetting : null
             values: ListModel {
-                ListElement { text: qsTr("Normal"); value: 0 }
-                ListElement { text: qsTr("Li-ion"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Normal"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Li-ion"); value: 1 }
             }
         }
         SettingItemRadioButtonDialog {
@@ -228,13 +228,13 @@ SettingsPage {
 
     ListModel {
         id: twoOutputs
-        ListElement { text: qsTr("Relay"); value: 1 }
-        ListElement { text: qsTr("Buzzer/LED"); value: 7 }
+        ListElement { text: QT_TR_NOOP("Relay"); value: 1 }
+        ListElement { text: QT_TR_NOOP("Buzzer/LED"); value: 7 }
     }
     ListModel {
         id: threeOutputs
-        ListElement { text: qsTr("Relay"); value: 1 }
-        ListElement { text: qsTr("Buzzer/LED"); value: 7 }
-        ListElement { text: qsTr("Disabled"); value: 3 }
+        ListElement { text: QT_TR_NOOP("Relay"); value: 1 }
+        ListElement { text: QT_TR_NOOP("Buzzer/LED"); value: 7 }
+        ListElement { text: QT_TR_NOOP("Disabled"); value: 3 }
     }
 }

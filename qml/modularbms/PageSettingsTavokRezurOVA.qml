@@ -141,8 +141,8 @@ SettingsPage {
                                + "<a href='" + Utils.shortLink("tavok-rezur-ova-reversed-current") + "'>"
                                + qsTr(" Check the manual for more details.") + "</a>"
             values: ListModel {
-                ListElement { text: qsTr("Normal"); value: 0; description: qsTr("The batteries are connected on the left side of the BMS.") }
-                ListElement { text: qsTr("Reversed"); value: 1; description: qsTr("The batteries are connected on the right side of the BMS.") }
+                ListElement { text: QT_TR_NOOP("Normal"); value: 0; description: QT_TR_NOOP("The batteries are connected on the left side of the BMS.") }
+                ListElement { text: QT_TR_NOOP("Reversed"); value: 1; description: QT_TR_NOOP("The batteries are connected on the right side of the BMS.") }
             }
         }
         BmsBitRow {
@@ -151,8 +151,8 @@ SettingsPage {
             mask: 0x1
             capable: root._present(root._caps ? root._caps.hasPreAlarm : null)
             values: ListModel {
-                ListElement { text: qsTr("Disabled"); value: 0 }
-                ListElement { text: qsTr("Enabled"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Disabled"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Enabled"); value: 1 }
             }
         }
     }
@@ -167,10 +167,10 @@ SettingsPage {
             item: root._s ? root._s.bmsRelayMode : null
             values: ListModel {
                 id: relayModel
-                ListElement { text: qsTr("Alarm relay"); value: 0; description: qsTr("Relay is driven by the alarm status.") }
-                ListElement { text: qsTr("Alternator ATC"); value: 1; description: qsTr("The relay activates only when the contactor is closed. Before opening, Alternator ATC opens first, followed by the contactor 2 seconds later, ensuring the alternator regulator shuts off before battery disconnection..") }
+                ListElement { text: QT_TR_NOOP("Alarm relay"); value: 0; description: QT_TR_NOOP("Relay is driven by the alarm status.") }
+                ListElement { text: QT_TR_NOOP("Alternator ATC"); value: 1; description: QT_TR_NOOP("The relay activates only when the contactor is closed. Before opening, Alternator ATC opens first, followed by the contactor 2 seconds later, ensuring the alternator regulator shuts off before battery disconnection..") }
                 ListElement {
-                    text: qsTr("Indicator light")
+                    text: QT_TR_NOOP("Indicator light")
                     value: 2
                     description: ""
                     hideElement: function () {
@@ -192,8 +192,8 @@ SettingsPage {
             visible: root._s !== null && root._s.bmsRelayMode.valid && Number(root._s.bmsRelayMode.value) === 0
             capable: visible
             values: ListModel {
-                ListElement { text: qsTr("Intermittent"); value: 0 }
-                ListElement { text: qsTr("Continuous"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Intermittent"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Continuous"); value: 1 }
             }
         }
     }
@@ -207,8 +207,8 @@ SettingsPage {
             name: qsTr("Discharge Current Limit at pre-alarm")
             mask: 0x8
             values: ListModel {
-                ListElement { text: qsTr("No"); value: 0 }
-                ListElement { text: qsTr("Yes"); value: 1 }
+                ListElement { text: QT_TR_NOOP("No"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Yes"); value: 1 }
             }
         }
         SettingItemTimer {

@@ -421,9 +421,9 @@ DevicePage {
         standardButtons: Dialog.Ok | Dialog.Cancel
         model: ListModel {
             id: modeModel
-            ListElement { text: qsTr("Off"); value: 0x04; description: qsTr("Choose off if you want to shut down the system.") }
-            ListElement { text: qsTr("Standby"); value: 0xFC; description: qsTr("Choose standby if you want to keep the CAN interface active and AUX on. (Higher power consumption)") }
-            ListElement { text: qsTr("Keep On"); value: 0x03; description: qsTr("Select this option or press cancel to stay On") }
+            ListElement { text: QT_TR_NOOP("Off"); value: 0x04; description: QT_TR_NOOP("Choose off if you want to shut down the system.") }
+            ListElement { text: QT_TR_NOOP("Standby"); value: 0xFC; description: QT_TR_NOOP("Choose standby if you want to keep the CAN interface active and AUX on. (Higher power consumption)") }
+            ListElement { text: QT_TR_NOOP("Keep On"); value: 0x03; description: QT_TR_NOOP("Select this option or press cancel to stay On") }
         }
         onAboutToShow: {
             var mode = root._items ? root._items.settings.mode.value : undefined

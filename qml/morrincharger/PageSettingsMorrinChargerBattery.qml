@@ -302,14 +302,14 @@ SettingsPage {
             dialog.height: Math.min(510, 0.9 * root.height)
             values: ListModel {
                 ListElement {
-                    text: qsTr("Adaptive absorption")
+                    text: QT_TR_NOOP("Adaptive absorption")
                     value: 1
-                    description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged. In any case, the minimum absorption charge duration is 30 minutes.")
+                    description: QT_TR_NOOP("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged. In any case, the minimum absorption charge duration is 30 minutes.")
                 }
                 ListElement {
-                    text: qsTr("Fixed absorption")
+                    text: QT_TR_NOOP("Fixed absorption")
                     value: 0
-                    description: qsTr("The same length of absorption is applied every cycle by using the absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow discharges. See your battery manufacturer for recommended settings.")
+                    description: QT_TR_NOOP("The same length of absorption is applied every cycle by using the absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow discharges. See your battery manufacturer for recommended settings.")
                 }
             }
 

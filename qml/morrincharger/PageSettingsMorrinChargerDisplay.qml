@@ -34,8 +34,8 @@ SettingsPage {
             description: qsTr("Only affects the built-in display of the charger.")
             item: root._display ? root._display.displayTemperatureUnit : null
             values: ListModel {
-                ListElement { text: qsTr("Celsius"); value: 0 }
-                ListElement { text: qsTr("Fahrenheit"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Celsius"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Fahrenheit"); value: 1 }
             }
         }
         SettingItemSwitch {

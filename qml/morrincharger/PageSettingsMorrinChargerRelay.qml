@@ -47,15 +47,15 @@ SettingsPage {
             name: qsTr("Relay mode")
             item: root._relay ? root._relay.relayMode : null
             values: ListModel {
-                ListElement { text: qsTr("Charging"); value: 0 }
-                ListElement { text: qsTr("Always open"); value: 1 }
-                ListElement { text: qsTr("High charger temperature"); value: 2 }
-                ListElement { text: qsTr("Low battery voltage"); value: 3 }
-                ListElement { text: qsTr("Equalization active"); value: 4 }
-                ListElement { text: qsTr("Error state"); value: 5 }
-                ListElement { text: qsTr("Defrost"); value: 6 }
-                ListElement { text: qsTr("High battery voltage"); value: 7 }
-                ListElement { text: qsTr("Float or storage state"); value: 8 }
+                ListElement { text: QT_TR_NOOP("Charging"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Always open"); value: 1 }
+                ListElement { text: QT_TR_NOOP("High charger temperature"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Low battery voltage"); value: 3 }
+                ListElement { text: QT_TR_NOOP("Equalization active"); value: 4 }
+                ListElement { text: QT_TR_NOOP("Error state"); value: 5 }
+                ListElement { text: QT_TR_NOOP("Defrost"); value: 6 }
+                ListElement { text: QT_TR_NOOP("High battery voltage"); value: 7 }
+                ListElement { text: QT_TR_NOOP("Float or storage state"); value: 8 }
             }
 
             // The family decides once what it lacks.

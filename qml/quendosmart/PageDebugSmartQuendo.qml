@@ -76,9 +76,9 @@ SettingsPage {
             item: ZUdiItem {}
             locked: root._lock ? root._lock.settingLocked(customNameItem.bind) === true : false
             values: ListModel {
-                ListElement { text: qsTr("Serial"); value: 0 }
-                ListElement { text: qsTr("Serial + version"); value: 1 }
-                ListElement { text: qsTr("Default"); value: 2 }
+                ListElement { text: QT_TR_NOOP("Serial"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Serial + version"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Default"); value: 2 }
             }
             function onAcceptedAction() {
                 if (currentIndex < 0)

@@ -73,8 +73,8 @@ SettingsPage {
             item: root._settings ? root._settings.deviceFunction : null
             buttonMinWidth: 150
             values: ListModel {
-                ListElement { text: qsTr("Charger"); value: 0 }
-                ListElement { text: qsTr("Power supply"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Charger"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Power supply"); value: 1 }
             }
         }
         SettingItemSwitch {

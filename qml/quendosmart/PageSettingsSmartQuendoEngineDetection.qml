@@ -127,9 +127,9 @@ SettingsPage {
             visible: root.enabledState === 1
             enabled: visible
             values: ListModel {
-                ListElement { text: qsTr("Smart Alternator"); value: 0 }
-                ListElement { text: qsTr("Regular Alternator"); value: 1 }
-                ListElement { text: qsTr("User defined"); value: 0xFF }
+                ListElement { text: QT_TR_NOOP("Smart Alternator"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Regular Alternator"); value: 1 }
+                ListElement { text: QT_TR_NOOP("User defined"); value: 0xFF }
             }
             function onAcceptedAction() {
                 if (currentIndex > -1)

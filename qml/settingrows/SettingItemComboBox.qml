@@ -73,6 +73,14 @@ SettingItem {
         font: comboBox.font
     }
 
+    // The options were just translated: the box fits the new texts.
+    Connections {
+        target: Translations
+        function onLanguageChanged() {
+            comboBox.widestText = root._widestText()
+        }
+    }
+
     ComboBox {
         id: comboBox
 
@@ -87,9 +95,16 @@ SettingItem {
         Layout.preferredWidth: Math.min(root.comboBoxMaxWidth,
                                         Math.max(root.comboBoxMinWidth,
                                                  widestText + (indicator ? indicator.width : 0) + 12))
-        onModelChanged: widestText = root._widestText()
+        // The options' QT_TR_NOOP() texts, in the current language.
+        onModelChanged: {
+            Translations.followTexts(model, ["text"])
+            widestText = root._widestText()
+        }
         onCountChanged: widestText = root._widestText()
-        Component.onCompleted: widestText = root._widestText()
+        Component.onCompleted: {
+            Translations.followTexts(model, ["text"])
+            widestText = root._widestText()
+        }
         onActivated: root.engage()
         popup.onClosed: root._closed()
     }

@@ -16,8 +16,10 @@ SettingItem {
                                                       getValueConversion(item ? item.value : undefined))
     readonly property var selectedValueFromTheList: currentIndex > -1 && values
                                                     ? values.get(currentIndex).value : undefined
+    // A row read through get() is not watched: the language is, since the
+    // options' texts change with it.
     property string buttonText: currentIndex > -1 && _actualValueIndex > -1 && values
-                                ? values.get(_actualValueIndex).text : ""
+                                ? values.get(_actualValueIndex).text + Translations.translationEvent : ""
     property int buttonMinWidth: 0
     property int buttonMaxWidth: 250
     property color dialogAccentColor: VStyle.tamseloColor

@@ -157,7 +157,11 @@ VPage {
 
     title: qsTr("Demo products")
 
-    Component.onCompleted: _buildIndex()
+    Component.onCompleted: {
+        // The families' QT_TR_NOOP() names, in the current language.
+        Translations.followTexts(familiesModel, ["name"])
+        _buildIndex()
+    }
 
     Timer {
         id: searchDebounce
@@ -208,32 +212,32 @@ VPage {
     ListModel {
         id: familiesModel
         objectName: "familiesModel"
-        ListElement { name: qsTr("Tressan Chargers"); icon: "qrc:/theme/ic_lmw.svg"; folder: "qrc:/settings_files/demos/tressan_charger"; visibility: "release" }
-        ListElement { name: qsTr("Zcm battery monitors"); icon: "qrc:/theme/ic_zcm.svg"; folder: "qrc:/settings_files/demos/zcm"; visibility: "release" }
-        ListElement { name: qsTr("Energy Meter"); icon: "qrc:/theme/ic_energymeter.svg"; folder: "qrc:/settings_files/demos/energymeter"; visibility: "release" }
-        ListElement { name: qsTr("EV Charging Station"); icon: "qrc:/theme/ic_evcs.svg"; folder: "qrc:/settings_files/demos/evcs"; visibility: "release" }
-        ListElement { name: qsTr("Strevin"); icon: "qrc:/theme/ic_strevin.svg"; folder: "qrc:/settings_files/demos/strevin"; visibility: "release" }
-        ListElement { name: qsTr("Inverter/Chargers (ZI.Var)"); icon: "qrc:/theme/ic_dorvaplus.svg"; folder: "qrc:/settings_files/demos/inverters_chargers"; visibility: "release" }
-        ListElement { name: qsTr("Inverter QF Smart"); icon: "qrc:/theme/ic_inverter_qf.svg"; folder: "qrc:/settings_files/demos/inverter_qf"; visibility: "release" }
-        ListElement { name: qsTr("Dorva QF Smart"); icon: "qrc:/theme/ic_dorva_qf_solar.svg"; folder: "qrc:/settings_files/demos/dorva_qf"; visibility: "release" }
-        ListElement { name: qsTr("Dorva HS"); icon: "qrc:/theme/ic_dorva_hs.svg"; folder: "qrc:/settings_files/demos/dorva_hs"; visibility: "debug" }
-        ListElement { name: qsTr("Ostmer Chargers"); icon: "qrc:/theme/ic_lmw_ip67.svg"; folder: "qrc:/settings_files/demos/ostmer"; visibility: "profile"; profileName: "Ostmer" }
-        ListElement { name: qsTr("Tavok Rezur OVA"); icon: "qrc:/theme/ic_tavok_smart_bms.svg"; folder: "qrc:/settings_files/demos/tavokrezurova"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Tressan Chargers"); icon: "qrc:/theme/ic_lmw.svg"; folder: "qrc:/settings_files/demos/tressan_charger"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Zcm battery monitors"); icon: "qrc:/theme/ic_zcm.svg"; folder: "qrc:/settings_files/demos/zcm"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Energy Meter"); icon: "qrc:/theme/ic_energymeter.svg"; folder: "qrc:/settings_files/demos/energymeter"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("EV Charging Station"); icon: "qrc:/theme/ic_evcs.svg"; folder: "qrc:/settings_files/demos/evcs"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Strevin"); icon: "qrc:/theme/ic_strevin.svg"; folder: "qrc:/settings_files/demos/strevin"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Inverter/Chargers (ZI.Var)"); icon: "qrc:/theme/ic_dorvaplus.svg"; folder: "qrc:/settings_files/demos/inverters_chargers"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Inverter QF Smart"); icon: "qrc:/theme/ic_inverter_qf.svg"; folder: "qrc:/settings_files/demos/inverter_qf"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Dorva QF Smart"); icon: "qrc:/theme/ic_dorva_qf_solar.svg"; folder: "qrc:/settings_files/demos/dorva_qf"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Dorva HS"); icon: "qrc:/theme/ic_dorva_hs.svg"; folder: "qrc:/settings_files/demos/dorva_hs"; visibility: "debug" }
+        ListElement { name: QT_TR_NOOP("Ostmer Chargers"); icon: "qrc:/theme/ic_lmw_ip67.svg"; folder: "qrc:/settings_files/demos/ostmer"; visibility: "profile"; profileName: "Ostmer" }
+        ListElement { name: QT_TR_NOOP("Tavok Rezur OVA"); icon: "qrc:/theme/ic_tavok_smart_bms.svg"; folder: "qrc:/settings_files/demos/tavokrezurova"; visibility: "release" }
         ListElement { name: "Quendo Smart & XS"; icon: "qrc:/theme/ic_quendo_smart.svg"; folder: "qrc:/settings_files/demos/quendosmart"; visibility: "release" }
-        ListElement { name: qsTr("Inverters"); icon: "qrc:/theme/ic_inverter_kxdirect_250_500.svg"; folder: "qrc:/settings_files/demos/alvest_inverter"; visibility: "release" }
-        ListElement { name: qsTr("Ombrin"); icon: "qrc:/theme/ic_orn.svg"; folder: "qrc:/settings_files/demos/ombrin"; visibility: "release" }
-        ListElement { name: qsTr("Smart Chargers"); icon: "qrc:/theme/ic_smart_charger_IP43_3_outputs_generic.svg"; folder: "qrc:/settings_files/demos/alvest_smart_charger"; visibility: "release" }
-        ListElement { name: qsTr("Solar chargers"); icon: "qrc:/theme/ic_mppt.svg"; folder: "qrc:/settings_files/demos/solar_charger"; visibility: "release" }
-        ListElement { name: qsTr("Brevan"); icon: "qrc:/theme/ic_brevan.svg"; folder: "qrc:/settings_files/demos/brevan"; visibility: "release" }
-        ListElement { name: qsTr("Pimbrel"); icon: "qrc:/theme/ic_pimbrel.svg"; folder: "qrc:/settings_files/demos/pimbrel"; visibility: "release" }
-        ListElement { name: qsTr("Quiltar"); icon: "qrc:/theme/ic_quiltar.svg"; folder: "qrc:/settings_files/demos/quiltar"; visibility: "release" }
-        ListElement { name: qsTr("Rezur OVA"); icon: "qrc:/theme/ic_smart_bms_12-200.svg"; folder: "qrc:/settings_files/demos/rezurova"; visibility: "debug" }
-        ListElement { name: qsTr("Zezur ORO DA"); icon: "qrc:/theme/ic_zezuroroda.svg"; folder: "qrc:/settings_files/demos/zezuroroda"; visibility: "release" }
-        ListElement { name: qsTr("Smart Guldren"); icon: "qrc:/theme/ic_smart_guldren_65A.svg"; folder: "qrc:/settings_files/demos/grt"; visibility: "release" }
-        ListElement { name: qsTr("Pramel"); icon: "qrc:/theme/ic_pramel.svg"; folder: "qrc:/settings_files/demos/pramel"; visibility: "release" }
-        ListElement { name: qsTr("Lodrik"); icon: "qrc:/theme/ic_lodrik.svg"; folder: "qrc:/settings_files/demos/lodrik"; visibility: "release" }
-        ListElement { name: qsTr("Nuvrel NG"); icon: "qrc:/theme/ic_nuvrel_ng.svg"; folder: "qrc:/settings_files/demos/nuvrelng"; visibility: "release" }
-        ListElement { name: qsTr("ZI.Var BMS"); icon: "qrc:/theme/ic_smartkxbusbms.svg"; folder: "qrc:/settings_files/demos/kxbusbms"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Inverters"); icon: "qrc:/theme/ic_inverter_kxdirect_250_500.svg"; folder: "qrc:/settings_files/demos/alvest_inverter"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Ombrin"); icon: "qrc:/theme/ic_orn.svg"; folder: "qrc:/settings_files/demos/ombrin"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Smart Chargers"); icon: "qrc:/theme/ic_smart_charger_IP43_3_outputs_generic.svg"; folder: "qrc:/settings_files/demos/alvest_smart_charger"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Solar chargers"); icon: "qrc:/theme/ic_mppt.svg"; folder: "qrc:/settings_files/demos/solar_charger"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Brevan"); icon: "qrc:/theme/ic_brevan.svg"; folder: "qrc:/settings_files/demos/brevan"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Pimbrel"); icon: "qrc:/theme/ic_pimbrel.svg"; folder: "qrc:/settings_files/demos/pimbrel"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Quiltar"); icon: "qrc:/theme/ic_quiltar.svg"; folder: "qrc:/settings_files/demos/quiltar"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Rezur OVA"); icon: "qrc:/theme/ic_smart_bms_12-200.svg"; folder: "qrc:/settings_files/demos/rezurova"; visibility: "debug" }
+        ListElement { name: QT_TR_NOOP("Zezur ORO DA"); icon: "qrc:/theme/ic_zezuroroda.svg"; folder: "qrc:/settings_files/demos/zezuroroda"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Smart Guldren"); icon: "qrc:/theme/ic_smart_guldren_65A.svg"; folder: "qrc:/settings_files/demos/grt"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Pramel"); icon: "qrc:/theme/ic_pramel.svg"; folder: "qrc:/settings_files/demos/pramel"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Lodrik"); icon: "qrc:/theme/ic_lodrik.svg"; folder: "qrc:/settings_files/demos/lodrik"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("Nuvrel NG"); icon: "qrc:/theme/ic_nuvrel_ng.svg"; folder: "qrc:/settings_files/demos/nuvrelng"; visibility: "release" }
+        ListElement { name: QT_TR_NOOP("ZI.Var BMS"); icon: "qrc:/theme/ic_smartkxbusbms.svg"; folder: "qrc:/settings_files/demos/kxbusbms"; visibility: "release" }
     }
 
     header: VToolBar {

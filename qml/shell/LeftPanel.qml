@@ -34,18 +34,6 @@ Page {
     // The user manual on the short-link host; the link opener adds the language.
     readonly property string manualLink: Utils.manualLink
 
-    // Untranslated row titles, in row order, for the retranslation.
-    readonly property var listModelDesktopBase: [
-        QT_TR_NOOP("Devices"), QT_TR_NOOP("Demo library"), QT_TR_NOOP("Orlin log converter"),
-        QT_TR_NOOP("Open settings file"), QT_TR_NOOP("Batch program"), QT_TR_NOOP("Settings"),
-        QT_TR_NOOP("Help")
-    ]
-    readonly property var listModelBase: [
-        QT_TR_NOOP("Devices list"), QT_TR_NOOP("Demo library"),
-        QT_TR_NOOP("Settings files manager"), QT_TR_NOOP("Batch program"),
-        QT_TR_NOOP("Settings"), QT_TR_NOOP("Help")
-    ]
-
     // Row badges by page: a list model cannot hold functions.
     readonly property var badgeConditions: ({
         "PageSettingsTamseloConnect.qml": function () {
@@ -57,12 +45,6 @@ Page {
     readonly property ListModel rowModel: desktopRows ? listModelDesktop : listModel
 
     width: desktopRows ? 256 : 320
-
-    function retranslate() {
-        const base = desktopRows ? listModelDesktopBase : listModelBase
-        for (let i = 0; i < rowModel.count && i < base.length; ++i)
-            rowModel.setProperty(i, "title", qsTr(base[i]))
-    }
 
     function _window() {
         return appWindow
@@ -153,6 +135,8 @@ Page {
     Component.onCompleted: {
         // A list element holds constants only: the link is put in here.
         for (const model of [listModelDesktop, listModel]) {
+            // The rows' QT_TR_NOOP() titles, in the current language.
+            Translations.followTexts(model, ["title"])
             for (let i = 0; i < model.count; ++i) {
                 if (model.get(i).source === "userManual")
                     model.setProperty(i, "source", manualLink)
@@ -233,12 +217,6 @@ Page {
         }
     }
 
-    Connections {
-        target: Translations
-        ignoreUnknownSignals: true
-        function onLanguageChanged() { leftPanel.retranslate() }
-    }
-
     FileChooser {
         id: fileDialogLoader
         objectName: "settingsFileDialog"
@@ -271,32 +249,32 @@ Page {
     ListModel {
         id: listModelDesktop
         ListElement {
-            title: qsTr("Devices"); iconName: "view_list"; source: "DeviceList.qml"
+            title: QT_TR_NOOP("Devices"); iconName: "view_list"; source: "DeviceList.qml"
             onboarding: "OnboardingDevicesDesktop.qml"; setting: "onboardingDevicesSeen"; section: ""
         }
         ListElement {
-            title: qsTr("Demo library"); iconName: "play_circle_filled"; source: "PageDemoProducts.qml"
+            title: QT_TR_NOOP("Demo library"); iconName: "play_circle_filled"; source: "PageDemoProducts.qml"
             onboarding: "OnboardingDemo.qml"; setting: "onboardingDemoSeen"; section: ""
         }
         ListElement {
-            title: qsTr("Orlin log converter"); iconName: "code"; source: "PageToolSqliteToXlsx.qml"
+            title: QT_TR_NOOP("Orlin log converter"); iconName: "code"; source: "PageToolSqliteToXlsx.qml"
             onboarding: "OnboardingOrlinLogConverter.qml"; setting: "onboardingOrlinLogConverterSeen"
             section: ""
         }
         ListElement {
-            title: qsTr("Open settings file"); iconName: "insert_drive_file"
+            title: QT_TR_NOOP("Open settings file"); iconName: "insert_drive_file"
             source: "action:openSettingsFile"; onboarding: ""; setting: ""; section: ""
         }
         ListElement {
-            title: qsTr("Batch program"); iconName: "view_list"; source: "PageBatchProgram.qml"
+            title: QT_TR_NOOP("Batch program"); iconName: "view_list"; source: "PageBatchProgram.qml"
             onboarding: ""; setting: ""; section: ""
         }
         ListElement {
-            title: qsTr("Settings"); iconName: "settings"; source: "PageSettingsTamseloConnect.qml"
+            title: QT_TR_NOOP("Settings"); iconName: "settings"; source: "PageSettingsTamseloConnect.qml"
             onboarding: ""; setting: ""; section: "appPages"
         }
         ListElement {
-            title: qsTr("Help"); iconName: "help"; source: "userManual"
+            title: QT_TR_NOOP("Help"); iconName: "help"; source: "userManual"
             onboarding: ""; setting: ""; section: "appPages"
         }
     }
@@ -304,28 +282,28 @@ Page {
     ListModel {
         id: listModel
         ListElement {
-            title: qsTr("Devices list"); iconName: "view_list"; source: "DeviceList.qml"
+            title: QT_TR_NOOP("Devices list"); iconName: "view_list"; source: "DeviceList.qml"
             onboarding: "OnboardingDevicesMobile.qml"; setting: "onboardingDevicesSeen"; section: ""
         }
         ListElement {
-            title: qsTr("Demo library"); iconName: "play_circle_filled"; source: "PageDemoProducts.qml"
+            title: QT_TR_NOOP("Demo library"); iconName: "play_circle_filled"; source: "PageDemoProducts.qml"
             onboarding: "OnboardingDemo.qml"; setting: "onboardingDemoSeen"; section: ""
         }
         ListElement {
-            title: qsTr("Settings files manager"); iconName: "insert_drive_file"
+            title: QT_TR_NOOP("Settings files manager"); iconName: "insert_drive_file"
             source: "PageSettingsFilesManager.qml"; onboarding: "OnboardingMobileSettingFiles.qml"
             setting: "onboardingSettingsFilesSeen"; section: ""
         }
         ListElement {
-            title: qsTr("Batch program"); iconName: "view_list"; source: "PageBatchProgramMobile.qml"
+            title: QT_TR_NOOP("Batch program"); iconName: "view_list"; source: "PageBatchProgramMobile.qml"
             onboarding: ""; setting: ""; section: ""
         }
         ListElement {
-            title: qsTr("Settings"); iconName: "settings"; source: "PageSettingsTamseloConnect.qml"
+            title: QT_TR_NOOP("Settings"); iconName: "settings"; source: "PageSettingsTamseloConnect.qml"
             onboarding: ""; setting: ""; section: "appPages"
         }
         ListElement {
-            title: qsTr("Help"); iconName: "help"; source: "userManual"
+            title: QT_TR_NOOP("Help"); iconName: "help"; source: "userManual"
             onboarding: ""; setting: ""; section: "appPages"
         }
     }

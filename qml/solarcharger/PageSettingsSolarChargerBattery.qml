@@ -211,15 +211,15 @@ SettingsPage {
             productPresetsSelectable: root.isMpptQF
             productPresets: ListModel {
                 ListElement {
-                    name: qsTr("Normal")
+                    name: QT_TR_NOOP("Normal")
                     value: 1
                 }
                 ListElement {
-                    name: qsTr("High")
+                    name: QT_TR_NOOP("High")
                     value: 2
                 }
                 ListElement {
-                    name: qsTr("LiFePO4 2-wire BMS")
+                    name: QT_TR_NOOP("LiFePO4 2-wire BMS")
                     value: 3
                 }
             }
@@ -249,11 +249,11 @@ SettingsPage {
             enabled: root._batteryType === root.userDefinedType
             values: ListModel {
                 ListElement {
-                    text: qsTr("Remote on/off")
+                    text: QT_TR_NOOP("Remote on/off")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("2-wire BMS")
+                    text: QT_TR_NOOP("2-wire BMS")
                     value: 1
                 }
             }

@@ -18,19 +18,19 @@ SettingsPage {
             item: root._display ? root._display.backlightMode : null
             values: ListModel {
                 ListElement {
-                    text: qsTr("Always off")
+                    text: QT_TR_NOOP("Always off")
                     value: 0
-                    description: qsTr("Backlight will always be off.")
+                    description: QT_TR_NOOP("Backlight will always be off.")
                 }
                 ListElement {
-                    text: qsTr("Always on")
+                    text: QT_TR_NOOP("Always on")
                     value: 1
-                    description: qsTr("Backlight remains lit all the time.")
+                    description: QT_TR_NOOP("Backlight remains lit all the time.")
                 }
                 ListElement {
-                    text: qsTr("Automatic")
+                    text: QT_TR_NOOP("Automatic")
                     value: 2
-                    description: qsTr("When the device is active the backlight is lit, otherwise it will dim.")
+                    description: QT_TR_NOOP("When the device is active the backlight is lit, otherwise it will dim.")
                 }
             }
         }
@@ -46,11 +46,11 @@ SettingsPage {
             item: root._display ? root._display.displayTemperatureUnit : null
             values: ListModel {
                 ListElement {
-                    text: qsTr("Celsius")
+                    text: QT_TR_NOOP("Celsius")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Fahrenheit")
+                    text: QT_TR_NOOP("Fahrenheit")
                     value: 1
                 }
             }

@@ -91,31 +91,31 @@ SettingsPage {
                 id: modes
 
                 ListElement {
-                    text: qsTr("Always off")
+                    text: QT_TR_NOOP("Always off")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Tembrik")
+                    text: QT_TR_NOOP("Tembrik")
                     value: 1
                 }
                 ListElement {
-                    text: qsTr("Conv. algorithm 1")
+                    text: QT_TR_NOOP("Conv. algorithm 1")
                     value: 2
                 }
                 ListElement {
-                    text: qsTr("Conv. Algorithm 2")
+                    text: QT_TR_NOOP("Conv. Algorithm 2")
                     value: 3
                 }
                 ListElement {
-                    text: qsTr("Always on")
+                    text: QT_TR_NOOP("Always on")
                     value: 4
                 }
                 ListElement {
-                    text: qsTr("User def. algorithm 1")
+                    text: QT_TR_NOOP("User def. algorithm 1")
                     value: 5
                 }
                 ListElement {
-                    text: qsTr("User def. algorithm 2")
+                    text: QT_TR_NOOP("User def. algorithm 2")
                     value: 6
                 }
             }

@@ -205,11 +205,11 @@ SettingsPage {
             dialogDescription: qsTr("Select the state for the relay.")
             values: ListModel {
                 ListElement {
-                    text: qsTr("Open")
+                    text: QT_TR_NOOP("Open")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Closed")
+                    text: QT_TR_NOOP("Closed")
                     value: 1
                 }
             }

@@ -39,19 +39,19 @@ SettingsPage {
                 id: functions
 
                 ListElement {
-                    text: qsTr("Remote on/off")
+                    text: QT_TR_NOOP("Remote on/off")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Load output configuration")
+                    text: QT_TR_NOOP("Load output configuration")
                     value: 1
                 }
                 ListElement {
-                    text: qsTr("Load output on/off inverted")
+                    text: QT_TR_NOOP("Load output on/off inverted")
                     value: 2
                 }
                 ListElement {
-                    text: qsTr("Load output on/off normal")
+                    text: QT_TR_NOOP("Load output on/off normal")
                     value: 3
                 }
             }

@@ -153,19 +153,19 @@ SettingsPage {
             item: root._event(0, "Anchor")
             values: ListModel {
                 ListElement {
-                    text: qsTr("Keep lights off")
+                    text: QT_TR_NOOP("Keep lights off")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Switch on for a fixed time")
+                    text: QT_TR_NOOP("Switch on for a fixed time")
                     value: 1
                 }
                 ListElement {
-                    text: qsTr("Switch on till midnight")
+                    text: QT_TR_NOOP("Switch on till midnight")
                     value: 3
                 }
                 ListElement {
-                    text: qsTr("Switch on till sunrise")
+                    text: QT_TR_NOOP("Switch on till sunrise")
                     value: 2
                 }
             }
@@ -208,11 +208,11 @@ SettingsPage {
             item: root._event(2, "Anchor")
             values: ListModel {
                 ListElement {
-                    text: qsTr("Switch off")
+                    text: QT_TR_NOOP("Switch off")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Switch on before sunrise")
+                    text: QT_TR_NOOP("Switch on before sunrise")
                     value: 2
                 }
             }

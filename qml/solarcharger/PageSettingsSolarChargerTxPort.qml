@@ -57,11 +57,11 @@ SettingsPage {
                 id: functions
 
                 ListElement {
-                    text: qsTr("Normal communication")
+                    text: QT_TR_NOOP("Normal communication")
                     value: 0
                 }
                 ListElement {
-                    text: qsTr("Pulse every 0.01 kWh")
+                    text: QT_TR_NOOP("Pulse every 0.01 kWh")
                     value: 1
                 }
             }

@@ -58,14 +58,14 @@ Column {
             dialog.height: root.dialogHeight
             values: ListModel {
                 ListElement {
-                    text: qsTr("Adaptive absorption")
+                    text: QT_TR_NOOP("Adaptive absorption")
                     value: 1
-                    description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.")
+                    description: QT_TR_NOOP("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.")
                 }
                 ListElement {
-                    text: qsTr("Fixed absorption")
+                    text: QT_TR_NOOP("Fixed absorption")
                     value: 0
-                    description: qsTr("The same length of absorption is applied every day (when there is enough solar power) by using the maximum absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and system with shallow daily discharges. See your battery manufacturer for recommended settings.<br>Note: make sure to disable the tail current setting to make the same absorption time every day. The tail current could end absorption time sooner if the battery current is below the threshold.<br><br><a href=\"https://www.example.com/manual/solar-charger#adaptive-absorption\">See manual for details.</a>")
+                    description: QT_TR_NOOP("The same length of absorption is applied every day (when there is enough solar power) by using the maximum absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and system with shallow daily discharges. See your battery manufacturer for recommended settings.<br>Note: make sure to disable the tail current setting to make the same absorption time every day. The tail current could end absorption time sooner if the battery current is below the threshold.<br><br><a href=\"https://www.example.com/manual/solar-charger#adaptive-absorption\">See manual for details.</a>")
                 }
             }
         }
@@ -163,11 +163,11 @@ Column {
             }
             values: ListModel {
                 ListElement {
-                    text: qsTr("Automatic, on voltage")
+                    text: QT_TR_NOOP("Automatic, on voltage")
                     value: 1
                 }
                 ListElement {
-                    text: qsTr("Fixed time")
+                    text: QT_TR_NOOP("Fixed time")
                     value: 0
                 }
             }

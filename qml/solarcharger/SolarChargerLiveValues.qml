@@ -274,8 +274,8 @@ ColumnLayout {
             source: "qrc:/theme/ic_relay.svg"
             visible: root.manualRelay
             values: ListModel {
-                ListElement { text: qsTr("Open"); value: 0 }
-                ListElement { text: qsTr("Closed"); value: 1 }
+                ListElement { text: QT_TR_NOOP("Open"); value: 0 }
+                ListElement { text: QT_TR_NOOP("Closed"); value: 1 }
             }
             // The entry shown is the relay's actual state where the device
             // reports it (older firmware reports it only there), else the

@@ -120,6 +120,7 @@ TestCase {
         fakePlatform.isDebugBuild = false
         fakePlatform.shared = []
         TemperatureUnitConverter.setTemperatureUnit(0)
+        Translations.selectLanguage("auto")
     }
 
     function makePage(properties) {
@@ -417,6 +418,57 @@ TestCase {
         compare(row.name, "Sprache")
         compare(entries(page.tamseloLinksDialog, "name")[1], "Contact")
         Translations.selectLanguage("auto")
+    }
+
+    // Built in Russian and switched to Japanese through the language row, the
+    // open page shows its option texts in Japanese at once: on the rows'
+    // buttons and in the option dialogs opened afterwards.
+    function test_optionTextsFollowALanguageSwitch() {
+        const context = "PageSettingsTamseloConnect"
+        const cyrillic = /[\u0400-\u04ff]/
+        Translations.selectLanguage("ru")
+        const page = makePage()
+        const themeRow = findChild(page, "themeRow")
+        compare(themeRow.buttonText, qsTranslate(context, "Auto"))
+        verify(cyrillic.test(themeRow.buttonText), "the page is not built in Russian")
+
+        const languageRow = findChild(page, "languageRow")
+        const japanese = languageCodes(languageRow).indexOf("ja")
+        choose(languageRow, japanese)
+        compare(Translations.selectedLanguage, "ja")
+
+        const options = {
+            temperatureRow: ["Celsius (°C)", "Fahrenheit (°F)"],
+            themeRow: ["Auto", "Light", "Dark"]
+        }
+        for (const name in options) {
+            const row = findChild(page, name)
+            const shown = findChild(row, "valueButton").contentItem.text
+            compare(shown, qsTranslate(context, options[name][0]), name)
+            verify(!cyrillic.test(shown), name + ": " + shown)
+            mouseClick(findChild(row, "valueButton"))
+            tryVerify(function () { return row.dialog.opened })
+            for (let i = 0; i < options[name].length; ++i) {
+                const text = findChild(row.dialog.contentItem, "radioButton" + i).text
+                compare(text, qsTranslate(context, options[name][i]), name + " " + i)
+                verify(!cyrillic.test(text), name + ": " + text)
+            }
+            row.dialog.reject()
+            tryVerify(function () { return !row.dialog.visible })
+        }
+        Translations.selectLanguage("auto")
+    }
+
+    // Opens the row's dialog with its button and accepts the option at index.
+    function choose(row, index) {
+        mouseClick(findChild(row, "valueButton"))
+        tryVerify(function () { return row.dialog.opened })
+        findChild(row.dialog.contentItem, "listView").positionViewAtIndex(index, ListView.Contain)
+        const radio = findChild(row.dialog.contentItem, "radioButton" + index)
+        verify(radio, "no option " + index)
+        mouseClick(radio)
+        mouseClick(row.dialog.standardButton(Dialog.Ok))
+        tryVerify(function () { return !row.dialog.visible })
     }
 
     // A language whose file is missing is not offered.

@@ -117,6 +117,37 @@ Item {
             compare(row(page, "psuVoltageRow").item.text !== "", true)
         }
 
+        // Built in Russian, the open page shows its combo box options in
+        // Japanese once the language is switched: the box and its list.
+        function test_comboBoxOptionsFollowALanguageSwitch() {
+            const context = "PageSettingsBuckBoost"
+            const cyrillic = /[\u0400-\u04ff]/
+            Translations.selectLanguage("ru")
+            const page = makePage({ "/Mode": 1, "/Settings/Function": 1 }, { "isDemoProduct": true })
+            const box = findChild(row(page, "functionRow"), "comboBox")
+            compare(box.displayText, qsTranslate(context, "Power supply"))
+            verify(cyrillic.test(box.displayText), "the page is not built in Russian")
+
+            Translations.selectLanguage("ja")
+            compare(box.displayText, qsTranslate(context, "Power supply"))
+            verify(!cyrillic.test(box.displayText), box.displayText)
+            mouseClick(box)
+            tryVerify(function () { return box.popup.opened })
+            const list = box.popup.contentItem
+            const sources = ["Charger", "Power supply"]
+            for (let i = 0; i < sources.length; ++i) {
+                tryVerify(function () { return list.itemAtIndex(i) !== null })
+                compare(list.itemAtIndex(i).text, qsTranslate(context, sources[i]))
+                verify(!cyrillic.test(list.itemAtIndex(i).text), list.itemAtIndex(i).text)
+            }
+            box.popup.close()
+            tryVerify(function () { return !box.popup.visible })
+        }
+
+        function cleanup() {
+            Translations.selectLanguage("auto")
+        }
+
         function test_currentRowsWaitForSettings() {
             var page = makePage({ "/Settings/InputCurrentLimit": 20, "/Settings/InputCurrentLimit/Maximum": 40 },
                                 { "connected": true })

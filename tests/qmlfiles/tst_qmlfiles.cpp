@@ -141,7 +141,13 @@ void TstQmlFiles::loadsWithoutWarnings()
     QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(url));
     static const QRegularExpression pragma(QStringLiteral("^pragma Singleton"),
                                            QRegularExpression::MultilineOption);
-    const bool singleton = pragma.match(QString::fromUtf8(source.readAll())).hasMatch();
+    const QString text = QString::fromUtf8(source.readAll());
+    const bool singleton = pragma.match(text).hasMatch();
+    // A list element's qsTr() is read once, when the model is built: its
+    // options would keep the language of that moment (QT_TR_NOOP() instead).
+    static const QRegularExpression elementQsTr(QStringLiteral("ListElement\\s*\\{[^{}]*qsTr\\("));
+    const QRegularExpressionMatch frozen = elementQsTr.match(text);
+    QVERIFY2(!frozen.hasMatch(), qPrintable(frozen.captured()));
     QQmlComponent component(&engine);
     if (singleton) {
         const QString type = QFileInfo(url).completeBaseName();

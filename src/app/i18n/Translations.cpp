@@ -1,5 +1,8 @@
 #include "app/i18n/Translations.h"
 
+#include "app/i18n/OptionTexts.h"
+
+#include <QtCore/QAbstractItemModel>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
@@ -20,7 +23,7 @@ const QString kQtBaseName = QStringLiteral("qt");
 
 Translations::Translations(QQmlEngine* engine, QObject* parent)
     : QObject(parent), m_translator(new QTranslator(this)), m_english(new QTranslator(this)),
-      m_qt(new QTranslator(this)), m_engine(engine)
+      m_qt(new QTranslator(this)), m_optionTexts(new OptionTexts(this)), m_engine(engine)
 {
     // Installed first, so the chosen language's translator, installed after
     // it, is asked first.
@@ -93,8 +96,15 @@ QString Translations::localeName() const
     return QStringLiteral("en_US");
 }
 
+void Translations::followTexts(const QVariant& model, const QStringList& roles)
+{
+    m_optionTexts->follow(qobject_cast<QAbstractItemModel*>(model.value<QObject*>()), roles);
+}
+
 void Translations::notifyTextsChanged()
 {
+    // Before the signal, so bindings read the new option texts.
+    m_optionTexts->retranslate();
     if (m_engine)
         m_engine->retranslate();
     emit languageChanged();

@@ -3,6 +3,10 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+class OptionTexts;
 
 QT_BEGIN_NAMESPACE
 class QLocale;
@@ -38,6 +42,10 @@ public:
     // A language code ("de", "de_AT"), or exactly "auto" for the system language.
     Q_INVOKABLE void selectLanguage(const QString& language);
     Q_INVOKABLE void setToSystemLanguage();
+    // For option lists: the model's texts in these roles, marked with
+    // QT_TR_NOOP() where the model is declared, follow every language change.
+    // Anything but a list model (a plain array, say) is left alone.
+    Q_INVOKABLE void followTexts(const QVariant& model, const QStringList& roles);
 
     static constexpr const char* settingsKey = "appLanguage";
     static constexpr const char* systemLanguageName = "auto";
@@ -56,6 +64,7 @@ private:
     // Qt's own texts (dialog buttons, the file dialogs) in the same language,
     // from the system's Qt translations.
     QTranslator* m_qt;
+    OptionTexts* m_optionTexts;
     QPointer<QQmlEngine> m_engine;
     QString m_selectedLanguage;
     bool m_installed = false;
