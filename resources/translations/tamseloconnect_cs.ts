@@ -3239,7 +3239,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Upozornění</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n oznámení</numerusform>
@@ -5168,7 +5168,12 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Během ukládání nastavení bude střídač na několik sekund vypnut.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Vyberte soubor s aktualizací</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Soubor firmwaru</translation>
     </message>
@@ -7383,12 +7388,12 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Zjištěna změna konfigurace.&lt;br&gt;Načítání dat</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Demo produkt uzamčen.</translation>
     </message>
@@ -7509,7 +7514,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Vybrat produkt</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Nenalezeny žádné produkty připojené přes USB.</translation>
     </message>
@@ -10180,6 +10185,11 @@ hesla</translation>
         <source>Choose another firmware file</source>
         <translation>Vybrat jiný soubor firmwaru</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Vyberte soubor s aktualizací</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10228,7 +10238,7 @@ hesla</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Tipy pro Bluetooth:&lt;/b&gt; Během aktualizace zůstaňte co nejblíže produktu. Pokud se nemůžete znovu připojit, může být nutné nejprve &lt;a href=&quot;%1&quot;&gt;odebrat produkt ze seznamu spárovaných zařízení&lt;/a&gt;.</translation>
     </message>
@@ -10238,7 +10248,17 @@ hesla</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Tipy pro řešení problémů najdete v návodu.&lt;/a&gt;&lt;br&gt;Nebojte se, produkt lze vždy obnovit.&lt;br&gt;Při žádosti o pomoc uveďte chybový kód.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Produkt byl úspěšně aktualizován. Byl nalezen ve svém zavaděči, kde nelze načíst jeho nastavení: nyní běží s výchozím nastavením. Zkontrolujte nastavení produktu.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Neobnoveno: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Opakujte aktualizaci pro obnovení firmwaru produktu.&lt;/b&gt;</translation>
     </message>
@@ -10521,7 +10541,7 @@ hesla</translation>
         <translation> s</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Načítání dat...</translation>
     </message>
@@ -13111,70 +13131,57 @@ hesla</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Zařízení</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demo knihovna</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Převodník protokolů Orlin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Otevřít soubor nastavení</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Dávkové programování</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Nastavení</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Nápověda</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Seznam zařízení</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Správce souborů nastavení</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tento soubor nastavení obsahuje nastavení několika produktů (%1). Demo zařízení lze otevřít pouze ze souboru jednoho produktu.</translation>
     </message>
@@ -13194,7 +13201,7 @@ hesla</translation>
         <translation>Soubor byl vytvořen pro produkt se starší verzí firmwaru, která nepodporuje následující nastavení. Před použitím změn je zkontrolujte.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Zobrazit úvod</translation>
     </message>
@@ -14579,7 +14586,12 @@ hesla</translation>
         <translation>Otevřít soubor nastavení</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Vyberte soubor s aktualizací</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Nesprávný soubor</translation>
     </message>
@@ -14859,7 +14871,7 @@ hesla</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Ozáření</translation>
     </message>
@@ -15824,7 +15836,7 @@ hesla</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Demo produkty</translation>
     </message>
@@ -16327,7 +16339,7 @@ hesla</translation>
         <translation>Během aktualizace neopouštějte aplikaci.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Čeká se na odpověď zařízení; aktualizace to zkouší dál.</translation>
     </message>
@@ -16337,7 +16349,7 @@ hesla</translation>
         <translation>Poslední pokus se nezdařil; aktualizace to zkouší znovu.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Aktualizace firmwaru</translation>
     </message>
@@ -16347,7 +16359,7 @@ hesla</translation>
         <translation>Probíhá aktualizace firmwaru, během procesu neopouštějte aktuální stránku ani nezavírejte aplikaci.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>Aktualizace skončila bez výsledku.</translation>
     </message>
@@ -16357,7 +16369,7 @@ hesla</translation>
         <translation>Aktualizace nebyla zahájena.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Dokončování aktualizace</translation>
     </message>
@@ -18132,7 +18144,12 @@ hesla</translation>
         <translation>Váš produkt již používá nejnovější verzi firmwaru.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Vyberte soubor s aktualizací</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Verze firmwaru</translation>
     </message>
@@ -33112,25 +33129,25 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Uživatelsky definováno</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Otočný přepínač</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Tovární výchozí</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Předvolby baterie nebylo možné %1: %2</translation>
     </message>
@@ -33160,7 +33177,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>odebrat</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Vestavěná předvolba</translation>
     </message>
@@ -36516,9 +36533,19 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Soubor byl vytvořen pro produkt se starší verzí firmwaru, která nepodporuje následující nastavení. Před použitím změn je zkontrolujte.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Zapsáno do zařízení:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Nezapsáno do zařízení:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36541,12 +36568,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Načíst soubor nastavení</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Chyba načtení souboru:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Ve vybraném souboru nebyly nalezeny žádné rozdíly nastavení</translation>
     </message>

@@ -3239,7 +3239,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <translation>Meldungen</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n Benachrichtigung</numerusform>
@@ -5167,7 +5167,12 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <translation>Beim Speichern der Einstellungen wird der Wechselrichter für einige Sekunden ausgeschaltet.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Bitte wählen Sie die Update-Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Firmware-Datei</translation>
     </message>
@@ -7382,12 +7387,12 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Konfigurationsänderung erkannt.&lt;br&gt;Daten werden abgerufen</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Demoprodukt gesperrt.</translation>
     </message>
@@ -7508,7 +7513,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Produkt wählen</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Keine per USB verbundenen Produkte gefunden.</translation>
     </message>
@@ -10179,6 +10184,11 @@ fortfahren</translation>
         <source>Choose another firmware file</source>
         <translation>Andere Firmware-Datei wählen</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Bitte wählen Sie die Update-Datei</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10227,7 +10237,7 @@ fortfahren</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth-Tipps:&lt;/b&gt; Bleiben Sie während der Aktualisierung so nah wie möglich am Produkt. Wenn Sie sich nicht wieder verbinden können, müssen Sie das Produkt möglicherweise zuerst &lt;a href=&quot;%1&quot;&gt;aus der Liste der gekoppelten Geräte entfernen&lt;/a&gt;.</translation>
     </message>
@@ -10237,7 +10247,17 @@ fortfahren</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Tipps zur Fehlersuche finden Sie im Handbuch.&lt;/a&gt;&lt;br&gt;Keine Sorge, Ihr Produkt lässt sich immer wiederherstellen.&lt;br&gt;Wenn Sie um Hilfe bitten, nennen Sie unbedingt den Fehlercode.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Produkt erfolgreich aktualisiert. Es wurde in seinem Bootloader gefunden, in dem seine Einstellungen nicht gelesen werden können: Es läuft jetzt mit seinen Standardeinstellungen. Prüfen Sie die Produkteinstellungen.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Nicht wiederhergestellt: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Wiederholen Sie die Aktualisierung, um die Firmware des Produkts wiederherzustellen.&lt;/b&gt;</translation>
     </message>
@@ -10520,7 +10540,7 @@ fortfahren</translation>
         <translation> Sekunden</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Daten werden abgerufen...</translation>
     </message>
@@ -13110,70 +13130,57 @@ fortfahren</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Geräte</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demobibliothek</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Orlin-Protokollkonverter</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Einstellungsdatei öffnen</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Stapelprogrammierung</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Geräteliste</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Verwaltung der Einstellungsdateien</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Diese Einstellungsdatei enthält die Einstellungen mehrerer Produkte (%1). Ein Demogerät kann nur aus der Datei eines einzelnen Produkts geöffnet werden.</translation>
     </message>
@@ -13193,7 +13200,7 @@ fortfahren</translation>
         <translation>Die Datei wurde für ein Produkt mit älterer Firmware erstellt, die die folgenden Einstellungen nicht unterstützt. Prüfen Sie sie, bevor Sie die Änderungen übernehmen.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Einführung anzeigen</translation>
     </message>
@@ -14578,7 +14585,12 @@ fortfahren</translation>
         <translation>Einstellungsdatei öffnen</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Bitte wählen Sie die Update-Datei</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Falsche Datei</translation>
     </message>
@@ -14858,7 +14870,7 @@ fortfahren</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Einstrahlung</translation>
     </message>
@@ -15823,7 +15835,7 @@ fortfahren</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Demoprodukte</translation>
     </message>
@@ -16326,7 +16338,7 @@ fortfahren</translation>
         <translation>Verlassen Sie die App nicht, während die Aktualisierung läuft.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Warten auf Antwort des Geräts; die Aktualisierung versucht es weiter.</translation>
     </message>
@@ -16336,7 +16348,7 @@ fortfahren</translation>
         <translation>Der letzte Versuch ist nicht durchgegangen; die Aktualisierung versucht es erneut.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Firmware-Aktualisierung</translation>
     </message>
@@ -16346,7 +16358,7 @@ fortfahren</translation>
         <translation>Firmware-Aktualisierung läuft; verlassen Sie während des Vorgangs nicht die aktuelle Seite und schließen Sie nicht die App.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>Die Aktualisierung endete ohne Ergebnis.</translation>
     </message>
@@ -16356,7 +16368,7 @@ fortfahren</translation>
         <translation>Die Aktualisierung wurde nicht gestartet.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Aktualisierung wird abgeschlossen</translation>
     </message>
@@ -18131,7 +18143,12 @@ fortfahren</translation>
         <translation>Ihr Produkt hat bereits die neueste Firmware-Version.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Bitte wählen Sie die Update-Datei</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Firmware-Versionen</translation>
     </message>
@@ -33111,25 +33128,25 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Benutzerdefiniert</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Drehschalter</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Werkseinstellung</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Die Batterievorlagen konnten nicht %1 werden: %2</translation>
     </message>
@@ -33159,7 +33176,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>entfernt</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Eingebaute Vorlage</translation>
     </message>
@@ -36515,9 +36532,19 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Die Datei wurde für ein Produkt mit älterer Firmware erstellt, die die folgenden Einstellungen nicht unterstützt. Prüfen Sie sie, bevor Sie die Änderungen übernehmen.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Auf das Gerät geschrieben:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Nicht auf das Gerät geschrieben:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36540,7 +36567,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Einstellungsdatei laden</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+83"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Mit dieser Datei lassen sich die gespeicherten Einstellungen in diesem oder einem anderen Gerät desselben Modells wiederherstellen.&lt;br&gt;&lt;br&gt;Zum Ansehen öffnen Sie sie über das Seitenmenü der Geräteliste.</translation>
     </message>
@@ -36612,12 +36639,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Einstellungsdatei öffnen</translation>
     </message>
     <message>
-        <location line="-178"/>
+        <location line="-191"/>
         <source>Error loading file:</source>
         <translation>Fehler beim Laden der Datei:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Keine Unterschiede zu den Einstellungen in der ausgewählten Datei gefunden</translation>
     </message>

@@ -3239,7 +3239,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>Alertas</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n notificación</numerusform>
@@ -5167,7 +5167,12 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>Al guardar los ajustes, el inversor se apagará durante unos segundos.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Seleccione el archivo de actualización</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Archivo de firmware</translation>
     </message>
@@ -7382,12 +7387,12 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Cambio de configuración detectado.&lt;br&gt;Obteniendo datos</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Producto de demostración bloqueado.</translation>
     </message>
@@ -7508,7 +7513,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Seleccionar producto</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>No se encontraron productos conectados por USB.</translation>
     </message>
@@ -10179,6 +10184,11 @@ contraseña</translation>
         <source>Choose another firmware file</source>
         <translation>Elegir otro archivo de firmware</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Seleccione el archivo de actualización</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10227,7 +10237,7 @@ contraseña</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Consejos de Bluetooth:&lt;/b&gt; permanezca lo más cerca posible del producto durante la actualización. Si no puede volver a conectarse, puede que primero tenga que &lt;a href=&quot;%1&quot;&gt;quitar el producto de la lista de dispositivos emparejados&lt;/a&gt;.</translation>
     </message>
@@ -10237,7 +10247,17 @@ contraseña</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consulte el manual para ver consejos de solución de problemas.&lt;/a&gt;&lt;br&gt;No se preocupe, siempre es posible recuperar el producto.&lt;br&gt;Cuando pida ayuda, indique el código de error.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Producto actualizado correctamente. Se encontró en su cargador de arranque, donde no se pueden leer sus ajustes: ahora funciona con los ajustes predeterminados. Compruebe los ajustes del producto.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>No restaurado: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Vuelva a intentar la actualización para restaurar el firmware del producto.&lt;/b&gt;</translation>
     </message>
@@ -10520,7 +10540,7 @@ contraseña</translation>
         <translation> segundos</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Obteniendo datos...</translation>
     </message>
@@ -13110,70 +13130,57 @@ contraseña</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Dispositivos</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Biblioteca de demostración</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Conversor de registros Orlin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Abrir archivo de ajustes</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programación por lotes</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Ayuda</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Lista de dispositivos</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Gestor de archivos de ajustes</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Este archivo de ajustes contiene los ajustes de varios productos (%1). Un dispositivo de demostración solo puede abrirse desde un archivo de un único producto.</translation>
     </message>
@@ -13193,7 +13200,7 @@ contraseña</translation>
         <translation>Archivo creado para un producto con una versión de firmware anterior que no admite los ajustes siguientes. Revíselo antes de aplicar los cambios.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Mostrar introducción</translation>
     </message>
@@ -14578,7 +14585,12 @@ contraseña</translation>
         <translation>Abrir archivo de ajustes</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Seleccione el archivo de actualización</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Archivo incorrecto</translation>
     </message>
@@ -14858,7 +14870,7 @@ contraseña</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Irradiancia</translation>
     </message>
@@ -15823,7 +15835,7 @@ contraseña</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Productos de demostración</translation>
     </message>
@@ -16326,7 +16338,7 @@ contraseña</translation>
         <translation>No salga de la aplicación durante la actualización.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Esperando la respuesta del dispositivo; la actualización sigue intentándolo.</translation>
     </message>
@@ -16336,7 +16348,7 @@ contraseña</translation>
         <translation>El último intento no se completó; la actualización lo intenta de nuevo.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Actualización de firmware</translation>
     </message>
@@ -16346,7 +16358,7 @@ contraseña</translation>
         <translation>Actualización de firmware en curso; no salga de la página actual ni cierre la aplicación durante el proceso.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>La actualización terminó sin resultado.</translation>
     </message>
@@ -16356,7 +16368,7 @@ contraseña</translation>
         <translation>La actualización no se inició.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Finalizando la actualización</translation>
     </message>
@@ -18131,7 +18143,12 @@ contraseña</translation>
         <translation>Su producto ya tiene la última versión de firmware.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Seleccione el archivo de actualización</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Versiones de firmware</translation>
     </message>
@@ -33111,25 +33128,25 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Definido por el usuario</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Conmutador rotativo</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Valor de fábrica</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>No se pudieron %1 los preajustes de batería: %2</translation>
     </message>
@@ -33159,7 +33176,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>eliminar</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Preajuste integrado</translation>
     </message>
@@ -36515,9 +36532,19 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Archivo creado para un producto con una versión de firmware anterior que no admite los ajustes siguientes. Revíselo antes de aplicar los cambios.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Escrito en el dispositivo:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>No escrito en el dispositivo:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36540,12 +36567,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Cargar archivo de ajustes</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Error al cargar el archivo:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>No se encontraron diferencias de ajustes en el archivo seleccionado</translation>
     </message>

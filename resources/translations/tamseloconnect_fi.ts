@@ -3239,7 +3239,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Hälytykset</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n ilmoitus</numerusform>
@@ -5167,7 +5167,12 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Asetuksia tallennettaessa invertteri sammuu muutamaksi sekunniksi.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Valitse päivitystiedosto</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Laiteohjelmistotiedosto</translation>
     </message>
@@ -7382,12 +7387,12 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Kokoonpanon muutos havaittu.&lt;br&gt;Haetaan tietoja</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Demotuote lukittu.</translation>
     </message>
@@ -7508,7 +7513,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Valitse tuote</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>USB-liitettyjä tuotteita ei löytynyt.</translation>
     </message>
@@ -10179,6 +10184,11 @@ salasanaa</translation>
         <source>Choose another firmware file</source>
         <translation>Valitse toinen laiteohjelmistotiedosto</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Valitse päivitystiedosto</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10227,7 +10237,7 @@ salasanaa</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth-vinkkejä:&lt;/b&gt; Pysy päivityksen aikana mahdollisimman lähellä tuotetta. Jos et pysty yhdistämään uudelleen, sinun on ehkä ensin &lt;a href=&quot;%1&quot;&gt;poistettava tuote laiteparien luettelosta&lt;/a&gt;.</translation>
     </message>
@@ -10237,7 +10247,17 @@ salasanaa</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Katso vianmääritysvinkit käyttöohjeesta.&lt;/a&gt;&lt;br&gt;Ei huolta, tuotteen voi aina palauttaa.&lt;br&gt;Kun pyydät apua, muista mainita virhekoodi.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Tuote päivitettiin onnistuneesti. Se löytyi käynnistyslataimestaan, jossa sen asetuksia ei voi lukea: se toimii nyt oletusasetuksilla. Tarkista tuotteen asetukset.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Ei palautettu: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Palauta tuotteen laiteohjelmisto yrittämällä päivitystä uudelleen.&lt;/b&gt;</translation>
     </message>
@@ -10520,7 +10540,7 @@ salasanaa</translation>
         <translation> sekuntia</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Haetaan tietoja...</translation>
     </message>
@@ -13110,70 +13130,57 @@ salasanaa</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Laitteet</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demokirjasto</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Orlin-lokimuunnin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Avaa asetustiedosto</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Sarjaohjelmointi</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Asetukset</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Ohje</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Laiteluettelo</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Asetustiedostojen hallinta</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tämä asetustiedosto sisältää useiden tuotteiden asetukset (%1). Demolaitteen voi avata vain yhden tuotteen tiedostosta.</translation>
     </message>
@@ -13193,7 +13200,7 @@ salasanaa</translation>
         <translation>Tiedosto on luotu tuotteelle, jossa on vanhempi laiteohjelmistoversio, joka ei tue seuraavia asetuksia. Tarkista se ennen muutosten käyttöönottoa.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Näytä esittely</translation>
     </message>
@@ -14578,7 +14585,12 @@ salasanaa</translation>
         <translation>Avaa asetustiedosto</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Valitse päivitystiedosto</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Väärä tiedosto</translation>
     </message>
@@ -14858,7 +14870,7 @@ salasanaa</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Säteilyteho</translation>
     </message>
@@ -15823,7 +15835,7 @@ salasanaa</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Demotuotteet</translation>
     </message>
@@ -16326,7 +16338,7 @@ salasanaa</translation>
         <translation>Älä poistu sovelluksesta päivityksen aikana.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Odotetaan laitteen vastausta; päivitys yrittää edelleen.</translation>
     </message>
@@ -16336,7 +16348,7 @@ salasanaa</translation>
         <translation>Viimeisin yritys ei onnistunut; päivitys yrittää uudelleen.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Laiteohjelmiston päivitys</translation>
     </message>
@@ -16346,7 +16358,7 @@ salasanaa</translation>
         <translation>Laiteohjelmiston päivitys käynnissä; älä poistu nykyiseltä sivulta tai sulje sovellusta prosessin aikana.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>Päivitys päättyi ilman tulosta.</translation>
     </message>
@@ -16356,7 +16368,7 @@ salasanaa</translation>
         <translation>Päivitys ei alkanut.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Viimeistellään päivitystä</translation>
     </message>
@@ -18131,7 +18143,12 @@ salasanaa</translation>
         <translation>Tuotteessasi on jo uusin laiteohjelmistoversio.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Valitse päivitystiedosto</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Laiteohjelmistoversiot</translation>
     </message>
@@ -33111,25 +33128,25 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Käyttäjän määrittämä</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Kiertokytkin</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Tehdasasetus</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Akun esiasetuksia ei voitu %1: %2</translation>
     </message>
@@ -33159,7 +33176,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>poistaa</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Sisäänrakennettu esiasetus</translation>
     </message>
@@ -36515,9 +36532,19 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tiedosto on luotu tuotteelle, jossa on vanhempi laiteohjelmistoversio, joka ei tue seuraavia asetuksia. Tarkista se ennen muutosten käyttöönottoa.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Kirjoitettu laitteeseen:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Ei kirjoitettu laitteeseen:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36540,12 +36567,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Lataa asetustiedosto</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Virhe tiedoston latauksessa:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Valitussa tiedostossa ei havaittu asetuseroja</translation>
     </message>

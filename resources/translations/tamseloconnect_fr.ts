@@ -3239,7 +3239,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Alertes</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n notification</numerusform>
@@ -5167,7 +5167,12 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Pendant l&apos;enregistrement des réglages, l&apos;onduleur sera éteint quelques secondes.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Veuillez choisir le fichier de mise à jour</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Fichier de firmware</translation>
     </message>
@@ -7382,12 +7387,12 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Changement de configuration détecté.&lt;br&gt;Récupération des données</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Produit de démonstration verrouillé.</translation>
     </message>
@@ -7508,7 +7513,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Sélectionner un produit</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Aucun produit connecté en USB trouvé.</translation>
     </message>
@@ -10179,6 +10184,11 @@ mot de passe</translation>
         <source>Choose another firmware file</source>
         <translation>Choisir un autre fichier de firmware</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Veuillez choisir le fichier de mise à jour</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10227,7 +10237,7 @@ mot de passe</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Conseils Bluetooth :&lt;/b&gt; restez aussi près que possible du produit pendant la mise à jour. Si vous ne parvenez pas à vous reconnecter, vous devrez peut-être d&apos;abord &lt;a href=&quot;%1&quot;&gt;retirer le produit de la liste des appareils appairés&lt;/a&gt;.</translation>
     </message>
@@ -10237,7 +10247,17 @@ mot de passe</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultez le manuel pour des conseils de dépannage.&lt;/a&gt;&lt;br&gt;Pas d&apos;inquiétude, il est toujours possible de restaurer votre produit.&lt;br&gt;Lorsque vous demandez de l&apos;aide, indiquez le code d&apos;erreur.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Produit mis à jour avec succès. Il a été trouvé dans son chargeur d&apos;amorçage, où ses réglages ne peuvent pas être lus : il fonctionne désormais avec ses réglages par défaut. Vérifiez les réglages du produit.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Non restauré : %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Relancez la mise à jour pour restaurer le firmware du produit.&lt;/b&gt;</translation>
     </message>
@@ -10520,7 +10540,7 @@ mot de passe</translation>
         <translation> secondes</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Récupération des données...</translation>
     </message>
@@ -13110,70 +13130,57 @@ mot de passe</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Appareils</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Bibliothèque de démonstration</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Convertisseur de journal Orlin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Ouvrir un fichier de réglages</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programmation par lot</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Réglages</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Aide</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Liste des appareils</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Gestionnaire de fichiers de réglages</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Ce fichier de réglages contient les réglages de plusieurs produits (%1). Un appareil de démonstration ne peut être ouvert qu&apos;à partir d&apos;un fichier d&apos;un seul produit.</translation>
     </message>
@@ -13193,7 +13200,7 @@ mot de passe</translation>
         <translation>Fichier créé pour un produit doté d&apos;une version de firmware plus ancienne qui ne prend pas en charge les réglages suivants. Vérifiez-le avant d&apos;appliquer les modifications.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Afficher la présentation</translation>
     </message>
@@ -14578,7 +14585,12 @@ mot de passe</translation>
         <translation>Ouvrir un fichier de réglages</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Veuillez choisir le fichier de mise à jour</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Mauvais fichier</translation>
     </message>
@@ -14858,7 +14870,7 @@ mot de passe</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Irradiance</translation>
     </message>
@@ -15823,7 +15835,7 @@ mot de passe</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Produits de démonstration</translation>
     </message>
@@ -16326,7 +16338,7 @@ mot de passe</translation>
         <translation>Ne quittez pas l&apos;application pendant la mise à jour.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>En attente de la réponse de l&apos;appareil ; la mise à jour continue d&apos;essayer.</translation>
     </message>
@@ -16336,7 +16348,7 @@ mot de passe</translation>
         <translation>La dernière tentative n&apos;a pas abouti ; la mise à jour réessaie.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Mise à jour du firmware</translation>
     </message>
@@ -16346,7 +16358,7 @@ mot de passe</translation>
         <translation>Mise à jour du firmware en cours ; ne quittez pas la page actuelle et ne fermez pas l&apos;application pendant le processus.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>La mise à jour s&apos;est terminée sans résultat.</translation>
     </message>
@@ -16356,7 +16368,7 @@ mot de passe</translation>
         <translation>La mise à jour n&apos;a pas démarré.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Finalisation de la mise à jour</translation>
     </message>
@@ -18131,7 +18143,12 @@ mot de passe</translation>
         <translation>Votre produit dispose déjà de la dernière version du firmware.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Veuillez choisir le fichier de mise à jour</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Versions de firmware</translation>
     </message>
@@ -33111,25 +33128,25 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Défini par l&apos;utilisateur</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Commutateur rotatif</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Valeur d&apos;usine</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Les préréglages de batterie n&apos;ont pas pu être %1 : %2</translation>
     </message>
@@ -33159,7 +33176,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>supprimés</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Préréglage intégré</translation>
     </message>
@@ -36515,9 +36532,19 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Fichier créé pour un produit doté d&apos;une version de firmware plus ancienne qui ne prend pas en charge les réglages suivants. Vérifiez-le avant d&apos;appliquer les modifications.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Écrit dans l&apos;appareil :</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Non écrit dans l&apos;appareil :</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36540,12 +36567,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Charger un fichier de réglages</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Erreur de chargement du fichier :</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Aucune différence de réglages trouvée dans le fichier choisi</translation>
     </message>

@@ -3239,7 +3239,7 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <translation>Avvisi</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n notifica</numerusform>
@@ -5167,7 +5167,12 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <translation>Durante il salvataggio delle impostazioni l&apos;inverter verrà spento per alcuni secondi.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Selezionare il file di aggiornamento</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>File firmware</translation>
     </message>
@@ -7382,12 +7387,12 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Rilevata modifica della configurazione.&lt;br&gt;Recupero dei dati</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Prodotto demo bloccato.</translation>
     </message>
@@ -7508,7 +7513,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Seleziona prodotto</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Nessun prodotto collegato via USB trovato.</translation>
     </message>
@@ -10179,6 +10184,11 @@ password</translation>
         <source>Choose another firmware file</source>
         <translation>Scegli un altro file firmware</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Selezionare il file di aggiornamento</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10227,7 +10237,7 @@ password</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Suggerimenti Bluetooth:&lt;/b&gt; durante l&apos;aggiornamento restare il più vicino possibile al prodotto. Se non si riesce a riconnettersi, potrebbe essere necessario prima &lt;a href=&quot;%1&quot;&gt;rimuovere il prodotto dall&apos;elenco dei dispositivi abbinati&lt;/a&gt;.</translation>
     </message>
@@ -10237,7 +10247,17 @@ password</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultare il manuale per suggerimenti sulla risoluzione dei problemi.&lt;/a&gt;&lt;br&gt;Nessun problema, è sempre possibile recuperare il prodotto.&lt;br&gt;Quando si chiede assistenza, indicare il codice di errore.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Prodotto aggiornato correttamente. È stato trovato nel suo bootloader, dove le sue impostazioni non possono essere lette: ora funziona con le impostazioni predefinite. Controllare le impostazioni del prodotto.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Non ripristinato: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ripetere l&apos;aggiornamento per ripristinare il firmware del prodotto.&lt;/b&gt;</translation>
     </message>
@@ -10520,7 +10540,7 @@ password</translation>
         <translation> secondi</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Recupero dei dati...</translation>
     </message>
@@ -13110,70 +13130,57 @@ password</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Dispositivi</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Libreria demo</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Convertitore di log Orlin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Apri file impostazioni</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programmazione in serie</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Guida</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Elenco dispositivi</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Gestione file impostazioni</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Questo file impostazioni contiene le impostazioni di più prodotti (%1). Un dispositivo demo può essere aperto solo da un file di un unico prodotto.</translation>
     </message>
@@ -13193,7 +13200,7 @@ password</translation>
         <translation>File creato per un prodotto con una versione firmware precedente che non supporta le impostazioni seguenti. Controllarlo prima di applicare le modifiche.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Mostra introduzione</translation>
     </message>
@@ -14578,7 +14585,12 @@ password</translation>
         <translation>Apri file impostazioni</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Selezionare il file di aggiornamento</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>File errato</translation>
     </message>
@@ -14858,7 +14870,7 @@ password</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Irraggiamento</translation>
     </message>
@@ -15823,7 +15835,7 @@ password</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Prodotti demo</translation>
     </message>
@@ -16326,7 +16338,7 @@ password</translation>
         <translation>Non uscire dall&apos;app durante l&apos;aggiornamento.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>In attesa della risposta del dispositivo; l&apos;aggiornamento continua a provare.</translation>
     </message>
@@ -16336,7 +16348,7 @@ password</translation>
         <translation>L&apos;ultimo tentativo non è andato a buon fine; l&apos;aggiornamento riprova.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Aggiornamento firmware</translation>
     </message>
@@ -16346,7 +16358,7 @@ password</translation>
         <translation>Aggiornamento firmware in corso; non lasciare la pagina attuale né chiudere l&apos;app durante il processo.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>L&apos;aggiornamento è terminato senza risultato.</translation>
     </message>
@@ -16356,7 +16368,7 @@ password</translation>
         <translation>L&apos;aggiornamento non è partito.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Completamento dell&apos;aggiornamento</translation>
     </message>
@@ -18131,7 +18143,12 @@ password</translation>
         <translation>Il prodotto ha già l&apos;ultima versione del firmware.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Selezionare il file di aggiornamento</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Versioni firmware</translation>
     </message>
@@ -33111,25 +33128,25 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Definito dall&apos;utente</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Selettore rotativo</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Valore di fabbrica</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Impossibile %1 le preimpostazioni della batteria: %2</translation>
     </message>
@@ -33159,7 +33176,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>rimuovere</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Preimpostazione integrata</translation>
     </message>
@@ -36515,9 +36532,19 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>File creato per un prodotto con una versione firmware precedente che non supporta le impostazioni seguenti. Controllarlo prima di applicare le modifiche.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Scritto nel dispositivo:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Non scritto nel dispositivo:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36540,12 +36567,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Carica file impostazioni</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Errore nel caricamento del file:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Nessuna differenza di impostazioni trovata nel file selezionato</translation>
     </message>

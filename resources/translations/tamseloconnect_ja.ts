@@ -3239,7 +3239,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>アラート</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n件の通知</numerusform>
@@ -5166,7 +5166,12 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>設定の保存中、インバーターは数秒間オフになります。</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>更新ファイルを選択してください</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>ファームウェアファイル</translation>
     </message>
@@ -7381,12 +7386,12 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>構成の変更を検出しました。&lt;br&gt;データを取得中</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>デモ製品はロックされています。</translation>
     </message>
@@ -7507,7 +7512,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>製品を選択</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>USB接続の製品が見つかりません。</translation>
     </message>
@@ -10178,6 +10183,11 @@ a password</source>
         <source>Choose another firmware file</source>
         <translation>別のファームウェアファイルを選択</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>更新ファイルを選択してください</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10226,7 +10236,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetoothのヒント：&lt;/b&gt;アップデート中はできるだけ製品の近くにいてください。再接続できない場合は、まず&lt;a href=&quot;%1&quot;&gt;ペアリング済みデバイスの一覧から製品を削除&lt;/a&gt;する必要があるかもしれません。</translation>
     </message>
@@ -10236,7 +10246,17 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;トラブルシューティングのヒントはマニュアルを確認してください。&lt;/a&gt;&lt;br&gt;ご安心ください。製品はいつでも復旧できます。&lt;br&gt;サポートを依頼する際は、必ずエラーコードをお伝えください。</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>製品は正常に更新されました。製品はブートローダー内で見つかり、そこでは設定を読み取れません。現在は初期設定で動作しています。製品の設定を確認してください。</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>復元されなかった設定: %1。</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;製品のファームウェアを復元するには、アップデートを再試行してください。&lt;/b&gt;</translation>
     </message>
@@ -10519,7 +10539,7 @@ a password</source>
         <translation> 秒</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>データを取得中...</translation>
     </message>
@@ -13109,70 +13129,57 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>デバイス</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>デモライブラリ</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Orlinログコンバーター</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>設定ファイルを開く</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>一括プログラム</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>ヘルプ</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>デバイス一覧</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>設定ファイルマネージャー</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>この設定ファイルには複数の製品（%1）の設定が含まれています。デモデバイスは、1つの製品のみのファイルから開くことができます。</translation>
     </message>
@@ -13192,7 +13199,7 @@ a password</source>
         <translation>このファイルは、以下の設定に対応していない古いファームウェアバージョンの製品用に作成されました。変更を適用する前に確認してください。</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>オンボーディングを表示</translation>
     </message>
@@ -14577,7 +14584,12 @@ a password</source>
         <translation>設定ファイルを開く</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>更新ファイルを選択してください</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>ファイルが違います</translation>
     </message>
@@ -14857,7 +14869,7 @@ a password</source>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>日射量</translation>
     </message>
@@ -15822,7 +15834,7 @@ a password</source>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>デモ製品</translation>
     </message>
@@ -16325,7 +16337,7 @@ a password</source>
         <translation>アップデート中はアプリを終了しないでください。</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>デバイスの応答を待っています。更新は試行を続けています。</translation>
     </message>
@@ -16335,7 +16347,7 @@ a password</source>
         <translation>前回の試行は完了しませんでした。更新を再試行しています。</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>ファームウェアアップデート</translation>
     </message>
@@ -16345,7 +16357,7 @@ a password</source>
         <translation>ファームウェアアップデート中です。処理中は現在のページから移動したり、アプリを閉じたりしないでください。</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>アップデートは結果なしで終了しました。</translation>
     </message>
@@ -16355,7 +16367,7 @@ a password</source>
         <translation>アップデートは開始されませんでした。</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>アップデートを終了中</translation>
     </message>
@@ -18130,7 +18142,12 @@ a password</source>
         <translation>製品はすでに最新のファームウェアバージョンで動作しています。</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>更新ファイルを選択してください</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>ファームウェアバージョン</translation>
     </message>
@@ -33110,25 +33127,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>ユーザー定義</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>ロータリースイッチ</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>工場出荷時のデフォルト</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>バッテリープリセットを%1できませんでした：%2</translation>
     </message>
@@ -33158,7 +33175,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>削除</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>組み込みプリセット</translation>
     </message>
@@ -36514,9 +36531,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>このファイルは、以下の設定に対応していない古いファームウェアバージョンの製品用に作成されました。変更を適用する前に確認してください。</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>デバイスに書き込み済み:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>デバイスに書き込まれていません:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36539,12 +36566,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>設定ファイルを読み込む</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>ファイルの読み込み中にエラーが発生しました：</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>選択したファイルに設定の相違点は見つかりませんでした</translation>
     </message>

@@ -3239,7 +3239,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>경보</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>알림 %n개</numerusform>
@@ -5166,7 +5166,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>설정을 저장하는 동안 인버터가 몇 초간 꺼집니다.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>업데이트 파일을 선택하십시오</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>펌웨어 파일</translation>
     </message>
@@ -7381,12 +7386,12 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>구성 변경이 감지되었습니다.&lt;br&gt;데이터 가져오는 중</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>데모 제품이 잠겼습니다.</translation>
     </message>
@@ -7507,7 +7512,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>제품 선택</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>USB로 연결된 제품을 찾을 수 없습니다.</translation>
     </message>
@@ -10178,6 +10183,11 @@ a password</source>
         <source>Choose another firmware file</source>
         <translation>다른 펌웨어 파일 선택</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>업데이트 파일을 선택하십시오</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10226,7 +10236,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth 팁:&lt;/b&gt; 업데이트 중에는 가능한 한 제품 가까이에 있으십시오. 다시 연결할 수 없으면 먼저 &lt;a href=&quot;%1&quot;&gt;페어링된 장치 목록에서 제품을 제거&lt;/a&gt;해야 할 수 있습니다.</translation>
     </message>
@@ -10236,7 +10246,17 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;문제 해결 팁은 설명서를 확인하십시오.&lt;/a&gt;&lt;br&gt;걱정하지 마십시오. 언제든지 제품을 복구할 수 있습니다.&lt;br&gt;도움을 요청할 때는 반드시 오류 코드를 알려 주십시오.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>제품이 업데이트되었습니다. 제품이 부트로더 상태에서 발견되어 설정을 읽을 수 없었습니다. 현재 기본 설정으로 작동합니다. 제품 설정을 확인하세요.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>복원되지 않은 설정: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;제품 펌웨어를 복원하려면 업데이트를 다시 시도하십시오.&lt;/b&gt;</translation>
     </message>
@@ -10519,7 +10539,7 @@ a password</source>
         <translation> 초</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>데이터 가져오는 중...</translation>
     </message>
@@ -13109,70 +13129,57 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>장치</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>데모 라이브러리</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Orlin 로그 변환기</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>설정 파일 열기</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>일괄 프로그래밍</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>설정</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>도움말</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>장치 목록</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>설정 파일 관리자</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>이 설정 파일에는 여러 제품(%1)의 설정이 들어 있습니다. 데모 장치는 단일 제품 파일에서만 열 수 있습니다.</translation>
     </message>
@@ -13192,7 +13199,7 @@ a password</source>
         <translation>다음 설정을 지원하지 않는 이전 펌웨어 버전을 실행하는 제품용으로 만들어진 파일입니다. 변경 사항을 적용하기 전에 확인하십시오.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>온보딩 표시</translation>
     </message>
@@ -14577,7 +14584,12 @@ a password</source>
         <translation>설정 파일 열기</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>업데이트 파일을 선택하십시오</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>잘못된 파일</translation>
     </message>
@@ -14857,7 +14869,7 @@ a password</source>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>일사량</translation>
     </message>
@@ -15822,7 +15834,7 @@ a password</source>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>데모 제품</translation>
     </message>
@@ -16325,7 +16337,7 @@ a password</source>
         <translation>업데이트가 진행되는 동안 앱을 떠나지 마십시오.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>장치의 응답을 기다리는 중입니다. 업데이트가 계속 시도합니다.</translation>
     </message>
@@ -16335,7 +16347,7 @@ a password</source>
         <translation>마지막 시도가 완료되지 않았습니다. 업데이트를 다시 시도합니다.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>펌웨어 업데이트</translation>
     </message>
@@ -16345,7 +16357,7 @@ a password</source>
         <translation>펌웨어 업데이트 진행 중입니다. 과정 중에 현재 페이지를 떠나거나 앱을 닫지 마십시오.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>업데이트가 결과 없이 종료되었습니다.</translation>
     </message>
@@ -16355,7 +16367,7 @@ a password</source>
         <translation>업데이트가 시작되지 않았습니다.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>업데이트 마무리 중</translation>
     </message>
@@ -18130,7 +18142,12 @@ a password</source>
         <translation>제품이 이미 최신 펌웨어 버전을 실행하고 있습니다.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>업데이트 파일을 선택하십시오</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>펌웨어 버전</translation>
     </message>
@@ -33110,25 +33127,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>사용자 정의</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>로터리 스위치</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>공장 기본값</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>배터리 프리셋을 %1할 수 없습니다: %2</translation>
     </message>
@@ -33158,7 +33175,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>제거</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>기본 제공 프리셋</translation>
     </message>
@@ -36514,9 +36531,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>다음 설정을 지원하지 않는 이전 펌웨어 버전을 실행하는 제품용으로 만들어진 파일입니다. 변경 사항을 적용하기 전에 확인하십시오.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>장치에 기록됨:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>장치에 기록되지 않음:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36539,12 +36566,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설정 파일 로드</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>파일 로드 중 오류:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>선택한 파일에서 설정 차이가 발견되지 않았습니다</translation>
     </message>

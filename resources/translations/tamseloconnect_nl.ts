@@ -3239,7 +3239,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>Meldingen</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n melding</numerusform>
@@ -5167,7 +5167,12 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>Tijdens het opslaan van de instellingen wordt de omvormer enkele seconden uitgeschakeld.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Selecteer het updatebestand</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Firmwarebestand</translation>
     </message>
@@ -7382,12 +7387,12 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Configuratiewijziging gedetecteerd.&lt;br&gt;Gegevens worden opgehaald</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Demoproduct vergrendeld.</translation>
     </message>
@@ -7508,7 +7513,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Product selecteren</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Geen via USB aangesloten producten gevonden.</translation>
     </message>
@@ -10179,6 +10184,11 @@ wachtwoord</translation>
         <source>Choose another firmware file</source>
         <translation>Een ander firmwarebestand kiezen</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Selecteer het updatebestand</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10227,7 +10237,7 @@ wachtwoord</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth-tips:&lt;/b&gt; blijf tijdens de update zo dicht mogelijk bij het product. Als u niet opnieuw kunt verbinden, moet u mogelijk eerst &lt;a href=&quot;%1&quot;&gt;het product uit de lijst met gekoppelde apparaten verwijderen&lt;/a&gt;.</translation>
     </message>
@@ -10237,7 +10247,17 @@ wachtwoord</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Raadpleeg de handleiding voor tips bij problemen.&lt;/a&gt;&lt;br&gt;Geen zorgen, het is altijd mogelijk uw product te herstellen.&lt;br&gt;Vermeld de foutcode als u om hulp vraagt.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Product succesvol bijgewerkt. Het werd in zijn bootloader gevonden, waar de instellingen niet gelezen kunnen worden: het werkt nu met de standaardinstellingen. Controleer de productinstellingen.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Niet hersteld: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Probeer de update opnieuw om de productfirmware te herstellen.&lt;/b&gt;</translation>
     </message>
@@ -10520,7 +10540,7 @@ wachtwoord</translation>
         <translation> seconden</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Gegevens ophalen...</translation>
     </message>
@@ -13110,70 +13130,57 @@ wachtwoord</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Apparaten</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demobibliotheek</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Orlin-logconverter</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Instellingenbestand openen</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Batchprogramma</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Help</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Apparatenlijst</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Beheer instellingenbestanden</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Dit instellingenbestand bevat de instellingen van meerdere producten (%1). Een demoapparaat kan alleen worden geopend vanuit een bestand van één product.</translation>
     </message>
@@ -13193,7 +13200,7 @@ wachtwoord</translation>
         <translation>Bestand gemaakt voor een product met een oudere firmwareversie die de volgende instellingen niet ondersteunt. Controleer het voordat u de wijzigingen toepast.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Introductie tonen</translation>
     </message>
@@ -14578,7 +14585,12 @@ wachtwoord</translation>
         <translation>Instellingenbestand openen</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Selecteer het updatebestand</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Verkeerd bestand</translation>
     </message>
@@ -14858,7 +14870,7 @@ wachtwoord</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Instraling</translation>
     </message>
@@ -15823,7 +15835,7 @@ wachtwoord</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Demoproducten</translation>
     </message>
@@ -16326,7 +16338,7 @@ wachtwoord</translation>
         <translation>Verlaat de app niet tijdens de update.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Wachten op antwoord van het apparaat; de update blijft het proberen.</translation>
     </message>
@@ -16336,7 +16348,7 @@ wachtwoord</translation>
         <translation>De laatste poging is niet gelukt; de update probeert het opnieuw.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Firmware-update</translation>
     </message>
@@ -16346,7 +16358,7 @@ wachtwoord</translation>
         <translation>Firmware-update bezig; verlaat de huidige pagina niet en sluit de app niet tijdens het proces.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>De update is zonder resultaat beëindigd.</translation>
     </message>
@@ -16356,7 +16368,7 @@ wachtwoord</translation>
         <translation>De update is niet gestart.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Update afronden</translation>
     </message>
@@ -18131,7 +18143,12 @@ wachtwoord</translation>
         <translation>Uw product heeft al de nieuwste firmwareversie.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Selecteer het updatebestand</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Firmwareversies</translation>
     </message>
@@ -33111,25 +33128,25 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Door gebruiker gedefinieerd</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Draaischakelaar</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Fabrieksinstelling</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>De batterijvoorinstellingen konden niet worden %1: %2</translation>
     </message>
@@ -33159,7 +33176,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>verwijderd</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Ingebouwde voorinstelling</translation>
     </message>
@@ -36515,9 +36532,19 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Bestand gemaakt voor een product met een oudere firmwareversie die de volgende instellingen niet ondersteunt. Controleer het voordat u de wijzigingen toepast.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Naar het apparaat geschreven:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Niet naar het apparaat geschreven:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36540,7 +36567,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellingenbestand laden</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+83"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Met dit bestand kunnen de opgeslagen instellingen worden hersteld op dit of een ander apparaat van hetzelfde model.&lt;br&gt;&lt;br&gt;Open het ter inzage via het zijmenu op de pagina met de apparatenlijst.</translation>
     </message>
@@ -36612,12 +36639,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellingenbestand openen</translation>
     </message>
     <message>
-        <location line="-178"/>
+        <location line="-191"/>
         <source>Error loading file:</source>
         <translation>Fout bij laden van bestand:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Geen verschillen in instellingen gevonden in het gekozen bestand</translation>
     </message>

@@ -3239,7 +3239,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Alerty</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n powiadomienie</numerusform>
@@ -5168,7 +5168,12 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Podczas zapisywania ustawień falownik zostanie wyłączony na kilka sekund.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Wybierz plik aktualizacji</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Plik oprogramowania</translation>
     </message>
@@ -7383,12 +7388,12 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Konfiguracja uległa zmianie.&lt;br&gt;Pobieranie danych</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Produkt demonstracyjny zablokowany.</translation>
     </message>
@@ -7509,7 +7514,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Wybierz produkt</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Nie znaleziono produktów podłączonych przez USB.</translation>
     </message>
@@ -10180,6 +10185,11 @@ hasła</translation>
         <source>Choose another firmware file</source>
         <translation>Wybierz inny plik oprogramowania</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Wybierz plik aktualizacji</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10228,7 +10238,7 @@ hasła</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Wskazówki Bluetooth:&lt;/b&gt; Podczas aktualizacji pozostań jak najbliżej produktu. Jeśli nie możesz połączyć się ponownie, może być konieczne najpierw &lt;a href=&quot;%1&quot;&gt;usunięcie produktu z listy sparowanych urządzeń&lt;/a&gt;.</translation>
     </message>
@@ -10238,7 +10248,17 @@ hasła</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Wskazówki dotyczące rozwiązywania problemów znajdziesz w instrukcji.&lt;/a&gt;&lt;br&gt;Bez obaw, zawsze można przywrócić produkt.&lt;br&gt;Prosząc o pomoc, podaj kod błędu.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Produkt został pomyślnie zaktualizowany. Znaleziono go w programie rozruchowym, w którym nie można odczytać jego ustawień: działa teraz z ustawieniami domyślnymi. Sprawdź ustawienia produktu.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Nie przywrócono: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ponów aktualizację, aby przywrócić oprogramowanie produktu.&lt;/b&gt;</translation>
     </message>
@@ -10521,7 +10541,7 @@ hasła</translation>
         <translation> s</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Pobieranie danych...</translation>
     </message>
@@ -13111,70 +13131,57 @@ hasła</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Urządzenia</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Biblioteka demo</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Konwerter dzienników Orlin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Otwórz plik ustawień</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programowanie wsadowe</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Ustawienia</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Pomoc</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Lista urządzeń</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Menedżer plików ustawień</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Ten plik ustawień zawiera ustawienia kilku produktów (%1). Urządzenie demonstracyjne można otworzyć tylko z pliku jednego produktu.</translation>
     </message>
@@ -13194,7 +13201,7 @@ hasła</translation>
         <translation>Plik utworzono dla produktu ze starszą wersją oprogramowania, która nie obsługuje poniższych ustawień. Sprawdź je przed zastosowaniem zmian.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Pokaż wprowadzenie</translation>
     </message>
@@ -14579,7 +14586,12 @@ hasła</translation>
         <translation>Otwórz plik ustawień</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Wybierz plik aktualizacji</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Niewłaściwy plik</translation>
     </message>
@@ -14859,7 +14871,7 @@ hasła</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Nasłonecznienie</translation>
     </message>
@@ -15824,7 +15836,7 @@ hasła</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Produkty demonstracyjne</translation>
     </message>
@@ -16327,7 +16339,7 @@ hasła</translation>
         <translation>Nie opuszczaj aplikacji podczas aktualizacji.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Oczekiwanie na odpowiedź urządzenia; aktualizacja nadal próbuje.</translation>
     </message>
@@ -16337,7 +16349,7 @@ hasła</translation>
         <translation>Ostatnia próba nie powiodła się; aktualizacja próbuje ponownie.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Aktualizacja oprogramowania</translation>
     </message>
@@ -16347,7 +16359,7 @@ hasła</translation>
         <translation>Trwa aktualizacja oprogramowania – nie opuszczaj bieżącej strony ani nie zamykaj aplikacji podczas procesu.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>Aktualizacja zakończyła się bez wyniku.</translation>
     </message>
@@ -16357,7 +16369,7 @@ hasła</translation>
         <translation>Aktualizacja nie została uruchomiona.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Kończenie aktualizacji</translation>
     </message>
@@ -18132,7 +18144,12 @@ hasła</translation>
         <translation>Produkt ma już najnowszą wersję oprogramowania.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Wybierz plik aktualizacji</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Wersje oprogramowania</translation>
     </message>
@@ -33112,25 +33129,25 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Zdefiniowany przez użytkownika</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Przełącznik obrotowy</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Ustawienie fabryczne</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Nie można było %1 ustawień wstępnych akumulatora: %2</translation>
     </message>
@@ -33160,7 +33177,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>usunąć</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Wbudowane ustawienie wstępne</translation>
     </message>
@@ -36516,9 +36533,19 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Plik utworzono dla produktu ze starszą wersją oprogramowania, która nie obsługuje poniższych ustawień. Sprawdź je przed zastosowaniem zmian.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Zapisano w urządzeniu:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Nie zapisano w urządzeniu:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36541,12 +36568,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wczytaj plik ustawień</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Błąd ładowania pliku:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>W wybranym pliku nie znaleziono różnic w ustawieniach</translation>
     </message>

@@ -3239,7 +3239,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Alertas</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n notificação</numerusform>
@@ -5167,7 +5167,12 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Ao guardar as definições, o inversor será desligado durante alguns segundos.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Selecione o ficheiro de atualização</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Ficheiro de firmware</translation>
     </message>
@@ -7382,12 +7387,12 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Alteração de configuração detetada.&lt;br&gt;A obter os dados</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Produto de demonstração bloqueado.</translation>
     </message>
@@ -7508,7 +7513,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Selecionar produto</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Nenhum produto ligado por USB encontrado.</translation>
     </message>
@@ -10179,6 +10184,11 @@ palavra-passe</translation>
         <source>Choose another firmware file</source>
         <translation>Escolher outro ficheiro de firmware</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Selecione o ficheiro de atualização</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10227,7 +10237,7 @@ palavra-passe</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Dicas de Bluetooth:&lt;/b&gt; mantenha-se o mais perto possível do produto durante a atualização. Se não conseguir voltar a ligar, pode ter de &lt;a href=&quot;%1&quot;&gt;remover primeiro o produto da lista de dispositivos emparelhados&lt;/a&gt;.</translation>
     </message>
@@ -10237,7 +10247,17 @@ palavra-passe</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consulte o manual para dicas de resolução de problemas.&lt;/a&gt;&lt;br&gt;Não se preocupe: é sempre possível recuperar o seu produto.&lt;br&gt;Ao pedir ajuda, não se esqueça de mencionar o código de erro.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Produto atualizado com sucesso. Foi encontrado no seu carregador de arranque, onde as suas definições não podem ser lidas: agora funciona com as definições predefinidas. Verifique as definições do produto.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Não restaurado: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Repita a atualização para restaurar o firmware do produto.&lt;/b&gt;</translation>
     </message>
@@ -10520,7 +10540,7 @@ palavra-passe</translation>
         <translation> segundos</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>A obter os dados...</translation>
     </message>
@@ -13110,70 +13130,57 @@ palavra-passe</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Dispositivos</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Biblioteca de demonstração</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Conversor de registos Orlin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Abrir ficheiro de definições</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programação em lote</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Ajuda</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Lista de dispositivos</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Gestor de ficheiros de definições</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Este ficheiro de definições contém as definições de vários produtos (%1). Só é possível abrir um dispositivo de demonstração a partir de um ficheiro de um único produto.</translation>
     </message>
@@ -13193,7 +13200,7 @@ palavra-passe</translation>
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Mostrar introdução</translation>
     </message>
@@ -14578,7 +14585,12 @@ palavra-passe</translation>
         <translation>Abrir ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Selecione o ficheiro de atualização</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Ficheiro errado</translation>
     </message>
@@ -14858,7 +14870,7 @@ palavra-passe</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Irradiância</translation>
     </message>
@@ -15823,7 +15835,7 @@ palavra-passe</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Produtos de demonstração</translation>
     </message>
@@ -16326,7 +16338,7 @@ palavra-passe</translation>
         <translation>Não saia da aplicação enquanto a atualização estiver em curso.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>A aguardar a resposta do dispositivo; a atualização continua a tentar.</translation>
     </message>
@@ -16336,7 +16348,7 @@ palavra-passe</translation>
         <translation>A última tentativa não foi concluída; a atualização está a tentar novamente.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Atualização do firmware</translation>
     </message>
@@ -16346,7 +16358,7 @@ palavra-passe</translation>
         <translation>Atualização do firmware em curso; não saia da página atual nem feche a aplicação durante o processo.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>A atualização terminou sem resultado.</translation>
     </message>
@@ -16356,7 +16368,7 @@ palavra-passe</translation>
         <translation>A atualização não começou.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>A concluir a atualização</translation>
     </message>
@@ -18131,7 +18143,12 @@ palavra-passe</translation>
         <translation>O seu produto já tem a versão de firmware mais recente.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Selecione o ficheiro de atualização</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Versões de firmware</translation>
     </message>
@@ -33111,25 +33128,25 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Definido pelo utilizador</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Comutador rotativo</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Predefinição de fábrica</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Não foi possível %1 as predefinições de bateria: %2</translation>
     </message>
@@ -33159,7 +33176,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>remover</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Predefinição integrada</translation>
     </message>
@@ -36515,9 +36532,19 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Gravado no dispositivo:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Não gravado no dispositivo:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36540,12 +36567,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Carregar ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Erro ao carregar o ficheiro:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Não foram encontradas diferenças de definições no ficheiro selecionado</translation>
     </message>

@@ -3239,7 +3239,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>Alerte</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n notificare</numerusform>
@@ -5168,7 +5168,12 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>În timpul stocării setărilor, invertorul va fi oprit câteva secunde.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Selectați fișierul de actualizare</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Fișier firmware</translation>
     </message>
@@ -7383,12 +7388,12 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>S-a detectat o modificare a configurației.&lt;br&gt;Se preiau datele</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Produs demo blocat.</translation>
     </message>
@@ -7509,7 +7514,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Selectare produs</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Nu s-au găsit produse conectate prin USB.</translation>
     </message>
@@ -10180,6 +10185,11 @@ parolă</translation>
         <source>Choose another firmware file</source>
         <translation>Alegeți alt fișier firmware</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Selectați fișierul de actualizare</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10228,7 +10238,7 @@ parolă</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Sfaturi Bluetooth:&lt;/b&gt; Rămâneți cât mai aproape de produs în timpul actualizării. Dacă nu vă puteți reconecta, poate fi necesar să &lt;a href=&quot;%1&quot;&gt;eliminați mai întâi produsul din lista dispozitivelor asociate&lt;/a&gt;.</translation>
     </message>
@@ -10238,7 +10248,17 @@ parolă</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultați manualul pentru sfaturi de depanare.&lt;/a&gt;&lt;br&gt;Nu vă faceți griji, este întotdeauna posibilă recuperarea produsului.&lt;br&gt;Când cereți ajutor, menționați codul de eroare.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Produsul a fost actualizat cu succes. A fost găsit în bootloader-ul său, unde setările nu pot fi citite: acum funcționează cu setările implicite. Verificați setările produsului.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Nerestaurat: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Reîncercați actualizarea pentru a restaura firmware-ul produsului.&lt;/b&gt;</translation>
     </message>
@@ -10521,7 +10541,7 @@ parolă</translation>
         <translation> s</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Se preiau datele...</translation>
     </message>
@@ -13111,70 +13131,57 @@ parolă</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Dispozitive</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Bibliotecă demo</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Convertor jurnal Orlin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Deschidere fișier de setări</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programare în lot</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Setări</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Ajutor</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Listă dispozitive</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Manager fișiere de setări</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Acest fișier de setări conține setările mai multor produse (%1). Un dispozitiv demo poate fi deschis doar dintr-un fișier al unui singur produs.</translation>
     </message>
@@ -13194,7 +13201,7 @@ parolă</translation>
         <translation>Fișier creat pentru un produs cu o versiune de firmware mai veche, care nu acceptă următoarele setări. Verificați-le înainte de a aplica modificările.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Afișare introducere</translation>
     </message>
@@ -14579,7 +14586,12 @@ parolă</translation>
         <translation>Deschidere fișier de setări</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Selectați fișierul de actualizare</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Fișier greșit</translation>
     </message>
@@ -14859,7 +14871,7 @@ parolă</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Iradiere</translation>
     </message>
@@ -15824,7 +15836,7 @@ parolă</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Produse demo</translation>
     </message>
@@ -16327,7 +16339,7 @@ parolă</translation>
         <translation>Nu părăsiți aplicația cât timp actualizarea este în curs.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Se așteaptă răspunsul dispozitivului; actualizarea continuă să încerce.</translation>
     </message>
@@ -16337,7 +16349,7 @@ parolă</translation>
         <translation>Ultima încercare nu a reușit; actualizarea încearcă din nou.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Actualizare firmware</translation>
     </message>
@@ -16347,7 +16359,7 @@ parolă</translation>
         <translation>Actualizare firmware în curs; nu părăsiți pagina curentă și nu închideți aplicația în timpul procesului.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>Actualizarea s-a încheiat fără rezultat.</translation>
     </message>
@@ -16357,7 +16369,7 @@ parolă</translation>
         <translation>Actualizarea nu a început.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Finalizare actualizare</translation>
     </message>
@@ -18132,7 +18144,12 @@ parolă</translation>
         <translation>Produsul dvs. rulează deja cea mai recentă versiune de firmware.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Selectați fișierul de actualizare</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Versiuni firmware</translation>
     </message>
@@ -33112,25 +33129,25 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Definit de utilizator</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Comutator rotativ</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Implicit din fabrică</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Presetările bateriei nu au putut fi %1: %2</translation>
     </message>
@@ -33160,7 +33177,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>eliminate</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Presetare încorporată</translation>
     </message>
@@ -36516,9 +36533,19 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Fișier creat pentru un produs cu o versiune de firmware mai veche, care nu acceptă următoarele setări. Verificați-le înainte de a aplica modificările.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Scris în dispozitiv:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Nescris în dispozitiv:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36541,12 +36568,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Încărcare fișier de setări</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Eroare la încărcarea fișierului:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Nu s-au găsit diferențe de setări în fișierul selectat</translation>
     </message>

@@ -3239,7 +3239,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Оповещения</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n уведомление</numerusform>
@@ -5168,7 +5168,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>При сохранении настроек инвертор будет выключен на несколько секунд.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Выберите файл обновления</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Файл прошивки</translation>
     </message>
@@ -7383,12 +7388,12 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Обнаружено изменение конфигурации.&lt;br&gt;Получение данных</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Демо-продукт заблокирован.</translation>
     </message>
@@ -7509,7 +7514,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Выберите продукт</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Продукты, подключённые по USB, не найдены.</translation>
     </message>
@@ -10180,6 +10185,11 @@ a password</source>
         <source>Choose another firmware file</source>
         <translation>Выбрать другой файл прошивки</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Выберите файл обновления</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10228,7 +10238,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Советы по Bluetooth:&lt;/b&gt; во время обновления оставайтесь как можно ближе к продукту. Если не удаётся переподключиться, возможно, сначала нужно &lt;a href=&quot;%1&quot;&gt;удалить продукт из списка сопряжённых устройств&lt;/a&gt;.</translation>
     </message>
@@ -10238,7 +10248,17 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Советы по устранению неполадок см. в руководстве.&lt;/a&gt;&lt;br&gt;Не волнуйтесь, продукт всегда можно восстановить.&lt;br&gt;Обращаясь за помощью, обязательно укажите код ошибки.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Продукт успешно обновлён. Он был обнаружен в загрузчике, где его настройки нельзя прочитать: теперь он работает с настройками по умолчанию. Проверьте настройки продукта.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Не восстановлено: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Повторите обновление, чтобы восстановить прошивку продукта.&lt;/b&gt;</translation>
     </message>
@@ -10521,7 +10541,7 @@ a password</source>
         <translation> с</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Получение данных...</translation>
     </message>
@@ -13111,70 +13131,57 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Устройства</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Демо-библиотека</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Конвертер журналов Orlin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Открыть файл настроек</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Пакетное программирование</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Справка</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Список устройств</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Диспетчер файлов настроек</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Этот файл настроек содержит настройки нескольких продуктов (%1). Демо-устройство можно открыть только из файла одного продукта.</translation>
     </message>
@@ -13194,7 +13201,7 @@ a password</source>
         <translation>Файл создан для продукта с более старой версией прошивки, которая не поддерживает следующие настройки. Проверьте его перед применением изменений.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Показать знакомство</translation>
     </message>
@@ -14579,7 +14586,12 @@ a password</source>
         <translation>Открыть файл настроек</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Выберите файл обновления</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Неверный файл</translation>
     </message>
@@ -14859,7 +14871,7 @@ a password</source>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Освещённость</translation>
     </message>
@@ -15824,7 +15836,7 @@ a password</source>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Демо-продукты</translation>
     </message>
@@ -16327,7 +16339,7 @@ a password</source>
         <translation>Не выходите из приложения во время обновления.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Ожидание ответа устройства; обновление продолжает попытки.</translation>
     </message>
@@ -16337,7 +16349,7 @@ a password</source>
         <translation>Последняя попытка не удалась; обновление повторяет попытку.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Обновление прошивки</translation>
     </message>
@@ -16347,7 +16359,7 @@ a password</source>
         <translation>Выполняется обновление прошивки: не покидайте текущую страницу и не закрывайте приложение во время процесса.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>Обновление завершилось без результата.</translation>
     </message>
@@ -16357,7 +16369,7 @@ a password</source>
         <translation>Обновление не началось.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Завершение обновления</translation>
     </message>
@@ -18132,7 +18144,12 @@ a password</source>
         <translation>На вашем продукте уже установлена последняя версия прошивки.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Выберите файл обновления</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Версии прошивки</translation>
     </message>
@@ -33112,25 +33129,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Пользовательский</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Поворотный переключатель</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Заводские настройки</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Не удалось выполнить действие «%1» с предустановками батареи: %2</translation>
     </message>
@@ -33160,7 +33177,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>удаление</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Встроенная предустановка</translation>
     </message>
@@ -36516,9 +36533,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Файл создан для продукта с более старой версией прошивки, которая не поддерживает следующие настройки. Проверьте его перед применением изменений.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Записано в устройство:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Не записано в устройство:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36541,12 +36568,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Загрузить файл настроек</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Ошибка загрузки файла:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>В выбранном файле отличий в настройках не найдено</translation>
     </message>

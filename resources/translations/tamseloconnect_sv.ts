@@ -3239,7 +3239,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>Aviseringar</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n avisering</numerusform>
@@ -5167,7 +5167,12 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>När inställningarna sparas stängs växelriktaren av under några sekunder.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Välj uppdateringsfilen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Firmwarefil</translation>
     </message>
@@ -7382,12 +7387,12 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Konfigurationsändring upptäckt.&lt;br&gt;Hämtar data</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Demoprodukt låst.</translation>
     </message>
@@ -7508,7 +7513,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Välj produkt</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Inga USB-anslutna produkter hittades.</translation>
     </message>
@@ -10179,6 +10184,11 @@ lösenord</translation>
         <source>Choose another firmware file</source>
         <translation>Välj en annan firmwarefil</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Välj uppdateringsfilen</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10227,7 +10237,7 @@ lösenord</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth-tips:&lt;/b&gt; stanna så nära produkten som möjligt under uppdateringen. Om du inte kan återansluta kan du behöva &lt;a href=&quot;%1&quot;&gt;ta bort produkten från listan över parkopplade enheter&lt;/a&gt; först.</translation>
     </message>
@@ -10237,7 +10247,17 @@ lösenord</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Se manualen för felsökningstips.&lt;/a&gt;&lt;br&gt;Oroa dig inte, det går alltid att återställa produkten.&lt;br&gt;Nämn felkoden när du ber om hjälp.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Produkten har uppdaterats. Den hittades i sin startladdare, där dess inställningar inte kan läsas: den körs nu med standardinställningarna. Kontrollera produktens inställningar.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Inte återställt: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Gör om uppdateringen för att återställa produktens firmware.&lt;/b&gt;</translation>
     </message>
@@ -10520,7 +10540,7 @@ lösenord</translation>
         <translation> sekunder</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Hämtar data...</translation>
     </message>
@@ -13110,70 +13130,57 @@ lösenord</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Enheter</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demobibliotek</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Orlin-loggkonverterare</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Öppna inställningsfil</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Hjälp</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Enhetslista</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Hanterare för inställningsfiler</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Inställningsfilen innehåller inställningar för flera produkter (%1). En demoenhet kan bara öppnas från en fil för en enda produkt.</translation>
     </message>
@@ -13193,7 +13200,7 @@ lösenord</translation>
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Visa introduktion</translation>
     </message>
@@ -14578,7 +14585,12 @@ lösenord</translation>
         <translation>Öppna inställningsfil</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Välj uppdateringsfilen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Fel fil</translation>
     </message>
@@ -14858,7 +14870,7 @@ lösenord</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Instrålning</translation>
     </message>
@@ -15823,7 +15835,7 @@ lösenord</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Demoprodukter</translation>
     </message>
@@ -16326,7 +16338,7 @@ lösenord</translation>
         <translation>Lämna inte appen medan uppdateringen pågår.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Väntar på svar från enheten; uppdateringen fortsätter att försöka.</translation>
     </message>
@@ -16336,7 +16348,7 @@ lösenord</translation>
         <translation>Det senaste försöket gick inte igenom; uppdateringen försöker igen.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Firmwareuppdatering</translation>
     </message>
@@ -16346,7 +16358,7 @@ lösenord</translation>
         <translation>Firmwareuppdatering pågår; lämna inte den aktuella sidan och stäng inte appen under processen.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>Uppdateringen avslutades utan resultat.</translation>
     </message>
@@ -16356,7 +16368,7 @@ lösenord</translation>
         <translation>Uppdateringen startade inte.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Slutför uppdateringen</translation>
     </message>
@@ -18131,7 +18143,12 @@ lösenord</translation>
         <translation>Din produkt har redan den senaste firmwareversionen.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Välj uppdateringsfilen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Firmwareversioner</translation>
     </message>
@@ -33111,25 +33128,25 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Användardefinierad</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Vridomkopplare</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Fabriksstandard</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Batteriförvalen kunde inte %1: %2</translation>
     </message>
@@ -33159,7 +33176,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>tas bort</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Inbyggt förval</translation>
     </message>
@@ -36515,9 +36532,19 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Skrivet till enheten:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Inte skrivet till enheten:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36540,12 +36567,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Läs in inställningsfil</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Fel vid inläsning av filen:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Inga skillnader i inställningar hittades i den valda filen</translation>
     </message>

@@ -3239,7 +3239,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Uyarılar</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n bildirim</numerusform>
@@ -5166,7 +5166,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Ayarlar saklanırken invertör birkaç saniyeliğine kapanacak.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Lütfen güncelleme dosyasını seçin</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Bellenim dosyası</translation>
     </message>
@@ -7381,12 +7386,12 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Yapılandırma değişikliği algılandı.&lt;br&gt;Veriler alınıyor</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Demo ürün kilitlendi.</translation>
     </message>
@@ -7507,7 +7512,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Ürün seç</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>USB ile bağlı ürün bulunamadı.</translation>
     </message>
@@ -10178,6 +10183,11 @@ devam et</translation>
         <source>Choose another firmware file</source>
         <translation>Başka bir bellenim dosyası seçin</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Lütfen güncelleme dosyasını seçin</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10226,7 +10236,7 @@ devam et</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Bluetooth ipuçları:&lt;/b&gt; Güncelleme sırasında ürüne mümkün olduğunca yakın kalın. Yeniden bağlanamazsanız önce &lt;a href=&quot;%1&quot;&gt;ürünü eşleştirilmiş cihazlar listesinden kaldırmanız&lt;/a&gt; gerekebilir.</translation>
     </message>
@@ -10236,7 +10246,17 @@ devam et</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Sorun giderme ipuçları için kılavuza bakın.&lt;/a&gt;&lt;br&gt;Endişelenmeyin, ürününüzü kurtarmak her zaman mümkündür.&lt;br&gt;Yardım isterken hata kodunu belirttiğinizden emin olun.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Ürün başarıyla güncellendi. Ürün, ayarlarının okunamadığı önyükleyicisinde bulundu: şimdi varsayılan ayarlarla çalışıyor. Ürün ayarlarını kontrol edin.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Geri yüklenmedi: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ürün bellenimini geri yüklemek için güncellemeyi yeniden deneyin.&lt;/b&gt;</translation>
     </message>
@@ -10519,7 +10539,7 @@ devam et</translation>
         <translation> saniye</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Veriler alınıyor...</translation>
     </message>
@@ -13109,70 +13129,57 @@ devam et</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Cihazlar</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Demo kitaplığı</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Orlin günlük dönüştürücü</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Ayar dosyasını aç</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Toplu programlama</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Ayarlar</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Yardım</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Cihaz listesi</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Ayar dosyası yöneticisi</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Bu ayar dosyası birkaç ürünün ayarlarını içeriyor (%1). Demo cihaz yalnızca tek ürünlü bir dosyadan açılabilir.</translation>
     </message>
@@ -13192,7 +13199,7 @@ devam et</translation>
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Tanıtımı göster</translation>
     </message>
@@ -14577,7 +14584,12 @@ devam et</translation>
         <translation>Ayar dosyasını aç</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Lütfen güncelleme dosyasını seçin</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Yanlış dosya</translation>
     </message>
@@ -14857,7 +14869,7 @@ devam et</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Işınım</translation>
     </message>
@@ -15822,7 +15834,7 @@ devam et</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Demo ürünler</translation>
     </message>
@@ -16325,7 +16337,7 @@ devam et</translation>
         <translation>Güncelleme devam ederken uygulamadan çıkmayın.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Cihazın yanıtı bekleniyor; güncelleme denemeye devam ediyor.</translation>
     </message>
@@ -16335,7 +16347,7 @@ devam et</translation>
         <translation>Son deneme başarılı olmadı; güncelleme yeniden deniyor.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Bellenim güncellemesi</translation>
     </message>
@@ -16345,7 +16357,7 @@ devam et</translation>
         <translation>Bellenim güncellemesi devam ediyor; işlem sırasında mevcut sayfadan çıkmayın veya uygulamayı kapatmayın.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>Güncelleme sonuçsuz bitti.</translation>
     </message>
@@ -16355,7 +16367,7 @@ devam et</translation>
         <translation>Güncelleme başlamadı.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Güncelleme tamamlanıyor</translation>
     </message>
@@ -18130,7 +18142,12 @@ devam et</translation>
         <translation>Ürününüz zaten en son bellenim sürümünü çalıştırıyor.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Lütfen güncelleme dosyasını seçin</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Bellenim sürümleri</translation>
     </message>
@@ -33110,25 +33127,25 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Kullanıcı tanımlı</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Döner anahtar</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Fabrika varsayılanı</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Akü ön ayarları %1 işlemi başarısız: %2</translation>
     </message>
@@ -33158,7 +33175,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>kaldırma</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Yerleşik ön ayar</translation>
     </message>
@@ -36514,9 +36531,19 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Cihaza yazıldı:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Cihaza yazılmadı:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36539,12 +36566,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayar dosyasını yükle</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Dosya yüklenirken hata:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Seçilen dosyada ayar farkı bulunamadı</translation>
     </message>

@@ -3239,7 +3239,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Cảnh báo</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n thông báo</numerusform>
@@ -5166,7 +5166,12 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Trong khi lưu cài đặt, biến tần sẽ tắt vài giây.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>Vui lòng chọn tệp cập nhật</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>Tệp firmware</translation>
     </message>
@@ -7381,12 +7386,12 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>Phát hiện thay đổi cấu hình.&lt;br&gt;Đang lấy dữ liệu</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>Đã khóa sản phẩm demo.</translation>
     </message>
@@ -7507,7 +7512,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Chọn sản phẩm</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>Không tìm thấy sản phẩm kết nối USB.</translation>
     </message>
@@ -10178,6 +10183,11 @@ cần mật khẩu</translation>
         <source>Choose another firmware file</source>
         <translation>Chọn tệp firmware khác</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>Vui lòng chọn tệp cập nhật</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10226,7 +10236,7 @@ cần mật khẩu</translation>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; Mẹo Bluetooth:&lt;/b&gt; Ở càng gần sản phẩm càng tốt trong khi cập nhật. Nếu không thể kết nối lại, bạn có thể cần &lt;a href=&quot;%1&quot;&gt;xóa sản phẩm khỏi danh sách thiết bị đã ghép nối&lt;/a&gt; trước.</translation>
     </message>
@@ -10236,7 +10246,17 @@ cần mật khẩu</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Xem hướng dẫn để biết mẹo khắc phục sự cố.&lt;/a&gt;&lt;br&gt;Đừng lo, luôn có thể khôi phục sản phẩm.&lt;br&gt;Khi cần trợ giúp, hãy nhớ cung cấp mã lỗi.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>Đã cập nhật sản phẩm thành công. Sản phẩm được tìm thấy trong trình khởi động, nơi không thể đọc cài đặt của nó: hiện sản phẩm chạy với cài đặt mặc định. Hãy kiểm tra cài đặt sản phẩm.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>Chưa khôi phục: %1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Thử cập nhật lại để khôi phục firmware sản phẩm.&lt;/b&gt;</translation>
     </message>
@@ -10519,7 +10539,7 @@ cần mật khẩu</translation>
         <translation> giây</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>Đang lấy dữ liệu...</translation>
     </message>
@@ -13109,70 +13129,57 @@ cần mật khẩu</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>Thiết bị</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>Thư viện demo</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Trình chuyển đổi nhật ký Orlin</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>Mở tệp cài đặt</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Lập trình hàng loạt</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>Cài đặt</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>Trợ giúp</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>Danh sách thiết bị</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>Trình quản lý tệp cài đặt</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tệp cài đặt này chứa cài đặt của nhiều sản phẩm (%1). Chỉ có thể mở thiết bị demo từ tệp của một sản phẩm.</translation>
     </message>
@@ -13192,7 +13199,7 @@ cần mật khẩu</translation>
         <translation>Tệp được tạo cho sản phẩm chạy firmware cũ hơn, không hỗ trợ các cài đặt sau. Hãy kiểm tra trước khi áp dụng thay đổi.</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>Hiện giới thiệu</translation>
     </message>
@@ -14577,7 +14584,12 @@ cần mật khẩu</translation>
         <translation>Mở tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Vui lòng chọn tệp cập nhật</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>Sai tệp</translation>
     </message>
@@ -14857,7 +14869,7 @@ cần mật khẩu</translation>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>Bức xạ</translation>
     </message>
@@ -15822,7 +15834,7 @@ cần mật khẩu</translation>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>Sản phẩm demo</translation>
     </message>
@@ -16325,7 +16337,7 @@ cần mật khẩu</translation>
         <translation>Không rời ứng dụng khi đang cập nhật.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>Đang chờ thiết bị trả lời; quá trình cập nhật vẫn tiếp tục thử.</translation>
     </message>
@@ -16335,7 +16347,7 @@ cần mật khẩu</translation>
         <translation>Lần thử trước không thành công; quá trình cập nhật đang thử lại.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Cập nhật firmware</translation>
     </message>
@@ -16345,7 +16357,7 @@ cần mật khẩu</translation>
         <translation>Đang cập nhật firmware, không rời trang hiện tại hoặc đóng ứng dụng trong quá trình này.</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>Cập nhật kết thúc mà không có kết quả.</translation>
     </message>
@@ -16355,7 +16367,7 @@ cần mật khẩu</translation>
         <translation>Cập nhật không bắt đầu.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>Đang hoàn tất cập nhật</translation>
     </message>
@@ -18130,7 +18142,12 @@ cần mật khẩu</translation>
         <translation>Sản phẩm của bạn đã chạy firmware mới nhất.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>Vui lòng chọn tệp cập nhật</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>Phiên bản firmware</translation>
     </message>
@@ -33110,25 +33127,25 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>Do người dùng định nghĩa</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>Công tắc xoay</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Mặc định nhà máy</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Không thể %1 cài đặt sẵn pin: %2</translation>
     </message>
@@ -33158,7 +33175,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>xóa</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>Cài đặt sẵn tích hợp</translation>
     </message>
@@ -36514,9 +36531,19 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tệp được tạo cho sản phẩm chạy firmware cũ hơn, không hỗ trợ các cài đặt sau. Hãy kiểm tra trước khi áp dụng thay đổi.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>Đã ghi vào thiết bị:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>Chưa ghi vào thiết bị:</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36539,12 +36566,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tải tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>Lỗi tải tệp:</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>Không tìm thấy khác biệt cài đặt trong tệp đã chọn</translation>
     </message>

@@ -3239,7 +3239,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>警报</translation>
     </message>
     <message numerus="yes">
-        <location line="+404"/>
+        <location line="+408"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n 条通知</numerusform>
@@ -5166,7 +5166,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>保存设置时，逆变器将关闭几秒钟。</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
+        <source>Please select the update file</source>
+        <translation>请选择更新文件</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Firmware file</source>
         <translation>固件文件</translation>
     </message>
@@ -7381,12 +7386,12 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+346"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionState.qml" line="+88"/>
         <source>Configuration change detected.&lt;br&gt;Retrieving data</source>
         <translation>检测到配置更改。&lt;br&gt;正在获取数据</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
         <source>Demo product locked.</source>
         <translation>演示产品已锁定。</translation>
     </message>
@@ -7507,7 +7512,7 @@ Bluetooth can be enabled again, </source>
         <translation>选择产品</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+102"/>
         <source>No USB-connected products found.</source>
         <translation>未找到通过 USB 连接的产品。</translation>
     </message>
@@ -10178,6 +10183,11 @@ a password</source>
         <source>Choose another firmware file</source>
         <translation>选择其他固件文件</translation>
     </message>
+    <message>
+        <location line="+17"/>
+        <source>Please select the update file</source>
+        <translation>请选择更新文件</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressPane</name>
@@ -10226,7 +10236,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateResultTexts</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+39"/>
         <source>&lt;br&gt;&lt;b&gt; Bluetooth tips:&lt;/b&gt; Stay as close to the product as possible during the update. If you can&apos;t reconnect, you may need to &lt;a href=&quot;%1&quot;&gt;remove the product from the list of paired devices&lt;/a&gt; first.</source>
         <translation>&lt;br&gt;&lt;b&gt; 蓝牙提示：&lt;/b&gt;更新期间请尽量靠近产品。如果无法重新连接，您可能需要先&lt;a href=&quot;%1&quot;&gt;从已配对设备列表中移除该产品&lt;/a&gt;。</translation>
     </message>
@@ -10236,7 +10246,17 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;请查看手册中的故障排除提示。&lt;/a&gt;&lt;br&gt;别担心，产品随时都可以恢复。&lt;br&gt;寻求帮助时，请务必提及错误代码。</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
+        <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
+        <translation>产品已成功更新。产品是在其引导加载程序中被找到的，在那里无法读取其设置：它现在以默认设置运行。请检查产品设置。</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Not restored: %1.</source>
+        <translation>未恢复：%1。</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;请重试更新以恢复产品固件。&lt;/b&gt;</translation>
     </message>
@@ -10519,7 +10539,7 @@ a password</source>
         <translation> 秒</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Fetching data...</source>
         <translation>正在获取数据...</translation>
     </message>
@@ -13109,70 +13129,57 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+39"/>
-        <location line="+235"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
         <source>Devices</source>
         <translation>设备</translation>
     </message>
     <message>
-        <location line="-235"/>
-        <location line="+5"/>
-        <location line="+234"/>
+        <location line="+4"/>
         <location line="+33"/>
         <source>Demo library</source>
         <translation>演示库</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+243"/>
+        <location line="-29"/>
         <source>Orlin log converter</source>
         <translation>Orlin 日志转换器</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+206"/>
+        <location line="-36"/>
         <location line="+41"/>
         <source>Open settings file</source>
         <translation>打开设置文件</translation>
     </message>
     <message>
-        <location line="-247"/>
-        <location line="+5"/>
-        <location line="+246"/>
+        <location line="+4"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>批量编程</translation>
     </message>
     <message>
-        <location line="-280"/>
-        <location line="+6"/>
-        <location line="+249"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
     <message>
-        <location line="-283"/>
-        <location line="+5"/>
-        <location line="+253"/>
+        <location line="-25"/>
         <location line="+29"/>
         <source>Help</source>
         <translation>帮助</translation>
     </message>
     <message>
-        <location line="-284"/>
-        <location line="+263"/>
+        <location line="-21"/>
         <source>Devices list</source>
         <translation>设备列表</translation>
     </message>
     <message>
-        <location line="-262"/>
-        <location line="+270"/>
+        <location line="+8"/>
         <source>Settings files manager</source>
         <translation>设置文件管理器</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-121"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>此设置文件包含多个产品（%1）的设置。演示设备只能从单个产品的文件打开。</translation>
     </message>
@@ -13192,7 +13199,7 @@ a password</source>
         <translation>此文件是为运行旧固件版本的产品创建的，该版本不支持以下设置。应用更改前请检查。</translation>
     </message>
     <message>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Show onboarding</source>
         <translation>显示入门引导</translation>
     </message>
@@ -14577,7 +14584,12 @@ a password</source>
         <translation>打开设置文件</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>请选择更新文件</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Wrong file</source>
         <translation>文件错误</translation>
     </message>
@@ -14857,7 +14869,7 @@ a password</source>
     <message>
         <location line="-39"/>
         <location line="+30"/>
-        <location line="+144"/>
+        <location line="+147"/>
         <source>Irradiance</source>
         <translation>辐照度</translation>
     </message>
@@ -15822,7 +15834,7 @@ a password</source>
     <name>PageDemoProducts</name>
     <message>
         <location filename="../../qml/settingsfiles/PageDemoProducts.qml" line="+158"/>
-        <location line="+31"/>
+        <location line="+35"/>
         <source>Demo products</source>
         <translation>演示产品</translation>
     </message>
@@ -16325,7 +16337,7 @@ a password</source>
         <translation>更新过程中请勿离开应用。</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateRetryWatch.qml" line="+25"/>
         <source>Waiting for the device to answer; the update keeps trying.</source>
         <translation>正在等待设备应答；更新仍在继续尝试。</translation>
     </message>
@@ -16335,7 +16347,7 @@ a password</source>
         <translation>上次尝试未能完成；正在重新尝试更新。</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>固件更新</translation>
     </message>
@@ -16345,7 +16357,7 @@ a password</source>
         <translation>固件更新进行中，过程中请勿离开当前页面或关闭应用。</translation>
     </message>
     <message>
-        <location line="+299"/>
+        <location line="+276"/>
         <source>The update ended without a result.</source>
         <translation>更新结束但没有结果。</translation>
     </message>
@@ -16355,7 +16367,7 @@ a password</source>
         <translation>更新未开始。</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Finishing update</source>
         <translation>正在完成更新</translation>
     </message>
@@ -18130,7 +18142,12 @@ a password</source>
         <translation>您的产品已在运行最新的固件版本。</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+7"/>
+        <source>Please select the update file</source>
+        <translation>请选择更新文件</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Firmware versions</source>
         <translation>固件版本</translation>
     </message>
@@ -33110,25 +33127,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+128"/>
-        <location line="+253"/>
+        <location line="+258"/>
         <source>User defined</source>
         <translation>用户自定义</translation>
     </message>
     <message>
-        <location line="-251"/>
-        <location line="+234"/>
+        <location line="-256"/>
+        <location line="+239"/>
         <source>Rotary switch</source>
         <translation>旋转开关</translation>
     </message>
     <message>
-        <location line="-224"/>
-        <location line="+226"/>
+        <location line="-229"/>
+        <location line="+231"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>出厂默认</translation>
     </message>
     <message>
-        <location line="-282"/>
+        <location line="-287"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>无法%1电池预设：%2</translation>
     </message>
@@ -33158,7 +33175,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>移除</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Built-in preset</source>
         <translation>内置预设</translation>
     </message>
@@ -36514,9 +36531,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>此文件是为运行旧固件版本的产品创建的，该版本不支持以下设置。应用更改前请检查。</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Written to the device:</source>
+        <translation>已写入设备：</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not written to the device:</source>
+        <translation>未写入设备：</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36539,12 +36566,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>加载设置文件</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Error loading file:</source>
         <translation>加载文件时出错：</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+19"/>
         <source>No settings differences found in selected file</source>
         <translation>所选文件中未发现设置差异</translation>
     </message>
