@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Starts the program beside a simulated solar charger on a pseudo-terminal, so
-# the program can be tried without hardware. Builds what is missing first, as
-# scripts/run.sh does. Any arguments go to the simulator (for example
-# `--registers tests/sim/registers-battery-monitor.json`; `--help` lists them).
+# Starts the program beside a simulated device on a pseudo-terminal, so the
+# program can be tried without hardware. Builds what is missing first, as
+# scripts/run.sh does.
+#
+#   scripts/try-simulated.sh [ARGS]        a solar charger (vuravisim)
+#   scripts/try-simulated.sh --bus [ARGS]  a JD3 bus interface with ZI.Var
+#                                          units behind it (kxbussim)
+#
+# The other arguments go to the simulator (for example
+# `--registers tests/sim/registers-battery-monitor.json`, or with --bus
+# `--units 3 --system new`; `--help` lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build-program.sh
+
+simulator=vuravisim what="Simulated device" kind=
+if [ "${1:-}" = "--bus" ]; then
+    shift
+    # "=jd3": the kind the system's port list gives a real bus interface.
+    simulator=kxbussim what="Simulated bus interface" kind="=jd3"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tamselo-try.XXXXXX")
 sim_pid=
@@ -16,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 
 port="$work/ttyTamseloSim"
-./build/tests/sim/vuravisim --link "$port" "$@" >"$work/sim.log" 2>&1 &
+"./build/tests/sim/$simulator" --link "$port" "$@" >"$work/sim.log" 2>&1 &
 sim_pid=$!
 # The simulator makes its link once the pty is open.
 for _ in $(seq 50); do
@@ -25,5 +39,5 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ -e "$port" ] || { echo "try-simulated: the simulator made no port" >&2; exit 1; }
-echo "Simulated device on $port (log: $work/sim.log)"
-TAMSELO_EXTRA_SERIAL_PORTS="$port" ./build/src/app/TamseloConnect
+echo "$what on $port (log: $work/sim.log)"
+TAMSELO_EXTRA_SERIAL_PORTS="$port$kind" ./build/src/app/TamseloConnect
