@@ -14,7 +14,9 @@ Rectangle {
     property var items: null
     property bool requirePassword: false
     property var stackView: null
-    property int shortId: 0
+    // No unit's id until the list sets it, so that a row being made never
+    // reads unit 0's settings as its own.
+    property int shortId: -1
     property var product: null
     property bool onePhase: true
     property bool countFetchedAtOnce: false

@@ -19,6 +19,10 @@ SettingsPage {
     property var unitsSystemResetRequired: ({})
     property bool systemResetRequired: false
     property int numOfFetchedUnits: 0
+    // The units counted in numOfFetchedUnits: a unit's row can report its
+    // settings fetched more than once (a row made again, a value that comes
+    // back), and each unit counts once.
+    property var _fetchedUnits: ({})
     readonly property bool allUnitsFetched: items !== null && numOfFetchedUnits >= Number(items.live_data.numOfDorvas.value)
     readonly property int numOfPhases: items && items.live_data.numOfPhases.valid ? Number(items.live_data.numOfPhases.value) : 0
     readonly property int numOfUnits: items && items.live_data.numOfDorvas.valid ? Number(items.live_data.numOfDorvas.value) : 0
@@ -44,10 +48,20 @@ SettingsPage {
 
     function rebuildUnits() {
         numOfFetchedUnits = 0
+        _fetchedUnits = ({})
         unitModel.clear()
         var list = orderedUnits(shortIdsItem.valid ? shortIdsItem.value : undefined)
         for (var i = 0; i < list.length; ++i)
             unitModel.append(list[i])
+    }
+
+    function unitFetched(shortId) {
+        if (_fetchedUnits[shortId] === true)
+            return
+        var copy = Object.assign({}, _fetchedUnits)
+        copy[shortId] = true
+        _fetchedUnits = copy
+        numOfFetchedUnits += 1
     }
 
     function reportReset(shortId, required) {
@@ -194,7 +208,7 @@ SettingsPage {
                 product: root.product
                 onePhase: root.numOfPhases <= 1
                 countFetchedAtOnce: root._gateway
-                onFetched: root.numOfFetchedUnits += 1
+                onFetched: root.unitFetched(shortId)
                 onResetRequiredReported: (id, required) => root.reportReset(id, required)
             }
         }
