@@ -1,5 +1,6 @@
 #include "platform/qslog/QsLog.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -32,8 +33,14 @@ public:
     {
         if (mInside.exchange(true))
             ++mOverlaps;
-        // Widen the window in which an unserialised second writer would be seen.
-        QThread::yieldCurrentThread();
+        // Widen the window in which an unserialised second writer would be
+        // seen, by a short spin: a yield gives the core away at each message,
+        // and at a low priority on a busy machine each one costs a time slice,
+        // so that the 2,000 messages of a test outlast its wait.
+        QElapsedTimer spin;
+        spin.start();
+        while (spin.nsecsElapsed() < 20000) {
+        }
         {
             QMutexLocker lock(&mMutex);
             mRecords.push_back({message, level, QThread::currentThreadId()});
