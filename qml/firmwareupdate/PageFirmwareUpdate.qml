@@ -56,6 +56,9 @@ VPage {
     property int fromVersion: 0
     property int toVersionUpdater: 0
     property var customFirmwareInfo: firmwareInfoTable.info(manualFirmwareFile)
+    // A file over its reader's limit is refused unread; the user is told so.
+    readonly property bool _manualFileTooLarge: isManualUpdate && customFirmwareInfo !== ""
+                                                && customFirmwareInfo.tooLarge === true
     readonly property bool isBluetoothConnected: connection.valid && connection.value === "Bluetooth"
     property bool updateTriggered: false
     // Set by a result after the start (or by a derived page): the ended
@@ -614,8 +617,12 @@ VPage {
     VMessageDialog {
         id: invalidFileDialog
         objectName: "invalidFileDialog"
-        title: qsTr("Invalid or inaccessible file")
-        text: qsTr("The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.")
+        title: root._manualFileTooLarge ? qsTr("File too large")
+                                        : qsTr("Invalid or inaccessible file")
+        text: root._manualFileTooLarge
+              ? qsTr("The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.")
+                .arg(Math.floor(Number(root.customFirmwareInfo.maxFileBytes) / 1048576))
+              : qsTr("The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.")
         standardButtons: Dialog.Ok
         onAccepted: root.goBack()
     }

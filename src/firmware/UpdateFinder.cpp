@@ -37,6 +37,8 @@ QList<UpdateFinder::BupFileInfo> UpdateFinder::fileInfos() const
 
 QVariantMap UpdateFinder::firmwareInfo(QString fileName)
 {
+    if (QVariantMap refused = tooLargeInfo(fileName, BupFile::MaxFileBytes); !refused.isEmpty())
+        return refused;
     BupFile file;
     file.fromFile(fileName);
     const bool loaded = file.error() == BupFile::NoError;

@@ -124,6 +124,9 @@ void XupUpdateFinder_Qt::setPathInfos(const QList<PathInfo>& pathInfos)
 
 QVariantMap XupUpdateFinder_Qt::firmwareInfo(QString fileName)
 {
+    if (QVariantMap refused = tooLargeInfo(fileName, qint64(XupFile::MaxFileBytes));
+        !refused.isEmpty())
+        return refused;
     const XupFileInfo info = readFile(fileName);
     QVariantList instances;
     for (const quint8 instance : info.instances)

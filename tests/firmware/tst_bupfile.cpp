@@ -2,6 +2,7 @@
 // images, narrowing a file to its blocks, saving and reading back, and the
 // window rule that decides whether a file or block takes a device.
 #include "firmware/BupFile.h"
+#include "firmware/UpdateFinder.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 
 #include <QtCore/QFile>
@@ -213,6 +214,11 @@ void TestBupFile::oversizedFileRefused()
         QCOMPARE(file.error(), BupFile::ReadError);
         QVERIFY(file.blocks().isEmpty());
         QCOMPARE(file.appVersionText(), QString());
+        UpdateFinder finder;
+        const QVariantMap info = finder.firmwareInfo(path);
+        QVERIFY(!info.contains(QStringLiteral("appVersion")));
+        QCOMPARE(info.value(QStringLiteral("tooLarge")), QVariant(true));
+        QCOMPARE(info.value(QStringLiteral("maxFileBytes")).toLongLong(), BupFile::MaxFileBytes);
     }
 }
 

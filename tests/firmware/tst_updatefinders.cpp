@@ -308,7 +308,11 @@ void TestUpdateFinders::oversizedDupRefused()
     const QByteArray blanks(DupUpdateFinder::MaxFileBytes + 1 - big.size(), ' ');
     QCOMPARE(big.write(blanks), blanks.size());
     big.close();
-    QVERIFY(finder.firmwareInfo(path).isEmpty());
+    const QVariantMap info = finder.firmwareInfo(path);
+    QVERIFY(!info.contains(QStringLiteral("appVersion")));
+    QCOMPARE(info.value(QStringLiteral("tooLarge")), QVariant(true));
+    QCOMPARE(info.value(QStringLiteral("maxFileBytes")).toLongLong(),
+             DupUpdateFinder::MaxFileBytes);
 }
 
 void TestUpdateFinders::xupChoice_data()

@@ -156,8 +156,11 @@ void TestXupFile::oversizedFileRefusedUnread()
     QCOMPARE(int(result.code), int(Xup::NotXml));
     QCOMPARE(QString::fromStdString(result.message), QStringLiteral("file larger than 64 MiB"));
     XupUpdateFinder_Qt finder;
-    QCOMPARE(finder.firmwareInfo(path).value(QStringLiteral("prodIds")).toString(),
-             QStringLiteral("0xFFFF"));
+    const QVariantMap info = finder.firmwareInfo(path);
+    QVERIFY(!info.contains(QStringLiteral("appVersion")));
+    QCOMPARE(info.value(QStringLiteral("tooLarge")), QVariant(true));
+    QCOMPARE(info.value(QStringLiteral("maxFileBytes")).toLongLong(),
+             qint64(XupFile::MaxFileBytes));
 }
 
 void TestXupFile::blocksOfRepeatedInstance()

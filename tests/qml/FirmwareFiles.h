@@ -44,6 +44,16 @@ public:
         return write(url, text.toUtf8());
     }
 
+    // `text`, then a hole up to `bytes` in all, as truncate makes it: a
+    // file of any size that takes no room on the disk.
+    Q_INVOKABLE bool writeSparse(const QUrl& url, const QString& text, qint64 bytes)
+    {
+        if (!write(url, text.toUtf8()))
+            return false;
+        QFile file(url.toLocalFile());
+        return file.resize(bytes);
+    }
+
     Q_INVOKABLE bool exists(const QUrl& url) const { return QFile::exists(url.toLocalFile()); }
 
     // A file as the disk holds it, read past the program's own readers.

@@ -106,9 +106,11 @@ Item {
             ]
         }
 
-        function test_chosenFileReachesTheUpdate(data) {
-            var path = DialogFiles.pathOf(folder) + "/" + data.name
-            verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(path), dupText()))
+        // Chooses the file `name` of the folder in the dialog the card's
+        // "Manual update" opens, clicked or its path typed; the update page
+        // that opens.
+        function chooseFile(name, typed) {
+            var path = DialogFiles.pathOf(folder) + "/" + name
             DialogFiles.rememberFolder("firmware", path)
             var card = createTemporaryObject(cardComponent, top)
             var manual = findChild(card, "updateButton")
@@ -124,7 +126,7 @@ Item {
             compare(String(list.model.folder), String(DialogFiles.urlOf(folder)))
             var open = inWindow(function (c) { return c.text === "Open" && c.hasOwnProperty("checkable") })
             verify(open, "the accept button says Open")
-            if (data.typed) {
+            if (typed) {
                 // The path field of the dialog's folder bar.
                 keySequence("Ctrl+L")
                 var field = null
@@ -141,17 +143,23 @@ Item {
                 var row = null
                 tryVerify(function () {
                     row = inWindow(function (c) {
-                        return String(c.objectName).indexOf("fileDialogDelegate") === 0 && c.fileName === data.name
+                        return String(c.objectName).indexOf("fileDialogDelegate") === 0 && c.fileName === name
                     })
                     return row !== null
-                }, 3000, "the folder shows " + data.name)
+                }, 3000, "the folder shows " + name)
                 mouseClick(row)
                 tryCompare(open, "enabled", true)
                 mouseClick(open)
             }
 
             tryVerify(function () { return top.appWindow.pushed !== null }, 3000, "the update page opens")
-            var page = top.appWindow.pushed
+            return top.appWindow.pushed
+        }
+
+        function test_chosenFileReachesTheUpdate(data) {
+            var path = DialogFiles.pathOf(folder) + "/" + data.name
+            verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(path), dupText()))
+            var page = chooseFile(data.name, data.typed === true)
             verify(!findChild(page, "invalidFileDialog").opened, "the file is read")
             tryCompare(findChild(page, "newVersionLabel"), "text", "New version: v1.65")
             var update = findChild(page, "updateButton")
@@ -164,6 +172,20 @@ Item {
             }, 3000, "the content goes to the device")
             compare(written[0].value.updater, "dup")
             compare(written[0].value.content, dupText())
+        }
+
+        // A file over the reader's 64 MiB, a sound .dup at its start: the
+        // page says it is too large and names the limit, before reading it.
+        function test_tooLargeFileNamesTheLimit() {
+            var name = "huge.dup"
+            var path = DialogFiles.pathOf(folder) + "/" + name
+            verify(TestFirmwareFiles.writeSparse(DialogFiles.urlOf(path), dupText(), 64 * 1048576 + 1))
+            var page = chooseFile(name, false)
+            var dialog = findChild(page, "invalidFileDialog")
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "File too large")
+            verify(String(dialog.text).indexOf("larger than 64 MiB") >= 0, dialog.text)
+            compare(TestTree.writes().filter(function (w) { return w.uid === uid + "/Update/Contents" }), [])
         }
     }
 }
