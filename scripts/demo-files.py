@@ -65,12 +65,7 @@ FAMILIES = {
 }
 
 # Folders that stay without demo files for now, and why.
-PENDING = {
-    # A demo device is built on its product's settings template, and a
-    # template holds at least one setting: the battery sensors have none of
-    # their own (only the networking of their Bluetooth service).
-    "quiltar": "the battery sensors have no setting for a settings template to hold",
-}
+PENDING = {}
 
 # What the service of a live unit publishes beside its settings, by template:
 # without it the demo of such a product opens as a unit that says nothing.
@@ -311,6 +306,13 @@ LIVE_VALUES = {
         "/Dc/0/Temperature": 22,
         "/Dc/0/PreferRenewableEnergy": 0,
         "/Soc": 74,
+    },
+    # A battery sensor has no setting: its demo shows what it measures, a
+    # 12 V battery at rest on a mild day, the sensor up for two days.
+    "battery_sensors.vozo": {
+        "/Dc/0/Voltage": 12.86,
+        "/Dc/0/Temperature": 18,
+        "/Uptime": 172800,
     },
 }
 

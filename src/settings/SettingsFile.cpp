@@ -329,8 +329,12 @@ bool SettingsFile::parse(QByteArray content)
     maxFwVersion = versionValue(root.value(QLatin1String("maxfwversion")));
     structureVersion = root.value(QLatin1String("structureversion")).toInt(0);
 
+    // A template names its settings; one that names none (a product with no
+    // setting of its own, whose demos still need a template) says so with
+    // an empty list. A file with neither settings nor values holds nothing.
+    const bool isTemplate = root.value(QLatin1String("settings")).isArray();
     if (minFwVersion.number() == 0 || productIds.isEmpty() ||
-        (settingsArray.isEmpty() && dataObject.isEmpty())) {
+        (!isTemplate && dataObject.isEmpty())) {
         tcWarning(lcSettingsFile) << "Invalid settings file" << filePath;
         return false;
     }

@@ -294,12 +294,6 @@ TestCase {
         var filesPage = stack.currentItem
         var files = filesPage.folderModel
         tryVerify(function () { return files.status === FolderListModel.Ready }, 5000)
-        // Families that scripts/demo-files.py still keeps pending, and why.
-        var pending = {
-            "Quiltar": "the battery sensors have no setting for a settings template to hold"
-        }
-        if (pending[data.tag] !== undefined)
-            expectFail(data.tag, pending[data.tag], TestCase.Abort)
         verify(files.count > 0, "no product listed")
         var fileList = findChild(filesPage, "fileList")
         var empty = []

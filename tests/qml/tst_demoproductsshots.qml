@@ -83,7 +83,8 @@ TestCase {
             ["zezur-oro-da", "zezuroroda/Zezur_ORO_DA_A3E0_a3e0.vozo"],
             ["nuvrel-ng", "nuvrelng/Nuvrel_NG_A1D0_a1d0.vozo"],
             ["zivar-bms", "kxbusbms/ZE_Vez_IDE_VU_a3ed.vozo"],
-            ["quendo-smart", "quendosmart/Quendo_Smart_A3C0_a3c0.vozo"]
+            ["quendo-smart", "quendosmart/Quendo_Smart_A3C0_a3c0.vozo"],
+            ["quiltar", "quiltar/Quiltar_A3A4_a3a4.vozo"]
         ]
         var rows = []
         for (var i = 0; i < files.length; ++i) {

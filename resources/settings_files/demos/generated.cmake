@@ -64,6 +64,8 @@ foreach(entry IN ITEMS
          Quendo_Smart_A3D0_a3d0 Quendo_Smart_A3D1_a3d1 Quendo_Smart_A3D2_a3d2 Quendo_Smart_A3D3_a3d3
          Quendo_Smart_A3D5_a3d5 Quendo_Smart_A3D6_a3d6 Quendo_XS_12_24_20_a3f1
          Quendo_XS_24_12_50_a3f2"
+        "quiltar
+         Quiltar_A3A4_a3a4 Quiltar_A3A5_a3a5"
         "rezurova
          Rezur_OVA_12_200_a3e8"
         "solar_charger
