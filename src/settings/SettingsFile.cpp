@@ -99,21 +99,6 @@ QUrl localUrl(const QString& path)
     return QUrl::fromLocalFile(path);
 }
 
-QJsonValue jsonDataValue(const QVariant& value)
-{
-    if (!value.isValid() || value.metaType().id() == QMetaType::Nullptr)
-        return QJsonValue(QJsonValue::Null);
-    if (value.metaType().id() == QMetaType::QByteArray)
-        return QString::fromLatin1(value.toByteArray().toBase64());
-    if (value.metaType().id() == QMetaType::QString)
-        return value.toString();
-    if (value.canConvert<double>())
-        return value.toDouble();
-    if (value.canConvert<qlonglong>())
-        return value.toLongLong();
-    return QJsonValue::fromVariant(value);
-}
-
 // A charging station's Wi-Fi settings are one list that carries passwords:
 // each saved network's (element 2 of the entries [id, name, password,
 // enabled] of element 1) and the access point's passphrase (element 10).
@@ -347,10 +332,7 @@ bool SettingsFile::parse(QByteArray content)
     if (!dataObject.isEmpty()) {
         const QJsonValue firmware = dataObject.value(firmwareVersionPath);
         dataFwVersion = kx::AppVersion(firmware.isDouble() ? quint32(firmware.toInteger()) : 0);
-        // The document holds its keys in order: each goes at the end.
-        for (auto it = dataObject.constBegin(); it != dataObject.constEnd(); ++it)
-            data.insert(data.cend(), it.key(),
-                        it.value().isNull() ? QVariant() : it.value().toVariant());
+        data = SettingsValues(dataObject);
     }
 
     for (const QJsonValue& entry : settingsArray) {
@@ -435,7 +417,7 @@ QByteArray SettingsFile::toJson() const
         first = false;
         text += indentedJson(QJsonValue(it.key()), false);
         text += ": ";
-        text += indentedJson(jsonDataValue(withoutInnerSecrets(it.key(), it.value())), true);
+        text += indentedJson(SettingsValues::json(withoutInnerSecrets(it.key(), it.value())), true);
     }
     text += QByteArrayView(frame).sliced(split);
     return text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AppVersion.h"
+#include "settings/SettingsValues.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
@@ -53,7 +54,7 @@ public:
 
     // A file (or its unpacked content) larger than this is refused before it
     // is parsed: settings with a device's trends stay far below it, and
-    // parsed, a file takes about seven times its size.
+    // parsed, such a file takes several times its size.
     static constexpr qsizetype MaxFileBytes = qsizetype(64) << 20;
 
     bool readFile();
@@ -113,7 +114,7 @@ public:
     int structureVersion = 0;
     int currentAppVersion = 0;
     int fileAppVersion = 0;
-    QMap<QString, QVariant> data;
+    SettingsValues data;
     kx::AppVersion dataFwVersion;
     std::vector<std::unique_ptr<Setting>> settings;
     QHash<QString, const Setting*> settingsByPath;
