@@ -9,6 +9,11 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <utility>
+
 namespace CompressedFile {
 
 namespace {
@@ -32,9 +37,71 @@ quint8 headerSize()
 
 QByteArray pack(const QByteArray& content)
 {
-    QByteArray bytes = qCompress(content, -1);
-    bytes.prepend(kMagic, kMagicSize);
-    return bytes;
+    Packer packer;
+    packer.append(content);
+    return packer.finish();
+}
+
+Packer::Packer() : mStream(std::make_unique<z_stream_s>())
+{
+    // The level and stream parameters of qCompress(content, -1), which wrote
+    // the files before: the bytes stay the same.
+    mOpen = deflateInit(mStream.get(), Z_DEFAULT_COMPRESSION) == Z_OK;
+    mFailed = !mOpen;
+    mBytes.append(kMagic, kMagicSize);
+    mBytes.append(kLengthSize, '\0');
+}
+
+Packer::~Packer()
+{
+    if (mOpen)
+        deflateEnd(mStream.get());
+}
+
+void Packer::append(QByteArrayView piece)
+{
+    mLength += quint64(piece.size());
+    if (!mFailed && !deflatePiece(piece, Z_NO_FLUSH))
+        mFailed = true;
+}
+
+bool Packer::deflatePiece(QByteArrayView piece, int flush)
+{
+    z_stream_s& stream = *mStream;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    stream.avail_in = uInt(piece.size());
+    for (;;) {
+        if (mBytes.size() == mBytes.capacity())
+            mBytes.reserve(std::max<qsizetype>(4096, mBytes.capacity() * 2));
+        const qsizetype at = mBytes.size();
+        const qsizetype room = mBytes.capacity() - at;
+        mBytes.resize(mBytes.capacity());
+        stream.next_out = reinterpret_cast<Bytef*>(mBytes.data() + at);
+        stream.avail_out = uInt(std::min<qsizetype>(room, 1 << 30));
+        const int result = deflate(&stream, flush);
+        mBytes.resize(mBytes.size() - qsizetype(stream.avail_out));
+        if (result == Z_STREAM_END)
+            return true;
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            return false;
+        if (stream.avail_in == 0 && stream.avail_out != 0 && flush == Z_NO_FLUSH)
+            return true;
+    }
+}
+
+QByteArray Packer::finish()
+{
+    if (mLength > 0xFFFFFFFFu)
+        mFailed = true;
+    // An empty content is its length alone, with no stream, as before.
+    if (mLength == 0) {
+        mBytes.truncate(kMagicSize + kLengthSize);
+    } else if (mFailed || !deflatePiece(QByteArrayView(), Z_FINISH)) {
+        return QByteArray();
+    }
+    qToBigEndian<quint32>(quint32(mLength), mBytes.data() + kMagicSize);
+    mBytes.squeeze();
+    return std::exchange(mBytes, QByteArray());
 }
 
 QByteArray unpack(const QByteArray& bytes)

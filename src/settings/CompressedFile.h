@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QUrl>
+
+#include <memory>
+
+struct z_stream_s;
 
 // The program's own document container: the magic "TCCFH", the content's
 // length (32-bit big-endian) and a zlib stream of the content. Saved settings
@@ -16,6 +21,30 @@ quint8 headerSize();
 
 // The container bytes of `content`.
 QByteArray pack(const QByteArray& content);
+
+// The container of a content handed in pieces, the same bytes pack() makes
+// of it whole: a big document is never held as text beside its packed form.
+class Packer
+{
+public:
+    Packer();
+    ~Packer();
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+
+    void append(QByteArrayView piece);
+    // The container bytes; empty when the stream failed.
+    QByteArray finish();
+
+private:
+    bool deflatePiece(QByteArrayView piece, int flush);
+
+    std::unique_ptr<z_stream_s> mStream;
+    QByteArray mBytes;
+    quint64 mLength = 0;
+    bool mOpen = false;
+    bool mFailed = false;
+};
 // The content of container or plain bytes: plain bytes come back unchanged, a
 // damaged container as empty content.
 QByteArray unpack(const QByteArray& bytes);

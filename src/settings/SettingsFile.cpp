@@ -388,6 +388,13 @@ void SettingsFile::addExtendedData(const QJsonObject& object)
 
 QByteArray SettingsFile::toJson() const
 {
+    QByteArray text;
+    writeJson([&text](QByteArrayView piece) { text += piece; });
+    return text;
+}
+
+void SettingsFile::writeJson(const std::function<void(QByteArrayView)>& sink) const
+{
     QJsonObject root;
     if (!productIds.isEmpty())
         root.insert(QLatin1String("productid"), toHexString(int(productIds.constFirst())));
@@ -396,31 +403,34 @@ QByteArray SettingsFile::toJson() const
     root.insert(QLatin1String("appversion"), QLatin1String(TcVersion::kText));
     root.insert(QLatin1String("minfwversion"), toHexString(int(minFwVersion.number())));
     root.insert(QLatin1String("structureversion"), kStructureVersion);
-    // The values are written into the text one by one, as the document
-    // would write them: a document of them all would cost twice the text
-    // beside the values the file already holds.
+    // The values are written one by one, as the document would write them:
+    // a document of them all, or their whole text, would cost more than the
+    // values the file already holds.
     root.insert(QLatin1String("data"), QJsonObject());
     if (!extendedData.isEmpty())
         root.insert(QLatin1String("extendedData"), extendedData);
     const QByteArray frame = QJsonDocument(root).toJson(QJsonDocument::Indented);
     const QByteArray emptyData("\n    \"data\": {");
     const qsizetype at = frame.indexOf(emptyData + "\n    }");
-    if (at < 0)
-        return frame;
+    if (at < 0) {
+        sink(frame);
+        return;
+    }
     const qsizetype split = at + emptyData.size();
-    QByteArray text = frame.left(split);
+    sink(QByteArrayView(frame).first(split));
     bool first = true;
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
-        if (isSecretPath(it.key()))
+        const QString key = it.key();
+        if (isSecretPath(key))
             continue;
-        text += first ? "\n        " : ",\n        ";
+        QByteArray entry = first ? "\n        " : ",\n        ";
         first = false;
-        text += indentedJson(QJsonValue(it.key()), false);
-        text += ": ";
-        text += indentedJson(SettingsValues::json(withoutInnerSecrets(it.key(), it.value())), true);
+        entry += indentedJson(QJsonValue(key), false);
+        entry += ": ";
+        entry += indentedJson(SettingsValues::json(withoutInnerSecrets(key, it.value())), true);
+        sink(entry);
     }
-    text += QByteArrayView(frame).sliced(split);
-    return text;
+    sink(QByteArrayView(frame).sliced(split));
 }
 
 QByteArray SettingsFile::indentedJson(const QJsonValue& value, bool indented)
@@ -446,7 +456,11 @@ bool SettingsFile::saveFile() const
         return false;
     }
     tcWarning(lcSettingsFile) << "Writing settings to:" << filePath;
-    return CompressedFile::writeCompressedFile(toJson(), localUrl(filePath));
+    // Packed as it is written: the whole text is never held.
+    CompressedFile::Packer packer;
+    writeJson([&packer](QByteArrayView piece) { packer.append(piece); });
+    const QByteArray bytes = packer.finish();
+    return !bytes.isEmpty() && CompressedFile::writeFile(bytes, localUrl(filePath));
 }
 
 QHash<QString, const SettingsFile::Capability*>

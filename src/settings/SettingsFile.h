@@ -3,6 +3,7 @@
 #include "settings/AppVersion.h"
 #include "settings/SettingsValues.h"
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
@@ -14,6 +15,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +66,8 @@ public:
     bool saveFile() const;
     // The JSON document saveFile() writes (before packing).
     QByteArray toJson() const;
+    // The same document handed to `sink` piece by piece.
+    void writeJson(const std::function<void(QByteArrayView)>& sink) const;
 
     void insertData(const QString& path, const QVariant& value);
     void addExtendedData(const QJsonObject& object);

@@ -73,6 +73,7 @@ private slots:
     void containerRead_data();
     void containerRead();
     void containerWrite();
+    void packedInPiecesAsWhole();
     void shortWriteIsFailure();
     void filteredSettings_data();
     void filteredSettings();
@@ -346,6 +347,8 @@ void TstSettingsFile::saveReadRoundTrip()
     QVERIFY(bytes.startsWith("TCCFH"));
     const QByteArray content = CompressedFile::readFile(QUrl::fromLocalFile(path));
     QCOMPARE(content, out.toJson());
+    // Packed while written, the bytes of the whole text packed at once.
+    QCOMPARE(bytes, QByteArray("TCCFH") + qCompress(content, -1));
     QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + 5), quint32(content.size()));
     // Written value by value, the text is still the document's own layout,
     // as files saved before have it.
@@ -516,6 +519,25 @@ void TstSettingsFile::containerRead()
     QFETCH(QByteArray, content);
     const QString path = write(QStringLiteral("container.bin"), bytes);
     QCOMPARE(CompressedFile::readFile(QUrl::fromLocalFile(path)), content);
+}
+
+void TstSettingsFile::packedInPiecesAsWhole()
+{
+    // Text that compresses and bytes that do not, longer than zlib's window
+    // and its output steps, handed in pieces of uneven sizes.
+    QByteArray content;
+    for (int i = 0; content.size() < 600000; ++i) {
+        content += "\"/Devices/" + QByteArray::number(i / 64) + "/Settings/Value" +
+                   QByteArray::number(i % 64) + "\": " + QByteArray::number(i * 0.25) + ",\n";
+        if (i % 500 == 0)
+            for (int j = 0; j < 2000; ++j)
+                content += char((i * 7919 + j * 104729) >> 3);
+    }
+    CompressedFile::Packer packer;
+    for (qsizetype at = 0, step = 1; at < content.size(); at += step, step = step * 3 % 70001 + 1)
+        packer.append(QByteArrayView(content).sliced(at, std::min(step, content.size() - at)));
+    QCOMPARE(packer.finish(), QByteArray("TCCFH") + qCompress(content, -1));
+    QCOMPARE(CompressedFile::pack(QByteArray()), QByteArray("TCCFH\0\0\0\0", 9));
 }
 
 void TstSettingsFile::containerWrite()
