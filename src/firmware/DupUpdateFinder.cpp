@@ -28,7 +28,8 @@ void loadDup(const QString& path, kxdirect::Firmware& firmware)
     std::string text(std::size_t(size), '\0');
     if (file.read(text.data(), size) != size)
         throw std::runtime_error("cannot read");
-    firmware.set(std::move(text));
+    // Checked whole, but its blocks are not kept: the finder asks for none.
+    firmware.setSummary(std::move(text));
 }
 
 quint8 byte1(kx::AppVersion v)

@@ -144,6 +144,15 @@ void TestDupFirmware::loads()
     QCOMPARE(found, addresses);
     if (!blocks.empty())
         QCOMPARE(int(blocks.back().size()), lastBlockSize);
+
+    // The finders' load: the same answers, no blocks kept.
+    Firmware summary;
+    summary.setSummary(readFile(file));
+    QCOMPARE(int(summary.getFileType()), fileType);
+    QCOMPARE(summary.getAppVer(), appVer);
+    QCOMPARE(summary.getDeviceIds(), firmware.getDeviceIds());
+    QCOMPARE(QString::fromStdString(summary.blockPath()), blockPath);
+    QVERIFY(summary.blocks().empty());
 }
 
 void TestDupFirmware::refuses_data()
@@ -180,18 +189,24 @@ void TestDupFirmware::refuses()
     firmware.set(readFile(QStringLiteral("content1.dup")));
     QCOMPARE(firmware.blocks().size(), std::size_t(3));
 
-    bool thrown = false;
-    try {
-        firmware.set(readFile(file));
-    } catch (const kxdirect::file_error& e) {
-        thrown = true;
-        QCOMPARE(exitCodeOf(e), 29);
+    // The full load and the finders' summary refuse the same files.
+    for (const bool summary : {false, true}) {
+        bool thrown = false;
+        try {
+            if (summary)
+                firmware.setSummary(readFile(file));
+            else
+                firmware.set(readFile(file));
+        } catch (const kxdirect::file_error& e) {
+            thrown = true;
+            QCOMPARE(exitCodeOf(e), 29);
+        }
+        QVERIFY2(thrown, summary ? "summary" : "full load");
+        // Nothing of the earlier file may be left to program.
+        QVERIFY(firmware.tree.empty());
+        QVERIFY(firmware.blocks().empty());
+        QCOMPARE(int(firmware.getFileType()), 255);
     }
-    QVERIFY(thrown);
-    // Nothing of the earlier file may be left to program.
-    QVERIFY(firmware.tree.empty());
-    QVERIFY(firmware.blocks().empty());
-    QCOMPARE(int(firmware.getFileType()), 255);
 }
 
 void TestDupFirmware::blocksOfAChangedTree_data()

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <locale>
+#include <map>
 
 namespace kxdirect {
 
@@ -45,6 +46,53 @@ int base64Digit(char c)
     return -1;
 }
 
+// The one check of a block list, block by block, whichever form the list
+// is walked in.
+struct BlockCheck
+{
+    std::size_t count = 0;
+    std::string why;
+
+    // False, with `why`, at the first block that could not be programmed.
+    bool add(const std::string& text, std::string& block)
+    {
+        const std::string at = "block " + std::to_string(count + 1);
+        if (!Firmware::decodeBlock(text, block))
+            why = at + " is not Base64";
+        else if (block.size() < 3)
+            why = at + " holds no data";
+        else if (block.size() - 2 > Firmware::MaxBlockData)
+            why = at + " is too long";
+        else if ((std::uint8_t(block[0]) | std::size_t(std::uint8_t(block[1])) << 8) +
+                     (block.size() - 2) >
+                 0x10000)
+            why = at + " runs past the end of the address space";
+        else
+            ++count;
+        return why.empty();
+    }
+
+    // The verdict over a whole list: `present` whether the file has it,
+    // `programmed` whether the update writes it.
+    std::string verdict(const std::string& path, bool present, bool programmed) const
+    {
+        if (!present)
+            return programmed ? "no " + path : std::string();
+        if (!why.empty())
+            return why;
+        return count == 0 && programmed ? "no blocks" : std::string();
+    }
+};
+
+// Whether the update programs the blocks of a file of this type.
+bool isProgrammed(std::uint16_t type)
+{
+    return type == 1 || type == 2 || type == Firmware::NoContentType;
+}
+
+// The block lists a file may have, by their element names below "zcm".
+constexpr const char* BlockLists[] = {"app", "blocks"};
+
 // The XML reader of the property tree, run on the text itself: its stream
 // reader first copies the stream into a buffer of its own, which grows by
 // doubling, so a file cost three to four times its size before a node was
@@ -52,7 +100,9 @@ int base64Digit(char c)
 // caller walks the tree. Comments are dropped here already: nothing in a
 // firmware file is read from them, and inside a block list they would look
 // like blocks.
-void parseInPlace(std::string& text, pt::ptree& parsed)
+// With `checks`, the element children of each block list are checked into
+// it, by list name, and dropped before the tree is made.
+void parseInPlace(std::string& text, pt::ptree& parsed, std::map<std::string, BlockCheck>* checks)
 {
     namespace rx = pt::detail::rapidxml;
     constexpr int parseFlags = rx::parse_normalize_whitespace | rx::parse_trim_whitespace;
@@ -60,6 +110,27 @@ void parseInPlace(std::string& text, pt::ptree& parsed)
     try {
         rx::xml_document<char> document;
         document.parse<parseFlags>(text.data());
+        rx::xml_node<char>* root = checks ? document.first_node("zcm") : nullptr;
+        for (const char* name : BlockLists) {
+            rx::xml_node<char>* list = root ? root->first_node(name) : nullptr;
+            if (!list)
+                continue;
+            BlockCheck& check = (*checks)[name];
+            std::string block;
+            for (rx::xml_node<char>* child = list->first_node(); child && check.why.empty();
+                 child = child->next_sibling()) {
+                if (child->type() != rx::node_element)
+                    continue;
+                // The text of the element as the tree would hold it.
+                std::string value;
+                for (rx::xml_node<char>* part = child->first_node(); part;
+                     part = part->next_sibling())
+                    if (part->type() == rx::node_data || part->type() == rx::node_cdata)
+                        value.append(part->value(), part->value_size());
+                check.add(value, block);
+            }
+            list->remove_all_nodes();
+        }
         for (rx::xml_node<char>* child = document.first_node(); child;
              child = child->next_sibling())
             pt::xml_parser::read_xml_node(child, parsed, treeFlags);
@@ -73,14 +144,25 @@ void parseInPlace(std::string& text, pt::ptree& parsed)
 
 void Firmware::set(std::string text)
 {
+    load(std::move(text), false);
+}
+
+void Firmware::setSummary(std::string text)
+{
+    load(std::move(text), true);
+}
+
+void Firmware::load(std::string text, bool summary)
+{
     tree.clear();
     if (xmlNestsDeeperThan(text)) {
         logE(Module, "elements nested deeper than %d levels", MaxXmlDepth);
         throwFileError();
     }
     pt::ptree parsed;
+    std::map<std::string, BlockCheck> checks;
     try {
-        parseInPlace(text, parsed);
+        parseInPlace(text, parsed, summary ? &checks : nullptr);
     } catch (const pt::xml_parser_error& e) {
         logE(Module, "%s", e.what());
         throwFileError();
@@ -99,8 +181,14 @@ void Firmware::set(std::string text)
     } catch (const pt::ptree_error&) {
         why = "no firmware version";
     }
-    if (why.empty())
+    if (why.empty() && !summary) {
         why = readBlocks(nullptr);
+    } else if (why.empty()) {
+        const std::string path = blockPath();
+        const auto check = checks.find(path.substr(path.find('.') + 1));
+        why = (check != checks.end() ? check->second : BlockCheck())
+                  .verdict(path, check != checks.end(), isProgrammed(getFileType()));
+    }
     if (!why.empty()) {
         tree.clear();
         logE(Module, "invalid firmware file: %s", why.c_str());
@@ -115,36 +203,22 @@ std::string Firmware::readBlocks(std::vector<std::string>* blocks) const
     // Any other type is refused by the update before it touches the flash,
     // so it need not carry blocks; those it carries are still checked, as
     // nothing must hand out a block that could not be programmed.
-    const std::uint16_t type = getFileType();
-    const bool programmed = type == 1 || type == 2 || type == NoContentType;
+    const bool programmed = isProgrammed(getFileType());
     const std::string path = blockPath();
     const auto container = tree.get_child_optional(path);
-    if (!container)
-        return programmed ? "no " + path : std::string();
+    BlockCheck check;
     std::string block;
-    std::size_t count = 0;
-    for (const auto& child : *container) {
-        if (!isElement(child.first))
-            continue;
-        const std::string at = "block " + std::to_string(count + 1);
-        if (!decodeBlock(child.second.data(), block))
-            return at + " is not Base64";
-        if (block.size() < 3)
-            return at + " holds no data";
-        const std::size_t data = block.size() - 2;
-        if (data > MaxBlockData)
-            return at + " is too long";
-        const std::size_t address = std::uint8_t(block[0]) | std::size_t(std::uint8_t(block[1]))
-                                                                 << 8;
-        if (address + data > 0x10000)
-            return at + " runs past the end of the address space";
-        ++count;
-        if (blocks)
-            blocks->push_back(block);
+    if (container) {
+        for (const auto& child : *container) {
+            if (!isElement(child.first))
+                continue;
+            if (!check.add(child.second.data(), block))
+                break;
+            if (blocks)
+                blocks->push_back(block);
+        }
     }
-    if (count == 0 && programmed)
-        return "no blocks";
-    return {};
+    return check.verdict(path, bool(container), programmed);
 }
 
 namespace {

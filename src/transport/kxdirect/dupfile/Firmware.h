@@ -27,6 +27,11 @@ public:
     // text is parsed where it is: hand it over with std::move where the
     // caller has no more use for it, so no copy of a big file is made.
     void set(std::string text);
+    // As set(), checks and all, but the blocks are checked as they are read
+    // and left out of the tree: what a finder asks of a file (its version,
+    // products and type) at a fraction of the memory, as a block costs more
+    // than twice its text as tree nodes. blocks() is empty after it.
+    void setSummary(std::string text);
 
     std::uint16_t getVersionId() const;
     std::uint32_t getAppVer() const;
@@ -56,6 +61,9 @@ private:
     // The only walk over the block list, so loading and blocks() cannot see
     // different blocks.
     std::string readBlocks(std::vector<std::string>* blocks) const;
+    // set() and setSummary(): with `summary`, the block lists' children are
+    // checked on the parsed text and dropped before the tree is made.
+    void load(std::string text, bool summary);
 };
 
 } // namespace kxdirect
