@@ -210,7 +210,12 @@ void TestNetworkE2e::silenceDisconnectsThenRemoves()
 {
     QTRY_VERIFY_WITH_TIMEOUT(mLog.at(KxIf::CtrlMessage::Connected) >= 0, DiscoverMs);
     mSim->setSilent(true);
-    const qint64 silentFrom = mLog.clock.elapsed();
+    // The program's silence begins at its connection or at the last reply the
+    // device sent, whichever is later; on a loaded machine both may lie well
+    // before this point.
+    qint64 silentFrom = mLog.at(KxIf::CtrlMessage::Connected);
+    if (mSim->lastUdpReply().isValid())
+        silentFrom = qMax(silentFrom, mLog.clock.msecsTo(mSim->lastUdpReply()));
     QTRY_VERIFY_WITH_TIMEOUT(mLog.at(KxIf::CtrlMessage::Disconnected) >= 0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(mLog.at(KxIf::CtrlMessage::Removed) >= 0, 30000);
     // The limits are lower bounds of silence: neither message may come early.

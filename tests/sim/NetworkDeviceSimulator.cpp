@@ -197,6 +197,7 @@ void NetworkDeviceSimulator::onUdpReadable()
         reply.append(pdu);
         mUdp->writeDatagram(reply, datagram.senderAddress(), quint16(datagram.senderPort()));
         ++mUdpReplies;
+        mLastUdpReply.start();
         mUdpBytesOut += reply.size();
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/mdns/MdnsServer.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -62,6 +63,9 @@ public:
 
     int udpRequests() const { return mUdpRequests; }
     int udpReplies() const { return mUdpReplies; }
+    // Started at each UDP reply sent: silence as the program meets it begins
+    // there, not when setSilent() is called.
+    const QElapsedTimer& lastUdpReply() const { return mLastUdpReply; }
     qint64 udpBytesIn() const { return mUdpBytesIn; }
     qint64 udpBytesOut() const { return mUdpBytesOut; }
     int tcpConnections() const { return mTcpConnections; }
@@ -98,6 +102,7 @@ private:
     QString mError;
     int mUdpRequests = 0;
     int mUdpReplies = 0;
+    QElapsedTimer mLastUdpReply;
     qint64 mUdpBytesIn = 0;
     qint64 mUdpBytesOut = 0;
     int mTcpConnections = 0;
