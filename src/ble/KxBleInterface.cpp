@@ -101,6 +101,10 @@ bool KxBleInterface::answerDeviceZero(const KxIf::Message& request)
         reply.data = reinterpret_cast<const quint8*>(payload->constData());
         reply.length = quint16(payload->size());
         sendNotification(reply);
+    } else {
+        // Answered as every other interface answers a register it lacks: a
+        // read left unanswered holds its item for the queue's whole time-out.
+        answer(request, KxIf::Message::UnknownRegister);
     }
     return true;
 }

@@ -212,10 +212,14 @@ void TestBleStack::deviceZeroAndUnknownIds()
     QVERIFY(f.stack.publishRequest(Request(0, KxReg::ProductId, {}, 42).message));
     QVERIFY(f.stack.publishRequest(Request(0, KxReg::Description).message));
     QVERIFY(f.stack.publishRequest(Request(0, KxReg::AppVersion).message));
-    QCOMPARE(f.hub.messages.size(), size_t(2));
+    QCOMPARE(f.hub.messages.size(), size_t(3));
     QCOMPARE(f.hub.messages[0].data, bytes({0x00, 0x01, 0xFE, 0xFE}));
     QCOMPARE(f.hub.messages[0].deviceId, quint16(0));
     QCOMPARE(f.hub.messages[1].data, QByteArray("ble", 4));
+    // A register the interface itself lacks is answered so, not left waiting.
+    QCOMPARE(f.hub.messages[2].registerId, quint16(KxReg::AppVersion));
+    QCOMPARE(f.hub.messages[2].result, qint32(KxIf::Message::UnknownRegister));
+    QVERIFY(f.hub.messages[2].data.isEmpty());
 
     char buffer[2] = {};
     KxIf::Message read;
