@@ -4,7 +4,9 @@
 // their wire time at 19200 baud (10 bits a byte, both ways), unpaced and
 // with the simulator pacing its bytes as the wire would, on a thread of its
 // own, where the exchange's floor (every request and answer as the line
-// carried them) is reported beside it; and the frame time
+// carried them) is reported beside it, and the time to all settings over
+// that exchange (ratio_to_exchange) is the headline printed after the
+// table; and the frame time
 // of the page with its blur on beside the same page without it, rendering
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
 // solar charger's and the smart AC charger's own pages run the same way
@@ -67,6 +69,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
@@ -1109,5 +1112,21 @@ int main(int argc, char** argv)
     BenchSummary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     benchmark::Shutdown();
+    // The headline of a paced open: the time to all settings beside the
+    // exchange as the simulator paced it, both ways. ratio_to_wire assumes
+    // answers as long as their requests, so it only stands beside it.
+    bool headed = false;
+    for (const auto& [name, result] : summary.results()) {
+        const auto exchange = result.counters.find("ratio_to_exchange");
+        if (exchange == result.counters.end())
+            continue;
+        if (!std::exchange(headed, true))
+            std::printf("\npaced opens, time to all settings beside the paced exchange "
+                        "(ratio_to_exchange; ratio_to_wire beside it):\n");
+        const auto wire = result.counters.find("ratio_to_wire");
+        std::printf("  %-56s x%.3f  (x%.3f the requests' wire time)\n",
+                    name.substr(0, name.find('/')).c_str(), exchange->second,
+                    wire == result.counters.end() ? 0.0 : wire->second);
+    }
     return 0;
 }
