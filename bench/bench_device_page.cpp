@@ -66,6 +66,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -1115,18 +1116,29 @@ int main(int argc, char** argv)
     // The headline of a paced open: the time to all settings beside the
     // exchange as the simulator paced it, both ways. ratio_to_wire assumes
     // answers as long as their requests, so it only stands beside it.
-    bool headed = false;
+    // Of repeated cases the median row, of the others their one run.
+    std::map<std::string, std::pair<bool, const BenchSummary::Result*>> headline;
     for (const auto& [name, result] : summary.results()) {
-        const auto exchange = result.counters.find("ratio_to_exchange");
-        if (exchange == result.counters.end())
+        if (result.counters.count("ratio_to_exchange") == 0)
             continue;
-        if (!std::exchange(headed, true))
-            std::printf("\npaced opens, time to all settings beside the paced exchange "
-                        "(ratio_to_exchange; ratio_to_wire beside it):\n");
-        const auto wire = result.counters.find("ratio_to_wire");
-        std::printf("  %-56s x%.3f  (x%.3f the requests' wire time)\n",
-                    name.substr(0, name.find('/')).c_str(), exchange->second,
-                    wire == result.counters.end() ? 0.0 : wire->second);
+        const std::string base = name.substr(0, name.find('/'));
+        const bool median = name.size() > 7 && name.compare(name.size() - 7, 7, "_median") == 0;
+        const bool aggregate = median || name.find("_mean") != std::string::npos ||
+                               name.find("_stddev") != std::string::npos ||
+                               name.find("_cv") != std::string::npos;
+        auto& entry = headline[base];
+        if (median || (!aggregate && !entry.first))
+            entry = {median, &result};
+    }
+    if (!headline.empty())
+        std::printf("\npaced opens, time to all settings beside the paced exchange "
+                    "(ratio_to_exchange; ratio_to_wire beside it):\n");
+    for (const auto& [base, entry] : headline) {
+        const auto& counters = entry.second->counters;
+        const auto wire = counters.find("ratio_to_wire");
+        std::printf("  %-48s x%.3f  (x%.3f the requests' wire time)%s\n", base.c_str(),
+                    counters.at("ratio_to_exchange"), wire == counters.end() ? 0.0 : wire->second,
+                    entry.first ? ", median of the repetitions" : "");
     }
     return 0;
 }
