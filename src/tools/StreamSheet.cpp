@@ -16,14 +16,17 @@ namespace {
 // The archive copy moves the sheet in blocks of this size, and the sheet's
 // XML goes to its temporary file in blocks of about as much.
 constexpr qint64 kCopyBlock = 0x100000;
-constexpr qsizetype kWriteBlock = 0x100000;
+constexpr size_t kWriteBlock = 0x100000;
 constexpr double kMsPerDay = 86400000.0;
 // zlib's fastest level: the sheets are most of the conversion's output, and
 // the default level spends twice the time on them for an archive about a
 // quarter smaller.
 constexpr int kSheetCompression = 1;
 
-void appendInteger(QByteArray& out, qint64 value)
+// Room for any number text below.
+constexpr int kNumberBytes = 32;
+
+void appendInteger(std::string& out, qint64 value)
 {
     char text[24];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -31,7 +34,7 @@ void appendInteger(QByteArray& out, qint64 value)
 }
 
 // The column's letters, as intToXlsxColumnName spells them.
-void appendColumnName(QByteArray& out, int column)
+void appendColumnName(std::string& out, int column)
 {
     char letters[8];
     int n = 0;
@@ -41,11 +44,11 @@ void appendColumnName(QByteArray& out, int column)
         column = (column - 1) / 26;
     }
     while (n > 0)
-        out.append(letters[--n]);
+        out += letters[--n];
 }
 
 // Character data as the XML writer escapes it.
-void appendEscaped(QByteArray& out, const QString& text)
+void appendEscaped(std::string& out, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
@@ -63,18 +66,18 @@ void appendEscaped(QByteArray& out, const QString& text)
             out.append("&quot;");
             break;
         default:
-            out.append(c);
+            out += c;
         }
     }
 }
 
-} // namespace
-
-void appendShortestNumber(QByteArray& out, double number)
+// The shortest number text at `start` (at most 25 bytes); its length.
+int writeShortestNumber(char* const start, double number)
 {
+    char* out = start;
     if (number == 0) {
-        out.append('0');
-        return;
+        *out = '0';
+        return 1;
     }
     // The shortest digits that read back as the number, from the scientific
     // form; then fixed or scientific notation, whichever is shorter (fixed on
@@ -84,7 +87,7 @@ void appendShortestNumber(QByteArray& out, double number)
         std::to_chars(text, text + sizeof text, number, std::chars_format::scientific);
     const char* p = text;
     if (*p == '-') {
-        out.append('-');
+        *out++ = '-';
         ++p;
     }
     const char* const e = std::find(p, static_cast<const char*>(result.ptr), 'e');
@@ -103,25 +106,36 @@ void appendShortestNumber(QByteArray& out, double number)
         if (exponent >= 0) {
             for (int i = 0; i < std::max(n, exponent + 1); ++i) {
                 if (i == exponent + 1)
-                    out.append('.');
-                out.append(i < n ? digits[i] : '0');
+                    *out++ = '.';
+                *out++ = i < n ? digits[i] : '0';
             }
         } else {
-            out.append("0.");
-            out.append(-exponent - 1, '0');
-            out.append(digits, n);
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, -exponent - 1, '0');
+            out = std::copy_n(digits, n, out);
         }
-        return;
+        return int(out - start);
     }
-    out.append(digits[0]);
+    *out++ = digits[0];
     if (n > 1) {
-        out.append('.');
-        out.append(digits + 1, n - 1);
+        *out++ = '.';
+        out = std::copy_n(digits + 1, n - 1, out);
     }
-    out.append(exponent < 0 ? "e-" : "e+");
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
     if (magnitude < 10)
-        out.append('0');
-    appendInteger(out, magnitude);
+        *out++ = '0';
+    out = std::to_chars(out, out + 4, magnitude).ptr;
+    return int(out - start);
+}
+
+} // namespace
+
+void appendShortestNumber(QByteArray& out, double number)
+{
+    char text[kNumberBytes];
+    out.append(text, writeShortestNumber(text, number));
 }
 
 QString intToXlsxColumnName(int column)
@@ -222,11 +236,11 @@ void StreamSheet::writeCell(const Cell& cell)
     mXml.append("<c r=\"");
     appendColumnName(mXml, cell.column);
     appendInteger(mXml, cell.row);
-    mXml.append('"');
+    mXml += '"';
     if (cell.style > 0) {
         mXml.append(" s=\"");
         appendInteger(mXml, cell.style);
-        mXml.append('"');
+        mXml += '"';
     }
     const QVariant& value = cell.value;
     switch (value.metaType().id()) {
@@ -250,8 +264,9 @@ void StreamSheet::writeCell(const Cell& cell)
         const double number = value.toDouble();
         if (!qIsFinite(number))
             break;
+        char text[kNumberBytes];
         mXml.append("><v>");
-        appendShortestNumber(mXml, number);
+        mXml.append(text, size_t(writeShortestNumber(text, number)));
         mXml.append("</v></c>");
         return;
     }
@@ -260,7 +275,7 @@ void StreamSheet::writeCell(const Cell& cell)
         const int length =
             std::snprintf(text, sizeof text, "%.10f", datetimeToNumber(value.toDateTime()));
         mXml.append("><v>");
-        mXml.append(text, length);
+        mXml.append(text, size_t(length));
         mXml.append("</v></c>");
         return;
     }
@@ -273,23 +288,23 @@ void StreamSheet::writeCell(const Cell& cell)
 void StreamSheet::writeStartXML()
 {
     mXml.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><worksheet xmlns=\"");
-    mXml.append(Xlsx::kMainNs.toUtf8());
+    mXml.append(Xlsx::kMainNs.toStdString());
     mXml.append("\" xmlns:r=\"");
-    mXml.append(Xlsx::kRelationshipsNs.toUtf8());
+    mXml.append(Xlsx::kRelationshipsNs.toStdString());
     mXml.append("\"><dimension ref=\"");
-    mXml.append(getDimensionString().toLatin1());
+    mXml.append(getDimensionString().toStdString());
     mXml.append("\"/><sheetViews><sheetView showRuler=\"0\" workbookViewId=\"0\"");
     if (mXSplit > 0 || mYSplit > 0) {
         mXml.append("><pane");
         if (mXSplit > 0) {
             mXml.append(" xSplit=\"");
             appendInteger(mXml, mXSplit);
-            mXml.append('"');
+            mXml += '"';
         }
         if (mYSplit > 0) {
             mXml.append(" ySplit=\"");
             appendInteger(mXml, mYSplit);
-            mXml.append('"');
+            mXml += '"';
         }
         mXml.append(" topLeftCell=\"");
         appendColumnName(mXml, mXSplit + 1);
@@ -315,7 +330,7 @@ QString StreamSheet::getSheetXmlFilename() const
 
 void StreamSheet::writeBuffer()
 {
-    if (mTempFile.write(mXml) != mXml.size())
+    if (mTempFile.write(mXml.data(), qint64(mXml.size())) != qint64(mXml.size()))
         throw XlsxStreamWriterException()
             << XlsxStreamWriter::tr("Error writing the temporary file of the sheet %1: %2")
                    .arg(mName, mTempFile.errorString());
@@ -328,7 +343,7 @@ void StreamSheet::writeTempFileEndXMLAndZip(QuaZip* archive)
         mXml.append("<sheetData>");
     mXml.append("</sheetData></worksheet>\n");
     writeBuffer();
-    mXml.squeeze();
+    mXml.shrink_to_fit();
     if (!mTempFile.flush())
         throw XlsxStreamWriterException()
             << XlsxStreamWriter::tr("Error writing the temporary file of the sheet %1: %2")

@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QVariant>
 
+#include <string>
 #include <vector>
 
 class QuaZip;
@@ -64,7 +65,7 @@ private:
     void writeBuffer();
 
     QTemporaryFile mTempFile;
-    QByteArray mXml;
+    std::string mXml;
     XlsxStreamWriter* mWriter;
     int mMaxRow = -1;
     int mMaxColumn = -1;
