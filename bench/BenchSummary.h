@@ -3,6 +3,8 @@
 // Console reporter shared by the benchmarks: prints Google Benchmark's usual
 // table and keeps, per case, what the ratio summaries need.
 
+#include <QtCore/QtGlobal>
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -18,6 +20,8 @@ public:
         double realNsPerCall = 0;
         double cpuNsPerCall = 0;
         double bytesPerSecond = 0;
+        // Every counter of the case, by name.
+        std::map<std::string, double> counters;
     };
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -32,6 +36,8 @@ public:
             const auto bytes = run.counters.find("bytes_per_second");
             if (bytes != run.counters.end())
                 r.bytesPerSecond = bytes->second;
+            for (const auto& [name, counter] : run.counters)
+                r.counters[name] = counter.value;
             m_results[run.benchmark_name()] = r;
         }
     }
@@ -72,6 +78,15 @@ public:
                 argv[kept++] = argv[i];
         }
         argc = kept;
+    }
+
+    // Repetitions of a case that runs once per repetition (a whole update, a
+    // whole batch): `fallback`, or TC_BENCH_REPETITIONS when set, which the
+    // CTest entries set to 1 to stay short.
+    static int repetitions(int fallback)
+    {
+        const int n = qEnvironmentVariableIntValue("TC_BENCH_REPETITIONS");
+        return n > 0 ? n : fallback;
     }
 
     // Runs every registered case with this reporter.

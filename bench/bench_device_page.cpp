@@ -4,7 +4,9 @@
 // their wire time at 19200 baud (10 bits a byte, both ways), unpaced and
 // with the simulator pacing its bytes as the wire would, on a thread of its
 // own, where the exchange's floor (every request and answer as the line
-// carried them) is reported beside it; and the frame time
+// carried them) is reported beside it, and the time to all settings over
+// that exchange (ratio_to_exchange) is the headline printed after the
+// table; and the frame time
 // of the page with its blur on beside the same page without it, rendering
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
 // solar charger's and the smart AC charger's own pages run the same way
@@ -64,9 +66,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
@@ -1109,5 +1113,32 @@ int main(int argc, char** argv)
     BenchSummary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     benchmark::Shutdown();
+    // The headline of a paced open: the time to all settings beside the
+    // exchange as the simulator paced it, both ways. ratio_to_wire assumes
+    // answers as long as their requests, so it only stands beside it.
+    // Of repeated cases the median row, of the others their one run.
+    std::map<std::string, std::pair<bool, const BenchSummary::Result*>> headline;
+    for (const auto& [name, result] : summary.results()) {
+        if (result.counters.count("ratio_to_exchange") == 0)
+            continue;
+        const std::string base = name.substr(0, name.find('/'));
+        const bool median = name.size() > 7 && name.compare(name.size() - 7, 7, "_median") == 0;
+        const bool aggregate = median || name.find("_mean") != std::string::npos ||
+                               name.find("_stddev") != std::string::npos ||
+                               name.find("_cv") != std::string::npos;
+        auto& entry = headline[base];
+        if (median || (!aggregate && !entry.first))
+            entry = {median, &result};
+    }
+    if (!headline.empty())
+        std::printf("\npaced opens, time to all settings beside the paced exchange "
+                    "(ratio_to_exchange; ratio_to_wire beside it):\n");
+    for (const auto& [base, entry] : headline) {
+        const auto& counters = entry.second->counters;
+        const auto wire = counters.find("ratio_to_wire");
+        std::printf("  %-48s x%.3f  (x%.3f the requests' wire time)%s\n", base.c_str(),
+                    counters.at("ratio_to_exchange"), wire == counters.end() ? 0.0 : wire->second,
+                    entry.first ? ", median of the repetitions" : "");
+    }
     return 0;
 }

@@ -5,6 +5,9 @@
 // against the wire time of every byte both ends sent; the updater steps on a
 // 50 ms tick, which bounds how close it can come.
 //
+// Five updates, each against a simulator of its own (TC_BENCH_REPETITIONS=N
+// for another count); the median of their ratios is the figure.
+//
 // By hand: bench_kxbus_update [--code-lines=N] [benchmark flags].
 #include "bench/BenchSummary.h"
 #include "kxbusupdater/KxbusUpdater.h"
@@ -21,10 +24,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 int gCodeLines = 64;
+constexpr int kRepetitions = 5;
 
 void BM_TwoUnitUpdate(benchmark::State& state)
 {
@@ -37,7 +42,7 @@ void BM_TwoUnitUpdate(benchmark::State& state)
         return;
     }
     file.close();
-    double ratio = 0;
+    std::vector<double> ratios;
     double wireSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -70,15 +75,21 @@ void BM_TwoUnitUpdate(benchmark::State& state)
             return;
         }
         wireSeconds = double(sim.wireTimeNs()) / 1e9;
-        ratio = wireSeconds > 0 ? seconds / wireSeconds : 0;
+        if (wireSeconds > 0)
+            ratios.push_back(seconds / wireSeconds);
         state.ResumeTiming();
     }
     state.counters["code_lines"] = gCodeLines;
     state.counters["wire_s"] = wireSeconds;
-    state.counters["ratio_to_wire"] = ratio;
+    // Update by update: the median, and the spread around it.
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["updates"] = double(ratios.size());
+        state.counters["ratio_to_wire"] = ratios[ratios.size() / 2];
+        state.counters["min_ratio_to_wire"] = ratios.front();
+        state.counters["max_ratio_to_wire"] = ratios.back();
+    }
 }
-
-BENCHMARK(BM_TwoUnitUpdate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
@@ -89,6 +100,11 @@ int main(int argc, char** argv)
     kxbuswiring::install();
     BenchSummary::takeFlag(
         argc, argv, "--code-lines=", [](const char* n) { gCodeLines = std::max(0, std::atoi(n)); });
+    // One update an iteration, each on a simulator of its own.
+    benchmark::RegisterBenchmark("BM_TwoUnitUpdate", BM_TwoUnitUpdate)
+        ->Iterations(BenchSummary::repetitions(kRepetitions))
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
     BenchSummary::run(argc, argv);
     return 0;
 }

@@ -1,24 +1,24 @@
 // The gateway log converter on a generated log of N records (default 20,000;
-// --records=1000000 for the full case), each figure beside a reference in the
+// --records=500000 for the large case), each figure beside a reference in the
 // same run:
 //  - the whole conversion to a workbook, run as a child process: wall time and
 //    peak resident memory, beside `sqlite3` dumping the same table to CSV and
-//    `zip` packing it (one shell child, its descendants counted);
+//    `zip` packing it (one shell child, its descendants counted), the two
+//    taking turns P times; the ratio is taken pair by pair and its median
+//    quoted, so a slow spell of the machine hits both sides of a pair alike;
 //  - the GUI thread's block inside stop() when a running conversion is
 //    cancelled, beside one 60 Hz frame;
-//  - the shared-string table filled with many distinct error texts, as a log
-//    full of bad values makes it, beside a linear search of the same list
-//    (the indexes are compared, so both are the same table);
 //  - the two time-ordered walks of the log table the conversion makes, beside
 //    one plain scan of it.
-// Options: --records=N, --runs=R (stop() cancels, default 5), --texts=T
-// (distinct texts, default 20,000). Timings are printed, never asserted; a
-// failed conversion or a wrong answer ends with exit code 1.
+// Options: --records=N, --pairs=P (conversions and references, default 5),
+// --runs=R (stop() cancels, default 5). Quote the figures of an optimised
+// build: the line after the pairs says which kind this is. Timings are
+// printed, never asserted; a failed conversion or a wrong answer ends with
+// exit code 1.
 
 #include "tests/tools/GatewayLogWriter.h"
 #include "tools/PRAVIKSQLiteQueueToXLS.h"
 #include "tools/PRAVIKSQLiteQueueToXLSController.h"
-#include "tools/SharedStrings.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -123,8 +123,11 @@ int convertInThisProcess(const QString& database, const QString& output)
 
 double median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Milliseconds the calling thread spends in stop() once the conversion has
@@ -217,7 +220,7 @@ int main(int argc, char* argv[])
 
     const qint64 records = option(args, QStringLiteral("--records="), 20000);
     const int runs = int(option(args, QStringLiteral("--runs="), 5));
-    const int texts = int(option(args, QStringLiteral("--texts="), 20000));
+    const int pairs = int(std::max<qint64>(1, option(args, QStringLiteral("--pairs="), 5)));
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("log.db"));
     if (!dir.isValid() || !writeLog(database, records)) {
@@ -227,26 +230,51 @@ int main(int argc, char* argv[])
     std::printf("log of %lld records: %.1f MiB\n", records,
                 double(QFile(database).size()) / (1024.0 * 1024.0));
 
-    // The whole conversion, and its reference.
+    // The whole conversion, and its reference, taking turns.
     const QString output = dir.filePath(QStringLiteral("log.xlsx"));
-    const ChildRun conversion = runChild(
-        {QCoreApplication::applicationFilePath(), QStringLiteral("--convert"), database, output});
     const QString csv = dir.filePath(QStringLiteral("log.csv"));
     const QString zip = dir.filePath(QStringLiteral("log.zip"));
-    const ChildRun reference = runChild(
-        {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-         QStringLiteral("sqlite3 -csv '%1' 'SELECT * FROM queue' > '%2' && zip -q '%3' '%2'")
-             .arg(database, csv, zip)});
-    if (!conversion.ok || !reference.ok) {
-        std::fprintf(stderr, "conversion %d, reference %d\n", conversion.ok, reference.ok);
-        return 1;
+    std::vector<double> ratios;
+    std::vector<double> conversionSeconds;
+    std::vector<double> referenceSeconds;
+    std::vector<double> peakRatios;
+    ChildRun conversion;
+    ChildRun reference;
+    for (int p = 0; p < pairs; ++p) {
+        QFile::remove(output);
+        QFile::remove(csv);
+        QFile::remove(zip);
+        conversion = runChild({QCoreApplication::applicationFilePath(), QStringLiteral("--convert"),
+                               database, output});
+        reference = runChild(
+            {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+             QStringLiteral("sqlite3 -csv '%1' 'SELECT * FROM queue' > '%2' && zip -q '%3' '%2'")
+                 .arg(database, csv, zip)});
+        if (!conversion.ok || !reference.ok) {
+            std::fprintf(stderr, "conversion %d, reference %d\n", conversion.ok, reference.ok);
+            return 1;
+        }
+        conversionSeconds.push_back(conversion.seconds);
+        referenceSeconds.push_back(reference.seconds);
+        ratios.push_back(conversion.seconds / reference.seconds);
+        peakRatios.push_back(conversion.peakMiB / reference.peakMiB);
+        std::printf("pair %d: conversion %.3f s, sqlite3 + zip %.3f s: x%.2f\n", p + 1,
+                    conversion.seconds, reference.seconds, ratios.back());
     }
-    std::printf("conversion      %8.2f s %8.1f MiB peak  (workbook %.1f MiB)\n", conversion.seconds,
-                conversion.peakMiB, double(QFile(output).size()) / (1024.0 * 1024.0));
-    std::printf("sqlite3 + zip   %8.2f s %8.1f MiB peak  (archive %.1f MiB)\n", reference.seconds,
-                reference.peakMiB, double(QFile(zip).size()) / (1024.0 * 1024.0));
-    std::printf("  time x%.2f, peak memory x%.2f\n", conversion.seconds / reference.seconds,
-                conversion.peakMiB / reference.peakMiB);
+    std::printf("conversion      %8.3f s %8.1f MiB peak  (workbook %.1f MiB)\n",
+                median(conversionSeconds), conversion.peakMiB,
+                double(QFile(output).size()) / (1024.0 * 1024.0));
+    std::printf("sqlite3 + zip   %8.3f s %8.1f MiB peak  (archive %.1f MiB)\n",
+                median(referenceSeconds), reference.peakMiB,
+                double(QFile(zip).size()) / (1024.0 * 1024.0));
+    std::printf("  time x%.2f (median of %d pairs, x%.2f-%.2f), peak memory x%.2f\n",
+                median(ratios), pairs, *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), median(peakRatios));
+#ifdef __OPTIMIZE__
+    std::printf("  (optimised build)\n");
+#else
+    std::printf("  (unoptimised build: quote an optimised one)\n");
+#endif
 
     // The two time-ordered walks beside one plain scan.
     qint64 orderedRows = 0;
@@ -260,7 +288,7 @@ int main(int argc, char* argv[])
     }
     std::printf("two ordered walks %6.3f s, one plain scan %6.3f s: x%.2f (%.0f %% of the "
                 "conversion)\n",
-                ordered, plain, ordered / plain, 100.0 * ordered / conversion.seconds);
+                ordered, plain, ordered / plain, 100.0 * ordered / median(conversionSeconds));
 
     // The GUI thread's block in stop(), halfway through the writing pass.
     std::vector<double> blocks;
@@ -277,38 +305,5 @@ int main(int argc, char* argv[])
                 median(blocks), runs, *std::max_element(blocks.begin(), blocks.end()),
                 median(blocks) / (1000.0 / 60.0));
 
-    // Many distinct error texts: the table's hash index beside a linear search.
-    QStringList corrupt;
-    for (int i = 0; i < texts; ++i)
-        corrupt.append(QStringLiteral("Corrupt data from row ID %1: Data type of field 'II1' is "
-                                      "specified as float, but value 'bad' can't be converted to "
-                                      "float.")
-                           .arg(i * 50 + 7));
-    QElapsedTimer timer;
-    timer.start();
-    SharedStrings table;
-    std::vector<int> hashed;
-    hashed.reserve(size_t(texts));
-    for (const QString& text : std::as_const(corrupt)) {
-        table.addString(text);
-        hashed.push_back(table.getIndexOfString(text));
-    }
-    const double hashSeconds = double(timer.nsecsElapsed()) / 1e9;
-    timer.restart();
-    QStringList linear;
-    std::vector<int> searched;
-    searched.reserve(size_t(texts));
-    for (const QString& text : std::as_const(corrupt)) {
-        if (!linear.contains(text))
-            linear.append(text);
-        searched.push_back(int(linear.indexOf(text)));
-    }
-    const double linearSeconds = double(timer.nsecsElapsed()) / 1e9;
-    if (hashed != searched || table.uniqueCount() != linear.size()) {
-        std::fprintf(stderr, "the hash index gave other indexes\n");
-        return 1;
-    }
-    std::printf("%d distinct texts: hash index %.4f s, linear search %.4f s: x%.4f\n", texts,
-                hashSeconds, linearSeconds, hashSeconds / linearSeconds);
     return 0;
 }

@@ -11,7 +11,17 @@
 // English plural forms) and with a German one (the German file loaded, every
 // text translated), both with English number notation.
 //
-// Usage: bench_startup [--runs=N] [benchmark flags]   (N starts of each, default 10)
+// The window run and the bare application are also kept running for S
+// seconds after their first frame (default 10: the device scan after the
+// start, its spinner turning), and the CPU each process used to its first
+// frame and in those S seconds is read from /proc/PID/stat. Every ratio is
+// taken pair by pair, the window run beside the bare start of the same
+// round, and its median quoted. The programs' own figures and the CPU times
+// come from the kernel's 10 ms clock ticks and are printed in whole
+// milliseconds; only the launcher's figure is finer.
+//
+// Usage: bench_startup [--runs=N] [--scan-seconds=S] [benchmark flags]
+//        (N starts of each, default 10; S default 10, 0 for none)
 // The platform plugin is QT_QPA_PLATFORM from the environment, offscreen when
 // unset. Each start gets fresh settings, data, cache and temporary folders,
 // so no state carries over; the programs take turns in a rotating order, so
@@ -25,6 +35,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRegularExpression>
@@ -32,7 +43,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,19 +62,26 @@ constexpr int kDefaultRuns = 10;
 constexpr int kFrameTimeoutMs = 60000;
 constexpr int kOutputTail = 4000;
 
+constexpr int kDefaultScanSeconds = 10;
+
 int gRuns = kDefaultRuns;
+int gScanSeconds = kDefaultScanSeconds;
 bool gMeasured = false;
 
 struct Start
 {
     double reportedMs = 0; // the program's own figure, from its process start
     double launchedMs = 0; // the launcher's, from QProcess::start()
+    double frameCpuMs = 0; // CPU of the process to its first frame
+    double scanCpuMs = 0;  // CPU of the process in the seconds after it
 };
 
 struct Series
 {
     std::vector<double> reported;
     std::vector<double> launched;
+    std::vector<double> frameCpu;
+    std::vector<double> scanCpu;
 };
 
 struct Measurement
@@ -72,9 +93,27 @@ struct Measurement
     std::string error; // empty when every start showed a frame
 };
 
-// Starts `program` once, waits for its first-frame line and ends it. On
-// failure, `error` gets what the program printed last.
-std::optional<Start> startOnce(const QString& program, const char* language, std::string& error)
+// User and system time of the process and all its threads, ended ones
+// included, in milliseconds (clock ticks); -1 when it cannot be read.
+double cpuMs(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = file.readAll();
+    // The name in brackets may hold spaces: fields count from its end.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Starts `program` once, waits for its first-frame line, keeps it running
+// for `scanSeconds` more and ends it. On failure, `error` gets what the
+// program printed last.
+std::optional<Start> startOnce(const QString& program, const char* language, int scanSeconds,
+                               std::string& error)
 {
     QTemporaryDir home;
     if (!home.isValid()) {
@@ -125,6 +164,22 @@ std::optional<Start> startOnce(const QString& program, const char* language, std
     } else if (result->reportedMs < 0) {
         error = program.toStdString() + ": could not read its own start time";
         result.reset();
+    } else {
+        result->frameCpuMs = cpuMs(process.processId());
+        QElapsedTimer window;
+        window.start();
+        // The output is read meanwhile, so the program never blocks on it.
+        while (window.elapsed() < scanSeconds * 1000) {
+            process.waitForReadyRead(
+                int(std::max<qint64>(1, scanSeconds * 1000 - window.elapsed())));
+            process.readAll();
+        }
+        const double after = cpuMs(process.processId());
+        result->scanCpuMs = after - result->frameCpuMs;
+        if (result->frameCpuMs < 0 || after < 0) {
+            error = program.toStdString() + ": exited after its first frame";
+            result.reset();
+        }
     }
     process.terminate();
     if (!process.waitForFinished(5000)) {
@@ -147,20 +202,25 @@ const Measurement& measurement()
             const QString* path;
             const char* language; // the system's, for the window run only
             Series* series;
+            bool scan; // kept running after its first frame
         };
         auto take = [&r](const Program& program, Series* series) {
             if (!r.error.empty())
                 return;
-            const std::optional<Start> s = startOnce(*program.path, program.language, r.error);
+            const std::optional<Start> s =
+                startOnce(*program.path, program.language,
+                          series && program.scan ? gScanSeconds : 0, r.error);
             if (s && series) {
                 series->reported.push_back(s->reportedMs);
                 series->launched.push_back(s->launchedMs);
+                series->frameCpu.push_back(s->frameCpuMs);
+                series->scanCpu.push_back(s->scanCpuMs);
             }
         };
-        const Program programs[] = {{&bare, nullptr, &r.bare},
-                                    {&bareWebView, nullptr, &r.bareWebView},
-                                    {&app, "en", &r.app},
-                                    {&app, "de", &r.appGerman}};
+        const Program programs[] = {{&bare, nullptr, &r.bare, true},
+                                    {&bareWebView, nullptr, &r.bareWebView, false},
+                                    {&app, "en", &r.app, true},
+                                    {&app, "de", &r.appGerman, false}};
         const int count = int(std::size(programs));
         for (const Program& program : programs)
             take(program, nullptr);
@@ -199,9 +259,10 @@ void report(benchmark::State& state, const Series Measurement::*which)
     const double reported = median(s.reported);
     for (auto _ : state)
         state.SetIterationTime(reported / 1000);
-    state.counters["median_ms"] = reported;
-    state.counters["min_ms"] = *std::min_element(s.reported.begin(), s.reported.end());
-    state.counters["max_ms"] = *std::max_element(s.reported.begin(), s.reported.end());
+    // Whole milliseconds: the programs' own figures count clock ticks.
+    state.counters["median_ms"] = std::round(reported);
+    state.counters["min_ms"] = std::round(*std::min_element(s.reported.begin(), s.reported.end()));
+    state.counters["max_ms"] = std::round(*std::max_element(s.reported.begin(), s.reported.end()));
     state.counters["launch_median_ms"] = median(s.launched);
     state.counters["runs"] = double(s.reported.size());
 }
@@ -230,18 +291,65 @@ void BM_FirstFrameAppGerman(benchmark::State& state)
 }
 BENCHMARK(BM_FirstFrameAppGerman)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Takes "--runs=N" out of the arguments before the benchmark library sees them.
-void takeRuns(int& argc, char** argv)
+// Takes "--runs=N" and "--scan-seconds=S" out of the arguments before the
+// benchmark library sees them.
+void takeOptions(int& argc, char** argv)
 {
-    const char prefix[] = "--runs=";
+    const char runs[] = "--runs=";
+    const char scan[] = "--scan-seconds=";
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
-            gRuns = std::max(1, std::atoi(argv[i] + sizeof prefix - 1));
+        if (std::strncmp(argv[i], runs, sizeof runs - 1) == 0)
+            gRuns = std::max(1, std::atoi(argv[i] + sizeof runs - 1));
+        else if (std::strncmp(argv[i], scan, sizeof scan - 1) == 0)
+            gScanSeconds = std::max(0, std::atoi(argv[i] + sizeof scan - 1));
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
+}
+
+// Median, lowest and highest of a[i] / b[i] over the pairs whose b is above
+// zero; the count of such pairs in `pairs`.
+struct PairRatio
+{
+    double median = 0;
+    double low = 0;
+    double high = 0;
+    size_t pairs = 0;
+};
+
+PairRatio pairRatio(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0)
+            ratios.push_back(a[i] / b[i]);
+    PairRatio r;
+    r.pairs = ratios.size();
+    if (ratios.empty())
+        return r;
+    r.median = median(ratios);
+    r.low = *std::min_element(ratios.begin(), ratios.end());
+    r.high = *std::max_element(ratios.begin(), ratios.end());
+    return r;
+}
+
+void printRatio(const char* what, const PairRatio& r)
+{
+    if (r.pairs == 0)
+        std::printf("  %-52s (no pair with the reference above zero)\n", what);
+    else
+        std::printf("  %-52s x%.2f  (x%.2f-%.2f, %zu pairs)\n", what, r.median, r.low, r.high,
+                    r.pairs);
+}
+
+std::vector<double> sum(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> s;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        s.push_back(a[i] + b[i]);
+    return s;
 }
 
 const BenchSummary::Result* findCase(const BenchSummary& summary, const std::string& name)
@@ -257,7 +365,7 @@ const BenchSummary::Result* findCase(const BenchSummary& summary, const std::str
 
 int main(int argc, char** argv)
 {
-    takeRuns(argc, argv);
+    takeOptions(argc, argv);
     QCoreApplication app(argc, argv);
     const BenchSummary summary = BenchSummary::run(argc, argv);
 
@@ -275,31 +383,39 @@ int main(int argc, char** argv)
     if (!bare || !bareWebView || !window || !german || bare->realNsPerCall <= 0 ||
         bareWebView->realNsPerCall <= 0 || window->realNsPerCall <= 0)
         return 0;
-    const double bareLaunch = median(m.bare.launched);
-    const double bareWebViewLaunch = median(m.bareWebView.launched);
-    const double appLaunch = median(m.app.launched);
-    const double germanLaunch = median(m.appGerman.launched);
     std::printf("\nsummary: process start to first frame swapped, median of %d starts each, "
                 "platform %s:\n",
                 gRuns, qPrintable(FreshStart::platform()));
-    std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n", "bare Qt Quick Controls application",
-                bare->realNsPerCall / 1e6, bareLaunch);
-    std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n", "bare, web-view module readied",
-                bareWebView->realNsPerCall / 1e6, bareWebViewLaunch);
-    std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n",
-                "window run (register dictionary loaded)", window->realNsPerCall / 1e6, appLaunch);
-    std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n", "window run, German translation loaded",
-                german->realNsPerCall / 1e6, germanLaunch);
-    std::printf("  ratio German / English window run: x%.2f  (launcher x%.2f)\n",
-                german->realNsPerCall / window->realNsPerCall,
-                appLaunch > 0 ? germanLaunch / appLaunch : 0.0);
-    std::printf("  ratio window run / bare: x%.2f  (launcher x%.2f)\n",
-                window->realNsPerCall / bare->realNsPerCall,
-                bareLaunch > 0 ? appLaunch / bareLaunch : 0.0);
-    std::printf("  ratio window run / bare with web view: x%.2f  (launcher x%.2f)\n",
-                window->realNsPerCall / bareWebView->realNsPerCall,
-                bareWebViewLaunch > 0 ? appLaunch / bareWebViewLaunch : 0.0);
-    std::printf("  (own figures count from the kernel's start time in clock ticks; the "
-                "launcher's from QProcess::start, finer)\n");
+    const auto line = [](const char* what, const Series& series) {
+        std::printf("  %-40s %6.0f ms  (launcher %8.1f ms)\n", what, median(series.reported),
+                    median(series.launched));
+    };
+    line("bare Qt Quick Controls application", m.bare);
+    line("bare, web-view module readied", m.bareWebView);
+    line("window run (register dictionary loaded)", m.app);
+    line("window run, German translation loaded", m.appGerman);
+    std::printf("ratios, pair by pair (each start beside the other's of the same round):\n");
+    printRatio("German / English window run", pairRatio(m.appGerman.reported, m.app.reported));
+    printRatio("window run / bare", pairRatio(m.app.reported, m.bare.reported));
+    printRatio("window run / bare, launcher", pairRatio(m.app.launched, m.bare.launched));
+    printRatio("window run / bare with web view",
+               pairRatio(m.app.reported, m.bareWebView.reported));
+    if (gScanSeconds > 0) {
+        std::printf("CPU of the process (clock ticks), median: to the first frame; in the %d s "
+                    "after it:\n",
+                    gScanSeconds);
+        std::printf("  %-40s %6.0f ms; %6.0f ms\n", "bare Qt Quick Controls application",
+                    median(m.bare.frameCpu), median(m.bare.scanCpu));
+        std::printf("  %-40s %6.0f ms; %6.0f ms\n", "window run", median(m.app.frameCpu),
+                    median(m.app.scanCpu));
+        printRatio("window run / bare, CPU to the first frame",
+                   pairRatio(m.app.frameCpu, m.bare.frameCpu));
+        printRatio("window run / bare, CPU after it", pairRatio(m.app.scanCpu, m.bare.scanCpu));
+        printRatio(
+            "window run / bare, CPU to the frame and after",
+            pairRatio(sum(m.app.frameCpu, m.app.scanCpu), sum(m.bare.frameCpu, m.bare.scanCpu)));
+    }
+    std::printf("  (own figures and CPU count clock ticks of 10 ms; the launcher's from "
+                "QProcess::start, finer)\n");
     return 0;
 }

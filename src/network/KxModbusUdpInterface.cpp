@@ -33,7 +33,9 @@ KxModbusUdpInterface::KxModbusUdpInterface(quint8 interfaceId,
     loopTimer.setInterval(kInterfaceLoopMs);
     connect(&loopTimer, &QTimer::timeout, this, &KxModbusUdpInterface::onLoopTimerTimeout,
             Qt::QueuedConnection);
-    loopTimer.start();
+    // Started by the first deadline or TCP activity it has to watch: an idle
+    // program without network devices would wake five times a second for
+    // nothing.
 }
 
 KxModbusUdpInterface::~KxModbusUdpInterface()
@@ -97,11 +99,19 @@ bool KxModbusUdpInterface::comesFromAnUpdate(const QByteArray& serial) const
 void KxModbusUdpInterface::openUpdateWindow(const QByteArray& serial)
 {
     updateDeadlines.insert(serial, kxNetNowMs() + kUpdateWindowMs);
+    watch();
 }
 
 void KxModbusUdpInterface::noteTcpActivity(const QByteArray& serial)
 {
     lastTcpActivity.insert(serial, kxNetNowMs());
+    watch();
+}
+
+void KxModbusUdpInterface::watch()
+{
+    if (!loopTimer.isActive())
+        loopTimer.start();
 }
 
 void KxModbusUdpInterface::sendControl(quint16 deviceId, KxIf::CtrlMessage::Opcode opcode)
@@ -279,6 +289,7 @@ void KxModbusUdpInterface::onTcpDeviceConnected(QByteArray serialNumber)
                 &KxModbusUdpInterface::onTcpDeviceKxRegResponse, Qt::QueuedConnection);
     }
     lastTcpActivity.insert(serialNumber, kxNetNowMs());
+    watch();
 }
 
 void KxModbusUdpInterface::onDeviceConnected(QByteArray serialNumber, QString connectionType)
@@ -361,6 +372,8 @@ void KxModbusUdpInterface::onLoopTimerTimeout()
             ++it;
         }
     }
+    if (lastTcpActivity.isEmpty() && updateDeadlines.isEmpty())
+        loopTimer.stop();
 }
 
 bool KxModbusUdpInterface::publishRequest(const KxIf::Message& msg)

@@ -92,6 +92,8 @@ public slots:
 
 private:
     void clearAll();
+    // Starts the loop timer, which stops once nothing is left to watch.
+    void watch();
     bool isAnnounced(quint16 id) const;
     void sendControl(quint16 deviceId, KxIf::CtrlMessage::Opcode opcode);
 

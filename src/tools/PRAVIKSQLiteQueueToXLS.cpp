@@ -140,24 +140,83 @@ int PRAVIKSQLiteQueueToXLS::parseRowCommand(const QString& text) const
     return command;
 }
 
-QList<PRAVIKSQLiteQueueToXLS::DataPair> PRAVIKSQLiteQueueToXLS::parseDataText(const QString& data)
+namespace {
+
+// Whether `data` reads the same split at '&' and '=' as through the URL
+// query reader: printable ASCII without percent escapes, which is how the
+// gateway writes nearly every record.
+bool isPlainQuery(const QString& data)
 {
+    for (const QChar c : data) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7e || u == u'%' || u == u'+' || u == u'#')
+            return false;
+    }
+    return true;
+}
+
+// "IV1[2]" is the code "IV1" and the instance "2": the last bracketed run of
+// ASCII digits, what the pattern "(.*)\\[([0-9]+)\\]" finds in a key of
+// printable ASCII; a key without one has neither.
+void splitInstance(QStringView key, QStringView& code, QStringView& instance)
+{
+    for (qsizetype close = key.lastIndexOf(u']'); close > 0;
+         close = key.left(close).lastIndexOf(u']')) {
+        qsizetype open = close - 1;
+        while (open >= 0 && key.at(open).unicode() >= u'0' && key.at(open).unicode() <= u'9')
+            --open;
+        if (open >= 0 && open < close - 1 && key.at(open) == u'[') {
+            code = key.left(open);
+            instance = key.mid(open + 1, close - open - 1);
+            return;
+        }
+    }
+    code = QStringView();
+    instance = QStringView();
+}
+
+// Calls `take(code, instance, value)` for each key=value pair of a record's
+// data text, percent-decoded: "V[258]=12" is the code "V", the instance
+// "258" and the value "12". The views live as long as the call.
+template <class Take> void forEachDataPair(const QString& data, Take&& take)
+{
+    if (isPlainQuery(data)) {
+        // The URL query reader's split, without its decoding passes, the
+        // pattern match of every key and a string for each part: the
+        // conversion reads each record twice.
+        const QStringView all(data);
+        qsizetype start = 0;
+        while (start < all.size()) {
+            qsizetype end = all.indexOf(u'&', start);
+            if (end < 0)
+                end = all.size();
+            // The reader keeps empty items but the one after a last '&',
+            // which this loop never reaches.
+            const QStringView item = all.mid(start, end - start);
+            const qsizetype equals = item.indexOf(u'=');
+            QStringView code = equals < 0 ? item : item.left(equals);
+            QStringView instance;
+            if (code.contains(u'['))
+                splitInstance(code, code, instance);
+            take(code, instance, equals < 0 ? QStringView() : item.mid(equals + 1));
+            start = end + 1;
+        }
+        return;
+    }
     // ASCII digits only, as the gateway writes instances.
     static const QRegularExpression instanceKey(QStringLiteral("(.*)\\[([0-9]+)\\]"));
-    QList<DataPair> pairs;
     const auto items = QUrlQuery(data).queryItems(QUrl::FullyDecoded);
-    pairs.reserve(items.size());
     for (const auto& [key, value] : items) {
-        DataPair pair{key, QString(), value};
         if (key.contains(u'[')) {
             const QRegularExpressionMatch match = instanceKey.match(key);
-            pair.code = match.captured(1);
-            pair.instance = match.captured(2);
+            take(match.capturedView(1), match.capturedView(2), QStringView(value));
+        } else {
+            take(QStringView(key), QStringView(), QStringView(value));
         }
-        pairs.append(pair);
     }
-    return pairs;
 }
+
+} // namespace
 
 void PRAVIKSQLiteQueueToXLS::parseSQLiteFileLoopOverAll(RowHandler handler, qint64 total,
                                                         qint64& counter)
@@ -187,13 +246,15 @@ void PRAVIKSQLiteQueueToXLS::parseSQLiteFileLoopOverAll(RowHandler handler, qint
 
         int command = -1;
         QList<Field> fields;
-        for (const DataPair& pair : parseDataText(data)) {
-            if (pair.code == QLatin1String("c"))
-                command = parseRowCommand(pair.value);
-            const auto attribute = std::as_const(dataAttributes).constFind(pair.code);
-            if (attribute != dataAttributes.cend() && attribute->exportType == DataAttribute::n)
-                fields.append(Field{&*attribute, pair.instance, pair.value, id});
-        }
+        forEachDataPair(data, [&](QStringView code, QStringView instance, QStringView value) {
+            // Only looked up: the key's text stays where it is.
+            const QString key = QString::fromRawData(code.data(), code.size());
+            if (key == QLatin1String("c"))
+                command = parseRowCommand(value.toString());
+            const DataAttribute* attribute = attributeIndex.value(key);
+            if (attribute && attribute->exportType == DataAttribute::n)
+                fields.append(Field{attribute, instance.toString(), value.toString(), id});
+        });
 
         if (!fields.isEmpty() && (command == 1 || command == 3)) {
             const bool logData = command == 1;
@@ -263,8 +324,11 @@ void PRAVIKSQLiteQueueToXLS::collectColumns(int rowIndex, const QDateTime& dateT
 {
     Q_UNUSED(dateTime)
     for (const Field& field : fields) {
+        // A number is no shared string, and a value that is none is reported
+        // when its row is written.
         try {
-            xlsxWriter.addSharedString(field.getUserReadableValue());
+            if (field.attribute->dataType != DataAttribute::floating)
+                xlsxWriter.addSharedString(field.getUserReadableValue());
         } catch (const PRAVIKSQLiteQueueToXLSException& e) {
             qCDebug(lcKxTools) << "[PRAVIK]" << e.toString();
         }
@@ -347,6 +411,8 @@ void PRAVIKSQLiteQueueToXLS::parseDataAttributesJson()
         xlsxWriter.addStyle(attribute.format);
         dataAttributes.insert(attribute.code, attribute);
     }
+    for (auto it = dataAttributes.cbegin(); it != dataAttributes.cend(); ++it)
+        attributeIndex.insert(it.key(), &*it);
 }
 
 QMap<int, QString> PRAVIKSQLiteQueueToXLS::parseDeviceTypes(const QString& path)

@@ -6,6 +6,7 @@
 #include "tools/XlsxStreamWriter.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -44,15 +45,6 @@ public:
     void openDatabaseFile(const QString& path);
     qint64 getNumberOfSqliteRows();
     int parseRowCommand(const QString& text) const;
-    // One key=value pair of a record's data text, percent-decoded: "V[258]=12"
-    // is the code "V", the instance "258" and the value "12".
-    struct DataPair
-    {
-        QString code;
-        QString instance;
-        QString value;
-    };
-    static QList<DataPair> parseDataText(const QString& data);
     void parseSQLiteFileLoopOverAll(RowHandler handler, qint64 total, qint64& counter);
     void parseSQLiteFile();
     void parseDataAttributesJson();
@@ -90,6 +82,8 @@ private:
     XlsxStreamWriter xlsxWriter;
     QSqlDatabase sqliteDatabase;
     QMap<QString, DataAttribute> dataAttributes;
+    // The same attributes by code, for the look-up of every logged value.
+    QHash<QString, const DataAttribute*> attributeIndex;
     QList<Column> logDataColumns;
     QList<Column> hourlyDeltasColumns;
     StreamSheet* logDataSheet = nullptr;

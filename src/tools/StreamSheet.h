@@ -1,36 +1,17 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QVariant>
-#include <QtCore/QXmlStreamWriter>
+
+#include <string>
+#include <vector>
 
 class QuaZip;
 class XlsxStreamWriter;
-
-// Key of a buffered cell: ordered by column alone, one key per column of a row.
-class CellKey
-{
-public:
-    CellKey(const QString& address, int column);
-    QString getAddress() const { return address; }
-    bool operator<(const CellKey& other) const { return column < other.column; }
-
-    int column;
-    QString address;
-};
-
-class CellValue
-{
-public:
-    CellValue(QVariant value, QString style);
-
-    QVariant value;
-    // The number-format code the style was registered under; empty for none.
-    QString style;
-};
 
 // 1 -> "A", 26 -> "Z", 27 -> "AA"; 0 -> "".
 QString intToXlsxColumnName(int column);
@@ -39,10 +20,16 @@ QString intToXlsxColumnName(int column);
 // (1 January 1900 is day 1; the 29 February 1900 that spreadsheets count is
 // kept, so 1 March 1900 is day 61).
 double datetimeToNumber(const QDateTime& dateTime);
+// Appends the shortest text that reads back as `number`, laid out as
+// QString::number(number, 'g', QLocale::FloatingPointShortest) lays it out.
+void appendShortestNumber(QByteArray& out, double number);
 
 // One worksheet: buffers the cells of the rows being built and streams them as
 // XML into a temporary file at each flush; at the end the file is copied into
-// the archive. Only the rows since the last flush are in memory.
+// the archive. Only the rows since the last flush are in memory. The sheet's
+// XML is written as UTF-8 bytes by hand: a log of half a million records has
+// millions of cells, and a general XML writer spends most of the conversion
+// on its per-call bookkeeping.
 class StreamSheet
 {
 public:
@@ -54,6 +41,7 @@ public:
     void growSheet(int row, int column);
     void setSplitPane(int xSplit, int ySplit);
     void setColumnWidth(int column, int width);
+    // A later value for the same cell before the flush replaces the earlier.
     void collectCellValue(int row, int column, const QVariant& value, const QString& style);
     void flushRows();
     void writeStartXML();
@@ -65,15 +53,23 @@ public:
     int number() const { return mNumber; }
 
 private:
-    void writeCell(const CellKey& key, const CellValue& cell);
-    void checkXml();
+    struct Cell
+    {
+        int row;
+        int column;
+        int style;
+        QVariant value;
+    };
+
+    void writeCell(const Cell& cell);
+    void writeBuffer();
 
     QTemporaryFile mTempFile;
-    QXmlStreamWriter mXml;
+    std::string mXml;
     XlsxStreamWriter* mWriter;
     int mMaxRow = -1;
     int mMaxColumn = -1;
-    QMap<int, QMap<CellKey, CellValue>> mRows;
+    std::vector<Cell> mCells;
     bool mSheetDataStarted = false;
     QMap<int, int> mColumnWidths;
     int mXSplit = 0;

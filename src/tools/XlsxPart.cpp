@@ -10,10 +10,10 @@
 
 #include <zlib.h>
 
-XlsxPart::XlsxPart(QuaZip* archive, const QString& entryName) : mFile(archive), mName(entryName)
+XlsxPart::XlsxPart(QuaZip* archive, const QString& entryName, int level)
+    : mFile(archive), mName(entryName)
 {
-    if (!mFile.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName), nullptr, 0, Z_DEFLATED,
-                    Z_DEFAULT_COMPRESSION))
+    if (!mFile.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName), nullptr, 0, Z_DEFLATED, level))
         fail();
 }
 

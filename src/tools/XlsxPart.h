@@ -15,7 +15,8 @@ class QXmlStreamWriter;
 class XlsxPart
 {
 public:
-    XlsxPart(QuaZip* archive, const QString& entryName);
+    // `level` is zlib's compression level.
+    XlsxPart(QuaZip* archive, const QString& entryName, int level = -1);
     ~XlsxPart();
     XlsxPart(const XlsxPart&) = delete;
     XlsxPart& operator=(const XlsxPart&) = delete;

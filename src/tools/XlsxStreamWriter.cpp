@@ -49,8 +49,10 @@ StreamSheet* XlsxStreamWriter::addSheet(const QString& name)
 
 void XlsxStreamWriter::addStyle(const QString& formatCode)
 {
-    if (!formatCode.isEmpty() && !mStyles.contains(formatCode))
-        mStyles.append(formatCode);
+    if (formatCode.isEmpty() || mStyleIndex.contains(formatCode))
+        return;
+    mStyleIndex.insert(formatCode, int(mStyles.size()));
+    mStyles.append(formatCode);
 }
 
 void XlsxStreamWriter::addSharedString(const QVariant& value)
@@ -61,7 +63,7 @@ void XlsxStreamWriter::addSharedString(const QVariant& value)
 
 int XlsxStreamWriter::styleIndex(const QString& formatCode) const
 {
-    return formatCode.isEmpty() ? -1 : int(mStyles.indexOf(formatCode));
+    return formatCode.isEmpty() ? -1 : mStyleIndex.value(formatCode, -1);
 }
 
 int XlsxStreamWriter::sharedStringIndex(const QString& text) const

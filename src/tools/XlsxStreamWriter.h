@@ -2,6 +2,7 @@
 
 #include "tools/SharedStrings.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QStringList>
@@ -53,4 +54,6 @@ private:
     SharedStrings mSharedStrings;
     std::vector<std::unique_ptr<StreamSheet>> mSheets;
     QStringList mStyles;
+    // Position of each format in mStyles: every cell asks for its own.
+    QHash<QString, int> mStyleIndex;
 };

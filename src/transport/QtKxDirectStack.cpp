@@ -4,6 +4,8 @@
 
 #include <QtCore/QMetaEnum>
 
+#include <cstring>
+
 #include <utility>
 
 namespace {
@@ -88,20 +90,25 @@ void QtKxDirectStack::onDataAvailable()
 void QtKxDirectStack::logReceived(char byte)
 {
     mLogLine.append(byte);
-    // A text block's checksum line has no line end of its own.
-    const bool checksumLine =
-        mLogLine.size() >= 10 &&
-        QByteArrayView(mLogLine).sliced(mLogLine.size() - 10).startsWith("Checksum");
+    // A text block's checksum line has no line end of its own. Its first
+    // letter is looked at before the word: this runs for every byte.
+    const qsizetype size = mLogLine.size();
+    const bool checksumLine = size >= 10 && mLogLine.at(size - 10) == 'C' &&
+                              std::memcmp(mLogLine.constData() + size - 10, "Checksum", 8) == 0;
     if (byte != '\r' && byte != '\n' && !checksumLine)
         return;
     // The newline after a carriage return, and a text block's opening line
     // end, would each be a line of their own: half of all lines of a
     // charger's text, saying nothing.
-    if (mLogLine.size() > 1)
-        qCDebug(lcKxSerial).noquote() << "[QTKXDS]"
-                                      << "On" << mPort.portName()
-                                      << "received:" << KxDirectLog::forLog(mLogLine, tunnelOpen());
-    mLogLine.clear();
+    if (size > 1) {
+        // One piece for the stream: each piece costs it a conversion and a
+        // separator of its own.
+        qCDebug(lcKxSerial).noquote() << QLatin1String("[QTKXDS] On ") + mPort.portName() +
+                                             QLatin1String(" received: ") +
+                                             KxDirectLog::forLog(mLogLine, tunnelOpen());
+    }
+    // Keeps its capacity: the next line fits without growing again.
+    mLogLine.resize(0);
 }
 
 bool QtKxDirectStack::txData(const unsigned char* bytes, unsigned char length, unsigned char)

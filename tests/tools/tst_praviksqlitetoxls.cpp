@@ -58,6 +58,8 @@ private slots:
     void columnNames();
     void serialDays_data();
     void serialDays();
+    void numberTexts_data();
+    void numberTexts();
     void exceptionMessageIsReplaced();
     void readableValues_data();
     void readableValues();
@@ -109,6 +111,38 @@ void TestPravikSqliteToXls::serialDays()
     QCOMPARE(datetimeToNumber(local), serial);
     // The same instant given in UTC reads the same local wall clock.
     QCOMPARE(datetimeToNumber(local.toUTC()), serial);
+}
+
+void TestPravikSqliteToXls::numberTexts_data()
+{
+    // The cell text of a number is the one the program wrote with Qt's
+    // shortest form: workbooks read back byte for byte as before.
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("zero") << 0.0 << QByteArray("0");
+    QTest::newRow("negative zero") << -0.0 << QByteArray("0");
+    QTest::newRow("fraction") << -230.125 << QByteArray("-230.125");
+    QTest::newRow("binary fraction") << 0.1 + 0.2 << QByteArray("0.30000000000000004");
+    QTest::newRow("small, scientific shorter") << 0.0001 << QByteArray("1e-04");
+    QTest::newRow("small, fixed shorter") << 0.000123 << QByteArray("0.000123");
+    QTest::newRow("round, scientific shorter") << 100000.0 << QByteArray("1e+05");
+    QTest::newRow("round, a tie goes fixed") << 10000.0 << QByteArray("10000");
+    QTest::newRow("integer") << 1234567.0 << QByteArray("1234567");
+    QTest::newRow("long integer, zeros not digits")
+        << 12345678901234567890.0 << QByteArray("12345678901234567000");
+    QTest::newRow("three-digit exponent") << 1.5e-100 << QByteArray("1.5e-100");
+    QTest::newRow("largest") << 1.7976931348623157e308 << QByteArray("1.7976931348623157e+308");
+    QTest::newRow("subnormal") << 5e-324 << QByteArray("5e-324");
+}
+
+void TestPravikSqliteToXls::numberTexts()
+{
+    QFETCH(double, number);
+    QFETCH(QByteArray, text);
+    QByteArray out("x");
+    appendShortestNumber(out, number);
+    QCOMPARE(out, "x" + text);
+    QCOMPARE(out.mid(1), QString::number(number, 'g', QLocale::FloatingPointShortest).toLatin1());
 }
 
 void TestPravikSqliteToXls::exceptionMessageIsReplaced()

@@ -9,6 +9,9 @@
 #include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -48,6 +51,7 @@ private slots:
     void speedChangeAndBack();
     void resendOnEleventhTickThenGiveUp();
     void unplugRemovesDevice();
+    void receivedLinesLogged();
 
 private:
     // Wires the driver to the hub the way the scanner does and starts it.
@@ -261,6 +265,62 @@ void TestSerialE2e::unplugRemovesDevice()
     // The interface itself still answers.
     QVERIFY(request(0x0100, 0));
     QCOMPARE(mRecorder.last(0x0100, 0)->data, QByteArray::fromHex("00FEFE00"));
+}
+
+namespace {
+
+QStringList gSerialLines;
+
+void collectSerialLines(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && qstrcmp(context.category, "kx.transport.serial") == 0)
+        gSerialLines.append(message);
+}
+
+} // namespace
+
+void TestSerialE2e::receivedLinesLogged()
+{
+    // Each received line is one debug line of its own, text lines and
+    // register frames alike; a text block's checksum line, which has no line
+    // end, too.
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.transport.serial.debug=true"));
+    gSerialLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectSerialLines);
+    const auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    });
+    mSim->setTextBlockInterval(200);
+    mSim->setAsyncReportInterval(200);
+    startDriver();
+    const auto logged = [](const QString& start) {
+        return std::count_if(gSerialLines.cbegin(), gSerialLines.cend(),
+                             [&](const QString& l) { return l.startsWith(start); });
+    };
+    // The port's name is its path below /dev.
+    const QString prefix = QStringLiteral("[QTKXDS] On %1 received: ")
+                               .arg(mSim->portPath().remove(QRegularExpression("^/dev/")));
+    QTRY_VERIFY_WITH_TIMEOUT(logged(prefix + QStringLiteral("Checksum\\t")) >= 2 &&
+                                 logged(prefix + QStringLiteral(":A")) >= 2,
+                             IdentifyTimeoutMs);
+    QVERIFY(logged(prefix + QStringLiteral("V\\t")) >= 2);
+    for (const QString& line : std::as_const(gSerialLines)) {
+        if (!line.contains(QLatin1String(" received: ")))
+            continue;
+        QVERIFY2(line.startsWith(prefix), qPrintable(line));
+        // One line each: the line end is the last thing in it, if any.
+        const QString text = line.mid(prefix.size());
+        QVERIFY2(!text.isEmpty() && !text.endsWith(u' '), qPrintable(line));
+        // The checksum line ends with its checksum byte.
+        if (text.startsWith(QLatin1String("Checksum\\t")))
+            QVERIFY2(text.size() <= 9 + 4 && !text.contains(QLatin1String("\\r")) &&
+                         !text.contains(QLatin1String("\\n")),
+                     qPrintable(line));
+        QVERIFY2(text.indexOf(QLatin1String("\\n")) < 0 ||
+                     text.indexOf(QLatin1String("\\n")) == text.size() - 2,
+                 qPrintable(line));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSerialE2e)

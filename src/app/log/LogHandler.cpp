@@ -61,7 +61,7 @@ QByteArrayView levelWord(QtMsgType type)
 // room for three bytes a character.
 QByteArray bufferedLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const QByteArray category(context.category);
+    const QByteArrayView category(context.category);
     const bool named = !category.isEmpty() && category != "default";
     const QByteArray text = message.toUtf8();
     const QByteArray time = LogTimeStamp::text(QDateTime::currentMSecsSinceEpoch());

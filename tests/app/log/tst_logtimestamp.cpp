@@ -42,6 +42,17 @@ private slots:
                                   << "2028-03-01T00:30:00.500";
         QTest::newRow("year end") << "2026-12-31T23:59:59.999Z"
                                   << "2027-01-01T00:59:59.999";
+        // The second's text is kept between lines: the same second again
+        // with other milliseconds, the same wall-clock second an hour apart
+        // (the hour that summer's end repeats), and a second before 1970.
+        QTest::newRow("same second") << "2026-12-31T23:59:59.001Z"
+                                     << "2027-01-01T00:59:59.001";
+        QTest::newRow("repeated hour, summer") << "2026-10-25T00:30:00.250Z"
+                                               << "2026-10-25T02:30:00.250";
+        QTest::newRow("repeated hour, winter") << "2026-10-25T01:30:00.750Z"
+                                               << "2026-10-25T02:30:00.750";
+        QTest::newRow("before 1970") << "1969-12-31T22:59:59.500Z"
+                                     << "1969-12-31T23:59:59.500";
     }
 
     void localTime()
