@@ -5,10 +5,11 @@
 // and applied. The simulator takes the restore's first write, stores the
 // second and closes the line before answering it, and comes back 3 s later
 // with its registers as they were. One message must tell what was and was
-// not written; once the device is back, each row's error mark follows its
-// value: none where the device holds the file's value, one where it does
-// not. The program ends with 0 after the last step, with 1 and what was seen
-// when a step does not come in time. run_restore_drop.sh starts both.
+// not written, and that the rest follows once the device is back; once it
+// is, the setting never sent is written, the same message tells the restore
+// is complete, and no row keeps an error mark. The program ends with 0 after
+// the last step, with 1 and what was seen when a step does not come in time.
+// run_restore_drop.sh starts both.
 import QtQml
 import QtQuick
 import QtQuick.Controls
@@ -34,8 +35,8 @@ Item {
     readonly property var steps: ["the device in the list", "the device page with its settings",
         "the settings in the side panel", "the settings saved", "three settings changed on the device",
         "the tool bar's menu", "the file dialog", "the file's preview", "the file applied",
-        "the message about the restore", "the device back", "the message closed",
-        "the settings shown again with the error marks of the values read back"]
+        "the message about the restore", "the device back and the restore complete",
+        "the message closed", "the settings shown again without error marks"]
     // The rows of the changed settings: the file's value and the value the
     // probe gives the device.
     readonly property var rows: [
@@ -266,7 +267,8 @@ Item {
             if (text.indexOf("Error loading file") >= 0 || written < 0 || notWritten < written
                     || text.indexOf("Relay mode") < written || text.indexOf("Relay mode") > notWritten
                     || text.indexOf("Low SOC threshold") < notWritten
-                    || text.indexOf("Charged detection time") < notWritten)
+                    || text.indexOf("Charged detection time") < notWritten
+                    || text.indexOf("Once it is back, the settings not written are written.") < notWritten)
                 return fail("the message does not tell what was written: " + seen())
             shoot("restore-drop-message")
             break
@@ -274,17 +276,23 @@ Item {
         case 10: {
             if (openMessages().length !== 1)
                 return fail("the messages changed while the device came back: " + seen())
-            if (!page.connected)
+            const text = openMessages()[0].text
+            if (!page.connected || text.indexOf("restored in full") < 0)
                 return
             for (const row of rows) {
                 if (!settingsItem(row).isSynchronized)
                     return
             }
-            // The first two hold the file's values (the second's answer was
-            // lost with the line), the third the probe's.
-            const held = rows.map(row => settingsItem(row).value)
-            if (held[0] !== rows[0].file || held[1] !== rows[1].file || held[2] !== rows[2].changed)
-                return fail("the device came back with other values: " + seen())
+            // The second's answer was lost with the line, but the device had
+            // taken it; the third was written once the device was back.
+            for (const row of rows) {
+                if (settingsItem(row).value !== row.file)
+                    return fail("the device does not hold the file: " + seen())
+            }
+            for (const name of ["Relay mode", "Low SOC threshold", "Charged detection time"]) {
+                if (text.indexOf(name) < text.indexOf("Written to the device:"))
+                    return fail("the message does not name what the restore wrote: " + seen())
+            }
             shoot("restore-drop-back")
             break
         }
@@ -307,7 +315,7 @@ Item {
             }
             if (panel.busy || !find(panel, "detectionTimeRow"))
                 return
-            if (marked(rows[0]) || marked(rows[1]) || !marked(rows[2])) {
+            if (marked(rows[0]) || marked(rows[1]) || marked(rows[2])) {
                 if (Date.now() - stepAt > 5000)
                     fail("the error marks do not follow the values read back: " + seen())
                 return

@@ -5,7 +5,8 @@
 # restore's writes are the fourth on; the simulator takes the fourth and
 # answers it, stores the fifth and closes the line before its answer, and
 # opens it again 3 s later with its registers as they were. The write log
-# must then hold the probe's three changes and the two the restore sent.
+# must then hold the probe's three changes, the two the restore sent before
+# the line closed and the one it sent once the device was back.
 # With TC_SHOTS_DIR set the probe runs once per theme (light, dark) and
 # saves its pictures there. Fails on the probe's failure, a hang, or any QML
 # warning.
@@ -46,13 +47,14 @@ for theme in $themes; do
     sim=
     # The probe's relay mode 1, threshold 40 (0x28) and detection time 5;
     # then the restore's relay mode 0, taken and answered, and threshold 50
-    # (0x32), taken without an answer. The detection time was never sent.
+    # (0x32), taken without an answer; once the device is back, the detection
+    # time 3, never sent before, and nothing else.
     writes=$(cat "$work/writes.log" 2>/dev/null)
 done
 cat "$work/out.log"
 check_probe_log "$work/out.log" $code "$(echo $themes | wc -w)"
-check_writes "$(printf '%s 01\n%s 28\n%s 0500\n%s 00\n%s 32' "$relay" "$threshold" "$detection" \
-    "$relay" "$threshold")" "$writes"
+check_writes "$(printf '%s 01\n%s 28\n%s 0500\n%s 00\n%s 32\n%s 0300' "$relay" "$threshold" \
+    "$detection" "$relay" "$threshold" "$detection")" "$writes"
 if [ $fail -ne 0 ]; then
     echo "--- simulator"
     cat "$work/sim.log"
