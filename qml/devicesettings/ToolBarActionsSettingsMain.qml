@@ -229,6 +229,13 @@ RowLayout {
         }
     }
 
+    // A restore this bar loaded and that waits for its device is not
+    // resumed once the page is gone: nobody would see it happen.
+    Component.onDestruction: {
+        if (_restoreStartedHere)
+            SettingsManager.forgetRestore(bindPrefix)
+    }
+
     anchors.right: parent ? parent.right : undefined
     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     spacing: 0

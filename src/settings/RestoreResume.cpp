@@ -65,6 +65,8 @@ bool RestoreResume::arm(const Job& job)
     // The report may come before the line's loss reaches the items: the
     // serial number still held then is the old device's.
     mLeft = mSerial->state() != KxQItem::Synchronized;
+    // Queued: the resume reads and writes the device, which must not start
+    // inside the service's own handling of a state change.
     for (KxQItem* item : {mSerial.data(), mConnected.data()}) {
         mConnections << connect(item, &KxQItem::stateChanged, this, &RestoreResume::check,
                                 Qt::QueuedConnection);

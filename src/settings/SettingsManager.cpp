@@ -595,6 +595,12 @@ bool SettingsManager::takeRestoreReport()
     return mReport.take();
 }
 
+void SettingsManager::forgetRestore(const QString& service)
+{
+    if (mResume.armed() && mResume.job().service == service)
+        mResume.cancel();
+}
+
 void SettingsManager::discardSettings()
 {
     mLoader->discard();

@@ -104,6 +104,9 @@ public:
     // True once for each restoreIncomplete(): every page that listens hears
     // the signal, and the first that takes the report shows it.
     Q_INVOKABLE bool takeRestoreReport();
+    // The page of an interrupted restore on `service` closed: the user no
+    // longer sees the device, so nothing is written to it when it is back.
+    Q_INVOKABLE void forgetRestore(const QString& service);
 
 public slots:
     void onStateChanged(KxQItem::State state);

@@ -994,17 +994,22 @@ void TstSettingsManager::copy()
 void TstSettingsManager::interruptedRestoreResumes_data()
 {
     QTest::addColumn<QString>("serialBack"); // of the device that answers on the service
-    QTest::addColumn<bool>("newFileFirst");  // the user loads a file before it is back
+    QTest::addColumn<QString>("meanwhile");  // what the user does before it is back
     QTest::addColumn<bool>("resumed");
-    QTest::newRow("same device") << "HQ1" << false << true;
-    QTest::newRow("another device on the port") << "HQ2" << false << false;
-    QTest::newRow("another file loaded meanwhile") << "HQ1" << true << false;
+    QTest::newRow("same device") << "HQ1"
+                                 << "" << true;
+    QTest::newRow("another device on the port") << "HQ2"
+                                                << "" << false;
+    QTest::newRow("another file loaded") << "HQ1"
+                                         << "load" << false;
+    QTest::newRow("the page closed") << "HQ1"
+                                     << "close" << false;
 }
 
 void TstSettingsManager::interruptedRestoreResumes()
 {
     QFETCH(QString, serialBack);
-    QFETCH(bool, newFileFirst);
+    QFETCH(QString, meanwhile);
     QFETCH(bool, resumed);
     Device device(QStringLiteral("com.duraraverodiz.inverter.sim_11"), 0xA441, 0x0110FF);
     KxQItem* mode = device.produce(QStringLiteral("/Mode"), 3);
@@ -1029,9 +1034,12 @@ void TstSettingsManager::interruptedRestoreResumes()
     QCOMPARE(incomplete.at(0).at(3).toBool(), true);
     const int writesBefore = int(device.producer.writes.size());
     QVERIFY(writesBefore >= 1);
-    if (newFileFirst) {
+    if (meanwhile == QLatin1String("load")) {
         manager.loadSettings(device.uid, path);
         manager.discardSettings();
+    } else if (meanwhile == QLatin1String("close")) {
+        // As the tool bar does when its page goes.
+        manager.forgetRestore(device.uid);
     }
 
     // Gone, then back: the service asks its items again, as on a reconnection.
@@ -1043,7 +1051,7 @@ void TstSettingsManager::interruptedRestoreResumes()
     serial->setState(KxQItem::Idle);
     connected->produceValue(true);
     // A page asks for the serial number when nothing else does.
-    if (newFileFirst)
+    if (!meanwhile.isEmpty())
         serial->getValue();
     QTRY_COMPARE(serial->state(), KxQItem::Synchronized);
 
