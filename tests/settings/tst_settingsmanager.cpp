@@ -996,14 +996,11 @@ void TstSettingsManager::interruptedRestoreResumes_data()
     QTest::addColumn<QString>("serialBack"); // of the device that answers on the service
     QTest::addColumn<QString>("meanwhile");  // what the user does before it is back
     QTest::addColumn<bool>("resumed");
-    QTest::newRow("same device") << "HQ1"
-                                 << "" << true;
-    QTest::newRow("another device on the port") << "HQ2"
-                                                << "" << false;
-    QTest::newRow("another file loaded") << "HQ1"
-                                         << "load" << false;
-    QTest::newRow("the page closed") << "HQ1"
-                                     << "close" << false;
+    const QString sameSerial = QStringLiteral("HQ1");
+    QTest::newRow("same device") << sameSerial << QString() << true;
+    QTest::newRow("another device on the port") << QStringLiteral("HQ2") << QString() << false;
+    QTest::newRow("another file loaded") << sameSerial << QStringLiteral("load") << false;
+    QTest::newRow("the page closed") << sameSerial << QStringLiteral("close") << false;
 }
 
 void TstSettingsManager::interruptedRestoreResumes()
