@@ -96,8 +96,8 @@ void RestoreResume::check()
     const KxQItem::State state = mSerial->state();
     if (state != KxQItem::Synchronized) {
         mLeft = true;
-        // A device that came back has its items asked for by whoever shows
-        // them; nothing may show its serial number.
+        // A device that came back has its items asked for by the pages that
+        // show them, and no page may show the serial number: asked here.
         if (state == KxQItem::Idle && mConnected->getLocalValue().toBool())
             mSerial->getValue();
         return;
