@@ -89,20 +89,32 @@ RowLayout {
                 + "<br><br>" + lines.join("<br>")
     }
 
+    function _settingsList(names) {
+        var lines = []
+        for (var i = 0; i < names.length; ++i)
+            lines.push(" - " + messageDialog.escapeHtml(names[i]))
+        return lines.join("<br>")
+    }
+
     // A restore the device does not hold in full: what it took and what it
-    // did not, by the names the settings file gives them.
-    function restoreIncompleteText(written, notWritten) {
-        function list(names) {
-            var lines = []
-            for (var i = 0; i < names.length; ++i)
-                lines.push(" - " + messageDialog.escapeHtml(names[i]))
-            return lines.join("<br>")
-        }
+    // did not, by the names the settings file gives them. `resumes`: the rest
+    // is written once the device is back.
+    function restoreIncompleteText(written, notWritten, resumes) {
         var text = SettingsManager.errorDescription(3)
         if (written.length > 0)
-            text += "<br><br>" + qsTr("Written to the device:") + "<br>" + list(written)
-        text += "<br><br>" + qsTr("Not written to the device:") + "<br>" + list(notWritten)
+            text += "<br><br>" + qsTr("Written to the device:") + "<br>" + _settingsList(written)
+        text += "<br><br>" + qsTr("Not written to the device:") + "<br>" + _settingsList(notWritten)
+        if (resumes === true)
+            text += "<br><br>" + qsTr("The device stopped answering. Once it is back, the settings not written are written.")
         return text
+    }
+
+    // The device of an interrupted restore came back and was written the rest.
+    function restoreResumedText(written, notWritten) {
+        if (notWritten.length > 0)
+            return restoreIncompleteText(written, notWritten, false)
+        return qsTr("The device is back and the settings file is restored in full.")
+                + "<br><br>" + qsTr("Written to the device:") + "<br>" + _settingsList(written)
     }
 
     function _message(text, title) {
@@ -217,6 +229,13 @@ RowLayout {
         }
     }
 
+    // A restore this bar loaded and that waits for its device is not
+    // resumed once the page is gone: nobody would see it happen.
+    Component.onDestruction: {
+        if (_restoreStartedHere)
+            SettingsManager.forgetRestore(bindPrefix)
+    }
+
     anchors.right: parent ? parent.right : undefined
     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     spacing: 0
@@ -235,14 +254,22 @@ RowLayout {
             root._restoreStartedHere = false
             root._message(qsTr("Error loading file:") + "<br><br>" + SettingsManager.errorDescription(code))
         }
-        function onRestoreIncomplete(service, written, notWritten) {
+        function onRestoreIncomplete(service, written, notWritten, resumes) {
             // Every settings page on the stacks hears it; one message is
-            // shown, by the bar that loaded the file or one on show.
+            // shown, by the bar that loaded the file or one on show. The bar
+            // that loaded it also tells the end of a resumed restore.
+            const mine = root._restoreStartedHere
+            root._restoreStartedHere = mine && resumes === true
+            if (!(mine || root.visible) || !SettingsManager.takeRestoreReport())
+                return
+            root._message(root.restoreIncompleteText(written, notWritten, resumes))
+        }
+        function onRestoreResumed(service, written, notWritten) {
             const mine = root._restoreStartedHere
             root._restoreStartedHere = false
             if (!(mine || root.visible) || !SettingsManager.takeRestoreReport())
                 return
-            root._message(root.restoreIncompleteText(written, notWritten))
+            root._message(root.restoreResumedText(written, notWritten))
         }
         function onSettingsFetched(service) {
             root.settingsFetched = true

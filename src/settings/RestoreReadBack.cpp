@@ -1,5 +1,6 @@
 #include "settings/RestoreReadBack.h"
 
+#include "platform/kxqitems/KxQItem.h"
 #include "settings/RestoreValues.h"
 
 #include <algorithm>
@@ -16,6 +17,13 @@ void RestoreReadBack::startRefusalCheck(const QStringList& staged)
 {
     mPhase = Phase::RefusalCheck;
     mWrittenPaths = staged;
+}
+
+void RestoreReadBack::startResume(const QStringList& lost, const QHash<QString, QString>& changed)
+{
+    mPhase = Phase::Resume;
+    mWrittenPaths = lost;
+    mChanged = changed;
 }
 
 void RestoreReadBack::clear()
@@ -36,6 +44,9 @@ RestoreReadBack::Outcome RestoreReadBack::compare(const RestoreValues& values) c
         if (differing.contains(name)) {
             if (!outcome.notWritten.contains(name))
                 outcome.notWritten << name;
+            const bool shown = entry.item && entry.item->state() == KxQItem::Synchronized;
+            if (!shown && mChanged.contains(entry.path))
+                outcome.lostPaths << entry.path;
         } else if (mChanged.contains(entry.path) && !outcome.written.contains(name)) {
             outcome.written << name;
         }
@@ -50,10 +61,12 @@ RestoreReadBack::Outcome RestoreReadBack::compare(const RestoreValues& values) c
 RestoreReadBack::Outcome RestoreReadBack::deviceGone() const
 {
     Outcome outcome;
-    for (const QString& name : mChanged) {
-        if (!outcome.notWritten.contains(name))
-            outcome.notWritten << name;
+    for (auto it = mChanged.cbegin(); it != mChanged.cend(); ++it) {
+        if (!outcome.notWritten.contains(it.value()))
+            outcome.notWritten << it.value();
+        outcome.lostPaths << it.key();
     }
     std::sort(outcome.notWritten.begin(), outcome.notWritten.end());
+    std::sort(outcome.lostPaths.begin(), outcome.lostPaths.end());
     return outcome;
 }

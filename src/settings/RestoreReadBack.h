@@ -22,6 +22,9 @@ public:
         // The read after a second pass that wrote again: what the device
         // still keeps of its own was refused.
         RefusalCheck,
+        // The read of a device that is back after the line was lost during
+        // its restore: the settings not written then are written now.
+        Resume,
     };
 
     // What the device holds of a file after its restore, by display name.
@@ -29,6 +32,9 @@ public:
     {
         QStringList written;    // written by the restore and read back as the file has it
         QStringList notWritten; // the device holds another value, or none
+        // Paths of the settings not written that the device showed no value
+        // for at all: lost with the line, not refused.
+        QStringList lostPaths;
         bool complete() const { return notWritten.isEmpty(); }
     };
 
@@ -42,12 +48,17 @@ public:
     void endPass() { mPhase = Phase::Idle; }
     // The second pass wrote again with `staged`; the read that follows decides.
     void startRefusalCheck(const QStringList& staged);
+    // The device is back: the read that follows serves the writing of
+    // `lost`, a restore whose first commit changed `changed`.
+    void startResume(const QStringList& lost, const QHash<QString, QString>& changed);
     void clear();
 
     Phase phase() const { return mPhase; }
     bool active() const { return mPhase != Phase::Idle; }
     // The paths a read of the device waits for, besides the template's.
     const QStringList& writtenPaths() const { return mWrittenPaths; }
+    // Display names by path of the settings the first commit changed.
+    const QHash<QString, QString>& changed() const { return mChanged; }
 
     // The device's items against the file's values, collected again after
     // the read. A setting the first commit did not change counts as neither.

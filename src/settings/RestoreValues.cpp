@@ -33,6 +33,12 @@ bool isNumber(const QVariant& v)
 
 RestoreValues::RestoreValues(const QHash<QString, QString>& itemTypes) : mItemTypes(itemTypes) {}
 
+uint RestoreValues::deviceNumber(KxQItem* service, const QString& path)
+{
+    KxQItem* item = service->itemGetOrCreate(path, true, true);
+    return item ? item->getValue().toUInt() : 0;
+}
+
 QVariant RestoreValues::invalidValue(const QString& type)
 {
     if (type == QLatin1String("un8"))
@@ -62,6 +68,14 @@ bool RestoreValues::sameValue(const QVariant& a, const QVariant& b)
     if (isNumber(a) && isNumber(b))
         return a.toDouble() == b.toDouble();
     return a == b;
+}
+
+int RestoreValues::collect(KxQItem* service, const QHash<uint, QString>& templates,
+                           const QString& filePath)
+{
+    const uint productId = deviceNumber(service, SettingsFile::productIdPath);
+    const kx::AppVersion firmware(deviceNumber(service, SettingsFile::firmwareVersionPath));
+    return collect(service, productId, firmware, templates.value(productId), filePath);
 }
 
 int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firmware,

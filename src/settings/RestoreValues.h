@@ -37,6 +37,9 @@ public:
     // SettingsManager::Error: NoError when the file fits the device.
     int collect(KxQItem* service, uint productId, kx::AppVersion firmware,
                 const QString& templatePath, const QString& filePath);
+    // The same for the product id and firmware the service holds, with the
+    // template `templates` gives that product id.
+    int collect(KxQItem* service, const QHash<uint, QString>& templates, const QString& filePath);
 
     const QList<Entry>& entries() const { return mEntries; }
     // Labels of template settings the device has and the file's firmware had not.
@@ -56,6 +59,9 @@ public:
     // Values from JSON come as doubles, the device's as integers: numbers
     // compare by value.
     static bool sameValue(const QVariant& a, const QVariant& b);
+    // A number the device's service holds below it ("/ProductId",
+    // "/FirmwareVersion"); 0 when it holds none.
+    static uint deviceNumber(KxQItem* service, const QString& path);
 
 private:
     Entry entryFor(KxQItem* item, const QString& path, const QString& label,

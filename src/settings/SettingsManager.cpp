@@ -41,16 +41,12 @@ QList<KxQItem*> descendants(const KxQItem* item)
     return out;
 }
 
-uint itemNumber(KxQItem* service, const QString& path)
-{
-    KxQItem* item = service->itemGetOrCreate(path, true, true);
-    return item ? item->getValue().toUInt() : 0;
-}
-
 } // namespace
 
-SettingsManager::SettingsManager(KxQItem* root, QObject* parent) : QObject(parent), mRoot(root)
+SettingsManager::SettingsManager(KxQItem* root, QObject* parent)
+    : QObject(parent), mRoot(root), mResume(root)
 {
+    connect(&mResume, &RestoreResume::deviceBack, this, &SettingsManager::resumeRestore);
     mTemplates = BuiltInSettingsTables::templates();
     mLoader = std::make_unique<KxQItemLoader>(root);
     mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);
@@ -185,8 +181,9 @@ void SettingsManager::requestSettings(const QString& service)
         emit settingsFetched(service);
         return;
     }
-    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
-    const uint firmware = itemNumber(serviceItem, SettingsFile::firmwareVersionPath);
+    const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
+    const uint firmware =
+        RestoreValues::deviceNumber(serviceItem, SettingsFile::firmwareVersionPath);
     bool fetch = true;
     if (KxQItem* connection = serviceItem->itemGetOrCreate(kConnectionPath, true, true))
         fetch = connection->getValue().toString().toLower() != kBusConnection;
@@ -309,6 +306,10 @@ void SettingsManager::finishFetch(const QString& service)
 
     if (mServiceName.isEmpty())
         return;
+    if (!mSettingsFile.isEmpty() && mReadBack.phase() == RestoreReadBack::Phase::Resume) {
+        writeResumed();
+        return;
+    }
     if (!mSettingsFile.isEmpty() && mReadBack.phase() == RestoreReadBack::Phase::RefusalCheck) {
         reportRefusedSettings();
         mServiceName.clear();
@@ -354,7 +355,7 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
         return;
     }
     SettingsFile file(filePath);
-    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
+    const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
     setBusy(true);
     const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
@@ -422,6 +423,9 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
                                    bool checkThresolds)
 {
     Q_UNUSED(checkThresolds)
+    // The user's next file goes first: an earlier restore still waiting for
+    // its device is not resumed behind it.
+    mResume.cancel();
     // Services are made by their owners; a device that is gone has nothing
     // to preview on.
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
@@ -429,8 +433,9 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         tcWarning(lcSettings) << "No such service" << service;
         return;
     }
-    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
-    const kx::AppVersion firmware(itemNumber(serviceItem, SettingsFile::firmwareVersionPath));
+    const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
+    const kx::AppVersion firmware(
+        RestoreValues::deviceNumber(serviceItem, SettingsFile::firmwareVersionPath));
 
     if (!mServiceName.isEmpty() || !mSettingsFile.isEmpty()) {
         if (mSettingsFile != filePath || mServiceName != service) {
@@ -503,6 +508,8 @@ void SettingsManager::commitSettings()
     if (mLoader->changeCount() > 0) {
         mLoader->commit();
         if (!mServiceName.isEmpty()) {
+            mRestoreSerial =
+                RestoreResume::serialOf(mRoot ? mRoot->itemGet(mServiceName) : nullptr);
             mReadBack.startSecondPass(mStagedPaths, mStagedChanges);
             requestSettings(mServiceName);
         }
@@ -517,35 +524,81 @@ void SettingsManager::commitSettings()
 
 void SettingsManager::reportRefusedSettings()
 {
-    // A device gone from the tree, or one whose file no longer fits it, holds
-    // nothing of the restore that can be shown: still a failure to report.
-    RestoreReadBack::Outcome outcome = mReadBack.deviceGone();
-    if (KxQItem* serviceItem = mRoot ? mRoot->itemGet(mServiceName) : nullptr) {
-        const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
-        const kx::AppVersion firmware(itemNumber(serviceItem, SettingsFile::firmwareVersionPath));
-        RestoreValues values(itemTypes());
-        if (values.collect(serviceItem, productId, firmware, templateFor(productId),
-                           mSettingsFile) == NoError)
-            outcome = mReadBack.compare(values);
-    }
+    const RestoreReadBack::Outcome outcome =
+        RestoreReport::assemble(mReadBack, mRoot ? mRoot->itemGet(mServiceName) : nullptr,
+                                mTemplates, mSettingsFile, itemTypes());
+    const QHash<QString, QString> changed = mReadBack.changed();
     // Done before the signals: a page that hears them may start the next read.
     mReadBack.clear();
+    if (mResuming) {
+        mResuming = false;
+        if (!outcome.complete())
+            tcCritical(lcSettings)
+                << "Settings not restored after the device came back:" << outcome.notWritten;
+        mReport.open();
+        emit restoreResumed(mServiceName, outcome.written, outcome.notWritten);
+        mReport.close();
+        return;
+    }
     if (outcome.complete()) {
         emit settingsConfirmed(mServiceName, mSettingsFile);
         return;
     }
     tcCritical(lcSettings) << "Settings refused by the device:" << outcome.notWritten;
-    mReportTaken = false;
-    emit restoreIncomplete(mServiceName, outcome.written, outcome.notWritten);
-    mReportTaken = true;
+    const bool resumes =
+        !outcome.lostPaths.isEmpty() &&
+        mResume.arm({mServiceName, mSettingsFile, mRestoreSerial, outcome.lostPaths, changed});
+    mReport.open();
+    emit restoreIncomplete(mServiceName, outcome.written, outcome.notWritten, resumes);
+    mReport.close();
     emit error(RestoreFailed);
+}
+
+void SettingsManager::resumeRestore()
+{
+    const RestoreResume::Job& job = mResume.job();
+    // Whatever the user started meanwhile goes first.
+    if (!mServiceName.isEmpty() || mSettingsLoaded || mReadBack.active()) {
+        tcWarning(lcSettings) << "The device is back, but the settings manager is busy: the "
+                                 "restore is not resumed";
+        return;
+    }
+    tcInfo(lcSettings) << "Resuming the restore of" << job.filePath << "on" << job.service;
+    mServiceName = job.service;
+    mSettingsFile = job.filePath;
+    mRestoreSerial = job.serial;
+    mResuming = true;
+    mReadBack.startResume(job.lost, job.changed);
+    setBusy(true);
+    requestSettings(job.service);
+}
+
+void SettingsManager::writeResumed()
+{
+    const QStringList lost = mReadBack.writtenPaths();
+    mReadBack.startRefusalCheck(lost);
+    KxQItem* service = mRoot ? mRoot->itemGet(mServiceName) : nullptr;
+    // Gone again, or another device by now: nothing is written, and the
+    // report says what the device was seen to hold.
+    if (service && RestoreResume::serialOf(service) == mRestoreSerial &&
+        RestoreResume::writeLost(service, mTemplates, mSettingsFile, lost, itemTypes()) > 0) {
+        requestSettings(mServiceName);
+        return;
+    }
+    reportRefusedSettings();
+    mServiceName.clear();
+    mSettingsFile.clear();
 }
 
 bool SettingsManager::takeRestoreReport()
 {
-    const bool first = !mReportTaken;
-    mReportTaken = true;
-    return first;
+    return mReport.take();
+}
+
+void SettingsManager::forgetRestore(const QString& service)
+{
+    if (mResume.armed() && mResume.job().service == service)
+        mResume.cancel();
 }
 
 void SettingsManager::discardSettings()
@@ -553,6 +606,8 @@ void SettingsManager::discardSettings()
     mLoader->discard();
     mServiceName.clear();
     mReadBack.clear();
+    mResume.cancel();
+    mResuming = false;
     mPendingItems.clear();
     mStagedPaths.clear();
     mStagedChanges.clear();
@@ -568,8 +623,9 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
         tcWarning(lcSettings) << "No such unit" << origin;
         return;
     }
-    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
-    const kx::AppVersion firmware(itemNumber(serviceItem, SettingsFile::firmwareVersionPath));
+    const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
+    const kx::AppVersion firmware(
+        RestoreValues::deviceNumber(serviceItem, SettingsFile::firmwareVersionPath));
     if (mSettingsLoaded)
         mLoader->discard();
     const QString templatePath = templateFor(productId);

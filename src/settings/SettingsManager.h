@@ -3,6 +3,8 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/RestoreReadBack.h"
+#include "settings/RestoreReport.h"
+#include "settings/RestoreResume.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
@@ -76,7 +78,8 @@ public:
                                   bool checkThresolds = false);
     // Writes the preview, reads the device back and applies the file once
     // more; what the device still keeps of its own then is reported as
-    // RestoreFailed.
+    // RestoreFailed. Settings lost with the line on the way are written once
+    // the same device is back (restoreResumed()).
     Q_INVOKABLE void commitSettings();
     Q_INVOKABLE void discardSettings();
     // Copies the settings below `origin` (a full uid) to each destination,
@@ -101,6 +104,9 @@ public:
     // True once for each restoreIncomplete(): every page that listens hears
     // the signal, and the first that takes the report shows it.
     Q_INVOKABLE bool takeRestoreReport();
+    // The page of an interrupted restore on `service` closed: the user no
+    // longer sees the device, so nothing is written to it when it is back.
+    Q_INVOKABLE void forgetRestore(const QString& service);
 
 public slots:
     void onStateChanged(KxQItem::State state);
@@ -118,9 +124,15 @@ signals:
     // A committed file that the device does not hold in full after the read
     // back (refused, or the device lost on the way), by the settings'
     // display names; error(RestoreFailed) follows for callers that only
-    // count failures.
+    // count failures. `resumes`: the line was lost, and the settings it took
+    // with it are written once the same device is back.
     void restoreIncomplete(const QString& service, const QStringList& written,
-                           const QStringList& notWritten);
+                           const QStringList& notWritten, bool resumes);
+    // The device of an incomplete restore came back and was written what the
+    // line had lost, then read back: what it holds of the file now. Callers
+    // heard the failure already; this is the end of the story for the user.
+    void restoreResumed(const QString& service, const QStringList& written,
+                        const QStringList& notWritten);
     void settingsSaved();
     void settingOutOfBoundaries();
     void requestedSettingsChanged();
@@ -136,6 +148,10 @@ private:
     void checkItem(KxQItem* service, const QString& path, bool fetch);
     // After the second pass: what the device kept of its own was refused.
     void reportRefusedSettings();
+    // The device of an interrupted restore is back: its settings are read
+    // first, then writeResumed() writes what the line lost.
+    void resumeRestore();
+    void writeResumed();
     QString templateFor(uint productId) const;
 
     // The register type of each item path. Read on first use: parsing the
@@ -158,7 +174,12 @@ private:
     QString mSettingsFile;
     QString mServiceName;
     RestoreReadBack mReadBack;
-    bool mReportTaken = true;
+    RestoreReport mReport;
+    RestoreResume mResume;
+    // The serial number of the device a restore was committed to.
+    QString mRestoreSerial;
+    // The read-back under way serves a resumed restore: it ends the story.
+    bool mResuming = false;
     QString mCopyOrigin;
     QStringList mCopyDestinations;
     int mCopyPasses = 0;

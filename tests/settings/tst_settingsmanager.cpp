@@ -12,6 +12,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -39,13 +40,15 @@ QVariant value(const QString& uid, const QString& path)
 
 // A device behind the item tree: reads are answered on the next event-loop
 // turn from `values` (a path it does not have goes offline), writes are taken
-// or, with `refuseWrites`, answered with the old value.
+// or, with `refuseWrites`, answered with the old value. Reads and writes of a
+// path in `lost` go offline, as when the line is gone.
 class TableProducer : public KxQItemProducer
 {
 public:
     QHash<QString, QVariant> values;
     bool answerReads = true;
     bool refuseWrites = false;
+    QSet<QString> lost;
     QStringList reads;
     QList<QPair<QString, QVariant>> writes;
 
@@ -61,7 +64,7 @@ public:
             [this, guarded, path] {
                 if (!guarded)
                     return;
-                if (values.contains(path))
+                if (values.contains(path) && !lost.contains(path))
                     guarded->produceValue(values.value(path));
                 else
                     guarded->setState(KxQItem::Offline);
@@ -72,6 +75,10 @@ public:
     {
         const QString path = pathOf(item);
         writes.append({path, value});
+        if (lost.contains(path)) {
+            item->produceValue(QVariant(), KxQItem::Offline);
+            return 0;
+        }
         if (!refuseWrites)
             values.insert(path, value);
         item->produceValue(values.value(path), KxQItem::Synchronized, true);
@@ -160,6 +167,8 @@ private slots:
     void previewIsNotCommittedByARead();
     void copy_data();
     void copy();
+    void interruptedRestoreResumes_data();
+    void interruptedRestoreResumes();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -980,6 +989,98 @@ void TstSettingsManager::copy()
     manager.copySettings(bus.uid, prefix + "0/Settings", {prefix + "1/Settings"});
     QTRY_VERIFY(!manager.busy());
     QCOMPARE(bus.producer.writes.size(), refuse ? 2 : 0);
+}
+
+void TstSettingsManager::interruptedRestoreResumes_data()
+{
+    QTest::addColumn<QString>("serialBack"); // of the device that answers on the service
+    QTest::addColumn<QString>("meanwhile");  // what the user does before it is back
+    QTest::addColumn<bool>("resumed");
+    const QString sameSerial = QStringLiteral("HQ1");
+    QTest::newRow("same device") << sameSerial << QString() << true;
+    QTest::newRow("another device on the port") << QStringLiteral("HQ2") << QString() << false;
+    QTest::newRow("another file loaded") << sameSerial << QStringLiteral("load") << false;
+    QTest::newRow("the page closed") << sameSerial << QStringLiteral("close") << false;
+}
+
+void TstSettingsManager::interruptedRestoreResumes()
+{
+    QFETCH(QString, serialBack);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, resumed);
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_11"), 0xA441, 0x0110FF);
+    KxQItem* mode = device.produce(QStringLiteral("/Mode"), 3);
+    KxQItem* serial = device.produce(QStringLiteral("/Serial"), QStringLiteral("HQ1"));
+    KxQItem* connected = device.produce(QStringLiteral("/Connected"), true);
+    const QString path = write(QStringLiteral("resume.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 69887, "/Mode": 4}})");
+    SettingsManager manager;
+    QSignalSpy incomplete(&manager, &SettingsManager::restoreIncomplete);
+    QSignalSpy resumedSpy(&manager, &SettingsManager::restoreResumed);
+    QList<bool> taken;
+    connect(&manager, &SettingsManager::restoreResumed, this,
+            [&] { taken << manager.takeRestoreReport() << manager.takeRestoreReport(); });
+
+    // The line goes while the restore writes: both passes' writes are lost.
+    device.producer.lost.insert(QStringLiteral("/Mode"));
+    manager.loadSettings(device.uid, path);
+    manager.commitSettings();
+    QTRY_COMPARE(incomplete.count(), 1);
+    QVERIFY(incomplete.at(0).at(2).toStringList().size() == 1);
+    QCOMPARE(incomplete.at(0).at(3).toBool(), true);
+    const int writesBefore = int(device.producer.writes.size());
+    QVERIFY(writesBefore >= 1);
+    if (meanwhile == QLatin1String("load")) {
+        manager.loadSettings(device.uid, path);
+        manager.discardSettings();
+    } else if (meanwhile == QLatin1String("close")) {
+        // As the tool bar does when its page goes.
+        manager.forgetRestore(device.uid);
+    }
+
+    // Gone, then back: the service asks its items again, as on a reconnection.
+    serial->produceValue(QVariant(), KxQItem::Offline);
+    connected->produceValue(false);
+    device.producer.lost.clear();
+    device.producer.values.insert(QStringLiteral("/Serial"), serialBack);
+    mode->setState(KxQItem::Idle);
+    serial->setState(KxQItem::Idle);
+    connected->produceValue(true);
+    // A page asks for the serial number when nothing else does.
+    if (!meanwhile.isEmpty())
+        serial->getValue();
+    QTRY_COMPARE(serial->state(), KxQItem::Synchronized);
+
+    if (!resumed) {
+        // Given time to go wrong: nothing may reach a device that is not the
+        // one the restore began on, or a restore the user replaced.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCOMPARE(device.producer.writes.size(), writesBefore);
+        QCOMPARE(resumedSpy.count(), 0);
+        return;
+    }
+    QTRY_COMPARE(resumedSpy.count(), 1);
+    QCOMPARE(device.producer.writes.size(), writesBefore + 1);
+    QCOMPARE(device.producer.writes.last().first, QStringLiteral("/Mode"));
+    QCOMPARE(device.producer.writes.last().second.toInt(), 4);
+    QCOMPARE(mode->getLocalValue().toInt(), 4);
+    QCOMPARE(resumedSpy.at(0).at(1).toStringList(), incomplete.at(0).at(2).toStringList());
+    QVERIFY(resumedSpy.at(0).at(2).toStringList().isEmpty());
+    QCOMPARE(taken, (QList<bool>{true, false}));
+    QVERIFY(!manager.busy());
+    // Once: the next return of the device writes nothing more.
+    serial->produceValue(QVariant(), KxQItem::Offline);
+    serial->setState(KxQItem::Idle);
+    connected->produceValue(false);
+    connected->produceValue(true);
+    serial->getValue();
+    QTRY_COMPARE(serial->state(), KxQItem::Synchronized);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCOMPARE(device.producer.writes.size(), writesBefore + 1);
+    QCOMPARE(resumedSpy.count(), 1);
 }
 
 QTEST_MAIN(TstSettingsManager)

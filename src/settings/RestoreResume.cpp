@@ -1,0 +1,117 @@
+#include "settings/RestoreResume.h"
+
+#include "platform/kxqitems/KxQItem.h"
+#include "settings/RestoreValues.h"
+#include "settings/SettingsLog.h"
+#include "settings/SettingsManager.h"
+
+namespace {
+
+const QString kSerialPath = QStringLiteral("/Serial");
+const QString kConnectedPath = QStringLiteral("/Connected");
+
+} // namespace
+
+RestoreResume::RestoreResume(KxQItem* root, QObject* parent) : QObject(parent), mRoot(root) {}
+
+RestoreResume::~RestoreResume()
+{
+    cancel();
+}
+
+QString RestoreResume::serialOf(KxQItem* service)
+{
+    KxQItem* serial = service ? service->itemGet(kSerialPath) : nullptr;
+    if (!serial || serial->state() != KxQItem::Synchronized)
+        return {};
+    return serial->getLocalValue().toString();
+}
+
+int RestoreResume::writeLost(KxQItem* service, const QHash<uint, QString>& templates,
+                             const QString& filePath, const QStringList& lost,
+                             const QHash<QString, QString>& itemTypes)
+{
+    RestoreValues values(itemTypes);
+    if (!service || values.collect(service, templates, filePath) != SettingsManager::NoError)
+        return 0;
+    int writes = 0;
+    for (const RestoreValues::Entry& entry : values.entries()) {
+        if (!lost.contains(entry.path) || !entry.value.isValid() || !entry.item)
+            continue;
+        if (entry.item->state() == KxQItem::Synchronized &&
+            RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
+            continue;
+        tcInfo(lcSettings) << "Writing again:" << entry.path << entry.value;
+        entry.item->setValue(entry.value);
+        ++writes;
+    }
+    return writes;
+}
+
+bool RestoreResume::arm(const Job& job)
+{
+    cancel();
+    KxQItem* service = mRoot ? mRoot->itemGet(job.service) : nullptr;
+    if (!service || job.serial.isEmpty() || job.lost.isEmpty())
+        return false;
+    mJob = job;
+    mService = service;
+    mSerial = service->itemGetOrCreate(kSerialPath, true, true);
+    mConnected = service->itemGetOrCreate(kConnectedPath, true, true);
+    if (!mSerial || !mConnected) {
+        cancel();
+        return false;
+    }
+    // The report may come before the line's loss reaches the items: the
+    // serial number still held then is the old device's.
+    mLeft = mSerial->state() != KxQItem::Synchronized;
+    // Queued: the resume reads and writes the device, which must not start
+    // inside the service's own handling of a state change.
+    for (KxQItem* item : {mSerial.data(), mConnected.data()}) {
+        mConnections << connect(item, &KxQItem::stateChanged, this, &RestoreResume::check,
+                                Qt::QueuedConnection);
+        mConnections << connect(item, &KxQItem::valueChanged, this, &RestoreResume::check,
+                                Qt::QueuedConnection);
+    }
+    mConnections << connect(service, &KxQItem::removedFromTree, this, &RestoreResume::cancel);
+    tcInfo(lcSettings) << "Waiting for" << job.service << "to come back, to write" << job.lost;
+    return true;
+}
+
+void RestoreResume::cancel()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(mConnections))
+        disconnect(connection);
+    mConnections.clear();
+    mService.clear();
+    mSerial.clear();
+    mConnected.clear();
+    mLeft = false;
+}
+
+void RestoreResume::check()
+{
+    if (!mService || !mSerial || !mConnected)
+        return;
+    const KxQItem::State state = mSerial->state();
+    if (state != KxQItem::Synchronized) {
+        mLeft = true;
+        // A device that came back has its items asked for by the pages that
+        // show them, and no page may show the serial number: asked here.
+        if (state == KxQItem::Idle && mConnected->getLocalValue().toBool())
+            mSerial->getValue();
+        return;
+    }
+    if (!mLeft || !mConnected->getLocalValue().toBool())
+        return;
+    const QString serial = mSerial->getLocalValue().toString();
+    if (serial != mJob.serial) {
+        tcWarning(lcSettings) << "Another device is on" << mJob.service << "(serial" << serial
+                              << "), the restore is not resumed";
+        cancel();
+        return;
+    }
+    tcInfo(lcSettings) << "The device is back on" << mJob.service;
+    cancel();
+    emit deviceBack();
+}

@@ -1,0 +1,373 @@
+// Loaded by the real program through TAMSELO_QML_PROBE, with a simulated
+// modular BMS of the NG kind whose line closes during a restore: the
+// settings in the side panel saved to a file beside this probe, three of
+// them changed on the device, the file imported through the tool bar's menu
+// and applied. The simulator takes the restore's first write, stores the
+// second and closes the line before answering it, and comes back 3 s later
+// with its registers as they were. One message must tell what was and was
+// not written, and that the rest follows once the device is back; once it
+// is, the setting never sent is written, the same message tells the restore
+// is complete, and no row keeps an error mark. The program ends with 0 after
+// the last step, with 1 and what was seen when a step does not come in time.
+// run_restore_drop.sh starts both.
+import QtQml
+import QtQuick
+import QtQuick.Controls
+import QtTest
+
+Item {
+    id: probe
+
+    readonly property string shotsDir: "@SHOTS_DIR@"
+    readonly property string theme: "@THEME@"
+    property int step: 0
+    property var page: null
+    property var panel: null
+    property var bar: null
+    property int tries: 0
+    property bool grabbing: false
+    property bool scrolled: false
+    property double stepAt: Date.now()
+    // Beside this file, which the script copied into its own folder.
+    readonly property string savedFile: decodeURIComponent(String(Qt.resolvedUrl("saved.vozo"))
+                                                           .replace(/^file:\/\//, ""))
+    readonly property var stack: probeWindow ? probeWindow.stackView : null
+    readonly property var steps: ["the device in the list", "the device page with its settings",
+        "the settings in the side panel", "the settings saved", "three settings changed on the device",
+        "the tool bar's menu", "the file dialog", "the file's preview", "the file applied",
+        "the message about the restore", "the device back and the restore complete",
+        "the message closed", "the settings shown again without error marks"]
+    // The rows of the changed settings: the file's value and the value the
+    // probe gives the device.
+    readonly property var rows: [
+        { name: "relayModeRow", item: "bmsRelayMode", file: 0, changed: 1 },
+        { name: "socThresholdRow", item: "_socThreshold", file: 50, changed: 40 },
+        { name: "detectionTimeRow", item: "batteryChargedDectectionTime", file: 3, changed: 5 }]
+
+    function log(text) {
+        console.warn("PROBE", text)
+    }
+
+    function fail(text) {
+        log("FAIL: " + text)
+        Qt.exit(1)
+    }
+
+    function click(item) {
+        events.mouseClick(item, item.width / 2, item.height / 2, Qt.LeftButton, Qt.NoModifier, -1)
+    }
+
+    // The first visible item of that name below `from`.
+    function find(from, name) {
+        if (!from)
+            return null
+        const children = from.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.objectName === name)
+                return child
+            const found = find(child, name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // Every object of that name below `from`, visible or not: dialogs are
+    // popups, not children of the items, and loaders hold theirs apart. The
+    // objects seen are a set: a list made the walk quadratic.
+    function findAll(from, name, out, visited) {
+        visited = visited || new Set()
+        if (!from || visited.has(from))
+            return out
+        visited.add(from)
+        if (from.objectName === name)
+            out.push(from)
+        const list = from.data !== undefined ? from.data : (from.children || [])
+        for (let i = 0; i < list.length; ++i)
+            findAll(list[i], name, out, visited)
+        if (from.item && from.item.objectName !== undefined)
+            findAll(from.item, name, out, visited)
+        // A menu keeps its entries in its content item.
+        if (from.contentItem)
+            findAll(from.contentItem, name, out, visited)
+        return out
+    }
+
+    function findObject(from, name) {
+        const all = findAll(from, name, [])
+        return all.length > 0 ? all[0] : null
+    }
+
+    // The message dialogs of the window, looked up again at most every 5 s: a
+    // walk of the whole window takes up to a second on two busy cores, and
+    // one on every tick kept the event loop so busy that the device's reads
+    // after its return waited behind it for longer than a step may take.
+    property var dialogs: []
+    property double dialogsAt: 0
+    function openMessages() {
+        if (Date.now() - dialogsAt > 5000) {
+            const root = probeWindow.contentItem.parent || probeWindow.contentItem
+            dialogs = findAll(root, "messageDialog", [])
+            dialogsAt = Date.now()
+        }
+        return dialogs.filter(d => d.visible)
+    }
+
+    function deviceRow() {
+        const list = find(stack.currentItem, "localDevicesListView")
+        if (!list)
+            return null
+        const rows = list.contentItem.children
+        for (let i = 0; i < rows.length; ++i) {
+            if (String(rows[i].bindPrefix).indexOf("com.duraraverodiz.") === 0 && rows[i].visible
+                    && rows[i].validPid === true)
+                return rows[i]
+        }
+        return null
+    }
+
+    function settingsItem(row) {
+        return page.items.settings[row.item]
+    }
+
+    function marked(row) {
+        const shown = findObject(panel, row.name)
+        const mark = shown ? findObject(shown, "writeErrorMark") : null
+        return mark !== null && mark.active
+    }
+
+    function seen() {
+        const texts = openMessages().map(d => "\"" + d.text + "\"")
+        let out = "messages " + texts.length + " " + texts.join(", ")
+        if (page) {
+            out += ", connected " + page.connected
+            for (const row of rows)
+                out += ", " + row.name + " " + settingsItem(row).value + (marked(row) ? " marked" : "")
+        }
+        return out
+    }
+
+    function shoot(name) {
+        if (shotsDir === "")
+            return
+        grabbing = true
+        const target = probeWindow.contentItem.parent || probeWindow.contentItem
+        if (!target.grabToImage(result => {
+            if (!result.saveToFile(shotsDir + "/" + name + "-" + theme + ".png"))
+                fail("could not save " + name)
+            grabbing = false
+        }))
+            fail("could not grab " + name)
+    }
+
+    // One look per tick: the step is done when its condition holds.
+    function tick() {
+        const popup = probeWindow.onboardingPopupItem
+        if (popup && popup.visible) {
+            popup.close()
+            return
+        }
+        if (grabbing)
+            return
+        if (Date.now() - stepAt > 30000)
+            return fail("no " + steps[step] + " within 30 s: " + seen())
+        switch (step) {
+        case 0: {
+            const r = deviceRow()
+            if (!r || probeWindow.isOverlayActive)
+                return
+            click(find(r, "tapArea") || r)
+            break
+        }
+        case 1:
+            if (stack.depth !== 2 || stack.busy || !stack.currentItem.connected
+                    || !stack.currentItem.items || !stack.currentItem.items.allSettingsFetched)
+                return
+            page = stack.currentItem
+            break
+        case 2:
+            panel = find(page, "sidePanel")
+            if (!panel || panel.state !== "expanded") {
+                if (tries++ % 10 === 0)
+                    click(find(page, "settingsButton"))
+                return
+            }
+            if (panel.busy || !find(panel, "systemGroup") || !find(panel, "moreButton"))
+                return
+            bar = find(panel, "moreButton").parent
+            SettingsManager.saveSettingsFromDevice(page.bindPrefix, savedFile)
+            break
+        case 3: {
+            const saved = findObject(bar, "messageDialog")
+            if (saved.opened) {
+                click(saved.standardButton(Dialog.Ok))
+                return
+            }
+            if (saved.visible)
+                return
+            for (const row of rows) {
+                if (settingsItem(row).value !== row.file)
+                    return fail("the device starts with other values: " + seen())
+                settingsItem(row).setValue(row.changed)
+            }
+            break
+        }
+        case 4:
+            for (const row of rows) {
+                if (settingsItem(row).value !== row.changed || !settingsItem(row).isSynchronized)
+                    return
+            }
+            click(find(panel, "moreButton"))
+            break
+        case 5: {
+            const entry = findObject(bar.menu, "importEntry")
+            if (!bar.menu.opened || !entry.enabled)
+                return
+            click(entry)
+            break
+        }
+        case 6: {
+            // The platform's file dialog, a window of its own: the probe
+            // gives it the file as the user's choice would.
+            const dialog = findObject(bar, "settingsFileDialog")
+            if (!dialog || !dialog.visible)
+                return
+            dialog.file = "file://" + savedFile
+            dialog.accepted()
+            dialog.close()
+            break
+        }
+        case 7:
+            if (!SettingsManager.settingsLoaded || !find(panel, "settingsFileCard"))
+                return
+            break
+        case 8: {
+            // The card slides in; a click before it stands still may miss.
+            const card = find(panel, "settingsFileCard")
+            if (card && SettingsManager.settingsLoaded && tries++ % 10 === 0)
+                click(find(card, "buttonRow").children[0])
+            if (SettingsManager.settingsLoaded)
+                return
+            break
+        }
+        case 9: {
+            const open = openMessages()
+            if (open.length === 0)
+                return
+            if (open.length !== 1)
+                return fail("more than one message: " + seen())
+            if (!open[0].opened)
+                return
+            const text = open[0].text
+            const written = text.indexOf("Written to the device:")
+            const notWritten = text.indexOf("Not written to the device:")
+            if (text.indexOf("Error loading file") >= 0 || written < 0 || notWritten < written
+                    || text.indexOf("Relay mode") < written || text.indexOf("Relay mode") > notWritten
+                    || text.indexOf("Low SOC threshold") < notWritten
+                    || text.indexOf("Charged detection time") < notWritten
+                    || text.indexOf("Once it is back, the settings not written are written.") < notWritten)
+                return fail("the message does not tell what was written: " + seen())
+            shoot("restore-drop-message")
+            break
+        }
+        case 10: {
+            if (openMessages().length !== 1)
+                return fail("the messages changed while the device came back: " + seen())
+            const text = openMessages()[0].text
+            if (!page.connected || text.indexOf("restored in full") < 0)
+                return
+            for (const row of rows) {
+                if (!settingsItem(row).isSynchronized)
+                    return
+            }
+            // The second's answer was lost with the line, but the device had
+            // taken it; the third was written once the device was back.
+            for (const row of rows) {
+                if (settingsItem(row).value !== row.file)
+                    return fail("the device does not hold the file: " + seen())
+            }
+            for (const name of ["Relay mode", "Low SOC threshold", "Charged detection time"]) {
+                if (text.indexOf(name) < text.indexOf("Written to the device:"))
+                    return fail("the message does not name what the restore wrote: " + seen())
+            }
+            shoot("restore-drop-back")
+            break
+        }
+        case 11: {
+            const open = openMessages()
+            if (open.length > 0) {
+                if (open[0].opened && tries++ % 10 === 0)
+                    click(open[0].standardButton(Dialog.Ok))
+                return
+            }
+            break
+        }
+        case 12: {
+            // The side panel closed with the line; the settings button opens
+            // the same settings again.
+            if (panel.state !== "expanded") {
+                if (tries++ % 10 === 0)
+                    click(find(page, "settingsButton"))
+                return
+            }
+            if (panel.busy || !find(panel, "detectionTimeRow"))
+                return
+            if (marked(rows[0]) || marked(rows[1]) || marked(rows[2])) {
+                if (Date.now() - stepAt > 5000)
+                    fail("the error marks do not follow the values read back: " + seen())
+                return
+            }
+            // The rows in view for the picture, one tick before it is taken.
+            if (shotsDir !== "" && !scrolled) {
+                const first = findObject(panel, rows[1].name)
+                let view = first
+                while (view && view.contentY === undefined)
+                    view = view.parent
+                if (view)
+                    view.contentY = Math.max(0, first.mapToItem(view.contentItem, 0, 0).y - 40)
+                scrolled = true
+                return
+            }
+            shoot("restore-drop-marks")
+            log("step done: " + steps[step] + ": " + seen())
+            log("DONE")
+            done.start()
+            step = steps.length
+            return
+        }
+        default:
+            return
+        }
+        log("step done: " + steps[step] + ": " + seen())
+        ++step
+        tries = 0
+        stepAt = Date.now()
+    }
+
+    Connections {
+        target: SettingsManager
+        function onNoChangesFound() {
+            probe.fail("the file showed no difference")
+        }
+    }
+
+    TestEvent {
+        id: events
+    }
+
+    Timer {
+        interval: 200
+        repeat: true
+        running: true
+        onTriggered: probe.tick()
+    }
+
+    Timer {
+        id: done
+        interval: 500
+        onTriggered: Qt.exit(0)
+    }
+}
