@@ -6726,7 +6726,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Načítání nastavení</translation>
     </message>
@@ -14338,12 +14338,12 @@ hesla</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Došlo k chybě databáze SQLite: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 nelze převést na int</translation>
     </message>
@@ -14353,7 +14353,7 @@ hesla</translation>
         <translation>%1 není platný příkaz</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>List %1 by potřeboval více než %2 řádků, více než list pojme.</translation>
     </message>
@@ -14363,7 +14363,7 @@ hesla</translation>
         <translation>Instanci &apos;%1&apos; nelze převést na int</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Pokus o uložení sloupce (%1), který nebyl nalezen v prvním průchodu</translation>
     </message>
@@ -14378,7 +14378,7 @@ hesla</translation>
         <translation>JSON s DataAttributes není pole</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Analýza JSON typů zařízení selhala</translation>
     </message>
@@ -16349,7 +16349,7 @@ hesla</translation>
         <translation>Poslední pokus se nezdařil; aktualizace to zkouší znovu.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Aktualizace firmwaru</translation>
     </message>
@@ -16420,11 +16420,21 @@ hesla</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Soubor je příliš velký</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Neplatný nebo nedostupný soubor</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Vybraný soubor je větší než %1 MiB, což je nejvíce, co může firmwarový soubor tohoto druhu mít. Aktualizaci nelze provést.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Vybraný soubor nebyl rozpoznán jako platný nebo k němu nelze přistupovat. Aktualizaci nelze provést.</translation>
     </message>
@@ -24545,12 +24555,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Fáze %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Nastavení</translation>
     </message>
@@ -32225,7 +32235,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Datový atribut obsahuje neznámý typ zařízení. To by se nemělo stát</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Poškozená data z řádku ID %3: datový typ pole &apos;%1&apos; je určen jako enum, ale hodnotu &apos;%2&apos; nelze převést na int.</translation>
     </message>
@@ -33245,7 +33255,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Bez chyby</translation>
     </message>
@@ -36538,14 +36548,25 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Soubor byl vytvořen pro produkt se starší verzí firmwaru, která nepodporuje následující nastavení. Před použitím změn je zkontrolujte.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Zapsáno do zařízení:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Nezapsáno do zařízení:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Zařízení přestalo odpovídat. Jakmile bude opět připojeno, nezapsaná nastavení se zapíší.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Zařízení je opět připojeno a soubor nastavení je obnoven celý.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36568,12 +36589,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Načíst soubor nastavení</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Chyba načtení souboru:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Ve vybraném souboru nebyly nalezeny žádné rozdíly nastavení</translation>
     </message>
@@ -37558,18 +37579,18 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Chyba vytvoření dočasného souboru pro list %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Chyba zápisu dočasného souboru listu %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Chyba čtení dočasného souboru listu %1: %2</translation>
@@ -37590,7 +37611,7 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
         <translation>Chyba otevření souboru xlsx pro zápis.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Výstupní soubor xlsx není určen.</translation>

@@ -6725,7 +6725,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Henter indstillinger</translation>
     </message>
@@ -14337,12 +14337,12 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Der opstod en SQLite-databasefejl: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 kan ikke konverteres til int</translation>
     </message>
@@ -14352,7 +14352,7 @@ adgangskode</translation>
         <translation>%1 er ikke en gyldig kommando</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Arket %1 ville kræve mere end %2 rækker, mere end et regneark kan rumme.</translation>
     </message>
@@ -14362,7 +14362,7 @@ adgangskode</translation>
         <translation>Instansen &apos;%1&apos; kan ikke konverteres til int</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Forsøger at gemme kolonnen (%1), som ikke blev fundet i første gennemløb</translation>
     </message>
@@ -14377,7 +14377,7 @@ adgangskode</translation>
         <translation>JSON med DataAttributes er ikke et array</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Fortolkning af JSON for enhedstyper mislykkedes</translation>
     </message>
@@ -16348,7 +16348,7 @@ adgangskode</translation>
         <translation>Det sidste forsøg lykkedes ikke; opdateringen prøver igen.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Firmwareopdatering</translation>
     </message>
@@ -16419,11 +16419,21 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Filen er for stor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ugyldig eller utilgængelig fil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Den valgte fil er større end %1 MiB, det største en firmwarefil af denne type må fylde. Opdateringen kan ikke udføres.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Den valgte fil genkendes ikke som gyldig, eller der er ikke adgang til den. Opdateringen kan ikke udføres.</translation>
     </message>
@@ -24544,12 +24554,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Fase %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -32224,7 +32234,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Dataattributten indeholder en ukendt enhedstype. Det burde ikke ske</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Beskadigede data fra række-ID %3: datatypen for feltet &apos;%1&apos; er angivet som enum, men værdien &apos;%2&apos; kan ikke konverteres til int.</translation>
     </message>
@@ -33244,7 +33254,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Ingen fejl</translation>
     </message>
@@ -36537,14 +36547,25 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Filen er oprettet til et produkt med en ældre firmwareversion, der ikke understøtter følgende indstillinger. Kontroller den, før du anvender ændringerne.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Skrevet til enheden:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Ikke skrevet til enheden:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Enheden holdt op med at svare. Når den er tilbage, skrives de indstillinger, der ikke blev skrevet.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Enheden er tilbage, og indstillingsfilen er gendannet helt.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36567,12 +36588,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Indlæs indstillingsfil</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Fejl ved indlæsning af filen:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Der blev ikke fundet forskelle i indstillinger i den valgte fil</translation>
     </message>
@@ -37557,18 +37578,18 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Fejl ved oprettelse af en midlertidig fil til arket %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Fejl ved skrivning af arket %1s midlertidige fil: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Fejl ved læsning af arket %1s midlertidige fil: %2</translation>
@@ -37589,7 +37610,7 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
         <translation>Fejl ved åbning af xlsx-filen til skrivning.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx-outputfil er ikke angivet.</translation>

@@ -6725,7 +6725,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Einstellungen werden abgerufen</translation>
     </message>
@@ -14337,12 +14337,12 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>SQLite-Datenbankfehler aufgetreten: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 kann nicht in eine Ganzzahl umgewandelt werden</translation>
     </message>
@@ -14352,7 +14352,7 @@ fortfahren</translation>
         <translation>%1 ist kein gültiger Befehl</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Das Blatt %1 bräuchte mehr als %2 Zeilen, mehr als ein Arbeitsblatt aufnehmen kann.</translation>
     </message>
@@ -14362,7 +14362,7 @@ fortfahren</translation>
         <translation>Instanz &apos;%1&apos; kann nicht in eine Ganzzahl umgewandelt werden</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Es wird versucht, eine Spalte (%1) zu speichern, die im ersten Durchlauf nicht gefunden wurde</translation>
     </message>
@@ -14377,7 +14377,7 @@ fortfahren</translation>
         <translation>JSON mit DataAttributes ist kein Array</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Einlesen des JSON der Gerätetypen fehlgeschlagen</translation>
     </message>
@@ -16348,7 +16348,7 @@ fortfahren</translation>
         <translation>Der letzte Versuch ist nicht durchgegangen; die Aktualisierung versucht es erneut.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Firmware-Aktualisierung</translation>
     </message>
@@ -16419,11 +16419,21 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Datei zu groß</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ungültige oder nicht zugängliche Datei</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Die gewählte Datei ist größer als %1 MiB, die größte Größe, die eine Firmware-Datei dieser Art haben darf. Das Update kann nicht durchgeführt werden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Die gewählte Datei wird nicht als gültig erkannt, oder auf die Datei kann nicht zugegriffen werden. Die Aktualisierung kann nicht durchgeführt werden.</translation>
     </message>
@@ -24544,12 +24554,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Phase %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
@@ -32224,7 +32234,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Das Datenattribut enthält einen unbekannten Gerätetyp. Dies sollte nicht vorkommen</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Beschädigte Daten in Zeile ID %3: Der Datentyp des Felds &apos;%1&apos; ist als Aufzählung angegeben, aber der Wert &apos;%2&apos; kann nicht in eine Ganzzahl umgewandelt werden.</translation>
     </message>
@@ -33244,7 +33254,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Kein Fehler</translation>
     </message>
@@ -36537,14 +36547,25 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die Datei wurde für ein Produkt mit älterer Firmware erstellt, die die folgenden Einstellungen nicht unterstützt. Prüfen Sie sie, bevor Sie die Änderungen übernehmen.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Auf das Gerät geschrieben:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Nicht auf das Gerät geschrieben:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Das Gerät antwortet nicht mehr. Sobald es wieder da ist, werden die nicht geschriebenen Einstellungen geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Das Gerät ist wieder da, und die Einstellungsdatei ist vollständig wiederhergestellt.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36567,7 +36588,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Einstellungsdatei laden</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+98"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Mit dieser Datei lassen sich die gespeicherten Einstellungen in diesem oder einem anderen Gerät desselben Modells wiederherstellen.&lt;br&gt;&lt;br&gt;Zum Ansehen öffnen Sie sie über das Seitenmenü der Geräteliste.</translation>
     </message>
@@ -36639,12 +36660,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Einstellungsdatei öffnen</translation>
     </message>
     <message>
-        <location line="-191"/>
+        <location line="-199"/>
         <source>Error loading file:</source>
         <translation>Fehler beim Laden der Datei:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Keine Unterschiede zu den Einstellungen in der ausgewählten Datei gefunden</translation>
     </message>
@@ -37557,18 +37578,18 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Fehler beim Erstellen einer temporären Datei für das Blatt %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Fehler beim Schreiben der temporären Datei des Blatts %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Fehler beim Lesen der temporären Datei des Blatts %1: %2</translation>
@@ -37589,7 +37610,7 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
         <translation>Fehler beim Öffnen der XLSX-Datei zum Schreiben.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>XLSX-Ausgabedatei nicht angegeben.</translation>

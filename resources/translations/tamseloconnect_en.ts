@@ -6725,7 +6725,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Fetching settings</translation>
     </message>
@@ -14337,12 +14337,12 @@ a password</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>SQLite DB error occurred: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 cannot be converted to int</translation>
     </message>
@@ -14352,7 +14352,7 @@ a password</translation>
         <translation>%1 is not a valid command</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</translation>
     </message>
@@ -14362,7 +14362,7 @@ a password</translation>
         <translation>Instance &apos;%1&apos; can&apos;t be converted to int</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Trying to save column (%1) that wasn&apos;t found in the first pass</translation>
     </message>
@@ -14377,7 +14377,7 @@ a password</translation>
         <translation>Json with DataAttributes is not an array</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Parsing device types JSON failed</translation>
     </message>
@@ -16348,7 +16348,7 @@ a password</translation>
         <translation>The last try did not go through; the update is trying again.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Firmware update</translation>
     </message>
@@ -16419,11 +16419,21 @@ a password</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Invalid or inaccessible file</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</translation>
     </message>
@@ -24544,12 +24554,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Phase %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -32224,7 +32234,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Data Attribute contains unknown device type. This should not happen</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</translation>
     </message>
@@ -33244,7 +33254,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>No error</translation>
     </message>
@@ -36537,14 +36547,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Written to the device:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Not written to the device:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>The device stopped answering. Once it is back, the settings not written are written.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>The device is back and the settings file is restored in full.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36567,12 +36588,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Load settings file</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Error loading file:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>No settings differences found in selected file</translation>
     </message>
@@ -37557,18 +37578,18 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Error creating a temporary file for the sheet %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Error writing the temporary file of the sheet %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Error reading the temporary file of the sheet %1: %2</translation>
@@ -37589,7 +37610,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>Error opening xlsx file for writing.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx output file not specified.</translation>

@@ -6725,7 +6725,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Haetaan asetuksia</translation>
     </message>
@@ -14337,12 +14337,12 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>SQLite-tietokantavirhe: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>Arvoa %1 ei voi muuntaa kokonaisluvuksi</translation>
     </message>
@@ -14352,7 +14352,7 @@ salasanaa</translation>
         <translation>%1 ei ole kelvollinen komento</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Taulukko %1 tarvitsisi yli %2 riviä, enemmän kuin laskentataulukkoon mahtuu.</translation>
     </message>
@@ -14362,7 +14362,7 @@ salasanaa</translation>
         <translation>Instanssia &apos;%1&apos; ei voi muuntaa kokonaisluvuksi</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Yritetään tallentaa saraketta (%1), jota ei löytynyt ensimmäisellä kierroksella</translation>
     </message>
@@ -14377,7 +14377,7 @@ salasanaa</translation>
         <translation>DataAttributes-JSON ei ole taulukko</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Laitetyyppien JSONin jäsennys epäonnistui</translation>
     </message>
@@ -16348,7 +16348,7 @@ salasanaa</translation>
         <translation>Viimeisin yritys ei onnistunut; päivitys yrittää uudelleen.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Laiteohjelmiston päivitys</translation>
     </message>
@@ -16419,11 +16419,21 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Tiedosto on liian suuri</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Virheellinen tai saavuttamaton tiedosto</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Valittu tiedosto on suurempi kuin %1 MiB, joka on tämänlaisen laiteohjelmistotiedoston enimmäiskoko. Päivitystä ei voi suorittaa.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Valittua tiedostoa ei tunnisteta kelvolliseksi tai siihen ei päästä. Päivitystä ei voi suorittaa.</translation>
     </message>
@@ -24544,12 +24554,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Vaihe %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Asetukset</translation>
     </message>
@@ -32224,7 +32234,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tietoattribuutti sisältää tuntemattoman laitetyypin. Näin ei pitäisi tapahtua</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Vioittuneet tiedot rivitunnuksesta %3: kentän &apos;%1&apos; tietotyypiksi on määritetty enum, mutta arvoa &apos;%2&apos; ei voi muuntaa kokonaisluvuksi.</translation>
     </message>
@@ -33244,7 +33254,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Ei virhettä</translation>
     </message>
@@ -36537,14 +36547,25 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tiedosto on luotu tuotteelle, jossa on vanhempi laiteohjelmistoversio, joka ei tue seuraavia asetuksia. Tarkista se ennen muutosten käyttöönottoa.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Kirjoitettu laitteeseen:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Ei kirjoitettu laitteeseen:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Laite lakkasi vastaamasta. Kun se on taas yhteydessä, kirjoittamatta jääneet asetukset kirjoitetaan.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Laite on taas yhteydessä, ja asetustiedosto on palautettu kokonaan.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36567,12 +36588,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Lataa asetustiedosto</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Virhe tiedoston latauksessa:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Valitussa tiedostossa ei havaittu asetuseroja</translation>
     </message>
@@ -37557,18 +37578,18 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Virhe väliaikaisen tiedoston luomisessa taulukolle %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Virhe taulukon %1 väliaikaisen tiedoston kirjoittamisessa: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Virhe taulukon %1 väliaikaisen tiedoston lukemisessa: %2</translation>
@@ -37589,7 +37610,7 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
         <translation>Virhe xlsx-tiedoston avaamisessa kirjoitusta varten.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx-tulostiedostoa ei ole määritetty.</translation>

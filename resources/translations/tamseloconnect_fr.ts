@@ -6725,7 +6725,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Récupération des réglages</translation>
     </message>
@@ -14337,12 +14337,12 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Erreur de la base SQLite : %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 ne peut pas être converti en entier</translation>
     </message>
@@ -14352,7 +14352,7 @@ mot de passe</translation>
         <translation>%1 n&apos;est pas une commande valide</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>La feuille %1 nécessiterait plus de %2 lignes, plus qu&apos;une feuille de calcul ne peut en contenir.</translation>
     </message>
@@ -14362,7 +14362,7 @@ mot de passe</translation>
         <translation>L&apos;instance &apos;%1&apos; ne peut pas être convertie en entier</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Tentative d&apos;enregistrer une colonne (%1) non trouvée lors du premier passage</translation>
     </message>
@@ -14377,7 +14377,7 @@ mot de passe</translation>
         <translation>Le Json des DataAttributes n&apos;est pas un tableau</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Échec de l&apos;analyse du JSON des types d&apos;appareils</translation>
     </message>
@@ -16348,7 +16348,7 @@ mot de passe</translation>
         <translation>La dernière tentative n&apos;a pas abouti ; la mise à jour réessaie.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Mise à jour du firmware</translation>
     </message>
@@ -16419,11 +16419,21 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Fichier trop volumineux</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Fichier non valide ou inaccessible</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Le fichier sélectionné dépasse %1 Mio, la taille maximale d&apos;un fichier de micrologiciel de ce type. La mise à jour ne peut pas être effectuée.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Le fichier choisi n&apos;est pas reconnu comme valide ou n&apos;est pas accessible. La mise à jour ne peut pas être effectuée.</translation>
     </message>
@@ -24544,12 +24554,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Phase %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Réglages</translation>
     </message>
@@ -32224,7 +32234,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>L&apos;attribut de données contient un type d&apos;appareil inconnu. Cela ne devrait pas arriver</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Données corrompues à la ligne ID %3 : le type du champ &apos;%1&apos; est une énumération, mais la valeur &apos;%2&apos; ne peut pas être convertie en entier.</translation>
     </message>
@@ -33244,7 +33254,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Aucune erreur</translation>
     </message>
@@ -36537,14 +36547,25 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Fichier créé pour un produit doté d&apos;une version de firmware plus ancienne qui ne prend pas en charge les réglages suivants. Vérifiez-le avant d&apos;appliquer les modifications.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Écrit dans l&apos;appareil :</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Non écrit dans l&apos;appareil :</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>L&apos;appareil ne répond plus. Dès qu&apos;il sera de retour, les réglages non écrits seront écrits.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>L&apos;appareil est de retour et le fichier de réglages est entièrement restauré.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36567,12 +36588,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Charger un fichier de réglages</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Erreur de chargement du fichier :</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Aucune différence de réglages trouvée dans le fichier choisi</translation>
     </message>
@@ -37557,18 +37578,18 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Erreur lors de la création d&apos;un fichier temporaire pour la feuille %1 : %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Erreur lors de l&apos;écriture du fichier temporaire de la feuille %1 : %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Erreur lors de la lecture du fichier temporaire de la feuille %1 : %2</translation>
@@ -37589,7 +37610,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
         <translation>Erreur lors de l&apos;ouverture du fichier xlsx en écriture.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Fichier de sortie xlsx non indiqué.</translation>

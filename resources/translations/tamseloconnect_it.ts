@@ -6725,7 +6725,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Recupero delle impostazioni</translation>
     </message>
@@ -14337,12 +14337,12 @@ password</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Errore del database SQLite: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 non può essere convertito in intero</translation>
     </message>
@@ -14352,7 +14352,7 @@ password</translation>
         <translation>%1 non è un comando valido</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Il foglio %1 richiederebbe più di %2 righe, più di quante ne possa contenere un foglio di lavoro.</translation>
     </message>
@@ -14362,7 +14362,7 @@ password</translation>
         <translation>L&apos;istanza &apos;%1&apos; non può essere convertita in intero</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Tentativo di salvare una colonna (%1) non trovata nel primo passaggio</translation>
     </message>
@@ -14377,7 +14377,7 @@ password</translation>
         <translation>Il Json dei DataAttributes non è un array</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Analisi del JSON dei tipi di dispositivo non riuscita</translation>
     </message>
@@ -16348,7 +16348,7 @@ password</translation>
         <translation>L&apos;ultimo tentativo non è andato a buon fine; l&apos;aggiornamento riprova.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Aggiornamento firmware</translation>
     </message>
@@ -16419,11 +16419,21 @@ password</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>File troppo grande</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>File non valido o non accessibile</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Il file selezionato supera %1 MiB, il massimo che può avere un file firmware di questo tipo. Impossibile eseguire l&apos;aggiornamento.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Il file selezionato non è riconosciuto come valido o non è accessibile. Impossibile eseguire l&apos;aggiornamento.</translation>
     </message>
@@ -24544,12 +24554,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Fase %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -32224,7 +32234,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>L&apos;attributo dei dati contiene un tipo di dispositivo sconosciuto. Non dovrebbe accadere</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Dati danneggiati alla riga ID %3: il tipo del campo &apos;%1&apos; è enum, ma il valore &apos;%2&apos; non può essere convertito in intero.</translation>
     </message>
@@ -33244,7 +33254,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Nessun errore</translation>
     </message>
@@ -36537,14 +36547,25 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>File creato per un prodotto con una versione firmware precedente che non supporta le impostazioni seguenti. Controllarlo prima di applicare le modifiche.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Scritto nel dispositivo:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Non scritto nel dispositivo:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Il dispositivo ha smesso di rispondere. Appena sarà di nuovo disponibile, le impostazioni non scritte verranno scritte.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Il dispositivo è di nuovo disponibile e il file delle impostazioni è stato ripristinato completamente.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36567,12 +36588,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Carica file impostazioni</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Errore nel caricamento del file:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Nessuna differenza di impostazioni trovata nel file selezionato</translation>
     </message>
@@ -37557,18 +37578,18 @@ Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo 
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Errore nella creazione di un file temporaneo per il foglio %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Errore nella scrittura del file temporaneo del foglio %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Errore nella lettura del file temporaneo del foglio %1: %2</translation>
@@ -37589,7 +37610,7 @@ Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo 
         <translation>Errore nell&apos;apertura del file xlsx in scrittura.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>File di output xlsx non specificato.</translation>

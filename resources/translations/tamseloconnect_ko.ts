@@ -6724,7 +6724,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>설정 가져오는 중</translation>
     </message>
@@ -14336,12 +14336,12 @@ a password</source>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>SQLite DB 오류 발생: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1을(를) 정수로 변환할 수 없습니다</translation>
     </message>
@@ -14351,7 +14351,7 @@ a password</source>
         <translation>%1은(는) 유효한 명령이 아닙니다</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>시트 %1에 %2행보다 많은 행이 필요하며 이는 워크시트가 담을 수 있는 양을 초과합니다.</translation>
     </message>
@@ -14361,7 +14361,7 @@ a password</source>
         <translation>인스턴스 &apos;%1&apos;을(를) 정수로 변환할 수 없습니다</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>첫 번째 패스에서 찾지 못한 열(%1)을 저장하려고 합니다</translation>
     </message>
@@ -14376,7 +14376,7 @@ a password</source>
         <translation>DataAttributes JSON이 배열이 아닙니다</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>장치 유형 JSON 구문 분석 실패</translation>
     </message>
@@ -16347,7 +16347,7 @@ a password</source>
         <translation>마지막 시도가 완료되지 않았습니다. 업데이트를 다시 시도합니다.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>펌웨어 업데이트</translation>
     </message>
@@ -16418,11 +16418,21 @@ a password</source>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>파일이 너무 큽니다</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>잘못되었거나 접근할 수 없는 파일</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>선택한 파일이 %1 MiB보다 큽니다. 이 종류의 펌웨어 파일이 가질 수 있는 최대 크기입니다. 업데이트를 수행할 수 없습니다.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>선택한 파일이 유효한 것으로 인식되지 않거나 파일에 접근할 수 없습니다. 업데이트를 수행할 수 없습니다.</translation>
     </message>
@@ -24543,12 +24553,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>상 %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>설정</translation>
     </message>
@@ -32223,7 +32233,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>데이터 속성에 알 수 없는 장치 유형이 있습니다. 발생해서는 안 되는 상황입니다</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>행 ID %3의 데이터 손상: 필드 &apos;%1&apos;의 데이터 유형은 열거형이지만 값 &apos;%2&apos;을(를) 정수로 변환할 수 없습니다.</translation>
     </message>
@@ -33243,7 +33253,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>오류 없음</translation>
     </message>
@@ -36536,14 +36546,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>다음 설정을 지원하지 않는 이전 펌웨어 버전을 실행하는 제품용으로 만들어진 파일입니다. 변경 사항을 적용하기 전에 확인하십시오.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>장치에 기록됨:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>장치에 기록되지 않음:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>장치가 응답을 멈췄습니다. 다시 연결되면 기록되지 않은 설정이 기록됩니다.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>장치가 다시 연결되었고 설정 파일이 모두 복원되었습니다.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36566,12 +36587,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설정 파일 로드</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>파일 로드 중 오류:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>선택한 파일에서 설정 차이가 발견되지 않았습니다</translation>
     </message>
@@ -37556,18 +37577,18 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>시트 %1의 임시 파일을 만드는 중 오류: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>시트 %1의 임시 파일을 쓰는 중 오류: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>시트 %1의 임시 파일을 읽는 중 오류: %2</translation>
@@ -37588,7 +37609,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>쓰기 위해 xlsx 파일을 여는 중 오류.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>xlsx 출력 파일이 지정되지 않았습니다.</translation>

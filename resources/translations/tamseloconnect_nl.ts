@@ -6725,7 +6725,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Instellingen ophalen</translation>
     </message>
@@ -14337,12 +14337,12 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>SQLite-databasefout opgetreden: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 kan niet naar int worden omgezet</translation>
     </message>
@@ -14352,7 +14352,7 @@ wachtwoord</translation>
         <translation>%1 is geen geldige opdracht</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Het werkblad %1 zou meer dan %2 rijen nodig hebben, meer dan een werkblad kan bevatten.</translation>
     </message>
@@ -14362,7 +14362,7 @@ wachtwoord</translation>
         <translation>Instantie &apos;%1&apos; kan niet naar int worden omgezet</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Poging een kolom (%1) op te slaan die in de eerste doorgang niet is gevonden</translation>
     </message>
@@ -14377,7 +14377,7 @@ wachtwoord</translation>
         <translation>Json met DataAttributes is geen array</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Verwerken van JSON met apparaattypen mislukt</translation>
     </message>
@@ -16348,7 +16348,7 @@ wachtwoord</translation>
         <translation>De laatste poging is niet gelukt; de update probeert het opnieuw.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Firmware-update</translation>
     </message>
@@ -16419,11 +16419,21 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Bestand te groot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ongeldig of ontoegankelijk bestand</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Het gekozen bestand is groter dan %1 MiB, het maximum voor een firmwarebestand van deze soort. De update kan niet worden uitgevoerd.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Het gekozen bestand wordt niet als geldig herkend of kan niet worden geopend. De update kan niet worden uitgevoerd.</translation>
     </message>
@@ -24544,12 +24554,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Fase %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
@@ -32224,7 +32234,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Gegevensattribuut bevat onbekend apparaattype. Dit hoort niet te gebeuren</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Beschadigde gegevens in rij-ID %3: het gegevenstype van veld &apos;%1&apos; is enum, maar waarde &apos;%2&apos; kan niet naar int worden omgezet.</translation>
     </message>
@@ -33244,7 +33254,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Geen fout</translation>
     </message>
@@ -36537,14 +36547,25 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Bestand gemaakt voor een product met een oudere firmwareversie die de volgende instellingen niet ondersteunt. Controleer het voordat u de wijzigingen toepast.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Naar het apparaat geschreven:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Niet naar het apparaat geschreven:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Het apparaat reageert niet meer. Zodra het terug is, worden de niet geschreven instellingen geschreven.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Het apparaat is terug en het instellingenbestand is volledig hersteld.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36567,7 +36588,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellingenbestand laden</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+98"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Met dit bestand kunnen de opgeslagen instellingen worden hersteld op dit of een ander apparaat van hetzelfde model.&lt;br&gt;&lt;br&gt;Open het ter inzage via het zijmenu op de pagina met de apparatenlijst.</translation>
     </message>
@@ -36639,12 +36660,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellingenbestand openen</translation>
     </message>
     <message>
-        <location line="-191"/>
+        <location line="-199"/>
         <source>Error loading file:</source>
         <translation>Fout bij laden van bestand:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Geen verschillen in instellingen gevonden in het gekozen bestand</translation>
     </message>
@@ -37557,18 +37578,18 @@ Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is 
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Fout bij maken van een tijdelijk bestand voor het werkblad %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Fout bij schrijven van het tijdelijke bestand van het werkblad %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Fout bij lezen van het tijdelijke bestand van het werkblad %1: %2</translation>
@@ -37589,7 +37610,7 @@ Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is 
         <translation>Fout bij openen van het xlsx-bestand om te schrijven.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Geen xlsx-uitvoerbestand opgegeven.</translation>

@@ -6726,7 +6726,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Pobieranie ustawień</translation>
     </message>
@@ -14338,12 +14338,12 @@ hasła</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Wystąpił błąd bazy SQLite: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>Nie można przekonwertować %1 na int</translation>
     </message>
@@ -14353,7 +14353,7 @@ hasła</translation>
         <translation>%1 nie jest prawidłowym poleceniem</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Arkusz %1 potrzebowałby więcej niż %2 wierszy, czyli więcej, niż mieści arkusz.</translation>
     </message>
@@ -14363,7 +14363,7 @@ hasła</translation>
         <translation>Nie można przekonwertować instancji &apos;%1&apos; na int</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Próba zapisu kolumny (%1), której nie znaleziono w pierwszym przebiegu</translation>
     </message>
@@ -14378,7 +14378,7 @@ hasła</translation>
         <translation>JSON z DataAttributes nie jest tablicą</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Analiza JSON typów urządzeń nie powiodła się</translation>
     </message>
@@ -16349,7 +16349,7 @@ hasła</translation>
         <translation>Ostatnia próba nie powiodła się; aktualizacja próbuje ponownie.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Aktualizacja oprogramowania</translation>
     </message>
@@ -16420,11 +16420,21 @@ hasła</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Plik jest za duży</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Nieprawidłowy lub niedostępny plik</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Wybrany plik jest większy niż %1 MiB, najwięcej, ile może mieć plik oprogramowania sprzętowego tego rodzaju. Nie można przeprowadzić aktualizacji.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Wybrany plik nie został rozpoznany jako prawidłowy lub nie można uzyskać do niego dostępu. Nie można przeprowadzić aktualizacji.</translation>
     </message>
@@ -24545,12 +24555,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Faza %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Ustawienia</translation>
     </message>
@@ -32225,7 +32235,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Atrybut danych zawiera nieznany typ urządzenia. To nie powinno się zdarzyć</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Uszkodzone dane w wierszu o ID %3: typ danych pola &apos;%1&apos; określono jako enum, ale wartości &apos;%2&apos; nie można przekonwertować na int.</translation>
     </message>
@@ -33245,7 +33255,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Brak błędu</translation>
     </message>
@@ -36538,14 +36548,25 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Plik utworzono dla produktu ze starszą wersją oprogramowania, która nie obsługuje poniższych ustawień. Sprawdź je przed zastosowaniem zmian.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Zapisano w urządzeniu:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Nie zapisano w urządzeniu:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Urządzenie przestało odpowiadać. Gdy wróci, niezapisane ustawienia zostaną zapisane.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Urządzenie wróciło, a plik ustawień został przywrócony w całości.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36568,12 +36589,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wczytaj plik ustawień</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Błąd ładowania pliku:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>W wybranym pliku nie znaleziono różnic w ustawieniach</translation>
     </message>
@@ -37558,18 +37579,18 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Błąd tworzenia pliku tymczasowego dla arkusza %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Błąd zapisu pliku tymczasowego arkusza %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Błąd odczytu pliku tymczasowego arkusza %1: %2</translation>
@@ -37590,7 +37611,7 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
         <translation>Błąd otwarcia pliku xlsx do zapisu.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Nie określono wyjściowego pliku xlsx.</translation>

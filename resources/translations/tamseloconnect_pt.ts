@@ -6725,7 +6725,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>A obter as definições</translation>
     </message>
@@ -14337,12 +14337,12 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Ocorreu um erro da BD SQLite: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>Não é possível converter %1 em int</translation>
     </message>
@@ -14352,7 +14352,7 @@ palavra-passe</translation>
         <translation>%1 não é um comando válido</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>A folha %1 precisaria de mais de %2 linhas, mais do que uma folha de cálculo consegue conter.</translation>
     </message>
@@ -14362,7 +14362,7 @@ palavra-passe</translation>
         <translation>Não é possível converter a instância &apos;%1&apos; em int</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>A tentar guardar a coluna (%1), que não foi encontrada na primeira passagem</translation>
     </message>
@@ -14377,7 +14377,7 @@ palavra-passe</translation>
         <translation>O JSON com DataAttributes não é uma matriz</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Falha ao analisar o JSON dos tipos de dispositivo</translation>
     </message>
@@ -16348,7 +16348,7 @@ palavra-passe</translation>
         <translation>A última tentativa não foi concluída; a atualização está a tentar novamente.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Atualização do firmware</translation>
     </message>
@@ -16419,11 +16419,21 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Ficheiro demasiado grande</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ficheiro inválido ou inacessível</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>O ficheiro selecionado tem mais de %1 MiB, o máximo que um ficheiro de firmware deste tipo pode ter. Não é possível efetuar a atualização.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>O ficheiro selecionado não é reconhecido como válido ou não é possível aceder-lhe. Não é possível efetuar a atualização.</translation>
     </message>
@@ -24544,12 +24554,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Fase %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -32224,7 +32234,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>O atributo de dados contém um tipo de dispositivo desconhecido. Isto não devia acontecer</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Dados corrompidos na linha com ID %3: o tipo de dados do campo &apos;%1&apos; está especificado como enum, mas o valor &apos;%2&apos; não pode ser convertido em int.</translation>
     </message>
@@ -33244,7 +33254,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Sem erros</translation>
     </message>
@@ -36537,14 +36547,25 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Gravado no dispositivo:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Não gravado no dispositivo:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>O dispositivo deixou de responder. Assim que voltar, as definições não escritas serão escritas.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>O dispositivo voltou e o ficheiro de definições foi restaurado na totalidade.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36567,12 +36588,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Carregar ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Erro ao carregar o ficheiro:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Não foram encontradas diferenças de definições no ficheiro selecionado</translation>
     </message>
@@ -37557,18 +37578,18 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Erro ao criar um ficheiro temporário para a folha %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Erro ao escrever o ficheiro temporário da folha %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Erro ao ler o ficheiro temporário da folha %1: %2</translation>
@@ -37589,7 +37610,7 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
         <translation>Erro ao abrir o ficheiro xlsx para escrita.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Ficheiro de saída xlsx não especificado.</translation>

@@ -6726,7 +6726,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Se preiau setările</translation>
     </message>
@@ -14338,12 +14338,12 @@ parolă</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>A apărut o eroare a bazei de date SQLite: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 nu poate fi convertit în int</translation>
     </message>
@@ -14353,7 +14353,7 @@ parolă</translation>
         <translation>%1 nu este o comandă validă</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Foaia %1 ar avea nevoie de mai mult de %2 rânduri, mai mult decât poate conține o foaie de calcul.</translation>
     </message>
@@ -14363,7 +14363,7 @@ parolă</translation>
         <translation>Instanța &apos;%1&apos; nu poate fi convertită în int</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Se încearcă salvarea coloanei (%1) care nu a fost găsită la prima trecere</translation>
     </message>
@@ -14378,7 +14378,7 @@ parolă</translation>
         <translation>JSON-ul cu DataAttributes nu este o matrice</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Analiza JSON a tipurilor de dispozitive a eșuat</translation>
     </message>
@@ -16349,7 +16349,7 @@ parolă</translation>
         <translation>Ultima încercare nu a reușit; actualizarea încearcă din nou.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Actualizare firmware</translation>
     </message>
@@ -16420,11 +16420,21 @@ parolă</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Fișier prea mare</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Fișier nevalid sau inaccesibil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Fișierul selectat este mai mare de %1 MiB, maximul pe care îl poate avea un fișier de firmware de acest tip. Actualizarea nu poate fi efectuată.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Fișierul selectat nu este recunoscut ca valid sau nu poate fi accesat. Actualizarea nu poate fi efectuată.</translation>
     </message>
@@ -24545,12 +24555,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Faza %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Setări</translation>
     </message>
@@ -32225,7 +32235,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Atributul de date conține un tip de dispozitiv necunoscut. Acest lucru nu ar trebui să se întâmple</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Date corupte din rândul cu ID %3: tipul de date al câmpului &apos;%1&apos; este specificat ca enum, dar valoarea &apos;%2&apos; nu poate fi convertită în int.</translation>
     </message>
@@ -33245,7 +33255,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Nicio eroare</translation>
     </message>
@@ -36538,14 +36548,25 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Fișier creat pentru un produs cu o versiune de firmware mai veche, care nu acceptă următoarele setări. Verificați-le înainte de a aplica modificările.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Scris în dispozitiv:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Nescris în dispozitiv:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Dispozitivul a încetat să răspundă. Când revine, setările nescrise vor fi scrise.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Dispozitivul a revenit, iar fișierul de setări a fost restaurat complet.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36568,12 +36589,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Încărcare fișier de setări</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Eroare la încărcarea fișierului:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Nu s-au găsit diferențe de setări în fișierul selectat</translation>
     </message>
@@ -37558,18 +37579,18 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Eroare la crearea unui fișier temporar pentru foaia %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Eroare la scrierea fișierului temporar al foii %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Eroare la citirea fișierului temporar al foii %1: %2</translation>
@@ -37590,7 +37611,7 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
         <translation>Eroare la deschiderea fișierului xlsx pentru scriere.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Fișierul xlsx de ieșire nu este specificat.</translation>

@@ -6726,7 +6726,7 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Получение настроек</translation>
     </message>
@@ -14338,12 +14338,12 @@ a password</source>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Ошибка базы данных SQLite: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 нельзя преобразовать в int</translation>
     </message>
@@ -14353,7 +14353,7 @@ a password</source>
         <translation>%1 не является допустимой командой</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Листу %1 потребовалось бы более %2 строк — больше, чем вмещает лист.</translation>
     </message>
@@ -14363,7 +14363,7 @@ a password</source>
         <translation>Экземпляр &apos;%1&apos; нельзя преобразовать в int</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Попытка сохранить столбец (%1), не найденный при первом проходе</translation>
     </message>
@@ -14378,7 +14378,7 @@ a password</source>
         <translation>Json с DataAttributes не является массивом</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Не удалось разобрать JSON типов устройств</translation>
     </message>
@@ -16349,7 +16349,7 @@ a password</source>
         <translation>Последняя попытка не удалась; обновление повторяет попытку.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Обновление прошивки</translation>
     </message>
@@ -16420,11 +16420,21 @@ a password</source>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Файл слишком большой</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Недопустимый или недоступный файл</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Выбранный файл больше %1 МиБ — наибольшего размера файла прошивки такого типа. Обновление невозможно.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Выбранный файл не распознан как допустимый или к нему нет доступа. Обновление невозможно.</translation>
     </message>
@@ -24545,12 +24555,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Фаза %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
@@ -32225,7 +32235,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Атрибут данных содержит неизвестный тип устройства. Этого не должно происходить</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Повреждённые данные в строке с ID %3: тип данных поля &apos;%1&apos; указан как enum, но значение &apos;%2&apos; нельзя преобразовать в int.</translation>
     </message>
@@ -33245,7 +33255,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Нет ошибок</translation>
     </message>
@@ -36538,14 +36548,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Файл создан для продукта с более старой версией прошивки, которая не поддерживает следующие настройки. Проверьте его перед применением изменений.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Записано в устройство:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Не записано в устройство:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Устройство перестало отвечать. Как только оно вернётся, незаписанные настройки будут записаны.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Устройство вернулось, файл настроек восстановлен полностью.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36568,12 +36589,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Загрузить файл настроек</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Ошибка загрузки файла:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>В выбранном файле отличий в настройках не найдено</translation>
     </message>
@@ -37558,18 +37579,18 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Ошибка создания временного файла для листа %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Ошибка записи временного файла листа %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Ошибка чтения временного файла листа %1: %2</translation>
@@ -37590,7 +37611,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>Ошибка открытия файла xlsx для записи.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Выходной файл xlsx не указан.</translation>

@@ -6725,7 +6725,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Hämtar inställningar</translation>
     </message>
@@ -14337,12 +14337,12 @@ lösenord</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Ett SQLite-databasfel uppstod: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 kan inte konverteras till int</translation>
     </message>
@@ -14352,7 +14352,7 @@ lösenord</translation>
         <translation>%1 är inte ett giltigt kommando</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Bladet %1 skulle behöva mer än %2 rader, mer än ett kalkylblad rymmer.</translation>
     </message>
@@ -14362,7 +14362,7 @@ lösenord</translation>
         <translation>Instansen &apos;%1&apos; kan inte konverteras till int</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Försöker spara kolumnen (%1) som inte hittades i första genomgången</translation>
     </message>
@@ -14377,7 +14377,7 @@ lösenord</translation>
         <translation>JSON med DataAttributes är inte en matris</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Det gick inte att tolka JSON för enhetstyper</translation>
     </message>
@@ -16348,7 +16348,7 @@ lösenord</translation>
         <translation>Det senaste försöket gick inte igenom; uppdateringen försöker igen.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Firmwareuppdatering</translation>
     </message>
@@ -16419,11 +16419,21 @@ lösenord</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Filen är för stor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ogiltig eller oåtkomlig fil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Den valda filen är större än %1 MiB, det mesta en firmwarefil av det här slaget får innehålla. Uppdateringen kan inte utföras.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Den valda filen känns inte igen som giltig eller kan inte nås. Uppdateringen kan inte utföras.</translation>
     </message>
@@ -24544,12 +24554,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Fas %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -32224,7 +32234,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Dataattributet innehåller en okänd enhetstyp. Detta borde inte hända</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Skadade data från rad-ID %3: datatypen för fältet &apos;%1&apos; anges som enum, men värdet &apos;%2&apos; kan inte konverteras till int.</translation>
     </message>
@@ -33244,7 +33254,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Inget fel</translation>
     </message>
@@ -36537,14 +36547,25 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Skrivet till enheten:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Inte skrivet till enheten:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Enheten slutade svara. När den är tillbaka skrivs de inställningar som inte skrevs.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Enheten är tillbaka och inställningsfilen är helt återställd.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36567,12 +36588,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Läs in inställningsfil</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Fel vid inläsning av filen:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Inga skillnader i inställningar hittades i den valda filen</translation>
     </message>
@@ -37557,18 +37578,18 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Fel vid skapande av en temporär fil för bladet %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Fel vid skrivning av bladet %1:s temporära fil: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Fel vid läsning av bladet %1:s temporära fil: %2</translation>
@@ -37589,7 +37610,7 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
         <translation>Fel vid öppning av xlsx-filen för skrivning.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Ingen xlsx-utfil har angetts.</translation>

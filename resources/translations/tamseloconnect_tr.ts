@@ -6724,7 +6724,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Ayarlar alınıyor</translation>
     </message>
@@ -14336,12 +14336,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>SQLite veritabanı hatası oluştu: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 tamsayıya dönüştürülemiyor</translation>
     </message>
@@ -14351,7 +14351,7 @@ devam et</translation>
         <translation>%1 geçerli bir komut değil</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>%1 sayfası %2 satırdan fazlasına ihtiyaç duyar; bu, bir çalışma sayfasının alabileceğinden fazladır.</translation>
     </message>
@@ -14361,7 +14361,7 @@ devam et</translation>
         <translation>&apos;%1&apos; örneği tamsayıya dönüştürülemiyor</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>İlk geçişte bulunamayan sütun (%1) kaydedilmeye çalışılıyor</translation>
     </message>
@@ -14376,7 +14376,7 @@ devam et</translation>
         <translation>DataAttributes içeren JSON bir dizi değil</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Cihaz türleri JSON&apos;u ayrıştırılamadı</translation>
     </message>
@@ -16347,7 +16347,7 @@ devam et</translation>
         <translation>Son deneme başarılı olmadı; güncelleme yeniden deniyor.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Bellenim güncellemesi</translation>
     </message>
@@ -16418,11 +16418,21 @@ devam et</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Dosya çok büyük</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Geçersiz veya erişilemeyen dosya</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Seçilen dosya, bu türden bir ürün yazılımı dosyasının alabileceği en büyük boyut olan %1 MiB&apos;tan büyük. Güncelleme yapılamaz.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Seçilen dosya geçerli olarak tanınmıyor veya dosyaya erişilemiyor. Güncelleme yapılamaz.</translation>
     </message>
@@ -24543,12 +24553,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Faz %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Ayarlar</translation>
     </message>
@@ -32223,7 +32233,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Veri özniteliği bilinmeyen cihaz türü içeriyor. Bu olmamalıydı</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>%3 satır kimliğinden bozuk veri: &apos;%1&apos; alanının veri türü enum olarak belirtilmiş, ancak &apos;%2&apos; değeri tamsayıya dönüştürülemiyor.</translation>
     </message>
@@ -33243,7 +33253,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Hata yok</translation>
     </message>
@@ -36536,14 +36546,25 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Cihaza yazıldı:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Cihaza yazılmadı:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Cihaz yanıt vermeyi durdurdu. Geri geldiğinde, yazılmayan ayarlar yazılacak.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Cihaz geri geldi ve ayar dosyası tamamen geri yüklendi.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36566,12 +36587,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayar dosyasını yükle</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Dosya yüklenirken hata:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Seçilen dosyada ayar farkı bulunamadı</translation>
     </message>
@@ -37556,18 +37577,18 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>%1 sayfası için geçici dosya oluşturulurken hata: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>%1 sayfasının geçici dosyası yazılırken hata: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>%1 sayfasının geçici dosyası okunurken hata: %2</translation>
@@ -37588,7 +37609,7 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
         <translation>Xlsx dosyası yazma için açılırken hata.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx çıktı dosyası belirtilmedi.</translation>

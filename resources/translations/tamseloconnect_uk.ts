@@ -6726,7 +6726,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Отримання налаштувань</translation>
     </message>
@@ -14338,12 +14338,12 @@ a password</source>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Помилка бази даних SQLite: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 не можна перетворити на int</translation>
     </message>
@@ -14353,7 +14353,7 @@ a password</source>
         <translation>%1 не є припустимою командою</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Аркушу %1 знадобилося б понад %2 рядків — більше, ніж уміщує аркуш.</translation>
     </message>
@@ -14363,7 +14363,7 @@ a password</source>
         <translation>Екземпляр &apos;%1&apos; не можна перетворити на int</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Спроба зберегти стовпець (%1), не знайдений під час першого проходу</translation>
     </message>
@@ -14378,7 +14378,7 @@ a password</source>
         <translation>Json з DataAttributes не є масивом</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Не вдалося розібрати JSON типів пристроїв</translation>
     </message>
@@ -16349,7 +16349,7 @@ a password</source>
         <translation>Остання спроба не вдалася; оновлення пробує знову.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Оновлення мікропрограми</translation>
     </message>
@@ -16420,11 +16420,21 @@ a password</source>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Файл завеликий</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Неприпустимий або недоступний файл</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Вибраний файл більший за %1 МіБ — найбільший розмір файлу мікропрограми такого типу. Оновлення неможливе.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Вибраний файл не розпізнано як припустимий, або до нього немає доступу. Оновлення неможливе.</translation>
     </message>
@@ -24545,12 +24555,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Фаза %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Налаштування</translation>
     </message>
@@ -32225,7 +32235,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Атрибут даних містить невідомий тип пристрою. Цього не має статися</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Пошкоджені дані в рядку з ID %3: тип даних поля &apos;%1&apos; вказано як enum, але значення &apos;%2&apos; не можна перетворити на int.</translation>
     </message>
@@ -33245,7 +33255,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Немає помилок</translation>
     </message>
@@ -36538,14 +36548,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Файл створено для продукту зі старішою версією мікропрограми, яка не підтримує такі налаштування. Перевірте його перед застосуванням змін.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Записано в пристрій:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Не записано в пристрій:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Пристрій перестав відповідати. Щойно він повернеться, незаписані налаштування буде записано.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Пристрій повернувся, файл налаштувань відновлено повністю.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36568,12 +36589,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Завантажити файл налаштувань</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Помилка завантаження файлу:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>У вибраному файлі відмінностей у налаштуваннях не знайдено</translation>
     </message>
@@ -37558,18 +37579,18 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Помилка створення тимчасового файлу для аркуша %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Помилка запису тимчасового файлу аркуша %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Помилка читання тимчасового файлу аркуша %1: %2</translation>
@@ -37590,7 +37611,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>Помилка відкриття файлу xlsx для запису.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Вихідний файл xlsx не вказано.</translation>

@@ -6724,7 +6724,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
         <source>Fetching settings</source>
         <translation>Đang lấy cài đặt</translation>
     </message>
@@ -14336,12 +14336,12 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+40"/>
+        <location line="+99"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Đã xảy ra lỗi CSDL SQLite: %1</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-90"/>
         <source>%1 cannot be converted to int</source>
         <translation>Không thể chuyển %1 sang số nguyên</translation>
     </message>
@@ -14351,7 +14351,7 @@ cần mật khẩu</translation>
         <translation>%1 không phải lệnh hợp lệ</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+128"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Trang tính %1 sẽ cần hơn %2 hàng, nhiều hơn một trang tính có thể chứa.</translation>
     </message>
@@ -14361,7 +14361,7 @@ cần mật khẩu</translation>
         <translation>Không thể chuyển phiên bản &apos;%1&apos; sang số nguyên</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Trying to save column (%1) that wasn&apos;t found in the first pass</source>
         <translation>Đang cố lưu cột (%1) không tìm thấy ở lượt đầu</translation>
     </message>
@@ -14376,7 +14376,7 @@ cần mật khẩu</translation>
         <translation>Json chứa DataAttributes không phải mảng</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Parsing device types JSON failed</source>
         <translation>Phân tích JSON loại thiết bị thất bại</translation>
     </message>
@@ -16347,7 +16347,7 @@ cần mật khẩu</translation>
         <translation>Lần thử trước không thành công; quá trình cập nhật đang thử lại.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
         <source>Firmware update</source>
         <translation>Cập nhật firmware</translation>
     </message>
@@ -16418,11 +16418,21 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+10"/>
+        <source>File too large</source>
+        <translation>Tệp quá lớn</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Invalid or inaccessible file</source>
         <translation>Tệp không hợp lệ hoặc không truy cập được</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
+        <translation>Tệp đã chọn lớn hơn %1 MiB, mức tối đa cho một tệp firmware loại này. Không thể thực hiện cập nhật.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Tệp đã chọn không được nhận là hợp lệ, hoặc không thể truy cập. Không thể cập nhật.</translation>
     </message>
@@ -24543,12 +24553,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
         <source>Phase %1</source>
         <translation>Pha %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Settings</source>
         <translation>Cài đặt</translation>
     </message>
@@ -32223,7 +32233,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Thuộc tính dữ liệu chứa loại thiết bị không xác định. Điều này không nên xảy ra</translation>
     </message>
     <message>
-        <location filename="../../src/tools/Field.cpp" line="+19"/>
+        <location filename="../../src/tools/Field.cpp" line="+57"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
         <translation>Dữ liệu bị hỏng từ hàng ID %3: Kiểu dữ liệu của trường &apos;%1&apos; được chỉ định là enum, nhưng giá trị &apos;%2&apos; không thể chuyển thành int.</translation>
     </message>
@@ -33243,7 +33253,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
         <source>No error</source>
         <translation>Không có lỗi</translation>
     </message>
@@ -36536,14 +36546,25 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tệp được tạo cho sản phẩm chạy firmware cũ hơn, không hỗ trợ các cài đặt sau. Hãy kiểm tra trước khi áp dụng thay đổi.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Đã ghi vào thiết bị:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
         <source>Not written to the device:</source>
         <translation>Chưa ghi vào thiết bị:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device stopped answering. Once it is back, the settings not written are written.</source>
+        <translation>Thiết bị đã ngừng phản hồi. Khi thiết bị kết nối lại, các cài đặt chưa được ghi sẽ được ghi.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The device is back and the settings file is restored in full.</source>
+        <translation>Thiết bị đã kết nối lại và tệp cài đặt đã được khôi phục hoàn toàn.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36566,12 +36587,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tải tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+62"/>
         <source>Error loading file:</source>
         <translation>Lỗi tải tệp:</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+27"/>
         <source>No settings differences found in selected file</source>
         <translation>Không tìm thấy khác biệt cài đặt trong tệp đã chọn</translation>
     </message>
@@ -37556,18 +37577,18 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Lỗi khi tạo tệp tạm cho trang tính %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
-        <location line="+26"/>
+        <location line="+166"/>
+        <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Lỗi khi ghi tệp tạm của trang tính %1: %2</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="+8"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Lỗi khi đọc tệp tạm của trang tính %1: %2</translation>
@@ -37588,7 +37609,7 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
         <translation>Lỗi khi mở tệp xlsx để ghi.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
         <translation>Chưa chỉ định tệp đầu ra xlsx.</translation>
