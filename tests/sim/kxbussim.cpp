@@ -76,6 +76,11 @@ int main(int argc, char* argv[])
                        "its own, as shipped) or short (configured for one unit more than "
                        "there are). Default: configured."),
         QStringLiteral("kind"), QStringLiteral("configured"));
+    const QCommandLineOption levelOpt(
+        QStringLiteral("config-level"),
+        QStringLiteral("Configuration level the units' firmware asks of a configuration tool, "
+                       "0 to 255 (default 1, the highest the program's wizard takes)."),
+        QStringLiteral("level"), QStringLiteral("1"));
     const QCommandLineOption bmsOpt(
         QStringLiteral("bms"),
         QStringLiteral("A bus BMS answers the presence check with this word, hexadecimal."),
@@ -92,8 +97,8 @@ int main(int argc, char* argv[])
         QStringLiteral("Bytes take the time of the wire at the bus rate (10 bits each)."));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame received."));
-    parser.addOptions({linkOpt, productOpt, firmwareOpt, unitsOpt, systemOpt, bmsOpt, faultOpt,
-                       paceOpt, verboseOpt});
+    parser.addOptions({linkOpt, productOpt, firmwareOpt, unitsOpt, systemOpt, levelOpt, bmsOpt,
+                       faultOpt, paceOpt, verboseOpt});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -126,6 +131,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    const int level = parser.value(levelOpt).toInt(&ok);
+    if (!ok || level < 0 || level > 255) {
+        err << "kxbussim: bad configuration level " << parser.value(levelOpt) << Qt::endl;
+        return 2;
+    }
+
     KxbusSimulator sim;
     if (!KxbusSimulator::faultFromName(parser.value(faultOpt), &sim.fault)) {
         err << "kxbussim: unknown fault " << parser.value(faultOpt) << Qt::endl;
@@ -145,7 +156,7 @@ int main(int argc, char* argv[])
         unit.versionNumber = versionNumber;
         unit.firmwareBefore = versionNumber;
         unit.parallelId = 1;
-        unit.toolsLevel = 3;
+        unit.toolsLevel = quint8(level);
         // Invert and charge redundancy, expected units, relative phase,
         // multi-phase flag, short id.
         unit.config = QByteArray(9, '\0');
