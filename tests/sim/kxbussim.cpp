@@ -148,7 +148,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     const bool isNew = system == QLatin1String("new");
-    const int expected = isNew ? 1 : unitCount + (system == QLatin1String("short") ? 1 : 0);
+    // A configuration names the short ids of its system, one bit each.
+    const int expectedUnits = isNew ? 1 : unitCount + (system == QLatin1String("short") ? 1 : 0);
+    const quint32 expected = (1u << expectedUnits) - 1;
     for (int i = 0; i < unitCount; ++i) {
         KxbusSimulator::Unit unit;
         unit.id = 0x11000001u + quint32(i);
@@ -157,10 +159,11 @@ int main(int argc, char* argv[])
         unit.firmwareBefore = versionNumber;
         unit.parallelId = 1;
         unit.toolsLevel = quint8(level);
-        // Invert and charge redundancy, expected units, relative phase,
-        // multi-phase flag, short id.
+        // Invert and charge redundancy, the expected units' short ids (four
+        // bytes), relative phase, multi-phase flag, short id.
         unit.config = QByteArray(9, '\0');
-        unit.config[2] = char(expected);
+        for (int b = 0; b < 4; ++b)
+            unit.config[2 + b] = char((expected >> (8 * b)) & 0xFF);
         unit.config[8] = char(unit.shortAddress);
         sim.units.append(unit);
     }

@@ -10,6 +10,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtCore/QtAlgorithms>
 
 #include <algorithm>
 
@@ -316,18 +317,25 @@ int KxbusInterfaceService::busError(const QList<KxbusBusPoll::Unit>& units)
     if (units.isEmpty())
         return NoError;
     const KxbusBusPoll::Unit* master = nullptr;
-    for (const KxbusBusPoll::Unit& unit : units)
+    quint32 present = 0;
+    for (const KxbusBusPoll::Unit& unit : units) {
         if (unit.shortAddress == 0 && !master)
             master = &unit;
+        if (unit.shortAddress < 32)
+            present |= 1u << unit.shortAddress;
+    }
     if (!master)
         return PhaseMasterMissing;
-    const auto found = quint32(units.size());
-    if (master->expectedUnits > 1 && found == 1)
+    const auto found = units.size();
+    // A configuration names the short ids its system has, one bit each.
+    if ((master->expectedIds & ~1u) != 0 && found == 1)
         return NoOtherDevice;
-    // Each unit knows how many the system has; one that disagrees with the
-    // bus is as wrong as the master.
+    // Each unit knows which units the system has; one that disagrees with
+    // the bus is as wrong as the master. Units sharing a short id (as
+    // shipped, each the master of a system of its own) are more units
+    // than any configuration names.
     for (const KxbusBusPoll::Unit& unit : units)
-        if (unit.expectedUnits != found)
+        if (unit.expectedIds != present || qsizetype(qPopulationCount(unit.expectedIds)) != found)
             return ExpectedDevicesError;
     return NoError;
 }

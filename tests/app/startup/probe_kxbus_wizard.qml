@@ -6,7 +6,8 @@
 // "System configuration" button opens it. The installer password is typed
 // (wrong once, then right), the system type @TYPE@ chosen (or, for
 // "standalone", the reset of a single unit), the blinking unit tapped to
-// position 1, and the wizard's "Finish" brings the device list back. With a
+// position 1, and the wizard's "Finish" brings the device list back, where
+// the row shows the configured system once the units answer again. With a
 // shots folder every slide is saved. Ends the program with 0 after the last
 // step, with 1 and what was seen when a step does not come in time.
 import QtQml
@@ -26,9 +27,12 @@ Item {
     property bool grabbing: false
     property bool finished: false
     property bool wrongTried: false
+    property bool wrongSeen: false
     // Opened by the troubleshooting page's button: no new system, so no
     // start slide.
     property bool fromTroubleshooting: false
+    // How the bus row named the system: "new" or "unrecognised".
+    property string road: ""
     property double stepAt: Date.now()
     property var wizard: null
     readonly property var steps: ["the bus row", "the wizard open", "the start slide", "the password slide",
@@ -135,11 +139,23 @@ Item {
         grabbing = true
         const target = probeWindow.contentItem.parent || probeWindow.contentItem
         if (!target.grabToImage(result => {
-            if (!result.saveToFile(shotsDir + "/kxbus-wizard-" + systemType + "-" + name + "-" + theme + ".png"))
+            if (!result.saveToFile(shotsDir + "/kxbus-wizard-" + systemType + "-" + road + "-" + name + "-" + theme + ".png"))
                 fail("could not save " + name)
             grabbing = false
         }))
             fail("could not grab " + name)
+    }
+
+    // The picture of a step is taken before its click, which changes what
+    // the window shows: false while it is being taken, so the step comes
+    // back on the next tick to go on.
+    property var taken: ({})
+    function pictured(name) {
+        if (shotsDir === "" || taken[name])
+            return true
+        taken[name] = true
+        shoot(name)
+        return false
     }
 
     function next() {
@@ -152,6 +168,36 @@ Item {
     // has come to rest.
     function settled() {
         return Date.now() - stepAt > 1200
+    }
+
+    function findText(from, text) {
+        if (!from)
+            return null
+        const children = from.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (child.visible === false)
+                continue
+            if (String(child.text).toUpperCase() === text.toUpperCase() && child.clicked !== undefined)
+                return child
+            const found = findText(child, text)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // True once a condition has held this long, so fades and moves that
+    // start with it have ended (it starts again when it lapses).
+    property var since: ({})
+    function heldFor(key, condition, ms) {
+        if (!condition) {
+            delete since[key]
+            return false
+        }
+        if (since[key] === undefined)
+            since[key] = Date.now()
+        return Date.now() - since[key] >= ms
     }
 
     function typeText(text) {
@@ -192,7 +238,9 @@ Item {
                 return fail("the bus row could not connect: " + seen())
             if (state !== states.newSystem && state !== states.unrecognised)
                 return
-            shoot("0-device-list")
+            road = state === states.newSystem ? "new" : "unrecognised"
+            if (!pictured("0-device-list"))
+                return
             click(find(r, "tapArea"))
             next()
             return
@@ -206,7 +254,8 @@ Item {
             const button = findVisible(page, "systemConfigurationButton")
             wizard = findWizard(probeWindow.contentItem.parent)
             if (!wizard && button && settled()) {
-                shoot("1-troubleshooting")
+                if (!pictured("1-troubleshooting"))
+                    return
                 click(button)
                 fromTroubleshooting = true
                 return
@@ -226,7 +275,8 @@ Item {
                 return
             if (fromTroubleshooting)
                 return fail("the start slide came for a system that is not new: " + seen())
-            shoot("2-start")
+            if (!pictured("2-start"))
+                return
             click(findVisible(slide(), "infoNext"))
             next()
             return
@@ -235,9 +285,16 @@ Item {
                 return
             const field = findVisible(slide(), "passwordField")
             const dialog = slide().wrongPasswordDialog
-            if (dialog.visible) {
+            if (wrongTried && !wrongSeen) {
+                if (!dialog.visible)
+                    return fail("a wrong password brought no dialog: " + seen())
+                // Closed once its picture is taken.
                 shoot("3-wrong-password")
-                dialog.close()
+                wrongSeen = true
+                return
+            }
+            if (dialog.visible) {
+                click(findText(dialog.footer, "OK"))
                 return
             }
             if (!field)
@@ -247,8 +304,8 @@ Item {
                 return
             field.selectAll()
             typeText(wrongTried ? password.toUpperCase() : password + "x")
-            if (wrongTried)
-                shoot("3-password")
+            if (wrongTried && !pictured("3-password"))
+                return
             click(findVisible(slide(), "passwordButton"))
             if (!wrongTried) {
                 wrongTried = true
@@ -263,7 +320,8 @@ Item {
                 return fail("the right password was refused")
             if (!slideIs("SlideKxbusSystemConfigConnections") || !settled())
                 return
-            shoot("4-cabling")
+            if (!pictured("4-cabling"))
+                return
             click(findVisible(slide(), "infoNext"))
             next()
             return
@@ -272,7 +330,7 @@ Item {
                 return
             if (wizard.countFailed)
                 return fail("the units were not counted: " + seen())
-            if (slide().state !== "selectSystem" || !settled())
+            if (!heldFor("select", slide().state === "selectSystem", 1500))
                 return
             if (!wizard.configLevelIsMet)
                 return fail("the units' configuration level is refused: " + seen())
@@ -304,7 +362,8 @@ Item {
                     return fail("the click on " + systemType + " chose row " + list.currentIndex
                                 + ": " + seen())
             }
-            shoot("5-system-type")
+            if (!pictured("5-system-type"))
+                return
             click(findVisible(slide(), "selectionButton"))
             next()
             return
@@ -321,7 +380,8 @@ Item {
                 return fail("the firmware slide came for units on the built-in firmware: " + seen())
             if (!slideIs("SlideKxbusSystemConfigInstructAssigment") || !settled())
                 return
-            shoot("6-instructions")
+            if (!pictured("6-instructions"))
+                return
             click(findVisible(slide(), "startConfiguration"))
             next()
             return
@@ -331,7 +391,8 @@ Item {
             const first = findVisible(slide(), "positionButton0")
             if (!first)
                 return
-            shoot("7-assign")
+            if (!pictured("7-assign"))
+                return
             // Position 1 for the blinking unit, and for the other units of a
             // system of three the next free one; the last goes by itself.
             click(first)
@@ -356,18 +417,34 @@ Item {
             if (wizard.handshakeFailed)
                 return fail("the write or the reset was not reported done: " + seen())
             const finish = findVisible(slide(), systemType === "standalone" ? "standaloneFinish" : "assignFinish")
-            if (!wizard.systemConfiguredAndReset || !finish || !finish.enabled || finish.opacity < 0.8)
+            if (!heldFor("finish", wizard.systemConfiguredAndReset && finish !== null && finish.enabled
+                                   && finish.opacity >= 0.8, 2000))
                 return
-            if (Date.now() - stepAt < 2500)
+            if (!pictured("8-completed"))
                 return
-            shoot("8-completed")
             click(finish)
             next()
             return
         }
         case 9:
-            if ((wizard && wizard.visible) || stack.depth !== 1 || stack.busy || !settled())
+            if ((wizard && wizard.visible) || stack.depth !== 1 || stack.busy)
                 return
+            {
+                // The units, reset, are looked at anew: the row shows the
+                // configured system, not one that is new or not recognised.
+                const r = busRow()
+                const states = r && r.kxbusItems ? r.kxbusItems.kxbusSystemStates : null
+                if (!states)
+                    return
+                const state = r.kxbusItems.kxbusSystemState
+                if (state === states.newSystem || state === states.unrecognised || state === states.notDetected) {
+                    if (Date.now() - stepAt > 30000)
+                        return fail("the configured system shows as state " + state + ": " + seen())
+                    return
+                }
+                if (state !== states.connectable || !settled())
+                    return
+            }
             shoot("9-device-list")
             finished = true
             log("DONE")
