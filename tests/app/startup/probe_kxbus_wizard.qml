@@ -353,8 +353,8 @@ Item {
                 // A row below the list's lower edge is scrolled to, as the
                 // wheel would.
                 if (!row || row.y + row.height > list.contentY + list.height) {
-                    events.mouseWheel(list, list.width / 2, list.height / 2, 0, -120, Qt.NoButton,
-                                      Qt.NoModifier, -1)
+                    events.mouseWheel(list, list.width / 2, list.height / 2, Qt.NoButton,
+                                      Qt.NoModifier, 0, -120, -1)
                     return
                 }
                 click(find(row, "typeRowButton"))
