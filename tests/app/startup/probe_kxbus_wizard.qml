@@ -335,7 +335,10 @@ Item {
             if (!wizard.configLevelIsMet)
                 return fail("the units' configuration level is refused: " + seen())
             if (systemType === "standalone") {
-                click(findVisible(slide(), "standaloneCheckBox"))
+                // The step comes back after its picture: ticked once.
+                const box = findVisible(slide(), "standaloneCheckBox")
+                if (box && !box.checked)
+                    click(box)
             } else {
                 let row = null
                 let index = -1
