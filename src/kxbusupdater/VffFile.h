@@ -1,7 +1,5 @@
 #pragma once
 
-#include "kxbusupdater/KxbusUpdaterExport.h"
-
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
 #include <QtCore/QList>
@@ -12,7 +10,9 @@
 // text, EEPROM and code lines, every line and every part under its own
 // checksum. The reader checks the whole file and keeps an index of every
 // part's lines in one buffer of the file's size; lines are views into it.
-class KXBUSUPDATER_EXPORT VffFile
+// Internal to the updater library: hosts describe a file through
+// VffUpdateFinder.
+class VffFile
 {
 public:
     // The reader's numbering, shared with the bus updater's error texts.

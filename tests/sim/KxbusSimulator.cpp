@@ -256,12 +256,16 @@ void KxbusSimulator::handleFrame(const QByteArray& frame)
         reply(ff + 'H' + args.left(1));
         break;
     case 'F':
-        // Every unit restarts; its configuration is kept.
+        // Every unit restarts; its configuration is kept, and it answers
+        // the bus with the short id the configuration gives it (255: none,
+        // it keeps the one it had).
         if (args.startsWith('\x08')) {
             ++unitResets;
             for (Unit& unit : units) {
                 unit.ledsFlashing = false;
                 unit.identSilent = false;
+                if (unit.config.size() >= 9 && quint8(unit.config[8]) != 0xFF)
+                    unit.shortAddress = quint8(unit.config[8]);
             }
         }
         break;

@@ -76,6 +76,11 @@ int main(int argc, char* argv[])
                        "its own, as shipped) or short (configured for one unit more than "
                        "there are). Default: configured."),
         QStringLiteral("kind"), QStringLiteral("configured"));
+    const QCommandLineOption levelOpt(
+        QStringLiteral("config-level"),
+        QStringLiteral("Configuration level the units' firmware asks of a configuration tool, "
+                       "0 to 255 (default 1, the highest the program's wizard takes)."),
+        QStringLiteral("level"), QStringLiteral("1"));
     const QCommandLineOption bmsOpt(
         QStringLiteral("bms"),
         QStringLiteral("A bus BMS answers the presence check with this word, hexadecimal."),
@@ -92,8 +97,8 @@ int main(int argc, char* argv[])
         QStringLiteral("Bytes take the time of the wire at the bus rate (10 bits each)."));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame received."));
-    parser.addOptions({linkOpt, productOpt, firmwareOpt, unitsOpt, systemOpt, bmsOpt, faultOpt,
-                       paceOpt, verboseOpt});
+    parser.addOptions({linkOpt, productOpt, firmwareOpt, unitsOpt, systemOpt, levelOpt, bmsOpt,
+                       faultOpt, paceOpt, verboseOpt});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -126,6 +131,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    const int level = parser.value(levelOpt).toInt(&ok);
+    if (!ok || level < 0 || level > 255) {
+        err << "kxbussim: bad configuration level " << parser.value(levelOpt) << Qt::endl;
+        return 2;
+    }
+
     KxbusSimulator sim;
     if (!KxbusSimulator::faultFromName(parser.value(faultOpt), &sim.fault)) {
         err << "kxbussim: unknown fault " << parser.value(faultOpt) << Qt::endl;
@@ -137,7 +148,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     const bool isNew = system == QLatin1String("new");
-    const int expected = isNew ? 1 : unitCount + (system == QLatin1String("short") ? 1 : 0);
+    // A configuration names the short ids of its system, one bit each.
+    const int expectedUnits = isNew ? 1 : unitCount + (system == QLatin1String("short") ? 1 : 0);
+    const quint32 expected = (1u << expectedUnits) - 1;
     for (int i = 0; i < unitCount; ++i) {
         KxbusSimulator::Unit unit;
         unit.id = 0x11000001u + quint32(i);
@@ -145,11 +158,12 @@ int main(int argc, char* argv[])
         unit.versionNumber = versionNumber;
         unit.firmwareBefore = versionNumber;
         unit.parallelId = 1;
-        unit.toolsLevel = 3;
-        // Invert and charge redundancy, expected units, relative phase,
-        // multi-phase flag, short id.
+        unit.toolsLevel = quint8(level);
+        // Invert and charge redundancy, the expected units' short ids (four
+        // bytes), relative phase, multi-phase flag, short id.
         unit.config = QByteArray(9, '\0');
-        unit.config[2] = char(expected);
+        for (int b = 0; b < 4; ++b)
+            unit.config[2 + b] = char((expected >> (8 * b)) & 0xFF);
         unit.config[8] = char(unit.shortAddress);
         sim.units.append(unit);
     }

@@ -286,14 +286,15 @@ void KxbusBusPoll::readConfig(int index)
     const quint32 id = mResult.units.at(index).id;
     Request request;
     request.frame = busFrame(id, QByteArray(1, char(ReadConfig)));
-    // The type byte and nine bytes: invert and charge redundancy, expected
-    // units (four bytes), relative phase, multi-phase flag and short id.
+    // The type byte and nine bytes: invert and charge redundancy, the
+    // expected units' short ids (a mask of four bytes), relative phase,
+    // multi-phase flag and short id.
     request.reply = [this, index, id](const QByteArray& p) {
         if (p.size() < 15 || p[0] != BusReplyMark || fromLe32(p, 1) != id)
             return false;
         Unit& unit = mResult.units[index];
         unit.configRead = true;
-        unit.expectedUnits = fromLe32(p, 8);
+        unit.expectedIds = fromLe32(p, 8);
         unit.relativePhase = quint8(p[12]);
         return true;
     };

@@ -30,7 +30,8 @@ public:
         quint32 versionNumber = 0;
         // From its configuration, when it answered the read.
         bool configRead = false;
-        quint32 expectedUnits = 0;
+        // The short ids its system has, one bit each.
+        quint32 expectedIds = 0;
         quint8 relativePhase = 0;
     };
     struct Result

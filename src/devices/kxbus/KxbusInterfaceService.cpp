@@ -2,18 +2,15 @@
 
 #include "devices/kxbus/KxbusLog.h"
 #include "kxbus_common/KxbusVersionNumber.h"
-#include "kxbus_system/KxbusSystemConfig.h"
-#include "kxbusupdater/KxbusUpdater.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLocal.h"
 #include "platform/kxqitems/KxQItemProducer.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
-#include <QtCore/QUrl>
+#include <QtCore/QtAlgorithms>
 
 #include <algorithm>
 
@@ -24,18 +21,7 @@ constexpr const char* Tag = "[KXBUSIF]";
 // The items of the service, by path, so the names live in one place.
 const QString ConnectionPath = QStringLiteral("/Mgmt/Connection");
 const QString ConnectPath = QStringLiteral("/Connect");
-const QString UpdateStartPath = QStringLiteral("/Update/Start");
-const QString UpdateProgressPath = QStringLiteral("/Update/Progress");
-const QString UpdateResultPath = QStringLiteral("/Update/StartResult");
-const QString UpdateToVersionPath = QStringLiteral("/Update/ToVersion");
-const QString ForceDetectionPath = QStringLiteral("/Update/ForceDetection");
-const QString HostBreakStatePath = QStringLiteral("/Update/HostBreakState");
-const QString HostBreakContinuePath = QStringLiteral("/Update/HostBreakContinue");
-const QString DetectedProductIdPath = QStringLiteral("/Update/DetectedProductId");
-const QString FirmwareFilePath = QStringLiteral("/Devices/0/Update/FirmwareFile");
 const QString DisconnectSerialPath = QStringLiteral("/SystemConfig/DisconnectSerial");
-const QString ReleasePortPath = QStringLiteral("/DisconnectSerial");
-const QString SystemConfigConnectPath = QStringLiteral("Connect");
 const QString RecoveringPrefix = QStringLiteral("/RecoveringSettings/");
 // What a look at the bus tells.
 const QString JdxNotRespondingPath = QStringLiteral("/JdxNotResponding");
@@ -55,9 +41,6 @@ const QString FyrVersionPath = QStringLiteral("/Devices/Fyr/Version");
 const QString ModeIsAdjustablePath = QStringLiteral("/ModeIsAdjustable");
 const QString CurrentLimitIsAdjustablePath =
     QStringLiteral("/Ac/ActiveIn/CurrentLimitIsAdjustable");
-
-// The result the update page reads as "still running".
-constexpr int ResultPending = 0xFFFF;
 
 class BusProducer : public KxQItemProducer
 {
@@ -88,9 +71,20 @@ private:
 
 KxbusInterfaceService::KxbusInterfaceService(KxQItem* root, const QString& firmwareFolder,
                                              QObject* parent)
-    : QObject(parent), mRoot(root), mFirmwareFolder(firmwareFolder),
-      mProducer(std::make_unique<BusProducer>(this))
+    : QObject(parent), mRoot(root), mProducer(std::make_unique<BusProducer>(this)),
+      mHandover(firmwareFolder)
 {
+    connect(&mHandover, &KxbusPortHandover::pollMustStop, this, &KxbusInterfaceService::stopPoll);
+    connect(&mHandover, &KxbusPortHandover::pollMayStart, this, &KxbusInterfaceService::startPoll);
+    connect(&mHandover, &KxbusPortHandover::configurationHoldsPort, this, [this](bool holds) {
+        // Disconnected while the configuration holds the port; handed back,
+        // a change the device list sees even when /Connect already showed 1.
+        if (holds)
+            produce(ConnectPath, 0);
+        else if (KxQItem* item =
+                     mService ? mService->itemGetOrCreate(ConnectPath, true, false) : nullptr)
+            item->produceValue(1, KxQItem::Synchronized, true);
+    });
     mPollTimer.setSingleShot(true);
     mPollTimer.setInterval(PollIntervalMs);
     connect(&mPollTimer, &QTimer::timeout, this, &KxbusInterfaceService::startPoll);
@@ -172,7 +166,8 @@ void KxbusInterfaceService::close()
     mPollTimer.stop();
     if (!mService)
         return;
-    stopSystemConfig();
+    mHandover.stopSystemConfig();
+    mHandover.attach(nullptr, {});
     KxQItem* service = mService;
     mService = nullptr;
     if (KxQItem* parent = service->itemParent())
@@ -199,9 +194,10 @@ void KxbusInterfaceService::start()
             << Tag << "Bus interface on" << mSystemLocation << "published as" << id
             << (mScenarioActive ? "(scenario)" : "(update items only)");
     }
-    connectUpdater();
+    mHandover.attach(mService, mSystemLocation);
     publish();
-    startSystemConfig();
+    if (!mScenarioActive)
+        mHandover.startSystemConfig();
     startPoll();
     // The device lists show a service once it is synchronized: the bus row
     // is there from the moment the interface is found, before any unit answers.
@@ -210,27 +206,14 @@ void KxbusInterfaceService::start()
 
 void KxbusInterfaceService::produce(const QString& path, const QVariant& value)
 {
-    if (!mService)
-        return;
-    if (KxQItem* item = mService->itemGetOrCreate(path, true, false))
-        item->produceValue(value, KxQItem::Synchronized);
+    KxbusPortHandover::produce(mService, path, value);
 }
 
 void KxbusInterfaceService::publish()
 {
     produce(ConnectionPath, QStringLiteral("ZI.Var"));
     produce(ConnectPath, 1);
-    produce(UpdateStartPath, 0);
-    produce(UpdateProgressPath, 0);
-    produce(ForceDetectionPath, 0);
-    produce(HostBreakStatePath, 0);
-    const QString firmware = builtInFirmwareFile();
-    if (!firmware.isEmpty()) {
-        produce(FirmwareFilePath, firmware);
-        const QVariantMap info = KxbusUpdater::instance().firmwareInfo(firmware);
-        if (info.contains(QStringLiteral("appVersion")))
-            produce(UpdateToVersionPath, info.value(QStringLiteral("appVersion")));
-    }
+    mHandover.publish();
     if (!mScenarioActive) {
         produce(ModeIsAdjustablePath, 0);
         produce(CurrentLimitIsAdjustablePath, 0);
@@ -260,21 +243,11 @@ void KxbusInterfaceService::publishScenario()
     }
 }
 
-QString KxbusInterfaceService::builtInFirmwareFile() const
-{
-    if (mFirmwareFolder.isEmpty())
-        return {};
-    const QStringList files =
-        QDir(mFirmwareFolder).entryList({QStringLiteral("*.vff")}, QDir::Files, QDir::Name);
-    return files.isEmpty() ? QString() : QDir(mFirmwareFolder).filePath(files.constFirst());
-}
-
 bool KxbusInterfaceService::isLocalPath(const QString& path)
 {
     // What the pages keep on the service for themselves, and what the
     // interface takes without a bus: taken at once.
-    return path == ConnectPath || path == FirmwareFilePath || path == DisconnectSerialPath ||
-           path.startsWith(RecoveringPrefix);
+    return path == ConnectPath || path == DisconnectSerialPath || path.startsWith(RecoveringPrefix);
 }
 
 int KxbusInterfaceService::write(KxQItem* item, const QVariant& value)
@@ -282,20 +255,9 @@ int KxbusInterfaceService::write(KxQItem* item, const QVariant& value)
     if (!mService || !item)
         return -1;
     const QString path = item->getRelId(mService);
-    if (path == UpdateStartPath) {
-        if (value.toInt() != 1)
-            return -1;
-        return startUpdate();
-    }
-    if (path == ForceDetectionPath)
-        return forceDetection(value);
-    if (path == ReleasePortPath)
-        return releasePort(item, value);
-    if (path == HostBreakContinuePath) {
-        if (value.toInt() == 1)
-            KxbusUpdater::instance().continueForcedDetection();
-        return 0;
-    }
+    int result = 0;
+    if (mHandover.write(path, item, value, &result))
+        return result;
     if (isLocalPath(path)) {
         item->produceValue(value, KxQItem::Synchronized, true);
         // The pages ask the bus anew by writing 1, and let go with 0.
@@ -333,182 +295,12 @@ int KxbusInterfaceService::write(KxQItem* item, const QVariant& value)
     return 0;
 }
 
-void KxbusInterfaceService::connectUpdater()
-{
-    if (mUpdaterConnected)
-        return;
-    mUpdaterConnected = true;
-    KxbusUpdater& updater = KxbusUpdater::instance();
-    connect(&updater, &KxbusUpdater::updateProgressChanged, this,
-            &KxbusInterfaceService::updateProgress);
-    connect(&updater, &KxbusUpdater::updateResultChanged, this,
-            &KxbusInterfaceService::updateResult);
-    connect(&updater, &KxbusUpdater::deviceDiscovered, this,
-            &KxbusInterfaceService::deviceDiscovered);
-    connect(&updater, &KxbusUpdater::hostBreakStateChanged, this,
-            [this](int state) { produce(HostBreakStatePath, state); });
-}
-
-int KxbusInterfaceService::startUpdate()
-{
-    KxbusUpdater& updater = KxbusUpdater::instance();
-    if (mOperation != Operation::None || updater.isBusy()) {
-        qCWarning(lcKxbusInterface).noquote() << Tag << "Update refused: the bus is busy";
-        return -1;
-    }
-    QString file;
-    if (KxQItem* item = mService->itemGet(FirmwareFilePath))
-        file = item->getLocalValue().toString();
-    if (file.startsWith(QLatin1String("file:")))
-        file = QUrl(file).toLocalFile();
-    if (file.isEmpty()) {
-        qCWarning(lcKxbusInterface).noquote() << Tag << "Update refused: no firmware file";
-        return -1;
-    }
-    // The configuration holds the port while connected, and the poll
-    // between its looks; the updater opens it itself.
-    disconnectSystemConfig();
-    stopPoll();
-    qCInfo(lcKxbusInterface).noquote()
-        << Tag << "Updating the bus units on" << mSystemLocation << "from" << file;
-    mOperation = Operation::Update;
-    produce(UpdateResultPath, ResultPending);
-    produce(UpdateStartPath, 1);
-    produce(UpdateProgressPath, 1);
-    // A refused start reports its result through the signal, at once.
-    if (!updater.startUpdate(mSystemLocation, {file})) {
-        mOperation = Operation::None;
-        produce(UpdateResultPath, int(KxbusUpdater::Refused));
-        produce(UpdateProgressPath, 0);
-        produce(UpdateStartPath, 0);
-        startPoll();
-        return -1;
-    }
-    return 0;
-}
-
-int KxbusInterfaceService::forceDetection(const QVariant& value)
-{
-    KxbusUpdater& updater = KxbusUpdater::instance();
-    if (value.toInt() == 0) {
-        if (mOperation == Operation::Detection)
-            updater.stopForcedDetection();
-        return 0;
-    }
-    if (value.toInt() != 1 || mOperation != Operation::None || updater.isBusy())
-        return -1;
-    mOperation = Operation::Detection;
-    stopPoll();
-    produce(DetectedProductIdPath, 0);
-    produce(ForceDetectionPath, 1);
-    if (!updater.startForcedDetection(mSystemLocation, false)) {
-        mOperation = Operation::None;
-        produce(ForceDetectionPath, 0);
-        startPoll();
-        return -1;
-    }
-    return 0;
-}
-
-void KxbusInterfaceService::updateProgress(float progress)
-{
-    if (mOperation != Operation::Update)
-        return;
-    produce(UpdateProgressPath, qBound(1, qRound(progress), 100));
-}
-
-void KxbusInterfaceService::updateResult(int result)
-{
-    const Operation done = mOperation;
-    mOperation = Operation::None;
-    if (done == Operation::Detection) {
-        produce(ForceDetectionPath, 0);
-        produce(HostBreakStatePath, 0);
-        startPoll();
-        return;
-    }
-    if (done != Operation::Update)
-        return;
-    startPoll();
-    qCInfo(lcKxbusInterface).noquote() << Tag << "Bus update ended with" << result;
-    // The result comes before the progress returns to 0, as the page reads it.
-    produce(UpdateResultPath, result);
-    produce(UpdateProgressPath, 0);
-    produce(UpdateStartPath, 0);
-}
-
-void KxbusInterfaceService::deviceDiscovered(uint32_t versionNumber)
-{
-    if (mOperation != Operation::Detection)
-        return;
-    produce(DetectedProductIdPath, int(kxbusversion::productId(versionNumber)));
-}
-
-void KxbusInterfaceService::startSystemConfig()
-{
-    if (mSystemConfig || !mService || mScenarioActive)
-        return;
-    // Made with the service, before any page writes below "SystemConfig",
-    // so the configuration's mirror owns that child.
-    mSystemConfig = std::make_unique<KxbusSystemConfig>(mSystemLocation, mService);
-    if (KxQItem* services = mSystemConfig->services())
-        if (KxQItem* connectItem = services->itemGet(SystemConfigConnectPath))
-            connect(connectItem, &KxQItem::valueChanged, this,
-                    &KxbusInterfaceService::systemConfigConnectChanged);
-}
-
-void KxbusInterfaceService::stopSystemConfig()
-{
-    if (!mSystemConfig)
-        return;
-    mSystemConfig->close();
-    mSystemConfig.reset();
-}
-
-void KxbusInterfaceService::disconnectSystemConfig()
-{
-    KxQItem* services = mSystemConfig ? mSystemConfig->services() : nullptr;
-    KxQItem* connectItem = services ? services->itemGet(SystemConfigConnectPath) : nullptr;
-    if (connectItem && connectItem->getLocalValue().toInt() != 0)
-        connectItem->setValue(0);
-}
-
-int KxbusInterfaceService::releasePort(KxQItem* item, const QVariant& value)
-{
-    item->produceValue(value, KxQItem::Synchronized, true);
-    if (value.toInt() != 1)
-        return 0;
-    // The configuration takes the port: a forced detection lets go of it,
-    // and the interface shows itself disconnected until it is handed back.
-    if (mOperation == Operation::Detection)
-        KxbusUpdater::instance().stopForcedDetection();
-    mPortReleased = true;
-    stopPoll();
-    qCInfo(lcKxbusInterface).noquote()
-        << Tag << "Port" << mSystemLocation << "handed to the system configuration";
-    produce(ConnectPath, 0);
-    return 0;
-}
-
-void KxbusInterfaceService::systemConfigConnectChanged(const QVariant& value)
-{
-    if (value.toInt() != 0 || !mService)
-        return;
-    qCInfo(lcKxbusInterface).noquote()
-        << Tag << "Port" << mSystemLocation << "back from the system configuration";
-    mPortReleased = false;
-    startPoll();
-    // A change the device list sees even when /Connect already showed 1.
-    if (KxQItem* item = mService->itemGetOrCreate(ConnectPath, true, false))
-        item->produceValue(1, KxQItem::Synchronized, true);
-}
-
 void KxbusInterfaceService::startPoll()
 {
     if (mScenarioActive || !mService || mSystemLocation.isEmpty())
         return;
     // Someone else holds the port: asked again once it is handed back.
-    if (mPortReleased || mOperation != Operation::None || KxbusUpdater::instance().isBusy())
+    if (mHandover.holdsPort())
         return;
     mPollTimer.stop();
     mPoll.start(mSystemLocation);
@@ -525,18 +317,25 @@ int KxbusInterfaceService::busError(const QList<KxbusBusPoll::Unit>& units)
     if (units.isEmpty())
         return NoError;
     const KxbusBusPoll::Unit* master = nullptr;
-    for (const KxbusBusPoll::Unit& unit : units)
+    quint32 present = 0;
+    for (const KxbusBusPoll::Unit& unit : units) {
         if (unit.shortAddress == 0 && !master)
             master = &unit;
+        if (unit.shortAddress < 32)
+            present |= 1u << unit.shortAddress;
+    }
     if (!master)
         return PhaseMasterMissing;
-    const auto found = quint32(units.size());
-    if (master->expectedUnits > 1 && found == 1)
+    const auto found = units.size();
+    // A configuration names the short ids its system has, one bit each.
+    if ((master->expectedIds & ~1u) != 0 && found == 1)
         return NoOtherDevice;
-    // Each unit knows how many the system has; one that disagrees with the
-    // bus is as wrong as the master.
+    // Each unit knows which units the system has; one that disagrees with
+    // the bus is as wrong as the master. Units sharing a short id (as
+    // shipped, each the master of a system of its own) are more units
+    // than any configuration names.
     for (const KxbusBusPoll::Unit& unit : units)
-        if (unit.expectedUnits != found)
+        if (unit.expectedIds != present || qsizetype(qPopulationCount(unit.expectedIds)) != found)
             return ExpectedDevicesError;
     return NoError;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/kxbus/KxbusBusPoll.h"
+#include "devices/kxbus/KxbusPortHandover.h"
 #include "devices/kxbus/KxbusScenario.h"
 #include "devices/scanner/KxScanBusInterface.h"
 
@@ -14,7 +15,6 @@
 
 class KxQItem;
 class KxQItemProducer;
-class KxbusSystemConfig;
 
 // The program's own layer behind a JD3 bus interface: one service in the
 // item tree per interface, with the items the bus pages and the device list
@@ -22,8 +22,8 @@ class KxbusSystemConfig;
 // frames the bus libraries speak (KxbusBusPoll) and publishes what they
 // tell: whether the interface answers, the units' product id, firmware,
 // short ids and number, the bus error their configurations give, and a bus
-// BMS or remote panel; it runs the firmware update over the bus updater and
-// hands the port to the system configuration. The units' live values and
+// BMS or remote panel; the updater and the system configuration take the
+// port from it through KxbusPortHandover. The units' live values and
 // their switch mode and current limit have no frame of ours: on a real port
 // those items stay without value and /ModeIsAdjustable and
 // /Ac/ActiveIn/CurrentLimitIsAdjustable say 0; a scenario file, for tests
@@ -83,35 +83,17 @@ private:
     void publish();
     void publishScenario();
     void produce(const QString& path, const QVariant& value);
-    void connectUpdater();
-    int startUpdate();
-    int forceDetection(const QVariant& value);
-    void updateProgress(float progress);
-    void updateResult(int result);
-    void deviceDiscovered(uint32_t versionNumber);
-    // The system configuration below the service's "SystemConfig", and the
-    // port passed between it and this layer.
-    void startSystemConfig();
-    void stopSystemConfig();
-    int releasePort(KxQItem* item, const QVariant& value);
-    void systemConfigConnectChanged(const QVariant& value);
-    void disconnectSystemConfig();
-    QString builtInFirmwareFile() const;
     static bool isLocalPath(const QString& path);
 
     KxQItem* mRoot;
-    QString mFirmwareFolder;
     QString mSystemLocation;
     std::unique_ptr<KxQItemProducer> mProducer;
     QPointer<KxQItem> mService;
-    std::unique_ptr<KxbusSystemConfig> mSystemConfig;
+    // The updater and the system configuration, each holding the port for
+    // its time.
+    KxbusPortHandover mHandover;
     KxbusScenario mScenario;
     KxbusBusPoll mPoll;
     QTimer mPollTimer;
-    // Released to the system configuration until it hands the port back.
-    bool mPortReleased = false;
     bool mScenarioActive = false;
-    bool mUpdaterConnected = false;
-    enum class Operation { None, Update, Detection };
-    Operation mOperation = Operation::None;
 };

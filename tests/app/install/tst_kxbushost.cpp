@@ -156,8 +156,7 @@ void TestKxbusHost::exportsOnlyItsOwnApi_data()
     QTest::newRow("item tree") << "libkx_qitems.so"
                                << prefix + "(KxQ\\w*|KxItemObserver|kxItem\\w*|kxVariant\\w*)\\b";
     QTest::newRow("bus updater") << "libkxbusupdater.so"
-                                 << prefix +
-                                        "(KxbusUpdater|VffUpdateFinder|VffUpdaterError|VffFile)\\b";
+                                 << prefix + "(KxbusUpdater|VffUpdateFinder|VffUpdaterError)\\b";
     QTest::newRow("bus system") << "libkxbus_system.so" << prefix + "KxbusSystemConfig\\b";
 }
 

@@ -350,8 +350,8 @@ void TestKxbusInterfaceService::portHandOverToSystemConfig()
 
 namespace {
 
-// A unit as shipped or as configured: its short id and the number of units
-// its configuration expects.
+// A unit as shipped or as configured: its short id and the short ids its
+// configuration expects on the bus, one bit each.
 KxbusSimulator::Unit busUnit(quint32 id, quint8 shortId, quint32 expected)
 {
     KxbusSimulator::Unit unit;
@@ -359,7 +359,8 @@ KxbusSimulator::Unit busUnit(quint32 id, quint8 shortId, quint32 expected)
     unit.shortAddress = shortId;
     unit.versionNumber = 2612568;
     unit.config = QByteArray(9, '\0');
-    unit.config[2] = char(expected);
+    for (int b = 0; b < 4; ++b)
+        unit.config[2 + b] = char((expected >> (8 * b)) & 0xFF);
     unit.config[8] = char(shortId);
     return unit;
 }
@@ -418,19 +419,26 @@ void TestKxbusInterfaceService::busLookPublishesWhatTheUnitsSay_data()
     QTest::newRow("one standalone unit")
         << Units{busUnit(0x11000001u, 0, 1)} << none << 0u << 0 << 0x2612 << 1 << 1 << 0;
     QTest::newRow("configured three")
-        << Units{busUnit(0x11000003u, 2, 3), busUnit(0x11000001u, 0, 3), busUnit(0x11000002u, 1, 3)}
+        << Units{busUnit(0x11000003u, 2, 7), busUnit(0x11000001u, 0, 7), busUnit(0x11000002u, 1, 7)}
         << none << 0u << 0 << 0x2612 << 7 << 3 << 0;
+    // Short ids 0 and 3: a parallel system as the wizard writes it.
+    QTest::newRow("configured parallel pair")
+        << Units{busUnit(0x11000001u, 0, 0x09), busUnit(0x11000002u, 3, 0x09)} << none << 0u << 0
+        << 0x2612 << 0x09 << 2 << 0;
+    QTest::newRow("parallel pair expecting a third")
+        << Units{busUnit(0x11000001u, 0, 0x49), busUnit(0x11000002u, 3, 0x49)} << none << 0u << 0
+        << 0x2612 << 0x09 << 2 << 3;
     // Each the master of a system of its own: the device list's new system.
     QTest::newRow("new system of three")
         << Units{busUnit(0x11000001u, 0, 1), busUnit(0x11000002u, 0, 1), busUnit(0x11000003u, 0, 1)}
         << none << 0u << 0 << 0x2612 << 1 << 3 << 3;
     QTest::newRow("one unit missing")
-        << Units{busUnit(0x11000001u, 0, 3), busUnit(0x11000002u, 1, 3)} << none << 0u << 0
+        << Units{busUnit(0x11000001u, 0, 7), busUnit(0x11000002u, 1, 7)} << none << 0u << 0
         << 0x2612 << 3 << 2 << 3;
     QTest::newRow("no other unit")
-        << Units{busUnit(0x11000001u, 0, 2)} << none << 0u << 0 << 0x2612 << 1 << 1 << 4;
+        << Units{busUnit(0x11000001u, 0, 3)} << none << 0u << 0 << 0x2612 << 1 << 1 << 4;
     QTest::newRow("phase master missing")
-        << Units{busUnit(0x11000002u, 1, 2)} << none << 0u << 0 << 0x2612 << 2 << 1 << 17;
+        << Units{busUnit(0x11000002u, 1, 3)} << none << 0u << 0 << 0x2612 << 2 << 1 << 17;
     QTest::newRow("no unit answers") << Units{} << none << 0u << 0 << -1 << -1 << 0 << -1;
     QTest::newRow("with a bus BMS")
         << Units{busUnit(0x11000001u, 0, 1)} << none << 0x0412u << 0 << 0x2612 << 1 << 1 << 0;
