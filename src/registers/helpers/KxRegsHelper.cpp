@@ -172,9 +172,17 @@ void KxRegsHelper::keepItems(const QHash<QString, KxItemProps>& items,
     // Hashes of their own for each path and each register held most of the
     // look-ups' heap, a few megabytes, for a few thousand entries that are
     // only ever read: sorted rows hold the same.
+    // Put in order before the rows are made: sorting the rows themselves
+    // moved each of them a dozen times.
+    std::vector<QHash<QString, KxItemProps>::const_iterator> order;
+    order.reserve(size_t(items.size()));
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        order.push_back(it);
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.key() < b.key(); });
     std::vector<ItemRow> rows;
-    rows.reserve(size_t(items.size()));
-    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+    rows.reserve(order.size());
+    for (const auto& it : order) {
         ItemRow row{it.key(), it->kxRegCodes, {}};
         const auto& specific = it->productSpecificKxRegCodes;
         row.productCodes.reserve(size_t(specific.size()));
@@ -184,8 +192,6 @@ void KxRegsHelper::keepItems(const QHash<QString, KxItemProps>& items,
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         rows.push_back(std::move(row));
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const ItemRow& a, const ItemRow& b) { return a.path < b.path; });
 
     std::vector<std::pair<quint16, int>> byCode;
     for (auto it = pathsOfCode.cbegin(); it != pathsOfCode.cend(); ++it) {
@@ -389,31 +395,19 @@ bool KxRegsHelper::isKxRegRegularDef(QString expression)
 
 QString KxRegsHelper::getKxRegNameFromIndexableDef(QString expression)
 {
-    // Every "[digits]" goes (decimal digits of any script, as a regular
-    // expression's \d takes them). By hand: the item-path list has
-    // thousands of indexed entries, and matching a pattern was about a
+    // Every "[digits]" goes, ASCII digits only. By hand: the item-path list
+    // has thousands of indexed entries, and matching a pattern was about a
     // tenth of reading the list.
-    const auto digitAt = [&expression](qsizetype at) -> qsizetype {
-        const QChar c = expression.at(at);
-        if (c.isHighSurrogate() && at + 1 < expression.size() &&
-            expression.at(at + 1).isLowSurrogate()) {
-            const char32_t u = QChar::surrogateToUcs4(c, expression.at(at + 1));
-            return QChar::isDigit(u) ? 2 : 0;
-        }
-        return c.isDigit() ? 1 : 0;
+    const auto isDigit = [](QChar c) {
+        return c >= u'0' && c <= u'9';
     };
     QString kept;
     qsizetype copied = 0;
-    for (qsizetype at = expression.indexOf(QLatin1Char('[')); at >= 0;
-         at = expression.indexOf(QLatin1Char('['), at + 1)) {
+    for (qsizetype at = expression.indexOf(u'['); at >= 0; at = expression.indexOf(u'[', at + 1)) {
         qsizetype end = at + 1;
-        while (end < expression.size()) {
-            const qsizetype width = digitAt(end);
-            if (width == 0)
-                break;
-            end += width;
-        }
-        if (end == at + 1 || end >= expression.size() || expression.at(end) != QLatin1Char(']'))
+        while (end < expression.size() && isDigit(expression.at(end)))
+            ++end;
+        if (end == at + 1 || end == expression.size() || expression.at(end) != u']')
             continue;
         kept += QStringView(expression).mid(copied, at - copied);
         copied = end + 1;
