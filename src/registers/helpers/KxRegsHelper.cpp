@@ -369,6 +369,10 @@ bool KxRegsHelper::isKxRegDefComparison(QString expression)
 
 bool KxRegsHelper::isKxRegDefAndWise(QString expression)
 {
+    // Without a '&' the one part would have to be both a name and a number.
+    // Most expressions are plain names, and the split costs a list each.
+    if (!expression.contains(QLatin1Char('&')))
+        return false;
     const QStringList parts = expression.split(QLatin1Char('&'));
     if (!parts.first().trimmed().startsWith(kRegPrefix))
         return false;
