@@ -97,9 +97,8 @@ void Dictionary::load()
         ConnMan::Deserialization::CreateDeserializationMap();
     const KxregDictionaryLoader::Serializers serializers =
         ConnMan::Serialization::CreateSerializationMap();
-    mRegisters = KxregDictionaryLoader::load(QString::fromLatin1(kKxregsJson),
-                                             QString::fromLatin1(kItemListJson), &deserializers,
-                                             &serializers);
+    const KxregTables& tables = KxregTables::builtIn();
+    mRegisters = KxregDictionaryLoader::load(tables, tables, &deserializers, &serializers);
     mLoaded = true;
 }
 

@@ -26,8 +26,6 @@ namespace Startup {
 class FirmwareUpdates;
 
 inline constexpr char kProductsJson[] = ":/ext/shared-definitions/json/products.json";
-inline constexpr char kKxregsJson[] = ":/ext/shared-definitions/json/kxregs.json";
-inline constexpr char kItemListJson[] = ":/ext/shared-definitions/json/item_list.json";
 
 // Organisation and application names: the settings folder follows them, so
 // they are set before anything reads or writes settings.
@@ -61,7 +59,8 @@ public:
     Dictionary(const Dictionary&) = delete;
     Dictionary& operator=(const Dictionary&) = delete;
 
-    // Loads the dictionary, with the network-settings codec's translators in
+    // Loads the dictionary from the built-in register and item tables (read
+    // in place, not parsed), with the network-settings codec's translators in
     // place of the files' for their registers; later calls return at once.
     // Touches nothing but the dictionary, so it may run on a worker thread
     // while the application object is made; nothing may use the dictionary

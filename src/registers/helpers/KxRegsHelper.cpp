@@ -1,10 +1,6 @@
 #include "registers/helpers/KxRegsHelper.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
-#include <QtCore/QRegularExpression>
 
 #include <algorithm>
 
@@ -24,16 +20,6 @@ std::vector<std::pair<quint16, int>> KxRegsHelper::itemRowsByCode;
 namespace {
 
 const QString kRegPrefix = QStringLiteral("KX_REG");
-
-// A missing or broken file is not reported: it gives an empty document and
-// so leaves the tables it feeds empty.
-QJsonDocument readJsonFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QJsonDocument::fromJson(file.readAll());
-}
 
 // A decimal unsigned 16-bit number; anything else (also above 65535) is 0.
 quint16 decimalUShort(const QString& text)
@@ -84,27 +70,36 @@ void* KxRegsHelper::init()
     qCDebug(lcKxRegsHelper).noquote()
         << TAG << "static void* KxRegsHelper::init()"
         << "|" << kxRegsDefinitionDefaultJsonPath << "|" << kxRegsPathsDefaultJsonPath;
-    loadKxRegDataDefinition(kxRegsDefinitionDefaultJsonPath);
-    loadKxRegItemsDefinition(kxRegsPathsDefaultJsonPath);
+    // The same files, read in the form the build made of them.
+    const KxregTables& tables = KxregTables::builtIn();
+    loadRegisters(tables);
+    loadItems(tables);
     return nullptr;
 }
 
+// A missing or broken file is not reported: it leaves the tables it feeds
+// empty.
 QHash<QString, quint16> KxRegsHelper::loadKxRegDataDefinition(const QString& path)
 {
     qCDebug(lcKxRegsHelper).noquote() << TAG << "loadKxRegDataDefinition" << path;
-    const QJsonArray kxregs = readJsonFile(path).object().value(QLatin1String("kxregs")).toArray();
+    return loadRegisters(KxregTables::read(path, QString()));
+}
 
+QHash<QString, quint16> KxRegsHelper::loadRegisters(const KxregTables& tables)
+{
     kxRegNameToKxRegCodeMap.clear();
     kxRegCodeToKxRegPropsMap.clear();
-    for (const QJsonValue& element : kxregs) {
-        const QJsonObject entry = element.toObject();
+    kxRegNameToKxRegCodeMap.reserve(qsizetype(tables.registerCount()));
+    kxRegCodeToKxRegPropsMap.reserve(qsizetype(tables.registerCount()));
+    for (quint32 i = 0; i < tables.registerCount(); ++i) {
+        const KxregTables::Register& entry = tables.registers()[i];
         KxRegProps props;
-        props.id = entry.value(QLatin1String("id")).toString();
+        props.id = tables.text(entry.id);
         bool ok = false;
         const uint code = props.id.toUInt(&ok, 16);
         props.code = ok ? quint16(code & 0xFFFF) : 0;
-        props.name = entry.value(QLatin1String("name")).toString();
-        props.type = entry.value(QLatin1String("type")).toString();
+        props.name = tables.text(entry.name);
+        props.type = tables.text(entry.type);
         props.byteSize = getByteSizeOfKxRegFromType(props.type);
         // The dictionary's invalid register "0x0000" is left out on purpose:
         // id 0 is what every failed look-up gives.
@@ -120,16 +115,20 @@ QHash<QString, KxRegsHelper::KxItemProps>
 KxRegsHelper::loadKxRegItemsDefinition(const QString& path)
 {
     qCDebug(lcKxRegsHelper).noquote() << TAG << "loadKxRegItemsDefinition" << path;
-    const QJsonArray items = readJsonFile(path).object().value(QLatin1String("items")).toArray();
+    return loadItems(KxregTables::read(QString(), path));
+}
 
+QHash<QString, KxRegsHelper::KxItemProps> KxRegsHelper::loadItems(const KxregTables& tables)
+{
     QHash<QString, KxItemProps> itemPathToItemPropsMap;
     QHash<quint16, QSet<QString>> kxRegCodeToItemPathsMap;
-    for (const QJsonValue& element : items) {
-        const QJsonObject entry = element.toObject();
-        const QString itemPath = entry.value(QLatin1String("path")).toString();
-        const QString name = entry.value(QLatin1String("name")).toString();
-        const QString ipath = entry.value(QLatin1String("ipath")).toString();
-        const QJsonValue kxreg = entry.value(QLatin1String("kxreg"));
+    itemPathToItemPropsMap.reserve(qsizetype(tables.itemCount()));
+    for (quint32 i = 0; i < tables.itemCount(); ++i) {
+        const KxregTables::Item& entry = tables.items()[i];
+        const QString itemPath = tables.text(entry.path);
+        const QString name = tables.text(entry.name);
+        const QString ipath = tables.text(entry.ipath);
+        const KxregTables::Value& kxreg = entry.kxreg;
 
         if (!ipath.isEmpty()) {
             qCDebug(lcKxRegsHelper) << TAG << "loadKxRegItemsDefinition"
@@ -141,15 +140,15 @@ KxRegsHelper::loadKxRegItemsDefinition(const QString& path)
         KxItemProps props;
         props.name = name;
         props.path = itemPath;
-        if (kxreg.isObject()) {
-            const QJsonObject byProduct = kxreg.toObject();
-            QStringList keys = byProduct.keys();
-            std::sort(keys.begin(), keys.end());
-            for (const QString& key : std::as_const(keys)) {
+        if (kxreg.type == QJsonValue::Object) {
+            // The members come sorted by key.
+            const KxregTables::Member* byProduct = tables.members(kxreg);
+            for (quint32 m = 0; m < kxreg.count; ++m) {
                 QList<quint16> codes;
-                appendCodes(getKxRegNamesFromJsonValue(byProduct.value(key)), itemPath, codes,
+                appendCodes(namesOfValue(tables, byProduct[m].value), itemPath, codes,
                             kxRegCodeToItemPathsMap);
-                const QSet<quint16> productIds = getProductIdsFromStr(key);
+                const QSet<quint16> productIds =
+                    getProductIdsFromStr(tables.text(byProduct[m].key));
                 for (const quint16 productId : productIds) {
                     if (productId == 0)
                         props.kxRegCodes.append(codes);
@@ -157,11 +156,8 @@ KxRegsHelper::loadKxRegItemsDefinition(const QString& path)
                         props.productSpecificKxRegCodes.insert(productId, codes);
                 }
             }
-        } else if (kxreg.isArray()) {
-            appendCodes(getKxRegNamesFromJsonArray(kxreg.toArray()), itemPath, props.kxRegCodes,
-                        kxRegCodeToItemPathsMap);
         } else {
-            appendCodes(getKxRegNamesFromStringDef(kxreg.toString()), itemPath, props.kxRegCodes,
+            appendCodes(namesOfValue(tables, kxreg), itemPath, props.kxRegCodes,
                         kxRegCodeToItemPathsMap);
         }
         itemPathToItemPropsMap.insert(itemPath, props);
@@ -176,9 +172,17 @@ void KxRegsHelper::keepItems(const QHash<QString, KxItemProps>& items,
     // Hashes of their own for each path and each register held most of the
     // look-ups' heap, a few megabytes, for a few thousand entries that are
     // only ever read: sorted rows hold the same.
+    // Put in order before the rows are made: sorting the rows themselves
+    // moved each of them a dozen times.
+    std::vector<QHash<QString, KxItemProps>::const_iterator> order;
+    order.reserve(size_t(items.size()));
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        order.push_back(it);
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.key() < b.key(); });
     std::vector<ItemRow> rows;
-    rows.reserve(size_t(items.size()));
-    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+    rows.reserve(order.size());
+    for (const auto& it : order) {
         ItemRow row{it.key(), it->kxRegCodes, {}};
         const auto& specific = it->productSpecificKxRegCodes;
         row.productCodes.reserve(size_t(specific.size()));
@@ -188,8 +192,6 @@ void KxRegsHelper::keepItems(const QHash<QString, KxItemProps>& items,
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         rows.push_back(std::move(row));
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const ItemRow& a, const ItemRow& b) { return a.path < b.path; });
 
     std::vector<std::pair<quint16, int>> byCode;
     for (auto it = pathsOfCode.cbegin(); it != pathsOfCode.cend(); ++it) {
@@ -367,6 +369,10 @@ bool KxRegsHelper::isKxRegDefComparison(QString expression)
 
 bool KxRegsHelper::isKxRegDefAndWise(QString expression)
 {
+    // Without a '&' the one part would have to be both a name and a number.
+    // Most expressions are plain names, and the split costs a list each.
+    if (!expression.contains(QLatin1Char('&')))
+        return false;
     const QStringList parts = expression.split(QLatin1Char('&'));
     if (!parts.first().trimmed().startsWith(kRegPrefix))
         return false;
@@ -393,9 +399,28 @@ bool KxRegsHelper::isKxRegRegularDef(QString expression)
 
 QString KxRegsHelper::getKxRegNameFromIndexableDef(QString expression)
 {
-    // The item-path list has thousands of indexed entries; compile once.
-    static const QRegularExpression index(QStringLiteral("\\[\\d+\\]"));
-    return expression.remove(index).trimmed();
+    // Every "[digits]" goes, ASCII digits only. By hand: the item-path list
+    // has thousands of indexed entries, and matching a pattern was about a
+    // tenth of reading the list.
+    const auto isDigit = [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    };
+    QString kept;
+    qsizetype copied = 0;
+    for (qsizetype at = expression.indexOf(u'['); at >= 0; at = expression.indexOf(u'[', at + 1)) {
+        qsizetype end = at + 1;
+        while (end < expression.size() && isDigit(expression.at(end)))
+            ++end;
+        if (end == at + 1 || end == expression.size() || expression.at(end) != u']')
+            continue;
+        kept += QStringView(expression).mid(copied, at - copied);
+        copied = end + 1;
+        at = end;
+    }
+    if (copied == 0)
+        return expression.trimmed();
+    kept += QStringView(expression).mid(copied);
+    return kept.trimmed();
 }
 
 QString KxRegsHelper::getKxRegNameFromComparisonDef(QString expression)
@@ -452,6 +477,23 @@ QStringList KxRegsHelper::getKxRegNamesFromJsonValue(QJsonValue value)
     if (value.isArray())
         return getKxRegNamesFromJsonArray(value.toArray());
     return {};
+}
+
+QStringList KxRegsHelper::namesOfValue(const KxregTables& tables, const KxregTables::Value& value)
+{
+    if (value.type == QJsonValue::String)
+        return getKxRegNamesFromStringDef(tables.text(value.text));
+    if (value.type != QJsonValue::Array)
+        return {};
+    // As getKxRegNamesFromJsonArray() below.
+    QStringList names;
+    const KxregTables::Value* elements = tables.elements(value);
+    for (quint32 i = 0; i < value.count; ++i) {
+        const QStringList elementNames = namesOfValue(tables, elements[i]);
+        if (!elementNames.isEmpty())
+            names.append(elementNames.first());
+    }
+    return names;
 }
 
 QStringList KxRegsHelper::getKxRegNamesFromJsonArray(QJsonArray array)

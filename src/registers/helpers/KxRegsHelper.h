@@ -1,5 +1,7 @@
 #pragma once
 
+#include "registers/tables/KxregTables.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonValue>
@@ -16,7 +18,8 @@
 // Look-ups over the register dictionary (kxregs.json) and the item-path list
 // (item_list.json): register names, register ids and item paths per product,
 // register properties and the byte size of a register type. The tables are
-// static and loaded once by init() at start-up; the QObject instance only
+// static and loaded once by init() at start-up, from the built-in files in
+// the form prepared at build time; the QObject instance only
 // makes the same static look-ups callable from QML.
 class KxRegsHelper : public QObject
 {
@@ -101,6 +104,11 @@ private:
     };
 
     static QStringList namesOfAlternatives(const QString& expression, QChar separator);
+    static QHash<QString, quint16> loadRegisters(const KxregTables& tables);
+    static QHash<QString, KxItemProps> loadItems(const KxregTables& tables);
+    // The names of a "kxreg" value, as getKxRegNamesFromJsonValue() gives
+    // them for the same JSON value.
+    static QStringList namesOfValue(const KxregTables& tables, const KxregTables::Value& value);
     static void keepItems(const QHash<QString, KxItemProps>& items,
                           const QHash<quint16, QSet<QString>>& pathsOfCode);
     static const ItemRow* findItem(const std::vector<ItemRow>& rows, const QString& path);

@@ -5,11 +5,6 @@
 #include "registers/translate/KxregTranslators.h"
 #include "transport/KxRegisterIds.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-
 #include <algorithm>
 
 namespace {
@@ -99,20 +94,6 @@ Atom parseAtom(const QString& text)
     return a;
 }
 
-QString jsonText(const QJsonObject& o, QLatin1String key)
-{
-    const QJsonValue v = o.value(key);
-    return v.isString() ? v.toString() : QString();
-}
-
-QJsonArray readJsonArray(const QString& fileName, QLatin1String key)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(key).toArray();
-}
-
 // The translator a table hands in for the register, if it has one.
 template <typename Table>
 bool injected(const Table* table, ushort id, const char* what, typename Table::mapped_type* out)
@@ -132,13 +113,21 @@ KxregDictionary KxregDictionaryLoader::load(const QString& kxregsFile, const QSt
                                             const Deserializers* deserializers,
                                             const Serializers* serializers)
 {
+    return load(KxregTables::read(kxregsFile, QString()),
+                KxregTables::read(QString(), itemListFile), deserializers, serializers);
+}
+
+KxregDictionary KxregDictionaryLoader::load(const KxregTables& kxregs, const KxregTables& items,
+                                            const Deserializers* deserializers,
+                                            const Serializers* serializers)
+{
     for (ushort reg : kSecretRegisters)
         kxlog::markSecretRegister(reg);
 
     KxregDictionaryLoader loader(deserializers, serializers);
-    loader.readKxregs(readJsonArray(kxregsFile, QLatin1String("kxregs")));
+    loader.readKxregs(kxregs);
     loader.resolveRetrieves();
-    loader.readItems(readJsonArray(itemListFile, QLatin1String("items")));
+    loader.readItems(items);
     loader.dropUnusedKxregs();
     return std::move(loader.mDictionary);
 }
@@ -152,10 +141,10 @@ KxregDictionaryLoader::KxregDictionaryLoader(const Deserializers* deserializers,
 // ---------------------------------------------------------------------------
 // The register file
 
-void KxregDictionaryLoader::readKxregs(const QJsonArray& kxregs)
+void KxregDictionaryLoader::readKxregs(const KxregTables& kxregs)
 {
-    for (const QJsonValue& value : kxregs) {
-        std::unique_ptr<Kxreg> def = readKxreg(value.toObject());
+    for (quint32 i = 0; i < kxregs.registerCount(); ++i) {
+        std::unique_ptr<Kxreg> def = readKxreg(kxregs, kxregs.registers()[i]);
         if (!def)
             continue;
         mKxregsByName.insert(def->name, def.get());
@@ -164,13 +153,13 @@ void KxregDictionaryLoader::readKxregs(const QJsonArray& kxregs)
     }
 }
 
-std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const QJsonObject& o)
+std::unique_ptr<KxregDictionary::Kxreg>
+KxregDictionaryLoader::readKxreg(const KxregTables& t, const KxregTables::Register& o)
 {
-    const QString name = jsonText(o, QLatin1String("name"));
-    const QString translateFunction = jsonText(o, QLatin1String("translate_function"));
-    const QString type = jsonText(o, QLatin1String("type"));
-    const QJsonValue scaleValue = o.value(QLatin1String("scale"));
-    const ushort scale = scaleValue.isDouble() ? ushort(scaleValue.toInteger()) : ushort(0);
+    const QString name = t.text(o.name);
+    const QString translateFunction = t.text(o.translateFunction);
+    const QString type = t.text(o.type);
+    const ushort scale = o.scale;
 
     if (!translateFunction.isEmpty() && scale != 0) {
         tcWarning(lcKxregTranslate)
@@ -180,7 +169,7 @@ std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const Q
     }
 
     auto def = std::make_unique<Kxreg>();
-    def->id = parseKxregId(jsonText(o, QLatin1String("id")));
+    def->id = parseKxregId(t.text(o.id));
     def->name = name;
     def->hasTranslateFunction = !translateFunction.isEmpty();
     def->resolution = scale != 0 ? float(1.0 / scale) : 0.0f;
@@ -191,12 +180,11 @@ std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const Q
                                     << "but no translation function found!!";
         return nullptr;
     }
-    readRetrieve(def.get(), o.value(QLatin1String("onChangeRetrieve")));
-    const QJsonValue flags = o.value(QLatin1String("flags"));
-    def->isCommand = hasFlag(flags, QLatin1String("command"));
-    def->isPush = hasFlag(flags, QLatin1String("push"));
-    def->pushMarker = qMax(0, o.value(QLatin1String("push_marker")).toInt(0));
-    def->isRequest = def->isPush || hasFlag(flags, QLatin1String("request"));
+    readRetrieve(def.get(), t, o.onChangeRetrieve);
+    def->isCommand = hasFlag(t, o.flags, QLatin1String("command"));
+    def->isPush = hasFlag(t, o.flags, QLatin1String("push"));
+    def->pushMarker = qMax(0, o.pushMarker);
+    def->isRequest = def->isPush || hasFlag(t, o.flags, QLatin1String("request"));
     return def;
 }
 
@@ -211,26 +199,32 @@ void KxregDictionaryLoader::readTranslators(Kxreg* def, const QString& translate
     }
 }
 
-void KxregDictionaryLoader::readRetrieve(Kxreg* def, const QJsonValue& retrieve)
+void KxregDictionaryLoader::readRetrieve(Kxreg* def, const KxregTables& t,
+                                         const KxregTables::Value& retrieve)
 {
-    if (retrieve.isString()) {
+    if (retrieve.type == QJsonValue::String) {
         def->onChangeRetrieveAll =
-            retrieve.toString().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
-    } else if (retrieve.isArray()) {
-        const QJsonArray targets = retrieve.toArray();
-        for (const QJsonValue& t : targets)
-            mPendingRetrieves.append({def, t.isString() ? t.toString() : QString()});
+            t.view(retrieve.text).compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
+    } else if (retrieve.type == QJsonValue::Array) {
+        const KxregTables::Value* targets = t.elements(retrieve);
+        for (quint32 i = 0; i < retrieve.count; ++i) {
+            const KxregTables::Value& target = targets[i];
+            mPendingRetrieves.append(
+                {def, target.type == QJsonValue::String ? t.text(target.text) : QString()});
+        }
     }
 }
 
-bool KxregDictionaryLoader::hasFlag(const QJsonValue& flags, QLatin1String word)
+bool KxregDictionaryLoader::hasFlag(const KxregTables& t, const KxregTables::Value& flags,
+                                    QLatin1String word)
 {
-    const auto isWord = [word](const QJsonValue& v) {
-        return v.isString() && v.toString().compare(word, Qt::CaseInsensitive) == 0;
+    const auto isWord = [&t, word](const KxregTables::Value& v) {
+        return v.type == QJsonValue::String &&
+               t.view(v.text).compare(word, Qt::CaseInsensitive) == 0;
     };
-    if (flags.isArray()) {
-        const QJsonArray words = flags.toArray();
-        return std::any_of(words.begin(), words.end(), isWord);
+    if (flags.type == QJsonValue::Array) {
+        const KxregTables::Value* words = t.elements(flags);
+        return std::any_of(words, words + flags.count, isWord);
     }
     return isWord(flags);
 }
@@ -250,19 +244,20 @@ void KxregDictionaryLoader::resolveRetrieves()
 // ---------------------------------------------------------------------------
 // The item-list file
 
-void KxregDictionaryLoader::readItems(const QJsonArray& items)
+void KxregDictionaryLoader::readItems(const KxregTables& items)
 {
-    for (const QJsonValue& value : items) {
-        if (std::unique_ptr<Path> def = readItem(value.toObject()))
+    for (quint32 i = 0; i < items.itemCount(); ++i) {
+        if (std::unique_ptr<Path> def = readItem(items, items.items()[i]))
             addPath(std::move(def));
     }
 }
 
-std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const QJsonObject& o)
+std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const KxregTables& t,
+                                                                       const KxregTables::Item& o)
 {
-    const QString name = jsonText(o, QLatin1String("name"));
-    QString path = jsonText(o, QLatin1String("path"));
-    QString ipath = jsonText(o, QLatin1String("ipath"));
+    const QString name = t.text(o.name);
+    QString path = t.text(o.path);
+    QString ipath = t.text(o.ipath);
     if (path.isEmpty()) {
         tcWarning(lcKxregTranslate) << "init"
                                     << "empty path found for" << name;
@@ -280,7 +275,7 @@ std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const QJs
         ipath.prepend(QLatin1Char('/'));
     }
 
-    const QList<Selection> selections = readSelections(path, o.value(QLatin1String("kxreg")));
+    const QList<Selection> selections = readSelections(path, t, o.kxreg);
     if (selections.isEmpty())
         return nullptr;
 
@@ -304,17 +299,18 @@ std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const QJs
 }
 
 QList<KxregDictionaryLoader::Selection>
-KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxreg)
+KxregDictionaryLoader::readSelections(const QString& path, const KxregTables& t,
+                                      const KxregTables::Value& kxreg)
 {
     // One selector with its value: "?" between two or more non-empty parts
     // asks for the first true alternative, anything else lists alternatives
     // by priority. A value of another JSON type selects nothing.
     QList<Selection> selections;
-    const auto add = [&selections](const QString& selector, const QJsonValue& value) {
+    const auto add = [&selections, &t](const QString& selector, const KxregTables::Value& value) {
         Selection s;
         s.selector = selector;
-        if (value.isString()) {
-            const QString text = value.toString();
+        if (value.type == QJsonValue::String) {
+            const QString text = t.text(value.text);
             const QStringList byValue = text.split(QLatin1Char('?'), Qt::SkipEmptyParts);
             if (byValue.size() >= 2) {
                 s.atoms = byValue;
@@ -322,11 +318,11 @@ KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxr
             } else {
                 s.atoms = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
             }
-        } else if (value.isArray()) {
-            const QJsonArray array = value.toArray();
-            for (const QJsonValue& e : array) {
-                if (e.isString() && !e.toString().isEmpty())
-                    s.atoms.append(e.toString());
+        } else if (value.type == QJsonValue::Array) {
+            const KxregTables::Value* elements = t.elements(value);
+            for (quint32 i = 0; i < value.count; ++i) {
+                if (elements[i].type == QJsonValue::String && elements[i].text.size != 0)
+                    s.atoms.append(t.text(elements[i].text));
             }
         } else {
             return;
@@ -334,37 +330,41 @@ KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxr
         selections.append(s);
     };
 
-    if (kxreg.isUndefined()) {
+    if (kxreg.type == QJsonValue::Undefined) {
         tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "has no kxreg defined";
         return {};
     }
-    if (kxreg.isString() || kxreg.isArray()) {
+    if (kxreg.type == QJsonValue::String || kxreg.type == QJsonValue::Array) {
         add(QStringLiteral("others"), kxreg);
-    } else if (kxreg.isObject()) {
-        const QJsonObject selectors = kxreg.toObject();
-        const QStringList keys = selectors.keys(); // sorted by key text
-        if (!selectors.contains(QLatin1String("others"))) {
+    } else if (kxreg.type == QJsonValue::Object) {
+        // The members are sorted by key text, so "others" must be the last.
+        const KxregTables::Member* selectors = t.members(kxreg);
+        const auto isOthers = [&t](const KxregTables::Member& m) {
+            return t.view(m.key) == QLatin1String("others");
+        };
+        if (std::none_of(selectors, selectors + kxreg.count, isOthers)) {
             tcWarning(lcKxregTranslate)
                 << "init"
                 << "path" << path << "product specific kxreg must at least contain \"others\"";
             return {};
         }
-        if (keys.last() != QLatin1String("others")) {
+        if (!isOthers(selectors[kxreg.count - 1])) {
             tcWarning(lcKxregTranslate)
                 << "init"
                 << "path" << path << "product specific kxreg last entry must be \"others\"";
             return {};
         }
-        for (const QString& key : keys) {
-            const QStringList parts = key.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (quint32 i = 0; i < kxreg.count; ++i) {
+            const QStringList parts =
+                t.text(selectors[i].key).split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString& part : parts)
-                add(part, selectors.value(key));
+                add(part, selectors[i].value);
         }
     } else {
         tcWarning(lcKxregTranslate)
             << "init"
-            << "path" << path << "has an unsupported kxreg definition:" << int(kxreg.type());
+            << "path" << path << "has an unsupported kxreg definition:" << int(kxreg.type);
     }
 
     if (selections.isEmpty()) {

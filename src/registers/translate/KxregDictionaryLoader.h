@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registers/support/KxregCodec.h"
+#include "registers/tables/KxregTables.h"
 #include "registers/translate/KxregDictionary.h"
 
 #include <QtCore/QHash>
@@ -10,10 +11,6 @@
 #include <QtCore/QStringList>
 
 #include <memory>
-
-class QJsonArray;
-class QJsonObject;
-class QJsonValue;
 
 // Builds a register dictionary from the register file and the item-list
 // file. A record the files get wrong is logged and left out (or repaired,
@@ -30,6 +27,11 @@ public:
     // files name for their register ids; they are copied, so the tables need
     // not outlive the call.
     static KxregDictionary load(const QString& kxregsFile, const QString& itemListFile,
+                                const Deserializers* deserializers = nullptr,
+                                const Serializers* serializers = nullptr);
+    // The same from tables already read: the built-in ones, or those of
+    // two files (either may be one without register or item entries).
+    static KxregDictionary load(const KxregTables& kxregs, const KxregTables& items,
                                 const Deserializers* deserializers = nullptr,
                                 const Serializers* serializers = nullptr);
 
@@ -56,18 +58,19 @@ private:
     KxregDictionaryLoader(const Deserializers* deserializers, const Serializers* serializers);
 
     // The register file.
-    void readKxregs(const QJsonArray& kxregs);
-    std::unique_ptr<Kxreg> readKxreg(const QJsonObject& o);
+    void readKxregs(const KxregTables& kxregs);
+    std::unique_ptr<Kxreg> readKxreg(const KxregTables& t, const KxregTables::Register& o);
     void readTranslators(Kxreg* def, const QString& translateFunction, const QString& type,
                          ushort scale) const;
-    void readRetrieve(Kxreg* def, const QJsonValue& retrieve);
-    static bool hasFlag(const QJsonValue& flags, QLatin1String word);
+    void readRetrieve(Kxreg* def, const KxregTables& t, const KxregTables::Value& retrieve);
+    static bool hasFlag(const KxregTables& t, const KxregTables::Value& flags, QLatin1String word);
     void resolveRetrieves();
 
     // The item-list file.
-    void readItems(const QJsonArray& items);
-    std::unique_ptr<Path> readItem(const QJsonObject& o);
-    static QList<Selection> readSelections(const QString& path, const QJsonValue& kxreg);
+    void readItems(const KxregTables& items);
+    std::unique_ptr<Path> readItem(const KxregTables& t, const KxregTables::Item& o);
+    static QList<Selection> readSelections(const QString& path, const KxregTables& t,
+                                           const KxregTables::Value& kxreg);
     static bool readRange(const QString& path, const QString& selector,
                           KxregDictionary::ProdIdRange* range);
     bool readEntry(const QString& path, const Selection& selection, Path::Kxregs* entry);

@@ -167,6 +167,11 @@ void TestKxRegsHelper::namesFromStringDef_data()
     QTest::newRow("index without digits stays")
         << QStringLiteral("KX_REG_BAT_N_CELL_VOLTAGE[a]")
         << QStringList{QStringLiteral("KX_REG_BAT_N_CELL_VOLTAGE[a]")};
+    QTest::newRow("only the inner index of nested brackets goes")
+        << QStringLiteral("KX_REG_CELL[[1]]x[2]") << QStringList{QStringLiteral("KX_REG_CELL[]x")};
+    QTest::newRow("an index of other digits than 0-9 stays")
+        << QStringLiteral("KX_REG_CELL[\u0663][2]")
+        << QStringList{QStringLiteral("KX_REG_CELL[\u0663]")};
     QTest::newRow("indexed without prefix")
         << QStringLiteral("CELL_VOLTAGE[3]") << QStringList{QStringLiteral("CELL_VOLTAGE")};
     QTest::newRow("bit test") << QStringLiteral("KX_REG_LINK_ALTERNATOR_STATUS&1")
