@@ -145,6 +145,21 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
     readBack(item, *conversions);
 }
 
+QList<ushort> KxregDataTranslator::readRegisters(const QString& path) const
+{
+    QList<ushort> ids;
+    const Path* def = mDictionary.pathOrInstance(path);
+    const QList<Path::KxregConversion>* conversions =
+        def ? def->findKxregConversionsForProduct(mProductId, 0, nullptr) : nullptr;
+    if (!conversions)
+        return ids;
+    for (const Path::KxregConversion& c : *conversions) {
+        if (!c.kxregDef->isCommand && !c.kxregDef->isPush)
+            ids.append(c.kxregDef->id);
+    }
+    return ids;
+}
+
 void KxregDataTranslator::readBack(KxQItem* item, const QList<Path::KxregConversion>& conversions)
 {
     for (const Path::KxregConversion& c : conversions) {

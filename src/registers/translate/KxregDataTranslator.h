@@ -54,6 +54,8 @@ public:
 
     // `path` is the item's path relative to the service item.
     void requestValue(KxQItem* item, const QString& path);
+    // The registers a read of `path` asks the device for.
+    QList<ushort> readRegisters(const QString& path) const;
     void updateItem(ushort kxregId, const QList<QVariant>& values, KxQItem::State state);
     void publish(const KxIf::Message& message);
     void handleAck(ushort ackedId, int result, const QString& notRestored);
