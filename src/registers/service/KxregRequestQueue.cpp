@@ -65,6 +65,9 @@ void KxregRequestQueue::promote(ushort id)
     // again by whoever shows it then.
     for (const Action& action : std::as_const(mPendingActions)) {
         if (!action.kind && action.registerId == id) {
+            if (!mShownReads.contains(id))
+                qCDebug(lcKxRegService).noquote()
+                    << "[QISRVD] Reading" << hexReg(id) << "first: a row on screen shows it";
             mShownReads.insert(id);
             return;
         }
