@@ -41,37 +41,6 @@ QtObject {
         return text
     }
 
-    // The serial updater's codes for a firmware that was updated while its
-    // settings were not all carried over.
-    readonly property var _settingsCodes: [94, 95, 99]
-
-    // For such a result (of the hub's start register, or of a gateway with
-    // `gateway`), what the user is to check; "" for any other result.
-    // `notRestored` names, comma-separated, the settings the updater could
-    // not write back, by the labels of the firmware file's settings list.
-    function settingsText(value, gateway, notRestored) {
-        var code = gateway ? Number(value) : Number(value) - 0x8000
-        if (extension !== ".dup")
-            return ""
-        // Updated out of a running boot loader (an earlier update broken
-        // off): the program had no settings to carry over. The table's own
-        // text for this code speaks of a command-line switch.
-        if (!gateway && code === _notMigratedCode)
-            return "D%1 ".arg(code) + qsTr("Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.")
-        if (_settingsCodes.indexOf(code) === -1)
-            return ""
-        var text = errorTexts.description("dup", code)
-        var names = String(notRestored || "").split(",").filter(function (label) {
-            return label !== ""
-        }).map(function (label) {
-            return label.replace(/_/g, " ")
-        })
-        if (names.length > 0)
-            text += " " + qsTr("Not restored: %1.").arg(names.join(", "))
-        return text
-    }
-    readonly property int _notMigratedCode: 100
-
     // The text for a result of the hub's start register; "" for success.
     function hubResultText(value) {
         var v = Number(value)

@@ -71,7 +71,7 @@ VPage {
     readonly property bool waitingForUpdate: updateFinished && !updateEnded
     property string updateResultStr: ""
     // An update that succeeded but left settings to check says which.
-    property string settingsNote: ""
+    readonly property alias settingsNote: settingsNotes.note
     readonly property var updateResult: _updateResult.value
     readonly property var mqttUpdateResult: _mqtt !== null ? _mqtt.deviceUpdateResult : undefined
     property string fwVersionFormat: ""
@@ -181,8 +181,7 @@ VPage {
             _log.logEndOfUpdate(_serialNumber.valid ? String(_serialNumber.value) : "", productId, bindPrefix, value)
     }
 
-    function _takeResult(text, note) {
-        settingsNote = note || ""
+    function _takeResult(text) {
         updateResultStr = text
         if (updateTriggered) {
             updateStarted = true
@@ -246,8 +245,7 @@ VPage {
         if (updateResult === undefined || updateResult === null || Number(updateResult) === 65535)
             return
         _logEnd(updateResult)
-        var note = resultTexts.settingsText(updateResult, false, _notRestored.valid ? _notRestored.value : "")
-        _takeResult(note !== "" ? "" : resultTexts.hubResultText(updateResult), note)
+        _takeResult(settingsNotes.takeHubResult(updateResult) ? "" : resultTexts.hubResultText(updateResult))
     }
 
     onMqttUpdateResultChanged: {
@@ -255,8 +253,8 @@ VPage {
         if (mqttUpdateResult === undefined || mqttUpdateResult === null)
             return
         _logEnd(mqttUpdateResult)
-        var note = resultTexts.settingsText(mqttUpdateResult, true)
-        _takeResult(note !== "" ? "" : resultTexts.gatewayResultText(mqttUpdateResult), note)
+        _takeResult(settingsNotes.takeGatewayResult(mqttUpdateResult) ? ""
+                                                                      : resultTexts.gatewayResultText(mqttUpdateResult))
     }
 
     onToVersionChanged: loadReleaseNotes()
@@ -301,11 +299,6 @@ VPage {
     ZUdiItem {
         id: _updateResult
         bind: Utils.path(root.bindPrefix, "/Update/StartResult")
-    }
-    // The settings a serial update could not write back, given with its result.
-    ZUdiItem {
-        id: _notRestored
-        bind: Utils.path(root.bindPrefix, "/Update/StartResultNotRestored")
     }
     ZUdiItem {
         id: _productId
@@ -368,6 +361,13 @@ VPage {
         started: root.updateTriggered
         currentExtension: root._extension
         currentBluetooth: root.isBluetoothConnected
+        errorTexts: errorTexts
+    }
+
+    FirmwareUpdateSettingsNote {
+        id: settingsNotes
+        bindPrefix: root.bindPrefix
+        extension: resultTexts.extension
         errorTexts: errorTexts
     }
 

@@ -47,6 +47,9 @@ Rectangle {
     property bool report: false
     property bool ignoreSameValueAndSend: false
     property var value: undefined
+    // The item this row counts as a viewer of while it is visible: on a slow
+    // line the device reads it before what pages out of sight asked for.
+    property QtObject _viewed: null
     property alias feedbackIcon: feedbackIcon
     property alias systemSharedSettingImage: systemSharedSettingImage
 
@@ -56,6 +59,17 @@ Rectangle {
 
     function blink() {
         blinkAnimation.restart()
+    }
+
+    function _view() {
+        const next = visible && item ? item : null
+        if (next === _viewed)
+            return
+        if (_viewed)
+            _viewed.removeViewer()
+        _viewed = next
+        if (next)
+            next.addViewer()
     }
 
     function _copyValue() {
@@ -120,9 +134,17 @@ Rectangle {
         }
     }
 
+    onVisibleChanged: _view()
+    onItemChanged: _view()
+
     Component.onCompleted: {
         _copyValue()
         completed = true
+        _view()
+    }
+    Component.onDestruction: {
+        if (_viewed)
+            _viewed.removeViewer()
     }
 
     RowLayout {

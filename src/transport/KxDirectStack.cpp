@@ -5,34 +5,18 @@
 #include "transport/KxDirectLog.h"
 #include "transport/KxRegisterIds.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 using KxBytes::le32;
 using KxIf::CtrlMessage;
 using KxIf::Message;
 
-namespace {
-
-// What the stack publishes of the device once it is identified, in order.
-constexpr quint16 IdentityRegisters[] = {KxReg::ProductId,  KxReg::AppVersion,
-                                         KxReg::UdfVersion, KxReg::SerialNumber,
-                                         KxReg::UniqueId,   KxReg::Capabilities2};
-
-bool isIdentityRegister(quint16 reg)
-{
-    return std::find(std::begin(IdentityRegisters), std::end(IdentityRegisters), reg) !=
-           std::end(IdentityRegisters);
-}
-
-} // namespace
-
 KxDirectStack::KxDirectStack(quint8 interfaceId, bool firstPing, quint8 firstPingDelay)
     : KxIf::Interface(interfaceId), mIdentity(identityLink()),
       mKeepAlive(firstPing ? firstPingDelay : 0, keepAliveLink()), mQuirks(quirksLink()),
       mValues(*this, mQuirks, valueCacheLink()), mLineSpeed(*this, lineSpeedLink()),
-      mTunnel(tunnelLink()), mInterface(interfaceLink())
+      mTunnel(tunnelLink()), mInterface(interfaceLink()),
+      mReadGate(mIdentity, mQuirks, mAnswerFlags, readGateLink())
 {
     KxDirectLog::markSecretRegisters();
 }
@@ -198,6 +182,15 @@ KxDirectInterfaceDevice::Link KxDirectStack::interfaceLink()
     return link;
 }
 
+KxDirectReadGate::Link KxDirectStack::readGateLink()
+{
+    KxDirectReadGate::Link link;
+    link.publish = [this](quint16 reg, const quint8* data, int length, qint32 result) {
+        publish(SerialDevice, reg, data, length, result);
+    };
+    return link;
+}
+
 KxDirectTunnel::Link KxDirectStack::tunnelLink()
 {
     KxDirectTunnel::Link link;
@@ -248,12 +241,10 @@ void KxDirectStack::setStatus(Status status)
         ctrl(InterfaceDevice, CtrlMessage::Connected);
         break;
     case Identified:
-        mAnnouncing = true;
-        ctrl(SerialDevice, CtrlMessage::Added, CtrlMessage::TagDevice);
-        ctrl(SerialDevice, CtrlMessage::Connected);
-        mAnnouncing = false;
-        for (const quint16 reg : IdentityRegisters)
-            answerIdentity(reg);
+        mReadGate.announce([this] {
+            ctrl(SerialDevice, CtrlMessage::Added, CtrlMessage::TagDevice);
+            ctrl(SerialDevice, CtrlMessage::Connected);
+        });
         break;
     case Disconnected:
         setBaudRate(DefaultBaudRate);
@@ -478,17 +469,6 @@ void KxDirectStack::tick()
 
 // --- requests -----------------------------------------------------------
 
-bool KxDirectStack::answerIdentity(quint16 registerId)
-{
-    quint8 buffer[11];
-    qint32 result;
-    const int length = mIdentity.value(registerId, buffer, result);
-    if (length < 0)
-        return false;
-    publish(SerialDevice, registerId, buffer, length, result);
-    return true;
-}
-
 bool KxDirectStack::requesterSent(bool sent, quint16 answerRegister)
 {
     if (sent)
@@ -510,18 +490,10 @@ bool KxDirectStack::publishRequest(const Message& message)
 
     if (mStatus != Identified)
         return false;
-    // The updaters hear "Connected" before the device's service and ask for
-    // the product id at once: answered now, the service would name the device
-    // while it still counts as disconnected. The identity follows the
-    // announcement anyway; anything else comes again on "Ready".
-    if (mAnnouncing)
-        return isIdentityRegister(reg);
-    if (answerIdentity(reg))
+    if (mReadGate.announcing())
+        return mReadGate.duringAnnouncement(reg);
+    if (mReadGate.answerIdentity(reg) || mReadGate.answerHidden(reg))
         return true;
-    if (mQuirks.hides(reg)) {
-        publish(SerialDevice, reg, nullptr, 0, Message::UnknownRegister);
-        return true;
-    }
 
     // The read after a write must come from the device: while the write is
     // on the line the cache holds the value from before it, and answering
@@ -535,10 +507,8 @@ bool KxDirectStack::publishRequest(const Message& message)
         publish(SerialDevice, reg, nullptr, 0, Message::NotCarried);
         return true;
     }
-    if (mAnswerFlags.readUnknown(mQuirks.registerToGet(reg))) {
-        publish(SerialDevice, reg, nullptr, 0, Message::UnknownRegister);
+    if (mReadGate.answerKnownUnknown(reg))
         return true;
-    }
     if (outstanding())
         return false;
 

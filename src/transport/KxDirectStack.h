@@ -7,6 +7,7 @@
 #include "transport/KxDirectKeepAlive.h"
 #include "transport/KxDirectLineSpeed.h"
 #include "transport/KxDirectQuirks.h"
+#include "transport/KxDirectReadGate.h"
 #include "transport/KxDirectText.h"
 #include "transport/KxDirectTunnel.h"
 #include "transport/KxDirectValueCache.h"
@@ -22,8 +23,8 @@
 // and goes. Its parts do the rest: the identification, the values it holds,
 // the keep-alive that
 // notices a lost link, the product quirks, the line-speed change (device 0's
-// line-speed register), the tunnel that lends the raw line to a requester
-// and device 0's own registers.
+// line-speed register), the tunnel that lends the raw line to a requester,
+// device 0's own registers and the reads it answers without the line.
 //
 // It knows no port: a driver feeds received bytes to receive(), supplies
 // txData, description and the line-speed operations and calls tick() every
@@ -117,14 +118,11 @@ private:
     KxDirectLineSpeed::Link lineSpeedLink();
     KxDirectTunnel::Link tunnelLink();
     KxDirectInterfaceDevice::Link interfaceLink();
-    // Publishes an identity register; false for one that is none.
-    bool answerIdentity(quint16 registerId);
+    KxDirectReadGate::Link readGateLink();
     // Sends a requester's get/set; a write failure is answered here.
     bool requesterSent(bool sent, quint16 answerRegister);
 
     Status mStatus = Disconnected;
-    // "Added" and "Connected" of the device are on their way to subscribers.
-    bool mAnnouncing = false;
     KxDirectAnswerFlags mAnswerFlags;
 
     KxDirectIdentity mIdentity;
@@ -134,4 +132,5 @@ private:
     KxDirectLineSpeed mLineSpeed;
     KxDirectTunnel mTunnel;
     KxDirectInterfaceDevice mInterface;
+    KxDirectReadGate mReadGate;
 };

@@ -347,6 +347,18 @@ void KxQItem::removeWatcher()
         --m_watchers;
 }
 
+void KxQItem::addViewer()
+{
+    if (++m_viewers == 1 && m_producer)
+        m_producer->itemShown(this);
+}
+
+void KxQItem::removeViewer()
+{
+    if (m_viewers > 0)
+        --m_viewers;
+}
+
 void KxQItem::setCachedValue(const QVariant& value)
 {
     m_cachedValue = value;

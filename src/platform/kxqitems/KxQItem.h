@@ -151,6 +151,15 @@ public:
     void addWatcher();
     void removeWatcher();
 
+    // Shown: true while a row on screen shows the item's value, a narrower
+    // claim than watched (a page's data set watches every item its pages may
+    // show). Counted like the watchers; the first viewer tells the producer
+    // (KxQItemProducer::itemShown), whose device can then read the value
+    // before what nobody looks at.
+    bool isShown() const { return m_viewers > 0; }
+    void addViewer();
+    void removeViewer();
+
     // Cached value: the last valid value the item held while Synchronized. It
     // survives the value going invalid (a device disconnecting) and is replaced
     // by the next valid Synchronized value.
@@ -196,6 +205,7 @@ private:
     QVariant m_cachedValue;
     QHash<QByteArray, QVariant> m_properties;
     int m_watchers = 0;
+    int m_viewers = 0;
     qint64 m_fetchedAt = -1;
     State m_state = Idle;
     bool m_leaf = false;

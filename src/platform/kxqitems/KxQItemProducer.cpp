@@ -11,6 +11,8 @@ KxQItem* KxQItemProducer::createItem()
 
 void KxQItemProducer::requestItemValue(KxQItem*) {}
 
+void KxQItemProducer::itemShown(KxQItem*) {}
+
 int KxQItemProducer::writeItemValue(KxQItem* item, const QVariant& value)
 {
     item->produceValue(value, KxQItem::Synchronized);

@@ -33,6 +33,9 @@ public:
     // the writer, 0 meaning taken. The default keeps the value in the item
     // (Synchronized), as a tree without a device behind it would.
     virtual int writeItemValue(KxQItem* item, const QVariant& value);
+    // An item got its first viewer (KxQItem::addViewer()). The default does
+    // nothing: without a line behind the tree no read waits.
+    virtual void itemShown(KxQItem* item);
 
 private:
     KxQItem* m_services = nullptr;

@@ -48,6 +48,9 @@ void KxQuickItem::bindItem(KxQItem* item)
     connect(item, &KxQItem::stateChanged, this, &KxQuickItem::onItemStateChanged);
     connect(item, &KxQItem::propertyChanged, this, &KxQuickItem::onItemPropertyChanged);
     onItemBound(item);
+    // Before the request, so the read it queues already counts as shown.
+    for (int i = 0; i < m_viewers; ++i)
+        item->addViewer();
     // Being shown is what makes a value worth fetching.
     item->getValue();
     checkWriteTaken();
@@ -60,11 +63,29 @@ void KxQuickItem::releaseItem()
         return;
     disconnect(m_item, nullptr, this, nullptr);
     m_item->removeWatcher();
+    for (int i = 0; i < m_viewers; ++i)
+        m_item->removeViewer();
     m_item = nullptr;
     // A write still on its way when its item went has failed.
     if (m_lastState == KxQItem::Storing)
         setWriteFailed(true);
     m_lastState = KxQItem::Idle;
+}
+
+void KxQuickItem::addViewer()
+{
+    ++m_viewers;
+    if (m_item)
+        m_item->addViewer();
+}
+
+void KxQuickItem::removeViewer()
+{
+    if (m_viewers == 0)
+        return;
+    --m_viewers;
+    if (m_item)
+        m_item->removeViewer();
 }
 
 void KxQuickItem::onItemLost()

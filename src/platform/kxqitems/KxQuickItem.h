@@ -92,6 +92,12 @@ public:
     // answer was lost with the line, the device had taken it) clears the flag.
     bool writeFailed() const { return m_writeFailed; }
 
+    // A row on screen shows the value (KxQItem::isShown()): called once when
+    // it starts and once when it stops. Counted, kept over rebinding, and
+    // released with this object.
+    Q_INVOKABLE void addViewer();
+    Q_INVOKABLE void removeViewer();
+
     QString unit() const { return m_unit; }
     void setUnit(const QString& unit);
     int decimals() const { return m_decimals; }
@@ -167,6 +173,7 @@ private:
     QVariant m_ownMin;
     QVariant m_ownMax;
     int m_decimals = -1;
+    int m_viewers = 0;
     KxQItem::State m_lastState = KxQItem::Idle;
     bool m_writeFailed = false;
     // The value of the last write that started storing, when known: this

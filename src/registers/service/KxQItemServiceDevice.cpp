@@ -420,6 +420,15 @@ void KxQItemServiceDevice::addSetAction(ushort id, QByteArray value)
     mQueue.addWrite(id, value, !def || !def->isRequest);
 }
 
+void KxQItemServiceDevice::itemShown(KxQItem* item)
+{
+    if (!mTranslator || !mServiceItem)
+        return;
+    const QList<ushort> ids = mTranslator->readRegisters(item->getRelId(mServiceItem));
+    for (ushort id : ids)
+        mQueue.promote(id);
+}
+
 bool KxQItemServiceDevice::sendAction(const Action& action)
 {
     if (!mPublisher)

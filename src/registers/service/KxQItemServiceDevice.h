@@ -69,6 +69,8 @@ public:
     void parentRootItemSet();
 
     void setValue(KxregItem* item, const QVariant& value);
+    // A row on screen shows `item`: its queued reads go first.
+    void itemShown(KxQItem* item);
 
     // Service uid of the device's item, empty until the product id is known.
     QString uid() const;

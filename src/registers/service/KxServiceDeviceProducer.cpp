@@ -69,6 +69,15 @@ void KxServiceDeviceProducer::requestValue(KxregItem* item)
     if (!mDevice || !mDevice->translator())
         return;
     mDevice->translator()->requestValue(item, item->getRelId(mDevice->serviceItem()));
+    // Asked again while on screen: the read goes before those nobody sees.
+    if (item->isShown())
+        mDevice->itemShown(item);
+}
+
+void KxServiceDeviceProducer::itemShown(KxQItem* item)
+{
+    if (mDevice)
+        mDevice->itemShown(item);
 }
 
 KxregItemProperties KxServiceDeviceProducer::getProperties(KxregItem* item)

@@ -59,6 +59,35 @@ void KxregRequestQueue::answered(ushort id)
     mSentReads.remove(id);
 }
 
+void KxregRequestQueue::promote(ushort id)
+{
+    // Only a read still waiting: a register asked again later is promoted
+    // again by whoever shows it then.
+    for (const Action& action : std::as_const(mPendingActions)) {
+        if (!action.kind && action.registerId == id) {
+            if (!mShownReads.contains(id))
+                qCDebug(lcKxRegService).noquote()
+                    << "[QISRVD] Reading" << hexReg(id) << "first: a row on screen shows it";
+            mShownReads.insert(id);
+            return;
+        }
+    }
+}
+
+qsizetype KxregRequestQueue::nextIndex() const
+{
+    if (mShownReads.isEmpty() || mShownStreak >= MaxShownStreak)
+        return 0;
+    for (qsizetype i = 0; i < mPendingActions.size(); ++i) {
+        const Action& action = mPendingActions.at(i);
+        if (action.kind)
+            break;
+        if (mShownReads.contains(action.registerId))
+            return i;
+    }
+    return 0;
+}
+
 void KxregRequestQueue::open()
 {
     mReady = true;
@@ -81,6 +110,8 @@ void KxregRequestQueue::clear()
     mReady = false;
     mPendingActions.remove(0, mPendingActions.size());
     mPendingReads.clear();
+    mShownReads.clear();
+    mShownStreak = 0;
     mSentReads.clear();
     mReadTimeoutTimer.stop();
     ++mQueueGeneration;
@@ -101,7 +132,8 @@ void KxregRequestQueue::process()
     // and this queue with it.
     const QPointer<KxregRequestQueue> alive(this);
     while (!mPendingActions.isEmpty() && mReady) {
-        const Action action = mPendingActions.first();
+        const qsizetype index = nextIndex();
+        const Action action = mPendingActions.at(index);
         const quint32 generation = mQueueGeneration;
         // Noted before the call: a transport that holds the value answers
         // inside it, and that answer must end the wait, not start it.
@@ -123,7 +155,10 @@ void KxregRequestQueue::process()
         if (generation != mQueueGeneration)
             break;
         if (taken) {
-            mPendingActions.removeFirst();
+            mPendingActions.removeAt(index);
+            if (!action.kind)
+                mShownReads.remove(action.registerId);
+            mShownStreak = index > 0 ? mShownStreak + 1 : 0;
         } else {
             if (read) {
                 if (wasSent)

@@ -15,6 +15,13 @@
 // event loop go out together, a register is never asked for twice at once,
 // and a read the transport took but never answered stops holding back later
 // reads of its register after the read time-out.
+//
+// Reads of what a row on screen shows (promote()) go before the other reads,
+// each class in the order queued: on a slow line a page opened after a busy
+// one would otherwise wait for everything the busy one asked for. They never
+// pass a write, whose read-back must follow it, and after MaxShownStreak of
+// them in a row the oldest request goes, so the rest is still read while a
+// page keeps asking.
 class KxregRequestQueue : public QObject
 {
     Q_OBJECT
@@ -49,6 +56,10 @@ public:
     void addWrite(ushort id, const QByteArray& value, bool readBack);
     // The register was answered.
     void answered(ushort id);
+    // A row on screen shows the register: its queued read goes first.
+    void promote(ushort id);
+
+    static constexpr int MaxShownStreak = 3;
 
     bool isReady() const { return mReady; }
     // The line takes requests again: they go out on the next pass.
@@ -65,6 +76,8 @@ public:
 
 private:
     void process();
+    // Where the next request to send is in the queue.
+    qsizetype nextIndex() const;
     void armReadTimeout();
     void expireSentReads();
 
@@ -78,6 +91,10 @@ private:
     quint32 mQueueGeneration = 0;
     QList<Action> mPendingActions;
     QSet<ushort> mPendingReads;
+    // Registers whose queued read a row on screen waits for.
+    QSet<ushort> mShownReads;
+    // Shown reads sent in a row ahead of older requests.
+    int mShownStreak = 0;
     QTimer mActionTimer;
 
     QHash<ushort, qint64> mSentReads; // register -> ms on mClock when handed over

@@ -90,7 +90,8 @@ bool pathHasSecret(const Path* p)
 
 KxregDataTranslator::KxregDataTranslator(const KxregDictionary& dictionary, KxQItem* rootItem,
                                          ushort productId, QObject* parent)
-    : QObject(parent), mDictionary(dictionary), mRootItem(rootItem), mProductId(productId)
+    : QObject(parent), mDictionary(dictionary), mRootItem(rootItem), mProductId(productId),
+      mAcknowledgement(dictionary, rootItem)
 {
 }
 
@@ -145,6 +146,21 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
     readBack(item, *conversions);
 }
 
+QList<ushort> KxregDataTranslator::readRegisters(const QString& path) const
+{
+    QList<ushort> ids;
+    const Path* def = mDictionary.pathOrInstance(path);
+    const QList<Path::KxregConversion>* conversions =
+        def ? def->findKxregConversionsForProduct(mProductId, 0, nullptr) : nullptr;
+    if (!conversions)
+        return ids;
+    for (const Path::KxregConversion& c : *conversions) {
+        if (!c.kxregDef->isCommand && !c.kxregDef->isPush)
+            ids.append(c.kxregDef->id);
+    }
+    return ids;
+}
+
 void KxregDataTranslator::readBack(KxQItem* item, const QList<Path::KxregConversion>& conversions)
 {
     for (const Path::KxregConversion& c : conversions) {
@@ -179,17 +195,7 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
     }
 
     if (r == kAckRegister) {
-        // A short acknowledgement cannot name a register; dropping it is
-        // safer than reporting a result against a guessed one.
-        if (!message.data || message.length < 4) {
-            tcWarning(lcKxregTranslate)
-                << "publish"
-                << "Short acknowledgement of" << message.length << "bytes dropped";
-            return;
-        }
-        handleAck(
-            qFromLittleEndian<quint16>(message.data), qFromLittleEndian<quint16>(message.data + 2),
-            QString::fromUtf8(reinterpret_cast<const char*>(message.data) + 4, message.length - 4));
+        mAcknowledgement.take(message);
         return;
     }
 
@@ -293,38 +299,6 @@ void KxregDataTranslator::resetDependants(const Kxreg* def, ushort kxregId)
                 << kxregHexId(kxregId);
             resetItem(item);
         }
-    }
-}
-
-void KxregDataTranslator::handleAck(ushort ackedId, int result, const QString& notRestored)
-{
-    const auto range = mDictionary.pathsByKxreg().equal_range(ackedId);
-    if (range.first == range.second) {
-        tcWarning(lcKxregTranslate).noquote()
-            << "handleAck"
-            << "Acked KXREG has no associated path:" << kxregHexId(ackedId);
-        return;
-    }
-    if (!mRootItem)
-        return;
-    for (auto it = range.first; it != range.second; ++it) {
-        // An update's settings that were not written back come before its
-        // result, so whoever reads the result finds them; an earlier
-        // update's names are cleared.
-        const QString notRestoredPath = it->first->path + QLatin1String("ResultNotRestored");
-        KxQItem* names = notRestored.isEmpty()
-                             ? mRootItem->itemGet(notRestoredPath)
-                             : mRootItem->itemGetOrCreate(notRestoredPath, true, false);
-        if (names)
-            names->produceValue(QVariant(notRestored), KxQItem::Synchronized, true);
-        KxQItem* item =
-            mRootItem->itemGetOrCreate(it->first->path + QLatin1String("Result"), true, false);
-        if (!item)
-            continue;
-        tcDebug(lcKxregTranslate).noquote()
-            << "handleAck"
-            << "Ack from device: " << item->uniqueId() << QString::number(result, 16);
-        item->produceValue(QVariant(result), KxQItem::Synchronized, true);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kxqitems/KxQItem.h"
+#include "registers/translate/KxregAcknowledgement.h"
 #include "registers/translate/KxregDictionary.h"
 #include "transport/KxIf.h"
 
@@ -54,9 +55,10 @@ public:
 
     // `path` is the item's path relative to the service item.
     void requestValue(KxQItem* item, const QString& path);
+    // The registers a read of `path` asks the device for.
+    QList<ushort> readRegisters(const QString& path) const;
     void updateItem(ushort kxregId, const QList<QVariant>& values, KxQItem::State state);
     void publish(const KxIf::Message& message);
-    void handleAck(ushort ackedId, int result, const QString& notRestored);
     // A register item (KxregItem) passes through its KxQItem base; the path
     // of the item below the service item selects the definition.
     void setValue(KxQItem* item, const QVariant& value);
@@ -100,4 +102,5 @@ private:
     QSet<QString> mUnsupportedPaths; // already logged
     QSet<ushort> mUnmappedRegisters; // already logged
     QHash<const Path*, int> mActiveAlternatives;
+    KxregAcknowledgement mAcknowledgement;
 };

@@ -16,10 +16,12 @@ class RecordingProducer : public KxQItemProducer
 {
 public:
     QList<KxQItem*> requests;
+    QList<KxQItem*> shown;
     QList<QPair<KxQItem*, QVariant>> writes;
     int writeResult = 0;
 
     void requestItemValue(KxQItem* item) override { requests.append(item); }
+    void itemShown(KxQItem* item) override { shown.append(item); }
     int writeItemValue(KxQItem* item, const QVariant& value) override
     {
         writes.append({item, value});

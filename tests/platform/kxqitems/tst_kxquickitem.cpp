@@ -49,6 +49,7 @@ private slots:
     void rebindAndDestructionRelease();
     void bindsWhenServiceAppears();
     void rebindsAfterRemoval();
+    void viewersFollowTheBinding();
     void unboundHoldsLocalValue();
     void writeGoesThroughConversionAndProducer();
     void rangeAndPropertyHook();
@@ -148,6 +149,41 @@ void TstKxQuickItem::rebindsAfterRemoval()
     TestService again(QStringLiteral("svc"));
     QVERIFY(quick.item());
     QCOMPARE(quick.item()->getRelId(again.item), QStringLiteral("/x"));
+}
+
+// A row keeps showing its value while the device's item is replaced (the
+// device went and came back): the replacement is shown too, and its
+// producer hears of it.
+void TstKxQuickItem::viewersFollowTheBinding()
+{
+    TestService service(QStringLiteral("svc"));
+    KxQItem* first = service.item->itemGetOrCreateAndProduce(QStringLiteral("x"), 1);
+    {
+        KxQuickItem quick;
+        quick.setUid(QStringLiteral("svc/x"));
+        quick.addViewer();
+        quick.addViewer(); // two rows show it
+        QVERIFY(first->isShown());
+        QCOMPARE(service.producer->shown, QList<KxQItem*>{first});
+
+        service.producer->requests.clear();
+        service.item->itemRemoveChild(first);
+        KxQItem* second = quick.item();
+        QVERIFY(second && second != first);
+        QVERIFY(second->isShown());
+        QCOMPARE(service.producer->shown, (QList<KxQItem*>{first, second}));
+        QCOMPARE(service.producer->requests, QList<KxQItem*>{second});
+
+        quick.removeViewer();
+        QVERIFY(second->isShown());
+        quick.removeViewer();
+        quick.removeViewer(); // one too many is ignored
+        QVERIFY(!second->isShown());
+        quick.addViewer();
+        QVERIFY(second->isShown());
+    }
+    // Released with the binding.
+    QVERIFY(!service.item->itemGet(QStringLiteral("x"))->isShown());
 }
 
 void TstKxQuickItem::unboundHoldsLocalValue()

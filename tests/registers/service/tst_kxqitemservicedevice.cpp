@@ -1,6 +1,7 @@
 // One device service over the real item tree and a small register
 // dictionary: its action queue, its own items, item writes and a recorded
 // exchange with the device.
+#include "platform/kxqitems/KxQuickItem.h"
 #include "registers/service/KxQItemService.h"
 #include "registers/service/KxQItemServiceDevice.h"
 #include "registers/service/KxregItem.h"
@@ -50,6 +51,8 @@ private slots:
     void removedInsideRequestIsSafe();
     void unansweredReadTimesOut();
     void answeredOrRefusedReadsDoNotTimeOut();
+    void shownReadsGoFirst_data();
+    void shownReadsGoFirst();
 
     // Device service.
     void connectionType_data();
@@ -253,6 +256,59 @@ void TestKxQItemServiceDevice::disconnectedDropsTheQueue()
     get(0xED8D); // no longer pending
     onePass();
     QCOMPARE(mTransport.reads(Dev), QList<quint16>{0xED8D});
+}
+
+void TestKxQItemServiceDevice::shownReadsGoFirst_data()
+{
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("writeFirst");
+    QTest::addColumn<QStringList>("sent");
+    const QStringList none;
+    QTest::newRow("nothing shown: as asked")
+        << none << false
+        << QStringList{"r ED8D", "r ED8F", "r EDF1", "r EDEF", "r EDF0", "r EDF7", "r EDF6"};
+    // Asked for by the data set before the rows showed them.
+    QTest::newRow("shown after being asked")
+        << QStringList{"/Settings/FloatVoltage", "/Settings/AbsorptionVoltage"} << false
+        << QStringList{"r EDF7", "r EDF6", "r ED8D", "r ED8F", "r EDF1", "r EDEF", "r EDF0"};
+    QTest::newRow("an older read after every third shown")
+        << QStringList{"/Settings/BatteryType", "/Settings/BatteryVoltage", "/Settings/MaxCurrent",
+                       "/Settings/AbsorptionVoltage", "/Settings/FloatVoltage"}
+        << false
+        << QStringList{"r EDF1", "r EDEF", "r EDF0", "r ED8D", "r EDF7", "r EDF6", "r ED8F"};
+    QTest::newRow("never past a write")
+        << QStringList{"/Settings/AbsorptionVoltage"} << true
+        << QStringList{"w EDAB", "r EDF7", "r EDAB", "r ED8D", "r ED8F",
+                       "r EDF1", "r EDEF", "r EDF0", "r EDF6"};
+}
+
+// The rows of the page in view (KxQuickItem::addViewer) have their values
+// read before what a page's data set asked for that nobody sees.
+void TestKxQItemServiceDevice::shownReadsGoFirst()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(bool, writeFirst);
+    QFETCH(QStringList, sent);
+    if (writeFirst)
+        set(0xEDAB, QByteArray(1, '\x01'));
+    const QStringList paths{"/Dc/0/Voltage",         "/Dc/0/Current",
+                            "/Settings/BatteryType", "/Settings/BatteryVoltage",
+                            "/Settings/MaxCurrent",  "/Settings/AbsorptionVoltage",
+                            "/Settings/FloatVoltage"};
+    std::vector<std::unique_ptr<KxQuickItem>> dataSet;
+    for (const QString& path : paths) {
+        dataSet.push_back(std::make_unique<KxQuickItem>());
+        dataSet.back()->setUid(mDevice->uid() + path);
+    }
+    for (const QString& path : shown)
+        dataSet.at(size_t(paths.indexOf(path)))->addViewer();
+    onePass();
+
+    QStringList got;
+    for (const Request& r : std::as_const(mTransport.requests))
+        got.append(QLatin1String(r.write ? "w " : "r ") +
+                   QString::number(r.registerId, 16).toUpper());
+    QCOMPARE(got, sent);
 }
 
 void TestKxQItemServiceDevice::pukBypassesTheQueue()
