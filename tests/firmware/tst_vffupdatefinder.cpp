@@ -1,8 +1,8 @@
 // The .vff reader and the finder that describes .vff files: every checksum
 // and count of the layout, the parameter lookup, the numbers a "Version"
 // stands for, and resource files read through a copy of the finder's own.
-#include "firmware/FirmwareParser.h"
-#include "firmware/MinimumFirmwareVersionReader.h"
+#include "firmware/library/FirmwareParser.h"
+#include "firmware/library/MinimumFirmwareVersionReader.h"
 #include "kxbusupdater/VffFile.h"
 #include "kxbusupdater/VffUpdateFinder.h"
 #include "tests/firmware/VffFixture.h"

@@ -1,4 +1,4 @@
-#include "firmware/DupUpdateFinder.h"
+#include "firmware/finders/DupUpdateFinder.h"
 
 #include "platform/logcore/KxLog.h"
 #include "transport/kxdirect/dupfile/Firmware.h"

@@ -1,6 +1,6 @@
-#include "firmware/EvcsUpdateFinder.h"
+#include "firmware/finders/EvcsUpdateFinder.h"
 
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>

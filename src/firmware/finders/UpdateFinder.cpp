@@ -1,4 +1,4 @@
-#include "firmware/UpdateFinder.h"
+#include "firmware/finders/UpdateFinder.h"
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QVariantList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/BupFile.h"
-#include "firmware/UpdateFinderBase.h"
+#include "firmware/finders/UpdateFinderBase.h"
+#include "firmware/formats/BupFile.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

@@ -1,4 +1,4 @@
-#include "firmware/UpdateFinderBase.h"
+#include "firmware/finders/UpdateFinderBase.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>

@@ -1,4 +1,4 @@
-#include "firmware/VupUpdateFinder.h"
+#include "firmware/finders/VupUpdateFinder.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/UpdateFinderBase.h"
+#include "firmware/finders/UpdateFinderBase.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantMap>

@@ -1,4 +1,4 @@
-#include "firmware/XupUpdateFinder.h"
+#include "firmware/finders/XupUpdateFinder.h"
 
 #include "platform/logcore/KxLog.h"
 

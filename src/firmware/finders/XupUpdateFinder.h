@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/UpdateFinderBase.h"
-#include "firmware/XupFile.h"
+#include "firmware/finders/UpdateFinderBase.h"
+#include "firmware/formats/XupFile.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

@@ -1,4 +1,4 @@
-#include "firmware/BupFile.h"
+#include "firmware/formats/BupFile.h"
 
 #include "platform/logcore/KxLog.h"
 #include "transport/KxRegisterIds.h"

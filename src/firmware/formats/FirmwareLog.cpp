@@ -1,4 +1,4 @@
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
 
 Q_LOGGING_CATEGORY(lcFirmware, "kx.firmware")
 Q_LOGGING_CATEGORY(lcFirmwareDatabase, "kx.firmware.database")

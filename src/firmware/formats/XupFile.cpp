@@ -1,4 +1,4 @@
-#include "firmware/XupFile.h"
+#include "firmware/formats/XupFile.h"
 
 #include "transport/KxRegisterIds.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"

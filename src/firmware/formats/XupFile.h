@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/XupResult.h"
+#include "firmware/formats/XupResult.h"
 
 #include <boost/property_tree/ptree.hpp>
 

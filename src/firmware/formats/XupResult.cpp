@@ -1,4 +1,4 @@
-#include "firmware/XupResult.h"
+#include "firmware/formats/XupResult.h"
 
 #include <cstdio>
 #include <map>

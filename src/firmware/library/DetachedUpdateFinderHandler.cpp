@@ -1,6 +1,6 @@
-#include "firmware/DetachedUpdateFinderHandler.h"
+#include "firmware/library/DetachedUpdateFinderHandler.h"
 
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>

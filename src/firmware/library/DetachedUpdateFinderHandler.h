@@ -1,11 +1,11 @@
 #pragma once
 
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/EvcsUpdateFinder.h"
-#include "firmware/FirmwarePaths.h"
-#include "firmware/UpdateFinder.h"
-#include "firmware/VupUpdateFinder.h"
-#include "firmware/XupUpdateFinder.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/finders/EvcsUpdateFinder.h"
+#include "firmware/finders/UpdateFinder.h"
+#include "firmware/finders/VupUpdateFinder.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/library/FirmwarePaths.h"
 #include "kxbusupdater/VffUpdateFinder.h"
 
 #include <QtCore/QObject>

@@ -1,4 +1,4 @@
-#include "firmware/DownloadListModel.h"
+#include "firmware/library/DownloadListModel.h"
 
 DownloadListModel::DownloadListModel(QObject* parent) : QAbstractListModel(parent) {}
 

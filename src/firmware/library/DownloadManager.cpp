@@ -1,7 +1,7 @@
-#include "firmware/DownloadManager.h"
+#include "firmware/library/DownloadManager.h"
 
-#include "firmware/FirmwareLog.h"
-#include "firmware/FirmwareUtils.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/library/FirmwareUtils.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>

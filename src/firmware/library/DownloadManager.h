@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/Reachability.h"
+#include "firmware/library/Reachability.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>

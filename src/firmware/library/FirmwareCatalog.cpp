@@ -1,7 +1,7 @@
-#include "firmware/FirmwareCatalog.h"
+#include "firmware/library/FirmwareCatalog.h"
 
-#include "firmware/FirmwareDatabase.h"
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/library/FirmwareDatabase.h"
 
 #include <QtCore/QDebug>
 

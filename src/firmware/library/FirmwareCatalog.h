@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/FirmwareFileExceptions.h"
-#include "firmware/FirmwareUtils.h"
+#include "firmware/library/FirmwareFileExceptions.h"
+#include "firmware/library/FirmwareUtils.h"
 
 #include <QtCore/QMap>
 

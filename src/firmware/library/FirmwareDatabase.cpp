@@ -1,6 +1,6 @@
-#include "firmware/FirmwareDatabase.h"
+#include "firmware/library/FirmwareDatabase.h"
 
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -11,7 +11,7 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
-#include "firmware/FirmwarePaths.h"
+#include "firmware/library/FirmwarePaths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/FirmwareUtils.h"
+#include "firmware/library/FirmwareUtils.h"
 
 #include <QtCore/QString>
 #include <QtSql/QSqlDatabase>

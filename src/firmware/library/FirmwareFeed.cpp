@@ -1,15 +1,15 @@
-#include "firmware/FirmwareFeed.h"
+#include "firmware/library/FirmwareFeed.h"
 
-#include "firmware/DownloadListModel.h"
-#include "firmware/DownloadManager.h"
-#include "firmware/FirmwareCatalog.h"
-#include "firmware/FirmwareDatabase.h"
-#include "firmware/FirmwareFeedEntry.h"
-#include "firmware/FirmwareLibraryStatus.h"
-#include "firmware/FirmwareLog.h"
-#include "firmware/FirmwarePaths.h"
-#include "firmware/FirmwareReleaseNotes.h"
-#include "firmware/FirmwareRequest.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/library/DownloadListModel.h"
+#include "firmware/library/DownloadManager.h"
+#include "firmware/library/FirmwareCatalog.h"
+#include "firmware/library/FirmwareDatabase.h"
+#include "firmware/library/FirmwareFeedEntry.h"
+#include "firmware/library/FirmwareLibraryStatus.h"
+#include "firmware/library/FirmwarePaths.h"
+#include "firmware/library/FirmwareReleaseNotes.h"
+#include "firmware/library/FirmwareRequest.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>

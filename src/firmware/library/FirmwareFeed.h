@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/FirmwareManagerSetup.h"
-#include "firmware/FirmwareUtils.h"
+#include "firmware/library/FirmwareManagerSetup.h"
+#include "firmware/library/FirmwareUtils.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QMap>

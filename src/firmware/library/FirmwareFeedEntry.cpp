@@ -1,7 +1,7 @@
-#include "firmware/FirmwareFeedEntry.h"
+#include "firmware/library/FirmwareFeedEntry.h"
 
-#include "firmware/FirmwareLog.h"
-#include "firmware/FirmwareUtils.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/library/FirmwareUtils.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QUrl>

@@ -1,6 +1,6 @@
-#include "firmware/FirmwareFileExceptions.h"
+#include "firmware/library/FirmwareFileExceptions.h"
 
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,4 +1,4 @@
-#include "firmware/FirmwareLibraryStatus.h"
+#include "firmware/library/FirmwareLibraryStatus.h"
 
 #include <QtCore/QMetaMethod>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/FirmwarePaths.h"
+#include "firmware/library/FirmwarePaths.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

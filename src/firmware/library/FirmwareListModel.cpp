@@ -1,4 +1,4 @@
-#include "firmware/FirmwareListModel.h"
+#include "firmware/library/FirmwareListModel.h"
 
 #include <QtCore/QMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/FileMetadata.h"
+#include "firmware/library/FileMetadata.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QList>

@@ -1,12 +1,12 @@
-#include "firmware/FirmwareManager.h"
+#include "firmware/library/FirmwareManager.h"
 
 #include "TcVersion.h"
-#include "firmware/FirmwareDatabase.h"
-#include "firmware/FirmwareFeed.h"
-#include "firmware/FirmwareListModel.h"
-#include "firmware/FirmwareLog.h"
-#include "firmware/FirmwareParser.h"
-#include "firmware/FirmwareReleaseNotes.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/library/FirmwareDatabase.h"
+#include "firmware/library/FirmwareFeed.h"
+#include "firmware/library/FirmwareListModel.h"
+#include "firmware/library/FirmwareParser.h"
+#include "firmware/library/FirmwareReleaseNotes.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "firmware/FirmwareCatalog.h"
-#include "firmware/FirmwareLibraryStatus.h"
-#include "firmware/FirmwareManagerSetup.h"
-#include "firmware/FirmwarePaths.h"
-#include "firmware/FirmwareReleaseNotes.h"
-#include "firmware/MinimumFirmwareVersionReader.h"
+#include "firmware/library/FirmwareCatalog.h"
+#include "firmware/library/FirmwareLibraryStatus.h"
+#include "firmware/library/FirmwareManagerSetup.h"
+#include "firmware/library/FirmwarePaths.h"
+#include "firmware/library/FirmwareReleaseNotes.h"
+#include "firmware/library/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QObject>

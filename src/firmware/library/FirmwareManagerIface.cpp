@@ -1,7 +1,7 @@
-#include "firmware/FirmwareManagerIface.h"
+#include "firmware/library/FirmwareManagerIface.h"
 
-#include "firmware/DownloadListModel.h"
-#include "firmware/FirmwareListModel.h"
+#include "firmware/library/DownloadListModel.h"
+#include "firmware/library/FirmwareListModel.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/FirmwareManager.h"
+#include "firmware/library/FirmwareManager.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QThread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/DownloadManager.h"
+#include "firmware/library/DownloadManager.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUrl>

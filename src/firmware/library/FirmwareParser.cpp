@@ -1,12 +1,12 @@
-#include "firmware/FirmwareParser.h"
+#include "firmware/library/FirmwareParser.h"
 
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/EvcsUpdateFinder.h"
-#include "firmware/FirmwareLog.h"
-#include "firmware/FirmwareUtils.h"
-#include "firmware/UpdateFinder.h"
-#include "firmware/VupUpdateFinder.h"
-#include "firmware/XupUpdateFinder.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/finders/EvcsUpdateFinder.h"
+#include "firmware/finders/UpdateFinder.h"
+#include "firmware/finders/VupUpdateFinder.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/library/FirmwareUtils.h"
 #include "kxbusupdater/VffUpdateFinder.h"
 
 #include <QtCore/QCryptographicHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/FileMetadata.h"
-#include "firmware/MinimumFirmwareVersionReader.h"
+#include "firmware/library/FileMetadata.h"
+#include "firmware/library/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QString>
 

@@ -1,8 +1,8 @@
-#include "firmware/FirmwareReleaseNotes.h"
+#include "firmware/library/FirmwareReleaseNotes.h"
 
-#include "firmware/FirmwareCatalog.h"
-#include "firmware/FirmwareLog.h"
-#include "firmware/FirmwareUtils.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/library/FirmwareCatalog.h"
+#include "firmware/library/FirmwareUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,8 +1,8 @@
-#include "firmware/FirmwareRequest.h"
+#include "firmware/library/FirmwareRequest.h"
 
 #include <TcVersion.h>
 
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
 #include "platform/net/LastModifiedRequest.h"
 
 #include <QtCore/QDebug>

@@ -1,6 +1,6 @@
-#include "firmware/FirmwareUtils.h"
+#include "firmware/library/FirmwareUtils.h"
 
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
 #include "settings/SettingsFile.h"
 
 #include <QtCore/QDebug>

@@ -1,4 +1,4 @@
-#include "firmware/MinimumFirmwareVersionReader.h"
+#include "firmware/library/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/ProdId.h"
+#include "firmware/formats/ProdId.h"
 #include "settings/AppVersion.h"
 
 #include <QtCore/QJsonArray>

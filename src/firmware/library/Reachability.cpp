@@ -1,6 +1,6 @@
-#include "firmware/Reachability.h"
+#include "firmware/library/Reachability.h"
 
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
 
 #include <QtCore/QDebug>
 

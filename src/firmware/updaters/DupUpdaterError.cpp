@@ -1,6 +1,6 @@
-#include "firmware/DupUpdaterError.h"
+#include "firmware/updaters/DupUpdaterError.h"
 
-#include "firmware/UpdaterErrorText.h"
+#include "firmware/updaters/UpdaterErrorText.h"
 
 namespace {
 

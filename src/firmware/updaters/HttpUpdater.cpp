@@ -1,6 +1,6 @@
-#include "firmware/HttpUpdater.h"
+#include "firmware/updaters/HttpUpdater.h"
 
-#include "firmware/FirmwareLog.h"
+#include "firmware/formats/FirmwareLog.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QMetaEnum>

@@ -1,8 +1,8 @@
-#include "firmware/KxIfHttpUpdater.h"
+#include "firmware/updaters/KxIfHttpUpdater.h"
 
-#include "firmware/FirmwareLog.h"
-#include "firmware/HttpUpdater.h"
-#include "firmware/UpdateRegisters.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/updaters/HttpUpdater.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "registers/support/Cbor.h"
 
 #include <QtCore/QDataStream>

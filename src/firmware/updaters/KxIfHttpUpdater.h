@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/EvcsUpdateFinder.h"
-#include "firmware/UpdateChain.h"
+#include "firmware/finders/EvcsUpdateFinder.h"
+#include "firmware/updaters/UpdateChain.h"
 #include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>

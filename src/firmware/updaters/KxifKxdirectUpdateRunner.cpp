@@ -1,8 +1,8 @@
-#include "firmware/KxifKxdirectUpdateRunner.h"
+#include "firmware/updaters/KxifKxdirectUpdateRunner.h"
 
 #include "devices/products/KxProductTable.h"
-#include "firmware/FirmwareLog.h"
-#include "firmware/UpdateRegisters.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "transport/kxdirect/dupfile/Firmware.h"
 #include "transport/kxdirect/engine/Versions.h"
 #include "transport/kxdirect/engine/ZcmSerial.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/KxifKxdirectUpdater.h"
+#include "firmware/updaters/KxifKxdirectUpdater.h"
 #include "transport/kxdirect/engine/OwnThreadCalls.h"
 #include "transport/kxdirect/engine/SerialDriverInterface.h"
 #include "transport/kxdirect/updater/Updater.h"

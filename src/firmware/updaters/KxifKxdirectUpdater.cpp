@@ -1,8 +1,8 @@
-#include "firmware/KxifKxdirectUpdater.h"
+#include "firmware/updaters/KxifKxdirectUpdater.h"
 
-#include "firmware/FirmwareLog.h"
-#include "firmware/KxifKxdirectUpdateRunner.h"
-#include "firmware/UpdateRegisters.h"
+#include "firmware/formats/FirmwareLog.h"
+#include "firmware/updaters/KxifKxdirectUpdateRunner.h"
+#include "firmware/updaters/UpdateRegisters.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/UpdateChain.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/updaters/UpdateChain.h"
 #include "transport/KxIf.h"
 #include "transport/kxdirect/updater/Updater.h"
 

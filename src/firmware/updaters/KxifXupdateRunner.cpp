@@ -1,7 +1,7 @@
-#include "firmware/KxifXupdateRunner.h"
+#include "firmware/updaters/KxifXupdateRunner.h"
 
 #include "devices/products/KxProductTable.h"
-#include "firmware/UpdateRegisters.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "platform/logcore/KxLog.h"
 
 namespace R = UpdateRegister;

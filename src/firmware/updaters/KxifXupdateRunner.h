@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firmware/KxifXupdater.h"
-#include "firmware/XupFile.h"
-#include "firmware/Xupdater.h"
+#include "firmware/formats/XupFile.h"
+#include "firmware/updaters/KxifXupdater.h"
+#include "firmware/updaters/Xupdater.h"
 #include "transport/KxIf.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
-#include "firmware/KxifXupdater.h"
+#include "firmware/updaters/KxifXupdater.h"
 
-#include "firmware/KxifXupdateRunner.h"
-#include "firmware/UpdateChain.h"
-#include "firmware/UpdateRegisters.h"
+#include "firmware/updaters/KxifXupdateRunner.h"
+#include "firmware/updaters/UpdateChain.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "platform/logcore/KxLog.h"
 #include "transport/kxdirect/engine/MemBufferStream.h"
 

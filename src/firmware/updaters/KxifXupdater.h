@@ -1,9 +1,9 @@
 #pragma once
 
-#include "firmware/UpdateChain.h"
-#include "firmware/XupFile.h"
-#include "firmware/XupUpdateFinder.h"
-#include "firmware/Xupdater.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/formats/XupFile.h"
+#include "firmware/updaters/UpdateChain.h"
+#include "firmware/updaters/Xupdater.h"
 #include "transport/KxIf.h"
 
 #include <array>

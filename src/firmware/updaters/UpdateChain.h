@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/UpdateRegisters.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "transport/KxIf.h"
 
 #include <QtCore/QtGlobal>

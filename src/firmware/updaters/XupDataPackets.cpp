@@ -1,4 +1,4 @@
-#include "firmware/XupDataPackets.h"
+#include "firmware/updaters/XupDataPackets.h"
 
 const std::vector<quint8>& XupDataPackets::next(const std::vector<quint8>& block)
 {

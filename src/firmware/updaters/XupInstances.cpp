@@ -1,6 +1,6 @@
-#include "firmware/XupInstances.h"
+#include "firmware/updaters/XupInstances.h"
 
-#include "firmware/UpdateRegisters.h"
+#include "firmware/updaters/UpdateRegisters.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/XupFile.h"
-#include "firmware/XupResult.h"
+#include "firmware/formats/XupFile.h"
+#include "firmware/formats/XupResult.h"
 
 #include <QtCore/QtGlobal>
 

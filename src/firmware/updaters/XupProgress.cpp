@@ -1,4 +1,4 @@
-#include "firmware/XupProgress.h"
+#include "firmware/updaters/XupProgress.h"
 
 #include <map>
 #include <utility>

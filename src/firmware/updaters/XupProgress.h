@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/XupInstances.h"
-#include "firmware/XupState.h"
+#include "firmware/updaters/XupInstances.h"
+#include "firmware/updaters/XupState.h"
 
 #include <QtCore/QtGlobal>
 

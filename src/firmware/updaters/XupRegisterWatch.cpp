@@ -1,4 +1,4 @@
-#include "firmware/XupRegisterWatch.h"
+#include "firmware/updaters/XupRegisterWatch.h"
 
 void XupRegisterWatch::watch(quint16 reg, quint16 timeoutTicks, bool rearmOnReply,
                              bool rearmOnRepeat)

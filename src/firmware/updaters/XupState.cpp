@@ -1,4 +1,4 @@
-#include "firmware/XupState.h"
+#include "firmware/updaters/XupState.h"
 
 const char* XupState::stateText(quint8 state)
 {

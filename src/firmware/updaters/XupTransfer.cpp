@@ -1,9 +1,9 @@
-#include "firmware/XupTransfer.h"
+#include "firmware/updaters/XupTransfer.h"
 
 #include <TcProductFamilies.h>
 
-#include "firmware/UpdateRegisters.h"
-#include "firmware/XupLog.h"
+#include "firmware/updaters/UpdateRegisters.h"
+#include "firmware/updaters/XupLog.h"
 #include "platform/logcore/KxLog.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "firmware/XupDataPackets.h"
-#include "firmware/XupFile.h"
-#include "firmware/XupInstances.h"
-#include "firmware/XupResult.h"
+#include "firmware/formats/XupFile.h"
+#include "firmware/formats/XupResult.h"
+#include "firmware/updaters/XupDataPackets.h"
+#include "firmware/updaters/XupInstances.h"
 
 #include <QtCore/QtGlobal>
 

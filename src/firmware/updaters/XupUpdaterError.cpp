@@ -1,6 +1,6 @@
-#include "firmware/XupUpdaterError.h"
+#include "firmware/updaters/XupUpdaterError.h"
 
-#include "firmware/UpdaterErrorText.h"
+#include "firmware/updaters/UpdaterErrorText.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "firmware/XupVersionChecks.h"
+#include "firmware/updaters/XupVersionChecks.h"
 
-#include "firmware/UpdateRegisters.h"
-#include "firmware/XupLog.h"
+#include "firmware/updaters/UpdateRegisters.h"
+#include "firmware/updaters/XupLog.h"
 #include "platform/logcore/KxLog.h"
 #include "settings/AppVersion.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "firmware/XupFile.h"
-#include "firmware/XupInstances.h"
-#include "firmware/XupResult.h"
-#include "firmware/XupState.h"
+#include "firmware/formats/XupFile.h"
+#include "firmware/formats/XupResult.h"
+#include "firmware/updaters/XupInstances.h"
+#include "firmware/updaters/XupState.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "firmware/XupFile.h"
-#include "firmware/XupInstances.h"
-#include "firmware/XupProgress.h"
-#include "firmware/XupRegisterWatch.h"
-#include "firmware/XupResult.h"
-#include "firmware/XupState.h"
-#include "firmware/XupTransfer.h"
-#include "firmware/XupVersionChecks.h"
+#include "firmware/formats/XupFile.h"
+#include "firmware/formats/XupResult.h"
+#include "firmware/updaters/XupInstances.h"
+#include "firmware/updaters/XupProgress.h"
+#include "firmware/updaters/XupRegisterWatch.h"
+#include "firmware/updaters/XupState.h"
+#include "firmware/updaters/XupTransfer.h"
+#include "firmware/updaters/XupVersionChecks.h"
 
 #include <QtCore/QtGlobal>
 

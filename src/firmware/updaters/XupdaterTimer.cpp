@@ -1,4 +1,4 @@
-#include "firmware/XupdaterTimer.h"
+#include "firmware/updaters/XupdaterTimer.h"
 
 XupdaterTimer::XupdaterTimer(std::function<bool()> function) : mFunction(std::move(function))
 {
