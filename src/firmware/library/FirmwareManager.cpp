@@ -235,15 +235,15 @@ void FirmwareManager::initLocalFirmware()
             initFirmwareFolders();
         } else if (synced >= mAppVersion) {
             seed = false;
-            tcInfo(lcFirmware).noquote() << "Local firmware is already synchronized."
-                                         << "Current version:" << syncVersionText(mAppVersion)
-                                         << "Last synced version:" << syncVersionText(synced);
+            tcWarning(lcFirmware).noquote() << "Local firmware is already synchronized."
+                                            << "Current version:" << syncVersionText(mAppVersion)
+                                            << "Last synced version:" << syncVersionText(synced);
         }
     }
     if (seed) {
-        tcInfo(lcFirmware).noquote() << "Synchronizing local firmware."
-                                     << "Current version:" << syncVersionText(mAppVersion)
-                                     << "Last synced version:" << syncVersionText(synced);
+        tcWarning(lcFirmware).noquote() << "Synchronizing local firmware."
+                                        << "Current version:" << syncVersionText(mAppVersion)
+                                        << "Last synced version:" << syncVersionText(synced);
         QElapsedTimer sync;
         sync.start();
         const ResourceFoldersList found = findAndInspectResourcesFirmware();

@@ -15,9 +15,9 @@ work=$(mktemp -d)
 missing_port="$work/not-a-port"
 : >"$missing_port"
 fail=0
-# The most lines each start may show: the first seeds the firmware library,
-# whose steps are warnings of their own.
-for run in first:26 second:10; do
+# The most lines each start may show, one to spare: the first seeds the
+# firmware library, whose steps are warnings of their own.
+for run in first:27 second:11; do
     name=${run%%:*}
     most=${run#*:}
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
