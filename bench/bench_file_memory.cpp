@@ -6,10 +6,10 @@
 //   bench_file_memory [--size-mb=N]   the image size (default 16 MiB)
 
 #include "bench/ChildPeak.h"
-#include "firmware/BupFile.h"
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/XupFile.h"
-#include "firmware/XupUpdateFinder.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/formats/BupFile.h"
+#include "firmware/formats/XupFile.h"
 #include "settings/SettingsFile.h"
 #include "transport/kxdirect/engine/MemBufferStream.h"
 

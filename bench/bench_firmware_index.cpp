@@ -2,10 +2,10 @@
 // with the finders the worker thread runs) beside reading and hashing the
 // same bytes: the time per file of each, and their ratio.
 #include "bench/BenchSummary.h"
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/EvcsUpdateFinder.h"
-#include "firmware/UpdateFinder.h"
-#include "firmware/XupUpdateFinder.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/finders/EvcsUpdateFinder.h"
+#include "firmware/finders/UpdateFinder.h"
+#include "firmware/finders/XupUpdateFinder.h"
 #include "tests/qml/SourceFile.h"
 
 #include <QtCore/QCoreApplication>

@@ -3,8 +3,8 @@
 // hashing and copying the same bytes with plain Qt calls; and a 10 MiB
 // download from a loopback HTTPS server beside curl fetching the same file.
 #include "bench/BenchSummary.h"
-#include "firmware/DownloadManager.h"
-#include "firmware/FirmwareManagerIface.h"
+#include "firmware/library/DownloadManager.h"
+#include "firmware/library/FirmwareManagerIface.h"
 #include "tests/firmware/FeedServer.h"
 #include "tests/firmware/LibraryFixture.h"
 #include "tests/qml/SourceFile.h"

@@ -9,10 +9,10 @@
 //
 // By hand: bench_hub_update [--dup=FILE] [benchmark flags].
 #include "bench/BenchSummary.h"
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/HttpUpdater.h"
-#include "firmware/KxifKxdirectUpdater.h"
-#include "firmware/UpdateRegisters.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/updaters/HttpUpdater.h"
+#include "firmware/updaters/KxifKxdirectUpdater.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "tests/firmware/StationServer.h"
 #include "tests/qml/SourceFile.h"
 #include "tests/sim/SerialWiring.h"

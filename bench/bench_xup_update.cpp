@@ -5,10 +5,10 @@
 // at the rate the line ran at when it passed), including the device's two restarts and their
 // identification.
 #include "bench/BenchSummary.h"
-#include "firmware/KxifXupdater.h"
-#include "firmware/UpdateRegisters.h"
-#include "firmware/XupUpdateFinder.h"
-#include "firmware/XupdaterTimer.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/updaters/KxifXupdater.h"
+#include "firmware/updaters/UpdateRegisters.h"
+#include "firmware/updaters/XupdaterTimer.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/sim/XupTarget.h"

@@ -1,7 +1,9 @@
 # The layers of the project, lowest first: one rung per folder of src/, in the
 # order their includes and links stack them, then the QML module and the
-# tests. A library may link libraries of its own layer and of lower ones only;
-# names joined by ":" would share a layer. The configure step fails on any link
+# tests. A folder whose rooms stack among themselves has one rung per room,
+# named "<folder>/<room>" (src/firmware/formats). A library may link
+# libraries of its own layer and of lower ones only; names joined by ":"
+# share a layer. The configure step fails on any link
 # that points upward, and scripts/check-includes.py (a test) reads this list to
 # fail on an include that points upward, so the rule holds without anyone
 # having to remember it.
@@ -13,7 +15,10 @@ set(TC_LAYERS
     "registers"
     "devices:kxbus_system"
     "settings"
-    "firmware"
+    "firmware/formats"
+    "firmware/finders"
+    "firmware/library"
+    "firmware/updaters"
     "ble"
     "network"
     "security"
@@ -70,7 +75,6 @@ set(TC_QML_LAYERS
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.
-# A library under src/<folder>/ is in the layer of that folder.
 function(tc_layer target layer)
     _tc_layer_rank(${layer} rank)
     if(rank LESS 0)
@@ -78,9 +82,17 @@ function(tc_layer target layer)
     endif()
     file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
     if(NOT path MATCHES "^\\.\\.")
+        # A library under src/<folder>/ is in that folder's layer; where the
+        # folder has a rung per room, one under src/<folder>/<room>/ is on
+        # that room's rung, and one at the folder's top on any of them.
         string(REGEX REPLACE "/.*" "" folder "${path}")
-        if(NOT layer STREQUAL folder)
+        string(REGEX REPLACE "/.*" "" layerFolder "${layer}")
+        if(NOT layerFolder STREQUAL folder)
             message(FATAL_ERROR "tc_layer(${target} ${layer}): a library of src/${folder} is in the layer ${folder}")
+        endif()
+        string(REGEX MATCH "^[^/]+/[^/]+" room "${path}")
+        if(layer MATCHES "/" AND room AND NOT layer STREQUAL room)
+            message(FATAL_ERROR "tc_layer(${target} ${layer}): a library of src/${room} is on the rung ${room}")
         endif()
     endif()
     set_property(TARGET ${target} PROPERTY TC_LAYER ${layer})
@@ -161,7 +173,7 @@ function(tc_check_layers)
     if(errors)
         string(REPLACE ";" "\n" errors "${errors}")
         string(REPLACE ";" " < " order "${TC_LAYERS}")
-        string(REPLACE ":" "/" order "${order}")
+        string(REPLACE ":" " beside " order "${order}")
         message(FATAL_ERROR "Library layers: links point down only (${order}):\n${errors}")
     endif()
 endfunction()

@@ -7,7 +7,7 @@
 // questions: the window rule and the narrowing to the blocks. The version
 // and id parsers get the content as text too.
 
-#include "firmware/BupFile.h"
+#include "firmware/formats/BupFile.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -5,7 +5,7 @@
 // file it was given and a station product id that reads back as a number of
 // the station range, and the indexing's reading of it never fails.
 
-#include "firmware/EvcsUpdateFinder.h"
+#include "firmware/finders/EvcsUpdateFinder.h"
 #include "fuzz/FuzzKit.h"
 
 #include <QtCore/QVariantList>

@@ -7,8 +7,8 @@
 // only from the test host), so its download's temporary name stays a single
 // file name.
 
-#include "firmware/FirmwareFeedEntry.h"
-#include "firmware/FirmwareRequest.h"
+#include "firmware/library/FirmwareFeedEntry.h"
+#include "firmware/library/FirmwareRequest.h"
 #include "fuzz/FuzzKit.h"
 
 #include <QtCore/QJsonObject>

@@ -6,7 +6,7 @@
 // Invariants: an address holds no NUL; a body that is no JSON object tells
 // nothing, and one that tells is a JSON object.
 
-#include "firmware/KxIfHttpUpdater.h"
+#include "firmware/updaters/KxIfHttpUpdater.h"
 #include "fuzz/FuzzKit.h"
 
 #include <QtCore/QJsonDocument>

@@ -2,7 +2,7 @@
 // the same bytes cut to its size describe the same file. A described file
 // names at least one product.
 
-#include "firmware/VupUpdateFinder.h"
+#include "firmware/finders/VupUpdateFinder.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

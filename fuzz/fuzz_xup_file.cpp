@@ -4,7 +4,7 @@
 // instance it lists, a version and firmware blocks no longer than asked.
 // The version parser gets the raw input as a version text too.
 
-#include "firmware/XupFile.h"
+#include "firmware/formats/XupFile.h"
 #include "transport/kxdirect/engine/MemBufferStream.h"
 
 #include <QtCore/QtGlobal>

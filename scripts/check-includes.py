@@ -9,7 +9,8 @@ A check run fails on:
     another folder's view, a "../" path),
   - a project header in angle brackets,
   - an include of a higher layer: src/<folder> is the folder's layer, in the
-    order of TC_LAYERS in cmake/TcLayers.cmake,
+    order of TC_LAYERS in cmake/TcLayers.cmake, and src/<folder>/<room> the
+    room's where the list gives the folder a rung per room,
   - a QML file using a type defined in a higher QML folder (TC_QML_LAYERS in
     the same file).
 Headers that the build generates (moc, the version header, ...) are not in
@@ -67,10 +68,15 @@ def code_files(root):
                     yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
 
 
-def src_layer(rel):
-    """The layer of a file: its folder under src/, or None outside src/."""
+def src_layer(rel, ranks):
+    """The layer of a file: its folder under src/, or its room there
+    ("firmware/formats") where the folder has a rung per room; None outside
+    src/."""
     parts = rel.split("/")
-    return parts[1] if parts[0] == "src" and len(parts) > 2 else None
+    if parts[0] != "src" or len(parts) <= 2:
+        return None
+    room = "/".join(parts[1:3])
+    return room if len(parts) > 3 and room in ranks else parts[1]
 
 
 class Tree:
@@ -150,7 +156,7 @@ def check_code(tree, ranks, fix):
                     errors.append(f'{where}: "../" include "{written}": write "{wanted}"')
                 else:
                     errors.append(f'{where}: "{written}" is not the module path: write "{wanted}"')
-            mine, theirs = src_layer(rel), src_layer(header)
+            mine, theirs = src_layer(rel, ranks), src_layer(header, ranks)
             if mine and theirs and mine != theirs:
                 if mine not in ranks:
                     errors.append(f"{where}: src/{mine} is in no layer of TC_LAYERS (cmake/TcLayers.cmake)")

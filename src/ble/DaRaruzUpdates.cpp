@@ -4,8 +4,8 @@
 #include "ble/DaRaruzBytes.h"
 #include "ble/KxService.h"
 
-#include "firmware/BupFile.h"
-#include "firmware/UpdateFinder.h"
+#include "firmware/finders/UpdateFinder.h"
+#include "firmware/formats/BupFile.h"
 #include "transport/KxRegisterIds.h"
 
 #include <utility>

@@ -1,8 +1,8 @@
 #include "gateway/OrlinGatewayChildHost.h"
 
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/UpdateChain.h"
-#include "firmware/XupUpdateFinder.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/updaters/UpdateChain.h"
 #include "gateway/MqttController.h"
 #include "gateway/MqttItem.h"
 #include "gateway/OrlinGateway.h"

@@ -8,7 +8,7 @@
 #include "ble/sim/SimBlePeer.h"
 #include "devices/scanner/KxDeviceScanner.h"
 #include "devices/scanner/KxScanTransport.h"
-#include "firmware/UpdateFinder.h"
+#include "firmware/finders/UpdateFinder.h"
 #include "tests/ble/BleTestKit.h"
 #include "tests/ble/DfuPeerKit.h"
 #include "tests/ble/SmartPeerKit.h"

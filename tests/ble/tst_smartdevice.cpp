@@ -10,7 +10,7 @@
 #include "ble/sim/SimBlePeer.h"
 #include "ble/sim/SimBleService.h"
 #include "ble/sim/SimRaruzResponder.h"
-#include "firmware/UpdateFinder.h"
+#include "firmware/finders/UpdateFinder.h"
 #include "registers/support/Cbor.h"
 #include "tests/ble/BleTestKit.h"
 #include "tests/ble/DfuPeerKit.h"

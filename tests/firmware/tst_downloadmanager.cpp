@@ -3,7 +3,7 @@
 // errors with and without recovery, a redirect, a stalled body, an
 // untrusted certificate, going offline) ends in a reported state, and the
 // destination holds either the whole verified file or nothing.
-#include "firmware/DownloadManager.h"
+#include "firmware/library/DownloadManager.h"
 #include "tests/firmware/FeedServer.h"
 #include "tests/sim/NetworkThreads.h"
 

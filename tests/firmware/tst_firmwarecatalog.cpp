@@ -1,8 +1,8 @@
 // The firmware library's maps and rules: adding, splitting and removing
 // records, the choice of each product's active file, the built-in exception
 // table and the rules that decide what is taken in.
-#include "firmware/FirmwareCatalog.h"
-#include "firmware/FirmwareDatabase.h"
+#include "firmware/library/FirmwareCatalog.h"
+#include "firmware/library/FirmwareDatabase.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

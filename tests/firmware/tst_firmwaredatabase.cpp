@@ -1,7 +1,7 @@
 // The firmware library's SQLite index on real files: the check and recovery
 // of new, garbage and emptied files, the two sync markers, and records
 // stored by either writer loading back as they were.
-#include "firmware/FirmwareDatabase.h"
+#include "firmware/library/FirmwareDatabase.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

@@ -4,8 +4,8 @@
 // table is regenerated, release notes are kept, the stamp is stored and the
 // next check is "not modified"; every failed transfer ends in a reported
 // state with no half-written file and no stored stamp.
-#include "firmware/FirmwareDatabase.h"
-#include "firmware/FirmwareManagerIface.h"
+#include "firmware/library/FirmwareDatabase.h"
+#include "firmware/library/FirmwareManagerIface.h"
 #include "tests/firmware/FeedServer.h"
 #include "tests/sim/PrivateFolders.h"
 

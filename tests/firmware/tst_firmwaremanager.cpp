@@ -2,9 +2,9 @@
 // folder and built-in firmware packed at run time: seeding, a second start,
 // a newer program version, a garbage database, clearing and the built-in-only
 // switch, with the list model checked by Qt's model tester on this thread.
-#include "firmware/FirmwareDatabase.h"
-#include "firmware/FirmwareListModel.h"
-#include "firmware/FirmwareManagerIface.h"
+#include "firmware/library/FirmwareDatabase.h"
+#include "firmware/library/FirmwareListModel.h"
+#include "firmware/library/FirmwareManagerIface.h"
 #include "tests/firmware/LibraryFixture.h"
 #include "tests/sim/PrivateFolders.h"
 

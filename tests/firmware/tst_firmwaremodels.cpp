@@ -1,7 +1,7 @@
 // The firmware pages' two list models under Qt's model tester: the library
 // grouped by file kind with collapsible headers, and the download list.
-#include "firmware/DownloadListModel.h"
-#include "firmware/FirmwareListModel.h"
+#include "firmware/library/DownloadListModel.h"
+#include "firmware/library/FirmwareListModel.h"
 
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QtTest>

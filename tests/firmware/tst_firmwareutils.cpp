@@ -2,8 +2,8 @@
 // configurations, version texts of each file kind, paths and names, the
 // regenerated minimum-version table read back by the reader, and the orphan
 // clean-up.
-#include "firmware/FileMetadata.h"
-#include "firmware/FirmwareUtils.h"
+#include "firmware/library/FileMetadata.h"
+#include "firmware/library/FirmwareUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -2,9 +2,9 @@
 // recording item service, with a loopback server in the station's place: it
 // learns the station's identity and address from the registers, confirms
 // the station by its probe, offers the finder's file and uploads it.
-#include "firmware/EvcsUpdateFinder.h"
-#include "firmware/KxIfHttpUpdater.h"
-#include "firmware/UpdateRegisters.h"
+#include "firmware/finders/EvcsUpdateFinder.h"
+#include "firmware/updaters/KxIfHttpUpdater.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "registers/support/Cbor.h"
 #include "tests/firmware/StationServer.h"
 

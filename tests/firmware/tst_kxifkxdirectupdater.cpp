@@ -2,10 +2,10 @@
 // service: which devices it follows, when it offers a .dup file and how it
 // answers register 0x0018; plus the texts of its result codes and the
 // progress bar it makes of the engine's reports.
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/DupUpdaterError.h"
-#include "firmware/KxifKxdirectUpdater.h"
-#include "firmware/UpdateRegisters.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/updaters/DupUpdaterError.h"
+#include "firmware/updaters/KxifKxdirectUpdater.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "tests/qml/SourceFile.h"
 
 #include <QtCore/QFile>

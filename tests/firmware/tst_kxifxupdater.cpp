@@ -1,9 +1,9 @@
 // The .xup updater's place in the chain, with a recording link on each side:
 // what it reports on 0x0018 as a device's identity passes, when it yields to
 // the device's own offer, and which writes of 0x001A it takes.
-#include "firmware/KxifXupdater.h"
-#include "firmware/UpdateRegisters.h"
-#include "firmware/XupUpdateFinder.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/updaters/KxifXupdater.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "tests/firmware/XupFixture.h"
 
 #include <QtCore/QFile>

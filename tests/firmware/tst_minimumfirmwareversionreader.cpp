@@ -1,6 +1,6 @@
 // The minimum-version table: lookups on the built-in table (first row wins,
 // build bytes, unwanted versions) and the validation of hand-made tables.
-#include "firmware/MinimumFirmwareVersionReader.h"
+#include "firmware/library/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>

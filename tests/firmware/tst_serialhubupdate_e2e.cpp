@@ -3,10 +3,10 @@
 // the serial updater in between, and a recording subscriber in the item
 // service's place. The engine reaches the device through the transport's
 // tunnel register. Real time, real QSerialPort; every wait is bounded.
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/KxifKxdirectUpdateRunner.h"
-#include "firmware/KxifKxdirectUpdater.h"
-#include "firmware/UpdateRegisters.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/updaters/KxifKxdirectUpdateRunner.h"
+#include "firmware/updaters/KxifKxdirectUpdater.h"
+#include "firmware/updaters/UpdateRegisters.h"
 #include "tests/qml/SourceFile.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"

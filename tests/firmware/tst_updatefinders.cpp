@@ -1,14 +1,14 @@
 // The update finders and the firmware file parser over files written by the
 // generator script (good and broken ones), and the finder thread re-indexing
 // them while the GUI thread keeps asking.
-#include "firmware/DetachedUpdateFinderHandler.h"
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/EvcsUpdateFinder.h"
-#include "firmware/FirmwareParser.h"
-#include "firmware/FirmwareUtils.h"
-#include "firmware/UpdateFinder.h"
-#include "firmware/VupUpdateFinder.h"
-#include "firmware/XupUpdateFinder.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/finders/EvcsUpdateFinder.h"
+#include "firmware/finders/UpdateFinder.h"
+#include "firmware/finders/VupUpdateFinder.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/library/DetachedUpdateFinderHandler.h"
+#include "firmware/library/FirmwareParser.h"
+#include "firmware/library/FirmwareUtils.h"
 #include "tests/firmware/XupFixture.h"
 #include "tests/qml/SourceFile.h"
 

@@ -1,7 +1,7 @@
 // The finder that describes .vff files: the numbers a "Version" stands for,
 // and resource files read through a copy of the finder's own.
-#include "firmware/FirmwareParser.h"
-#include "firmware/MinimumFirmwareVersionReader.h"
+#include "firmware/library/FirmwareParser.h"
+#include "firmware/library/MinimumFirmwareVersionReader.h"
 #include "kxbusupdater/VffUpdateFinder.h"
 #include "tests/firmware/VffFixture.h"
 

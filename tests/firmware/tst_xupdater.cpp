@@ -3,8 +3,8 @@
 // engine never sees an answer inside its own call. Acknowledgement codes,
 // lost answers and speed changes come from each case's script; time-outs
 // run through tick().
-#include "firmware/UpdateRegisters.h"
-#include "firmware/Xupdater.h"
+#include "firmware/updaters/UpdateRegisters.h"
+#include "firmware/updaters/Xupdater.h"
 #include "tests/firmware/XupFixture.h"
 
 #include <QtTest/QtTest>

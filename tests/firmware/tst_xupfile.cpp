@@ -1,8 +1,8 @@
 // The .xup reader: verification codes and texts, blocks, versions and the
 // result texts, on documents built by the fixture.
-#include "firmware/XupFile.h"
-#include "firmware/XupUpdateFinder.h"
-#include "firmware/XupUpdaterError.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/formats/XupFile.h"
+#include "firmware/updaters/XupUpdaterError.h"
 #include "tests/firmware/XupFixture.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 

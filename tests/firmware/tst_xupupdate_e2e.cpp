@@ -2,10 +2,10 @@
 // the simulator's ".xup target" device on the other, the hub and the .xup
 // updater in between and a recording subscriber in the item service's
 // place. Real time, real QSerialPort; every wait is bounded.
-#include "firmware/KxifXupdater.h"
-#include "firmware/UpdateRegisters.h"
-#include "firmware/XupUpdateFinder.h"
-#include "firmware/XupdaterTimer.h"
+#include "firmware/finders/XupUpdateFinder.h"
+#include "firmware/updaters/KxifXupdater.h"
+#include "firmware/updaters/UpdateRegisters.h"
+#include "firmware/updaters/XupdaterTimer.h"
 #include "tests/firmware/XupFixture.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"

@@ -4,7 +4,7 @@
 // and errors. Runs in a private network namespace (see run-in-netns.sh): the
 // portal's brokers are reached on port 443, which the test may take there,
 // and the SSDP group works on loopback.
-#include "firmware/XupUpdateFinder.h"
+#include "firmware/finders/XupUpdateFinder.h"
 #include "gateway/DbusMqttClient.h"
 #include "gateway/MqttItem.h"
 #include "gateway/MqttRpcClientQt.h"

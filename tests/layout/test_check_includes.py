@@ -15,6 +15,8 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 LAYERS = """set(TC_LAYERS
     "platform"
     "transport"
+    "store/files"
+    "store/index"
     "app"
     "tests")
 set(TC_QML_LAYERS
@@ -47,6 +49,8 @@ class CheckIncludes(unittest.TestCase):
             "src/platform/log/Log.h": "#pragma once\n",
             "src/transport/Link.h": '#pragma once\n#include "platform/log/Log.h"\n',
             "src/transport/Link.cpp": '#include "transport/Link.h"\n\n#include <QtCore/QObject>\n#include <vector>\n',
+            "src/store/files/File.h": '#pragma once\n#include "transport/Link.h"\n',
+            "src/store/index/Index.h": '#pragma once\n#include "store/files/File.h"\n',
             "src/app/Window.h": '#pragma once\n#include "transport/Link.h"\n#include "Generated.h"\n',
             "tests/app/tst_window.cpp": '#include "app/Window.h"\n#include "tests/app/Kit.h"\n#include "tst_window.moc"\n',
             "tests/app/Kit.h": "#pragma once\n",
@@ -63,6 +67,10 @@ class CheckIncludes(unittest.TestCase):
     def test_failures(self):
         cases = [
             ("upward include", "src/transport/Up.cpp", '#include "app/Window.h"\n', "higher layer (app) than transport"),
+            ("upward include between rooms", "src/store/files/Up.cpp", '#include "store/index/Index.h"\n',
+             "higher layer (store/index) than store/files"),
+            ("room include from a lower layer", "src/transport/Up.cpp", '#include "store/files/File.h"\n',
+             "higher layer (store/files) than transport"),
             ("bare name from another folder", "src/app/Bare.cpp", '#include "Link.h"\n', 'write "transport/Link.h"'),
             ("bare name of a test helper", "tests/app/tst_kit.cpp", '#include "Kit.h"\n', 'write "tests/app/Kit.h"'),
             ("parent path", "src/app/Up.cpp", '#include "../transport/Link.h"\n', '"../" include'),

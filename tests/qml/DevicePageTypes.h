@@ -4,8 +4,8 @@
 // runners that open device pages outside the program.
 
 #include "devices/models/DeviceUpdatesListModel.h"
-#include "firmware/DupUpdaterError.h"
-#include "firmware/XupUpdaterError.h"
+#include "firmware/updaters/DupUpdaterError.h"
+#include "firmware/updaters/XupUpdaterError.h"
 
 #include <QtQml/QQmlEngine>
 

@@ -422,7 +422,8 @@ TestCase {
 
     // Built in Russian and switched to Japanese through the language row, the
     // open page shows its option texts in Japanese at once: on the rows'
-    // buttons and in the option dialogs opened afterwards.
+    // buttons and in the option dialogs opened afterwards, their OK and
+    // Cancel buttons included.
     function test_optionTextsFollowALanguageSwitch() {
         const context = "PageSettingsTamseloConnect"
         const cyrillic = /[\u0400-\u04ff]/
@@ -453,10 +454,23 @@ TestCase {
                 compare(text, qsTranslate(context, options[name][i]), name + " " + i)
                 verify(!cyrillic.test(text), name + ": " + text)
             }
+            // The dialog's own buttons were made with the page, in Russian.
+            for (const button of [Dialog.Ok, Dialog.Cancel]) {
+                const text = row.dialog.standardButton(button).text
+                compare(text, freshButtonText(button), name)
+                verify(!cyrillic.test(text), name + ": " + text)
+            }
             row.dialog.reject()
             tryVerify(function () { return !row.dialog.visible })
         }
         Translations.selectLanguage("auto")
+    }
+
+    // The text a button box made now gives a standard button.
+    function freshButtonText(button) {
+        const box = createTemporaryQmlObject("import QtQuick.Controls; DialogButtonBox {}", testCase)
+        box.standardButtons = button
+        return box.standardButton(button).text
     }
 
     // Opens the row's dialog with its button and accepts the option at index.

@@ -54,6 +54,9 @@ void Translations::setToSystemLanguage()
 
 void Translations::applyLocale(const QLocale& locale, const QString& name)
 {
+    // While the old language's translators are still in: the button boxes'
+    // texts are recognised by the texts that language gives them.
+    m_standardButtons.remember();
     const bool wasInstalled = m_installed;
     QCoreApplication::removeTranslator(m_translator);
     QCoreApplication::removeTranslator(m_qt);
@@ -103,8 +106,10 @@ void Translations::followTexts(const QVariant& model, const QStringList& roles)
 
 void Translations::notifyTextsChanged()
 {
-    // Before the signal, so bindings read the new option texts.
+    // Before the signal, so bindings read the new option texts; the buttons
+    // before the engine, so that a text a page binds itself has the last word.
     m_optionTexts->retranslate();
+    m_standardButtons.retranslate();
     if (m_engine)
         m_engine->retranslate();
     emit languageChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/i18n/StandardButtonTexts.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -65,6 +67,7 @@ private:
     // from the system's Qt translations.
     QTranslator* m_qt;
     OptionTexts* m_optionTexts;
+    StandardButtonTexts m_standardButtons;
     QPointer<QQmlEngine> m_engine;
     QString m_selectedLanguage;
     bool m_installed = false;

@@ -22,6 +22,7 @@
 
 std::atomic<QtMessageHandler> LogHandler::mQtDefaultHandler{nullptr};
 LogLineBuffer LogHandler::mLogQueue(MaxLogLines, MaxLogBytes);
+ConsoleRepeats LogHandler::mConsoleRepeats;
 QMutex LogHandler::mLogQueueMutex;
 
 // The log files' own housekeeping.
@@ -160,14 +161,19 @@ void LogHandler::messageHandler(QtMsgType type, const QMessageLogContext& contex
     if (isRssiNoise(context, message))
         return;
 
-    // Formatted before taking the lock, which covers only the queue.
+    const bool forTerminal = type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
+    // Formatted before taking the lock, which covers only the queue and the
+    // terminal's repeats.
     const QByteArray line = bufferedLine(type, context, message);
+    bool say = false;
     {
         QMutexLocker lock(&mLogQueueMutex);
         mLogQueue.append(line);
+        say = forTerminal && (type == QtFatalMsg ||
+                              mConsoleRepeats.shouldSay(QByteArrayView(context.category), message));
     }
 
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+    if (say) {
         // Null only in the instant between installing and storing it.
         if (QtMessageHandler previous = mQtDefaultHandler.load())
             previous(type, context, message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/log/ConsoleRepeats.h"
 #include "app/log/LogLineBuffer.h"
 #include "app/log/SupportLogSource.h"
 #include "platform/qslog/QsLogDest.h"
@@ -20,7 +21,8 @@ class QFile;
 
 // The one place all diagnostic output passes through: Qt's message handler,
 // which keeps the newest lines for the support log and passes warnings and
-// worse on to the handler that was in force before, and the bridge that routes
+// worse on to the handler that was in force before (a repeat of what a line's
+// place said last only once, see ConsoleRepeats), and the bridge that routes
 // the logging kit into Qt's message system. Lives until the process exits.
 //
 // It also keeps the event log, the durable record of what the user did to
@@ -122,6 +124,8 @@ private:
     // UTF-8, half the room of the same text in a QString.
     static LogLineBuffer mLogQueue;
     static QMutex mLogQueueMutex; // taken after the kit's lock, never before it
+    // Under the same lock: which warnings the terminal has heard already.
+    static ConsoleRepeats mConsoleRepeats;
 
     // Absolute path of the file name with "%1" still in it.
     QString mEventLogPathTemplate;

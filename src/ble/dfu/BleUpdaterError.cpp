@@ -1,6 +1,6 @@
 #include "ble/dfu/BleUpdaterError.h"
 
-#include "firmware/UpdaterErrorText.h"
+#include "firmware/updaters/UpdaterErrorText.h"
 
 #include <map>
 

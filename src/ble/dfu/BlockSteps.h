@@ -5,7 +5,7 @@
 #include "ble/dfu/DfuService.h"
 #include "ble/dfu/ImageTransfer.h"
 #include "ble/dfu/Updater.h"
-#include "firmware/BupFile.h"
+#include "firmware/formats/BupFile.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

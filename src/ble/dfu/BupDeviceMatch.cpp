@@ -1,7 +1,7 @@
 #include "ble/dfu/BupDeviceMatch.h"
 
 #include "ble/KxService.h"
-#include "firmware/BupFile.h"
+#include "firmware/formats/BupFile.h"
 #include "transport/KxRegisterIds.h"
 
 namespace ble::dfu {

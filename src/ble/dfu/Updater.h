@@ -3,7 +3,7 @@
 #include "ble/KxService.h"
 #include "ble/dfu/BleUpdaterError.h"
 #include "ble/dfu/DfuService.h"
-#include "firmware/BupFile.h"
+#include "firmware/formats/BupFile.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

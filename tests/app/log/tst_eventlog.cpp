@@ -339,11 +339,12 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("Error opening event log")));
         LogHandler handler;
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("Error opening event log")));
         handler.logAppToBackground(1);
         QCOMPARE(handler.eventLogFiles().size(), 1);
         QVERIFY(QFileInfo(mFolder).isFile());
+        // The same failure again: the terminal heard it once, the support log
+        // keeps both.
+        QCOMPARE(handler.getLog().count(QStringLiteral("Error opening event log")), 2);
     }
 };
 

@@ -207,6 +207,50 @@ private slots:
         QCOMPARE(takePassed().size(), kept ? size_t(1) : size_t(0));
     }
 
+    // A warning that says again what its place said last reaches the
+    // terminal once; a changed number or other words are said. The support
+    // log keeps every line.
+    void repeatsSaidOnce_data()
+    {
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("said");
+
+        const QString none = QStringLiteral("0 FILES PARSED");
+        const QString three = QStringLiteral("3 FILES PARSED");
+        const QString scan = QStringLiteral("Files scanned: 0 Files removed 0");
+        const QString portal = QStringLiteral("portal not reached: Host not found");
+        QTest::newRow("same line again") << QStringList{none, none, none} << QStringList{none};
+        QTest::newRow("changed and back")
+            << QStringList{none, three, three, none} << QStringList{none, three, none};
+        QTest::newRow("two places interleaved")
+            << QStringList{portal, scan, portal, scan, portal} << QStringList{portal, scan};
+        QTest::newRow("other words")
+            << QStringList{portal, QStringLiteral("portal reached"), portal}
+            << QStringList{portal, QStringLiteral("portal reached")};
+    }
+
+    void repeatsSaidOnce()
+    {
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, said);
+
+        // A category of the row's own: the handler remembers for the process.
+        const QByteArray category =
+            "kx.repeat." + QByteArray(QTest::currentDataTag()).replace(' ', '_');
+        for (const QString& text : sent)
+            send(QtWarningMsg, category.constData(), text);
+        QStringList passed;
+        for (const Passed& line : takePassed())
+            passed << line.message;
+        QCOMPARE(passed, said);
+        QCOMPARE(linesContaining(QString::fromLatin1(category) + QStringLiteral(": ")),
+                 sent.size());
+
+        // The same text in another category is news.
+        send(QtWarningMsg, QByteArray(category + ".other").constData(), sent.constFirst());
+        QCOMPARE(takePassed().size(), size_t(1));
+    }
+
     void bufferKeepsNewestLines()
     {
         for (int i = 0; i <= LogHandler::MaxLogLines; ++i)

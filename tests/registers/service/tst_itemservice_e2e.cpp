@@ -6,8 +6,8 @@
 #include "tests/registers/service/ServiceTestKit.h"
 #include "tests/sim/SerialWiring.h"
 
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/KxifKxdirectUpdater.h"
+#include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/updaters/KxifKxdirectUpdater.h"
 #include "platform/kxqitems/KxQuickItem.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"

@@ -1,0 +1,15 @@
+#include "firmware/formats/FirmwareLog.h"
+
+Q_LOGGING_CATEGORY(lcFirmware, "kx.firmware")
+Q_LOGGING_CATEGORY(lcFirmwareDatabase, "kx.firmware.database")
+Q_LOGGING_CATEGORY(lcFirmwareUtils, "kx.firmware.utils")
+Q_LOGGING_CATEGORY(lcFirmwareRequest, "kx.firmware.request")
+Q_LOGGING_CATEGORY(lcFirmwareDownloads, "kx.firmware.downloads")
+Q_LOGGING_CATEGORY(lcFirmwareParser, "kx.firmware.parser")
+Q_LOGGING_CATEGORY(lcDetachedFinder, "kx.firmware.finder")
+Q_LOGGING_CATEGORY(lcDetachedFinderHandler, "kx.firmware.finder.handler")
+Q_LOGGING_CATEGORY(lcEvcsUpdateFinder, "kx.firmware.evcsfinder")
+Q_LOGGING_CATEGORY(lcHttpUpload, "kx.firmware.httpupload")
+Q_LOGGING_CATEGORY(lcHttpUploadStation, "kx.firmware.httpupload.station")
+Q_LOGGING_CATEGORY(lcSerialUpdater, "kx.firmware.serialupdater")
+Q_LOGGING_CATEGORY(lcSerialUpdateRunner, "kx.firmware.serialupdater.runner")
