@@ -80,6 +80,17 @@ constexpr quint8 InterfaceId = 4;
 constexpr int WaitMs = 60000;
 constexpr double Baud = 19200.0;
 
+// Opens of a case, or 1 with TC_BENCH_ONCE set: under ctest the benchmark is
+// a smoke run that every case still works, whose figures nobody reads, so
+// one open each is enough there; the figures in bench/README.md come from
+// runs by hand with the full counts. Read when the cases are registered,
+// before main.
+int runs(int byHand)
+{
+    static const bool once = qEnvironmentVariableIntValue("TC_BENCH_ONCE") > 0;
+    return once ? 1 : byHand;
+}
+
 // A solar charger's page as the family pages declare one: a live group and
 // a settings group of the simulator's registers.
 const char kPage[] = R"(
@@ -483,7 +494,7 @@ void BM_OpenPage_Unpaced(benchmark::State& state)
 BENCHMARK(BM_OpenPage_Unpaced)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(runs(3))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenPage_Paced19200(benchmark::State& state)
@@ -493,7 +504,7 @@ void BM_OpenPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(runs(3))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenSolarChargerPage_Unpaced(benchmark::State& state)
@@ -503,7 +514,7 @@ void BM_OpenSolarChargerPage_Unpaced(benchmark::State& state)
 BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenSolarChargerPage_Paced19200(benchmark::State& state)
@@ -513,7 +524,7 @@ void BM_OpenSolarChargerPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenSolarChargerPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenModularBmsPage_Paced19200(benchmark::State& state)
@@ -523,7 +534,7 @@ void BM_OpenModularBmsPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenModularBmsPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 // The same page in a window too narrow for its side pane: the reference of
@@ -535,7 +546,7 @@ void BM_OpenModularBmsPageNarrow_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenModularBmsPageNarrow_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 // The modular BMS's check of the older 16-fuse word: every fuse item that
@@ -582,7 +593,7 @@ void BM_ModularBmsLegacyFuseCheck(benchmark::State& state)
 }
 BENCHMARK(BM_ModularBmsLegacyFuseCheck)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(runs(3))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenRezurOvaPage_Paced19200(benchmark::State& state)
@@ -592,7 +603,7 @@ void BM_OpenRezurOvaPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenRezurOvaPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenRezurOvaPage_OneColumn_Paced19200(benchmark::State& state)
@@ -602,7 +613,7 @@ void BM_OpenRezurOvaPage_OneColumn_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenRezurOvaPage_OneColumn_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenPramelPage_Paced19200(benchmark::State& state)
@@ -612,7 +623,7 @@ void BM_OpenPramelPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenPramelPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenQfPage_Paced19200(benchmark::State& state)
@@ -622,7 +633,7 @@ void BM_OpenQfPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenQfPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenLestranePage_Paced19200(benchmark::State& state)
@@ -632,7 +643,7 @@ void BM_OpenLestranePage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenLestranePage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenHsPage_Paced19200(benchmark::State& state)
@@ -642,7 +653,7 @@ void BM_OpenHsPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenHsPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenDaskelPage_Paced19200(benchmark::State& state)
@@ -652,7 +663,7 @@ void BM_OpenDaskelPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenDaskelPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 // The item of that name below `from` by the item tree (Repeater rows are
@@ -909,7 +920,7 @@ void BM_GridPage_FirstFrame_Paced19200(benchmark::State& state)
 }
 BENCHMARK(BM_GridPage_FirstFrame_Paced19200)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(runs(3))
     ->Unit(benchmark::kMillisecond);
 
 void BM_PlainRowsPage_FirstFrame(benchmark::State& state)
@@ -945,7 +956,7 @@ void BM_PlainRowsPage_FirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PlainRowsPage_FirstFrame)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(runs(3))
     ->Unit(benchmark::kMillisecond);
 
 // Grid code 16 to 32 and back: from the write until every row the new code
@@ -1012,7 +1023,7 @@ void BM_GridCodeChange_Paced19200(benchmark::State& state)
 }
 BENCHMARK(BM_GridCodeChange_Paced19200)
     ->UseManualTime()
-    ->Iterations(2)
+    ->Iterations(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenSmartChargerPage_Paced19200(benchmark::State& state)
@@ -1022,7 +1033,7 @@ void BM_OpenSmartChargerPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenSmartChargerPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenMorrinChargerPage_Paced19200(benchmark::State& state)
@@ -1032,7 +1043,7 @@ void BM_OpenMorrinChargerPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenMorrinChargerPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenBuckBoostPage_Paced19200(benchmark::State& state)
@@ -1042,7 +1053,7 @@ void BM_OpenBuckBoostPage_Paced19200(benchmark::State& state)
 BENCHMARK(BM_OpenBuckBoostPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(runs(2))
     ->Unit(benchmark::kMillisecond);
 
 // Mean time between frames while the window renders continuously.
@@ -1084,13 +1095,13 @@ void BM_FrameTime_Blur(benchmark::State& state)
 {
     frameTime(state, true);
 }
-BENCHMARK(BM_FrameTime_Blur)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTime_Blur)->UseManualTime()->Iterations(runs(2))->Unit(benchmark::kMillisecond);
 
 void BM_FrameTime_NoBlur(benchmark::State& state)
 {
     frameTime(state, false);
 }
-BENCHMARK(BM_FrameTime_NoBlur)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTime_NoBlur)->UseManualTime()->Iterations(runs(2))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -156,14 +156,20 @@ Item {
 
         // The items outlive the page that shows them, as on a device page.
         function openPage(component, itemsComponent, values, fetched, bindPrefix) {
-            var previous = items
+            // The last case's set and page go before the tree is cleared:
+            // under a live set each of its some 1,200 items would hear its
+            // node go, and their deferred deletes would run inside this
+            // case's first wait.
+            if (items) {
+                items.destroy()
+                items = null
+                wait(0)
+            }
             TestTree.clear()
             TestTree.addService(top.uid)
             // Known before the set is made, as a demo set reads it at once.
             TestTree.produce(top.uid + "/ProductId", itemsComponent === hsItems ? 0xA480 : 0xA440)
             items = itemsComponent.createObject(top)
-            if (previous)
-                previous.destroy()
             items.allSettingsFetched = fetched === true
             produce(values)
             var page = createTemporaryObject(component, top, {
