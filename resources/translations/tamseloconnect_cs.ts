@@ -8845,7 +8845,7 @@ hesla</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Bez chyby</translation>
     </message>
@@ -10248,7 +10248,7 @@ hesla</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Tipy pro řešení problémů najdete v návodu.&lt;/a&gt;&lt;br&gt;Nebojte se, produkt lze vždy obnovit.&lt;br&gt;Při žádosti o pomoc uveďte chybový kód.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produkt byl úspěšně aktualizován. Byl nalezen ve svém zavaděči, kde nelze načíst jeho nastavení: nyní běží s výchozím nastavením. Zkontrolujte nastavení produktu.</translation>
     </message>
@@ -10258,7 +10258,7 @@ hesla</translation>
         <translation>Neobnoveno: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Opakujte aktualizaci pro obnovení firmwaru produktu.&lt;/b&gt;</translation>
     </message>
@@ -37625,7 +37625,7 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Úspěšné</translation>
     </message>

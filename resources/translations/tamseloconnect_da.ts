@@ -8844,7 +8844,7 @@ adgangskode</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Ingen fejl</translation>
     </message>
@@ -10247,7 +10247,7 @@ adgangskode</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Se manualen for tips til fejlfinding.&lt;/a&gt;&lt;br&gt;Bare rolig, det er altid muligt at gendanne dit produkt.&lt;br&gt;Nævn fejlkoden, når du beder om hjælp.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produktet blev opdateret. Det blev fundet i sin bootloader, hvor dets indstillinger ikke kan læses: det kører nu med standardindstillingerne. Kontrollér produktets indstillinger.</translation>
     </message>
@@ -10257,7 +10257,7 @@ adgangskode</translation>
         <translation>Ikke gendannet: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Gentag opdateringen for at gendanne produktets firmware.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Lykkedes</translation>
     </message>

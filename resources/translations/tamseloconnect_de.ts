@@ -8844,7 +8844,7 @@ fortfahren</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Kein Fehler</translation>
     </message>
@@ -10247,7 +10247,7 @@ fortfahren</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Tipps zur Fehlersuche finden Sie im Handbuch.&lt;/a&gt;&lt;br&gt;Keine Sorge, Ihr Produkt lässt sich immer wiederherstellen.&lt;br&gt;Wenn Sie um Hilfe bitten, nennen Sie unbedingt den Fehlercode.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produkt erfolgreich aktualisiert. Es wurde in seinem Bootloader gefunden, in dem seine Einstellungen nicht gelesen werden können: Es läuft jetzt mit seinen Standardeinstellungen. Prüfen Sie die Produkteinstellungen.</translation>
     </message>
@@ -10257,7 +10257,7 @@ fortfahren</translation>
         <translation>Nicht wiederhergestellt: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Wiederholen Sie die Aktualisierung, um die Firmware des Produkts wiederherzustellen.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Erfolgreich</translation>
     </message>

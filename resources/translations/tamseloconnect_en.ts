@@ -8844,7 +8844,7 @@ a password</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>No error</translation>
     </message>
@@ -10247,7 +10247,7 @@ a password</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for Troubleshooting tips.&lt;/a&gt;&lt;br&gt;Don&apos;t worry, it is always possible to recover your product.&lt;br&gt;When asking for help, make sure to mention the error code.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</translation>
     </message>
@@ -10257,7 +10257,7 @@ a password</translation>
         <translation>Not restored: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Successful</translation>
     </message>

@@ -8844,7 +8844,7 @@ contraseña</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Sin errores</translation>
     </message>
@@ -10247,7 +10247,7 @@ contraseña</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consulte el manual para ver consejos de solución de problemas.&lt;/a&gt;&lt;br&gt;No se preocupe, siempre es posible recuperar el producto.&lt;br&gt;Cuando pida ayuda, indique el código de error.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Producto actualizado correctamente. Se encontró en su cargador de arranque, donde no se pueden leer sus ajustes: ahora funciona con los ajustes predeterminados. Compruebe los ajustes del producto.</translation>
     </message>
@@ -10257,7 +10257,7 @@ contraseña</translation>
         <translation>No restaurado: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Vuelva a intentar la actualización para restaurar el firmware del producto.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Otras posibles causas son que &quot;Anulado por remoto&quot; no esté activado o
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Correcto</translation>
     </message>

@@ -8844,7 +8844,7 @@ salasanaa</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Ei virhettä</translation>
     </message>
@@ -10247,7 +10247,7 @@ salasanaa</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Katso vianmääritysvinkit käyttöohjeesta.&lt;/a&gt;&lt;br&gt;Ei huolta, tuotteen voi aina palauttaa.&lt;br&gt;Kun pyydät apua, muista mainita virhekoodi.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Tuote päivitettiin onnistuneesti. Se löytyi käynnistyslataimestaan, jossa sen asetuksia ei voi lukea: se toimii nyt oletusasetuksilla. Tarkista tuotteen asetukset.</translation>
     </message>
@@ -10257,7 +10257,7 @@ salasanaa</translation>
         <translation>Ei palautettu: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Palauta tuotteen laiteohjelmisto yrittämällä päivitystä uudelleen.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Onnistui</translation>
     </message>

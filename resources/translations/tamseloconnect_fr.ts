@@ -8844,7 +8844,7 @@ mot de passe</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Aucune erreur</translation>
     </message>
@@ -10247,7 +10247,7 @@ mot de passe</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultez le manuel pour des conseils de dépannage.&lt;/a&gt;&lt;br&gt;Pas d&apos;inquiétude, il est toujours possible de restaurer votre produit.&lt;br&gt;Lorsque vous demandez de l&apos;aide, indiquez le code d&apos;erreur.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produit mis à jour avec succès. Il a été trouvé dans son chargeur d&apos;amorçage, où ses réglages ne peuvent pas être lus : il fonctionne désormais avec ses réglages par défaut. Vérifiez les réglages du produit.</translation>
     </message>
@@ -10257,7 +10257,7 @@ mot de passe</translation>
         <translation>Non restauré : %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Relancez la mise à jour pour restaurer le firmware du produit.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Réussi</translation>
     </message>

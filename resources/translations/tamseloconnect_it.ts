@@ -8844,7 +8844,7 @@ password</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Nessun errore</translation>
     </message>
@@ -10247,7 +10247,7 @@ password</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultare il manuale per suggerimenti sulla risoluzione dei problemi.&lt;/a&gt;&lt;br&gt;Nessun problema, è sempre possibile recuperare il prodotto.&lt;br&gt;Quando si chiede assistenza, indicare il codice di errore.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Prodotto aggiornato correttamente. È stato trovato nel suo bootloader, dove le sue impostazioni non possono essere lette: ora funziona con le impostazioni predefinite. Controllare le impostazioni del prodotto.</translation>
     </message>
@@ -10257,7 +10257,7 @@ password</translation>
         <translation>Non ripristinato: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ripetere l&apos;aggiornamento per ripristinare il firmware del prodotto.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo 
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Riuscito</translation>
     </message>

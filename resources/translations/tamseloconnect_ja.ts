@@ -8843,7 +8843,7 @@ a password</source>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>エラーなし</translation>
     </message>
@@ -10246,7 +10246,7 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;トラブルシューティングのヒントはマニュアルを確認してください。&lt;/a&gt;&lt;br&gt;ご安心ください。製品はいつでも復旧できます。&lt;br&gt;サポートを依頼する際は、必ずエラーコードをお伝えください。</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>製品は正常に更新されました。製品はブートローダー内で見つかり、そこでは設定を読み取れません。現在は初期設定で動作しています。製品の設定を確認してください。</translation>
     </message>
@@ -10256,7 +10256,7 @@ a password</source>
         <translation>復元されなかった設定: %1。</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;製品のファームウェアを復元するには、アップデートを再試行してください。&lt;/b&gt;</translation>
     </message>
@@ -37623,7 +37623,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>成功</translation>
     </message>

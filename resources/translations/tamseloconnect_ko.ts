@@ -8843,7 +8843,7 @@ a password</source>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>오류 없음</translation>
     </message>
@@ -10246,7 +10246,7 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;문제 해결 팁은 설명서를 확인하십시오.&lt;/a&gt;&lt;br&gt;걱정하지 마십시오. 언제든지 제품을 복구할 수 있습니다.&lt;br&gt;도움을 요청할 때는 반드시 오류 코드를 알려 주십시오.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>제품이 업데이트되었습니다. 제품이 부트로더 상태에서 발견되어 설정을 읽을 수 없었습니다. 현재 기본 설정으로 작동합니다. 제품 설정을 확인하세요.</translation>
     </message>
@@ -10256,7 +10256,7 @@ a password</source>
         <translation>복원되지 않은 설정: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;제품 펌웨어를 복원하려면 업데이트를 다시 시도하십시오.&lt;/b&gt;</translation>
     </message>
@@ -37623,7 +37623,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>성공</translation>
     </message>

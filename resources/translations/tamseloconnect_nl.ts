@@ -8844,7 +8844,7 @@ wachtwoord</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Geen fout</translation>
     </message>
@@ -10247,7 +10247,7 @@ wachtwoord</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Raadpleeg de handleiding voor tips bij problemen.&lt;/a&gt;&lt;br&gt;Geen zorgen, het is altijd mogelijk uw product te herstellen.&lt;br&gt;Vermeld de foutcode als u om hulp vraagt.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Product succesvol bijgewerkt. Het werd in zijn bootloader gevonden, waar de instellingen niet gelezen kunnen worden: het werkt nu met de standaardinstellingen. Controleer de productinstellingen.</translation>
     </message>
@@ -10257,7 +10257,7 @@ wachtwoord</translation>
         <translation>Niet hersteld: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Probeer de update opnieuw om de productfirmware te herstellen.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is 
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Gelukt</translation>
     </message>

@@ -8845,7 +8845,7 @@ hasła</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Brak błędu</translation>
     </message>
@@ -10248,7 +10248,7 @@ hasła</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Wskazówki dotyczące rozwiązywania problemów znajdziesz w instrukcji.&lt;/a&gt;&lt;br&gt;Bez obaw, zawsze można przywrócić produkt.&lt;br&gt;Prosząc o pomoc, podaj kod błędu.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produkt został pomyślnie zaktualizowany. Znaleziono go w programie rozruchowym, w którym nie można odczytać jego ustawień: działa teraz z ustawieniami domyślnymi. Sprawdź ustawienia produktu.</translation>
     </message>
@@ -10258,7 +10258,7 @@ hasła</translation>
         <translation>Nie przywrócono: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ponów aktualizację, aby przywrócić oprogramowanie produktu.&lt;/b&gt;</translation>
     </message>
@@ -37625,7 +37625,7 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Sukces</translation>
     </message>

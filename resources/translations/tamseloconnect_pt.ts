@@ -8844,7 +8844,7 @@ palavra-passe</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Sem erros</translation>
     </message>
@@ -10247,7 +10247,7 @@ palavra-passe</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consulte o manual para dicas de resolução de problemas.&lt;/a&gt;&lt;br&gt;Não se preocupe: é sempre possível recuperar o seu produto.&lt;br&gt;Ao pedir ajuda, não se esqueça de mencionar o código de erro.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produto atualizado com sucesso. Foi encontrado no seu carregador de arranque, onde as suas definições não podem ser lidas: agora funciona com as definições predefinidas. Verifique as definições do produto.</translation>
     </message>
@@ -10257,7 +10257,7 @@ palavra-passe</translation>
         <translation>Não restaurado: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Repita a atualização para restaurar o firmware do produto.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Com êxito</translation>
     </message>

@@ -8845,7 +8845,7 @@ parolă</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Nicio eroare</translation>
     </message>
@@ -10248,7 +10248,7 @@ parolă</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultați manualul pentru sfaturi de depanare.&lt;/a&gt;&lt;br&gt;Nu vă faceți griji, este întotdeauna posibilă recuperarea produsului.&lt;br&gt;Când cereți ajutor, menționați codul de eroare.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produsul a fost actualizat cu succes. A fost găsit în bootloader-ul său, unde setările nu pot fi citite: acum funcționează cu setările implicite. Verificați setările produsului.</translation>
     </message>
@@ -10258,7 +10258,7 @@ parolă</translation>
         <translation>Nerestaurat: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Reîncercați actualizarea pentru a restaura firmware-ul produsului.&lt;/b&gt;</translation>
     </message>
@@ -37625,7 +37625,7 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Reușit</translation>
     </message>

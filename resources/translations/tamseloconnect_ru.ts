@@ -8845,7 +8845,7 @@ a password</source>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Нет ошибок</translation>
     </message>
@@ -10248,7 +10248,7 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Советы по устранению неполадок см. в руководстве.&lt;/a&gt;&lt;br&gt;Не волнуйтесь, продукт всегда можно восстановить.&lt;br&gt;Обращаясь за помощью, обязательно укажите код ошибки.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Продукт успешно обновлён. Он был обнаружен в загрузчике, где его настройки нельзя прочитать: теперь он работает с настройками по умолчанию. Проверьте настройки продукта.</translation>
     </message>
@@ -10258,7 +10258,7 @@ a password</source>
         <translation>Не восстановлено: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Повторите обновление, чтобы восстановить прошивку продукта.&lt;/b&gt;</translation>
     </message>
@@ -37625,7 +37625,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Успешно</translation>
     </message>

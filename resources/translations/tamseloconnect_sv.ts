@@ -8844,7 +8844,7 @@ lösenord</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Inget fel</translation>
     </message>
@@ -10247,7 +10247,7 @@ lösenord</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Se manualen för felsökningstips.&lt;/a&gt;&lt;br&gt;Oroa dig inte, det går alltid att återställa produkten.&lt;br&gt;Nämn felkoden när du ber om hjälp.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produkten har uppdaterats. Den hittades i sin startladdare, där dess inställningar inte kan läsas: den körs nu med standardinställningarna. Kontrollera produktens inställningar.</translation>
     </message>
@@ -10257,7 +10257,7 @@ lösenord</translation>
         <translation>Inte återställt: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Gör om uppdateringen för att återställa produktens firmware.&lt;/b&gt;</translation>
     </message>
@@ -37624,7 +37624,7 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Lyckades</translation>
     </message>

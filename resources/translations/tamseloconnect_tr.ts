@@ -8843,7 +8843,7 @@ devam et</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Hata yok</translation>
     </message>
@@ -10246,7 +10246,7 @@ devam et</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Sorun giderme ipuçları için kılavuza bakın.&lt;/a&gt;&lt;br&gt;Endişelenmeyin, ürününüzü kurtarmak her zaman mümkündür.&lt;br&gt;Yardım isterken hata kodunu belirttiğinizden emin olun.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Ürün başarıyla güncellendi. Ürün, ayarlarının okunamadığı önyükleyicisinde bulundu: şimdi varsayılan ayarlarla çalışıyor. Ürün ayarlarını kontrol edin.</translation>
     </message>
@@ -10256,7 +10256,7 @@ devam et</translation>
         <translation>Geri yüklenmedi: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ürün bellenimini geri yüklemek için güncellemeyi yeniden deneyin.&lt;/b&gt;</translation>
     </message>
@@ -37623,7 +37623,7 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Başarılı</translation>
     </message>

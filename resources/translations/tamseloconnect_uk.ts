@@ -8845,7 +8845,7 @@ a password</source>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Немає помилок</translation>
     </message>
@@ -10248,7 +10248,7 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Поради з усунення несправностей див. у посібнику.&lt;/a&gt;&lt;br&gt;Не хвилюйтеся, продукт завжди можна відновити.&lt;br&gt;Звертаючись по допомогу, обов&apos;язково вкажіть код помилки.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Продукт успішно оновлено. Його було виявлено в завантажувачі, де його налаштування неможливо прочитати: тепер він працює з налаштуваннями за замовчуванням. Перевірте налаштування продукту.</translation>
     </message>
@@ -10258,7 +10258,7 @@ a password</source>
         <translation>Не відновлено: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Повторіть оновлення, щоб відновити мікропрограму продукту.&lt;/b&gt;</translation>
     </message>
@@ -37625,7 +37625,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Успішно</translation>
     </message>

@@ -8843,7 +8843,7 @@ cần mật khẩu</translation>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>Không có lỗi</translation>
     </message>
@@ -10246,7 +10246,7 @@ cần mật khẩu</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Xem hướng dẫn để biết mẹo khắc phục sự cố.&lt;/a&gt;&lt;br&gt;Đừng lo, luôn có thể khôi phục sản phẩm.&lt;br&gt;Khi cần trợ giúp, hãy nhớ cung cấp mã lỗi.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Đã cập nhật sản phẩm thành công. Sản phẩm được tìm thấy trong trình khởi động, nơi không thể đọc cài đặt của nó: hiện sản phẩm chạy với cài đặt mặc định. Hãy kiểm tra cài đặt sản phẩm.</translation>
     </message>
@@ -10256,7 +10256,7 @@ cần mật khẩu</translation>
         <translation>Chưa khôi phục: %1.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Thử cập nhật lại để khôi phục firmware sản phẩm.&lt;/b&gt;</translation>
     </message>
@@ -37623,7 +37623,7 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>Thành công</translation>
     </message>

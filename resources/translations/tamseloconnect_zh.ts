@@ -8843,7 +8843,7 @@ a password</source>
 <context>
     <name>DupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/DupUpdaterError.cpp" line="+11"/>
+        <location filename="../../src/firmware/updaters/DupUpdaterError.cpp" line="+11"/>
         <source>No error</source>
         <translation>无错误</translation>
     </message>
@@ -10246,7 +10246,7 @@ a password</source>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;请查看手册中的故障排除提示。&lt;/a&gt;&lt;br&gt;别担心，产品随时都可以恢复。&lt;br&gt;寻求帮助时，请务必提及错误代码。</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>产品已成功更新。产品是在其引导加载程序中被找到的，在那里无法读取其设置：它现在以默认设置运行。请检查产品设置。</translation>
     </message>
@@ -10256,7 +10256,7 @@ a password</source>
         <translation>未恢复：%1。</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;请重试更新以恢复产品固件。&lt;/b&gt;</translation>
     </message>
@@ -37623,7 +37623,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XupUpdaterError</name>
     <message>
-        <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
+        <location filename="../../src/firmware/updaters/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
         <translation>成功</translation>
     </message>
