@@ -16,7 +16,9 @@
 #   -o  where the runs' folders and logs go (BUILD_DIR/flake-hunt/TEST)
 #   -t  lines of each failing run's log shown at the end (40; 0 for none)
 # Prints a line per failing run and ends with one summary line:
-#   flake-hunt: TEST: N runs, F failures, S skipped[, logs: PATH ...]
+#   flake-hunt: TEST: N runs, F failures, S skipped, W s, load L[, logs: PATH ...]
+# (W: wall time; L: the machine's one-minute load average at the start, as
+# the runs' time and failures mean little without what ran beside them)
 # Exits 1 when a run failed, 2 on a usage error.
 set -u
 
@@ -141,7 +143,8 @@ run() {
     echo "$status $((SECONDS - start))" >"$dir/rc"
 }
 
-echo "flake-hunt: $test_name, $runs runs, $copies at once, $loads busy loops, cores $cpus, logs in $out"
+machine_load=$(cut -d ' ' -f 1 /proc/loadavg 2>/dev/null)
+echo "flake-hunt: $test_name, $runs runs, $copies at once, $loads busy loops, cores $cpus, load ${machine_load:-?}, logs in $out"
 started=$SECONDS
 next=1
 while [ $next -le "$runs" ] || [ ${#run_pids[@]} -gt 0 ]; do
@@ -181,7 +184,7 @@ for ((i = 1; i <= runs; ++i)); do
         tail -n "$lines" "$dir/log" | sed 's/^/    /'
     fi
 done
-summary="flake-hunt: $test_name: $runs runs, $failures failures, $skipped skipped, $((SECONDS - started)) s"
+summary="flake-hunt: $test_name: $runs runs, $failures failures, $skipped skipped, $((SECONDS - started)) s, load ${machine_load:-?}"
 [ $failures -gt 0 ] && summary+=", logs: ${failed_logs[*]}"
 echo "$summary"
 [ $failures -eq 0 ]
