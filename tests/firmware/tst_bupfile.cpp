@@ -1,8 +1,8 @@
 // The .bup reader and writer: versions, loading .bup documents and .bin
 // images, narrowing a file to its blocks, saving and reading back, and the
 // window rule that decides whether a file or block takes a device.
-#include "firmware/formats/BupFile.h"
 #include "firmware/finders/UpdateFinder.h"
+#include "firmware/formats/BupFile.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 
 #include <QtCore/QFile>
