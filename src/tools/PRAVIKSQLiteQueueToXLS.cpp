@@ -218,6 +218,15 @@ template <class Take> void forEachDataPair(const QString& data, Take&& take)
 
 } // namespace
 
+QList<PRAVIKSQLiteQueueToXLS::DataPair> PRAVIKSQLiteQueueToXLS::parseDataText(const QString& data)
+{
+    QList<DataPair> pairs;
+    forEachDataPair(data, [&pairs](QStringView code, QStringView instance, QStringView value) {
+        pairs.append({code.toString(), instance.toString(), value.toString()});
+    });
+    return pairs;
+}
+
 void PRAVIKSQLiteQueueToXLS::parseSQLiteFileLoopOverAll(RowHandler handler, qint64 total,
                                                         qint64& counter)
 {

@@ -45,6 +45,16 @@ public:
     void openDatabaseFile(const QString& path);
     qint64 getNumberOfSqliteRows();
     int parseRowCommand(const QString& text) const;
+    // One key=value pair of a record's data text, percent-decoded: "V[258]=12"
+    // is the code "V", the instance "258" and the value "12". The conversion
+    // itself reads the pairs in place; this list is for those who keep them.
+    struct DataPair
+    {
+        QString code;
+        QString instance;
+        QString value;
+    };
+    static QList<DataPair> parseDataText(const QString& data);
     void parseSQLiteFileLoopOverAll(RowHandler handler, qint64 total, qint64& counter);
     void parseSQLiteFile();
     void parseDataAttributesJson();
