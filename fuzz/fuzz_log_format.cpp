@@ -8,6 +8,7 @@
 #include "platform/qslog/QsLog.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -16,16 +17,33 @@
 namespace {
 
 QString gLastPassed;
+bool gPassed = false;
+// Every line the terminal was given: a line is kept from it only when it
+// repeats what its place said last, so a line that did not arrive must be one
+// that arrived before.
+QSet<QString> gEverPassed;
 
 void recordingHandler(QtMsgType, const QMessageLogContext&, const QString& message)
 {
     gLastPassed = message;
+    gPassed = true;
+    gEverPassed.insert(message);
 }
 
 void check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+void expectNext()
+{
+    gPassed = false;
+}
+
+void checkArrived(const QString& expected)
+{
+    check(gPassed ? gLastPassed == expected : gEverPassed.contains(expected));
 }
 
 constexpr quint16 kSecretRegister = 0x0042;
@@ -46,13 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // %s stops at the first NUL, like any C string.
     const QByteArray cString(bytes.constData());
+    expectNext();
     logW("fz", "%s", cString.constData());
-    check(gLastPassed == QStringLiteral("[fz] ") + QString::fromUtf8(cString));
+    checkArrived(QStringLiteral("[fz] ") + QString::fromUtf8(cString));
 
     const QString text = QString::fromUtf8(bytes);
+    expectNext();
     QLOG_ERROR().noquote().nospace() << text;
     // The bridge hands the text on as a C string too.
-    check(gLastPassed == QString::fromUtf8(text.toUtf8().constData()));
+    checkArrived(QString::fromUtf8(text.toUtf8().constData()));
 
     check(kxlog::payloadForLog(kSecretRegister, bytes) ==
           QStringLiteral("<redacted:%1 bytes>").arg(size));
