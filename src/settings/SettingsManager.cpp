@@ -494,6 +494,9 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         mServiceName.clear();
         mSettingsFile.clear();
     } else if (mLoader->changeCount() == 0) {
+        // Nothing waits to be applied, so nothing may look as if it did:
+        // no card is left to discard the rows' preview markers.
+        mLoader->discard();
         emit noChangesFound();
     } else {
         mSettingsFile = filePath;

@@ -156,6 +156,7 @@ private slots:
     void loadRefusals_data();
     void loadRefusals();
     void previewRules();
+    void unchangedFileLeavesNoPreview();
     void notAvailableMarkers_data();
     void notAvailableMarkers();
     void missingSettingsListed();
@@ -705,6 +706,25 @@ void TstSettingsManager::previewRules()
     QCOMPARE(mode->getLocalValue().toInt(), 3);
     QCOMPARE(mode->state(), KxQItem::Synchronized);
     QVERIFY(device.producer.writes.isEmpty());
+}
+
+// A file that holds what the device holds waits for nothing: no row may keep
+// the preview marker once the user is told there are no differences, since
+// no card is left to apply or discard it.
+void TstSettingsManager::unchangedFileLeavesNoPreview()
+{
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_15"), 0xA441, 0x0110FF);
+    KxQItem* mode = device.produce(QStringLiteral("/Mode"), 3);
+    const QString path = write(QStringLiteral("same.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 69887, "/Mode": 3}})");
+    SettingsManager manager;
+    QSignalSpy noChanges(&manager, &SettingsManager::noChangesFound);
+    manager.loadSettings(device.uid, path);
+    QCOMPARE(noChanges.count(), 1);
+    QVERIFY(!manager.settingsLoaded());
+    QCOMPARE(mode->state(), KxQItem::Synchronized);
+    QCOMPARE(mode->getLocalValue().toInt(), 3);
 }
 
 void TstSettingsManager::notAvailableMarkers_data()
