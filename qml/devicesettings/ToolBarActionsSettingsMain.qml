@@ -438,10 +438,13 @@ RowLayout {
         }
     }
 
-    // Made when first needed: a file dialog is a window of its own.
+    // Made when needed: a file dialog is a window of its own.
     // The platform's dialog (the widget one where the desktop offers none):
     // the quick one of this Qt takes a typed name only once Enter is
-    // pressed, and keeps its Save button disabled until then.
+    // pressed, and keeps its Save button disabled until then. A fresh one
+    // each time: a kept dialog offers the name last typed into it, which
+    // after a save is a name without its ".vozo" that no file has, and an
+    // import of it ends in "File not found".
     Loader {
         id: fileDialogLoader
 
@@ -449,6 +452,7 @@ RowLayout {
 
         function openFor(fileMode) {
             saving = fileMode === FileDialog.SaveFile
+            active = false
             active = true
             item.fileMode = saving ? Platform.FileDialog.SaveFile : Platform.FileDialog.OpenFile
             item.title = saving ? qsTr("Save settings to file") : qsTr("Open settings file")

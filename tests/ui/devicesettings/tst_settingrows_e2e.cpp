@@ -20,6 +20,9 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 
 #include <memory>
 
@@ -146,6 +149,7 @@ private slots:
     void typedCommaWritesOnce();
     void alarmRangeWritesSetThenClear();
     void resetWritesOnce();
+    void importDialogOffersNoStaleName();
     void cleanupTestCase();
 
 private:
@@ -153,6 +157,7 @@ private:
     QObject* dialogOf(QQuickItem* row) const;
     QObject* callButton(const char* function, QObject* dialog) const;
     void click(QQuickItem* item) const;
+    void pickEntry(const char* name) const;
     int writesTo(quint16 reg, const QSignalSpy& spy) const;
 
     QTemporaryDir m_home;
@@ -325,22 +330,30 @@ void TestSettingRowsE2e::alarmRangeWritesSetThenClear()
     QCOMPARE(m_sim->registerValue(AlarmClearRegister), le16(1200));
 }
 
-void TestSettingRowsE2e::resetWritesOnce()
+void TestSettingRowsE2e::pickEntry(const char* name) const
 {
     QQuickItem* toolBar = child("toolBar");
     QVERIFY(toolBar);
     auto* more = toolBar->findChild<QQuickItem*>(QStringLiteral("moreButton"));
     QVERIFY(more);
     QTRY_VERIFY(more->isVisible());
-    QSignalSpy written(m_sim, &VuraviSimulator::registerWritten);
     click(more);
     QVariant entry;
     QMetaObject::invokeMethod(m_window.get(), "menuEntry", Q_RETURN_ARG(QVariant, entry),
-                              Q_ARG(QVariant, QStringLiteral("resetEntry")));
-    auto* reset = entry.value<QQuickItem*>();
-    QVERIFY(reset);
-    QTRY_VERIFY(reset->isVisible() && reset->width() > 0);
-    click(reset);
+                              Q_ARG(QVariant, QString::fromLatin1(name)));
+    auto* item = entry.value<QQuickItem*>();
+    QVERIFY(item);
+    QTRY_VERIFY(item->isVisible() && item->width() > 0 && item->isEnabled());
+    click(item);
+}
+
+void TestSettingRowsE2e::resetWritesOnce()
+{
+    QQuickItem* toolBar = child("toolBar");
+    QSignalSpy written(m_sim, &VuraviSimulator::registerWritten);
+    pickEntry("resetEntry");
+    if (QTest::currentTestFailed())
+        return;
     QObject* dialog = toolBar->property("resetDialog").value<QObject*>();
     QTRY_VERIFY(dialog->property("opened").toBool());
     auto* yes = qobject_cast<QQuickItem*>(callButton("yesButton", dialog));
@@ -350,6 +363,62 @@ void TestSettingRowsE2e::resetWritesOnce()
 
     QTRY_COMPARE_WITH_TIMEOUT(writesTo(RestoreDefaultRegister, written), 1, AnswerTimeoutMs);
     QCOMPARE(written.first().at(1).toByteArray(), QByteArray(1, char(1)));
+}
+
+namespace {
+
+// The platform's file dialog the tool bar has open, a window of its own.
+QFileDialog* openFileDialog()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+// A user saves the settings under a typed name and then imports a file: the
+// import dialog must not offer the save's name, which has no ".vozo" and
+// names no file, so that Enter would end in "File not found".
+void TestSettingRowsE2e::importDialogOffersNoStaleName()
+{
+    QQuickItem* toolBar = child("toolBar");
+    QVERIFY(toolBar);
+    // This bare page holds no product definition that offers settings files.
+    toolBar->setProperty("hasSettingsFiles", true);
+    toolBar->setProperty("settingsFetched", true);
+
+    pickEntry("saveEntry");
+    if (QTest::currentTestFailed())
+        return;
+    QFileDialog* save = nullptr;
+    QTRY_VERIFY((save = openFileDialog()) != nullptr);
+    auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QTest::keyClicks(name, m_home.filePath(QStringLiteral("kept")));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_VERIFY(openFileDialog() == nullptr);
+    // Whatever the manager answered, its message is closed as a user would.
+    auto* message = toolBar->property("messageDialog").value<QObject*>();
+    if (message && message->property("visible").toBool()) {
+        auto* ok = qobject_cast<QQuickItem*>(callButton("okButton", message));
+        QVERIFY(ok);
+        click(ok);
+        QTRY_VERIFY(!message->property("visible").toBool());
+    }
+
+    pickEntry("importEntry");
+    if (QTest::currentTestFailed())
+        return;
+    QFileDialog* open = nullptr;
+    QTRY_VERIFY((open = openFileDialog()) != nullptr);
+    QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
+    auto* field = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(field);
+    QCOMPARE(field->text(), QString());
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTRY_VERIFY(openFileDialog() == nullptr);
 }
 
 QTEST_MAIN(TestSettingRowsE2e)
