@@ -53,7 +53,7 @@ TAMSELO_QML_PROBE=$probe timeout 60 "$program" >"$log" 2>&1 || {
 }
 
 # On an X display the desktop gets the window's icon (_NET_WM_ICON's pixels).
-xvfb-run -a sh -c '
+"$(cd "$(dirname "$0")/.." && pwd)/with-xvfb.sh" sh -c '
     QT_QPA_PLATFORM=xcb "$1" >"$2" 2>&1 &
     app=$!
     for _ in $(seq 150); do

@@ -4,7 +4,8 @@
 #                                       $sim (stopped by the trap), log in
 #                                       $work/sim.log; returns 1 without a port
 #   launch_program LOG PROBE.qml PORTS PROGRAM [WRAPPER...]
-#                                       the program under xvfb-run (itself run
+#                                       the program on an X server of its own
+#                                       (tests/app/with-xvfb.sh; itself run
 #                                       by WRAPPER, when given) with the probe,
 #                                       the serial ports PORTS and its folders
 #                                       below $work, bounded by $PROBE_TIMEOUT
@@ -40,6 +41,8 @@
 #   check_writes EXPECTED GOT           sets $fail to 1 unless the write
 #                                       log's lines GOT are EXPECTED
 # A script with more to stop defines its own cleanup after sourcing this.
+# Made absolute here: the program is started from $work.
+with_xvfb=$(cd "$(dirname "$0")/.." && pwd)/with-xvfb.sh
 sim=
 cleanup() {
     [ -n "$sim" ] && kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
@@ -108,7 +111,7 @@ launch_program() {
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
         QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS="$launch_ports" \
         TAMSELO_QML_PROBE="$launch_probe" in_work timeout "${PROBE_TIMEOUT:-120}" "$@" \
-        xvfb-run -a -s "-screen 0 1280x800x24" "$launch_program" >>"$launch_log" 2>&1
+        "$with_xvfb" "$launch_program" >>"$launch_log" 2>&1
     launch_code=$?
     crash_stacks "$launch_log" "$launch_program"
     return $launch_code

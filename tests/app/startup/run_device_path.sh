@@ -1,5 +1,5 @@
 #!/bin/sh
-# The program as a user starts it, in a real X window (xvfb-run), with a
+# The program as a user starts it, in a real X window (an Xvfb server of its own), with a
 # simulated serial solar charger: the probe walks list, device page, settings
 # and a settings sub-page in the side panel, a refused write, and back. Fails
 # on the probe's failure, a hang, or any QML warning.

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The program as a user starts it, in a real X window (xvfb-run), with a
+# The program as a user starts it, in a real X window (an Xvfb server of its own), with a
 # gateway on the local network: in a network namespace of its own, where
 # loopback is the only interface and carries the SSDP multicast group,
 # langatewaysim answers the program's search, wants its certificate

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The program as a user starts it, in a real X window (xvfb-run), with a
+# The program as a user starts it, in a real X window (an Xvfb server of its own), with a
 # simulated QF inverter/charger: the probe chooses the first grid code, sends
 # a wrong and then the right grid-code password and changes a stage-1
 # protection limit. The simulator's write log must then hold exactly the

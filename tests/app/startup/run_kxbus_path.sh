@@ -1,5 +1,5 @@
 #!/bin/sh
-# The real program in a real X window (xvfb-run) beside the bus simulator,
+# The real program in a real X window (an Xvfb server of its own) beside the bus simulator,
 # its port named as a JD3 interface in the extra serial ports, with a probe.
 # With TC_SHOTS_DIR set the probe runs once per theme (light, dark), each
 # from a fresh settings folder, and saves its pictures there. Fails on the

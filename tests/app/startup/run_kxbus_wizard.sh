@@ -1,5 +1,5 @@
 #!/bin/sh
-# The system configuration wizard in the real program (xvfb-run) beside the
+# The system configuration wizard in the real program (an Xvfb server of its own) beside the
 # bus simulator: the installer password is set with the program's own
 # script, the probe runs the wizard by mouse and keys, and the configuration
 # each unit received is read back from the simulator's log. With

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The program as a user starts it, in a real X window (xvfb-run), with a
+# The program as a user starts it, in a real X window (an Xvfb server of its own), with a
 # simulated modular BMS of the NG kind whose line closes half-way through a
 # restore and comes back: the probe makes three writes of its own, so the
 # restore's writes are the fourth on; the simulator takes the fourth and

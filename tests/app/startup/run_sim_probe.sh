@@ -1,5 +1,5 @@
 #!/bin/sh
-# The real program in a real X window (xvfb-run) with a simulated serial
+# The real program in a real X window (an Xvfb server of its own) with a simulated serial
 # device, run with a probe. A probe that logs "PROBE UNPLUG" has the
 # simulator stopped (the device unplugged); "PROBE REPLUG" then starts it
 # again on the same path. With TC_SHOTS_DIR set the probe runs once per

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The program as a user starts it, in a real X window (xvfb-run), with a
+# The program as a user starts it, in a real X window (an Xvfb server of its own), with a
 # simulated smart AC charger that speaks hex only and is off for low mains
 # and an inactive remote input: the probe finds it in the list, opens its
 # page, asks why it is off, opens the History tab and picks the "High"

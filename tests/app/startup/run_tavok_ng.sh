@@ -1,5 +1,5 @@
 #!/bin/sh
-# The program as a user starts it, in a real X window (xvfb-run), with a
+# The program as a user starts it, in a real X window (an Xvfb server of its own), with a
 # simulated modular BMS of the NG kind: the probe puts it into standby
 # through the mode dialog, saves its settings, changes one on the device,
 # imports the file and applies it. The simulator's write log must then hold

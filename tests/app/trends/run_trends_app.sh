@@ -1,5 +1,5 @@
 #!/bin/sh
-# The Trends tab in the real program, in a real X window (xvfb-run), over the
+# The Trends tab in the real program, in a real X window (an Xvfb server of its own), over the
 # serial simulator's stored trends, which hold a reboot, so a gap:
 #   solar   a solar charger with three trackers
 #   source  a battery monitor set to measure a source, whose current the
