@@ -476,9 +476,12 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
     }
     mStagedPaths.clear();
     mStagedChanges.clear();
+    mStagedAbsent.clear();
     for (const RestoreValues::Entry& entry : values.entries()) {
         if (entry.value.isValid())
             mStagedPaths.append(entry.path);
+        if (entry.item && entry.item->state() == KxQItem::Offline)
+            mStagedAbsent.append(entry.path);
         if (entry.value.isValid() && entry.item &&
             !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
             mStagedChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
@@ -514,7 +517,7 @@ void SettingsManager::commitSettings()
         if (!mServiceName.isEmpty()) {
             mRestoreSerial =
                 RestoreResume::serialOf(mRoot ? mRoot->itemGet(mServiceName) : nullptr);
-            mReadBack.startSecondPass(mStagedPaths, mStagedChanges);
+            mReadBack.startSecondPass(mStagedPaths, mStagedChanges, mStagedAbsent);
             requestSettings(mServiceName);
         }
     } else {
@@ -586,6 +589,7 @@ void SettingsManager::discardSettings()
     mPendingItems.clear();
     mStagedPaths.clear();
     mStagedChanges.clear();
+    mStagedAbsent.clear();
     setSettingsLoaded(false);
 }
 

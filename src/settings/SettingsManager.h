@@ -173,6 +173,9 @@ private:
     // display names by path of those that differ from the device.
     QStringList mStagedPaths;
     QHash<QString, QString> mStagedChanges;
+    // Paths of the preview's settings the device had no value for: it told
+    // it lacks them, or could not give them.
+    QStringList mStagedAbsent;
     bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;
