@@ -55,10 +55,7 @@ VPage {
     readonly property bool updateMandatory: deviceUpdate.mandatoryDevice !== ""
     property int fromVersion: 0
     property int toVersionUpdater: 0
-    property var customFirmwareInfo: firmwareInfoTable.info(manualFirmwareFile)
-    // A file over its reader's limit is refused unread; the user is told so.
-    readonly property bool _manualFileTooLarge: isManualUpdate && customFirmwareInfo !== ""
-                                                && customFirmwareInfo.tooLarge === true
+    property var customFirmwareInfo: manualFile.info
     readonly property bool isBluetoothConnected: connection.valid && connection.value === "Bluetooth"
     property bool updateTriggered: false
     // Set by a result after the start (or by a derived page): the ended
@@ -207,11 +204,6 @@ VPage {
         goBack()
     }
 
-    function _checkManualFile() {
-        if (isManualUpdate && (customFirmwareInfo === "" || customFirmwareInfo.appVersion === undefined))
-            invalidFileDialog.open()
-    }
-
     onStartUpdateClicked: {
         if (isProductSpecific)
             return
@@ -261,7 +253,7 @@ VPage {
     onProductChanged: loadReleaseNotes()
     onCustomFirmwareInfoChanged: {
         if (_completed)
-            _checkManualFile()
+            manualFile.check()
     }
 
     property bool _completed: false
@@ -270,7 +262,7 @@ VPage {
         updateResultStr = ""
         loadReleaseNotes()
         _completed = true
-        _checkManualFile()
+        manualFile.check()
     }
     Component.onDestruction: {
         if (_mqtt)
@@ -345,10 +337,6 @@ VPage {
     DeviceUpdatesList {
         id: deviceUpdate
         serviceName: root.bindPrefix
-    }
-
-    FirmwareInfoTable {
-        id: firmwareInfoTable
     }
 
     UpdaterErrorTexts {
@@ -614,16 +602,9 @@ VPage {
 
     // --- Dialogs ----------------------------------------------------------------------
 
-    VMessageDialog {
-        id: invalidFileDialog
-        objectName: "invalidFileDialog"
-        title: root._manualFileTooLarge ? qsTr("File too large")
-                                        : qsTr("Invalid or inaccessible file")
-        text: root._manualFileTooLarge
-              ? qsTr("The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.")
-                .arg(Math.floor(Number(root.customFirmwareInfo.maxFileBytes) / 1048576))
-              : qsTr("The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.")
-        standardButtons: Dialog.Ok
-        onAccepted: root.goBack()
+    FirmwareUpdateManualFile {
+        id: manualFile
+        file: root.manualFirmwareFile
+        onRefused: root.goBack()
     }
 }

@@ -6,11 +6,13 @@
 #include <algorithm>
 
 void RestoreReadBack::startSecondPass(const QStringList& staged,
-                                      const QHash<QString, QString>& changed)
+                                      const QHash<QString, QString>& changed,
+                                      const QStringList& absent)
 {
     mPhase = Phase::SecondPass;
     mWrittenPaths = staged;
     mChanged = changed;
+    mAbsent = absent;
 }
 
 void RestoreReadBack::startRefusalCheck(const QStringList& staged)
@@ -24,6 +26,7 @@ void RestoreReadBack::startResume(const QStringList& lost, const QHash<QString, 
     mPhase = Phase::Resume;
     mWrittenPaths = lost;
     mChanged = changed;
+    mAbsent.clear();
 }
 
 void RestoreReadBack::clear()
@@ -31,6 +34,7 @@ void RestoreReadBack::clear()
     mPhase = Phase::Idle;
     mWrittenPaths.clear();
     mChanged.clear();
+    mAbsent.clear();
 }
 
 RestoreReadBack::Outcome RestoreReadBack::compare(const RestoreValues& values) const
@@ -45,7 +49,7 @@ RestoreReadBack::Outcome RestoreReadBack::compare(const RestoreValues& values) c
             if (!outcome.notWritten.contains(name))
                 outcome.notWritten << name;
             const bool shown = entry.item && entry.item->state() == KxQItem::Synchronized;
-            if (!shown && mChanged.contains(entry.path))
+            if (!shown && mChanged.contains(entry.path) && !mAbsent.contains(entry.path))
                 outcome.lostPaths << entry.path;
         } else if (mChanged.contains(entry.path) && !outcome.written.contains(name)) {
             outcome.written << name;

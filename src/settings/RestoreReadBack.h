@@ -33,16 +33,20 @@ public:
         QStringList written;    // written by the restore and read back as the file has it
         QStringList notWritten; // the device holds another value, or none
         // Paths of the settings not written that the device showed no value
-        // for at all: lost with the line, not refused.
+        // for at all, though it had one before the restore: lost with the
+        // line, not refused. One it had no value for before either is a
+        // setting it lacks (it answered "unknown register"): refused.
         QStringList lostPaths;
         bool complete() const { return notWritten.isEmpty(); }
     };
 
     // The first commit of `staged` (every path the preview holds a value for;
     // `changed` the display names by path of those that differed from the
-    // device): the read that follows waits for each write's answer, whether
+    // device; `absent` the paths the device had no value for when the preview
+    // was made): the read that follows waits for each write's answer, whether
     // or not the fetch lists the setting.
-    void startSecondPass(const QStringList& staged, const QHash<QString, QString>& changed);
+    void startSecondPass(const QStringList& staged, const QHash<QString, QString>& changed,
+                         const QStringList& absent);
     // The read after the first commit came: its pass runs now, and no read
     // before the next start serves the restore.
     void endPass() { mPhase = Phase::Idle; }
@@ -72,4 +76,5 @@ private:
     QStringList mWrittenPaths;
     // Display names by path, of the settings the first commit changed.
     QHash<QString, QString> mChanged;
+    QStringList mAbsent;
 };

@@ -1,6 +1,7 @@
 #include "settings/RestoreResume.h"
 
 #include "platform/kxqitems/KxQItem.h"
+#include "settings/RestoreReport.h"
 #include "settings/RestoreValues.h"
 #include "settings/SettingsLog.h"
 #include "settings/SettingsManager.h"
@@ -12,11 +13,14 @@ const QString kConnectedPath = QStringLiteral("/Connected");
 
 } // namespace
 
-RestoreResume::RestoreResume(KxQItem* root, QObject* parent) : QObject(parent), mRoot(root) {}
+RestoreResume::RestoreResume(KxQItem* root, Reader& reader, QObject* parent)
+    : QObject(parent), mRoot(root), mReader(reader)
+{
+}
 
 RestoreResume::~RestoreResume()
 {
-    cancel();
+    stopWaiting();
 }
 
 QString RestoreResume::serialOf(KxQItem* service)
@@ -25,27 +29,6 @@ QString RestoreResume::serialOf(KxQItem* service)
     if (!serial || serial->state() != KxQItem::Synchronized)
         return {};
     return serial->getLocalValue().toString();
-}
-
-int RestoreResume::writeLost(KxQItem* service, const QHash<uint, QString>& templates,
-                             const QString& filePath, const QStringList& lost,
-                             const QHash<QString, QString>& itemTypes)
-{
-    RestoreValues values(itemTypes);
-    if (!service || values.collect(service, templates, filePath) != SettingsManager::NoError)
-        return 0;
-    int writes = 0;
-    for (const RestoreValues::Entry& entry : values.entries()) {
-        if (!lost.contains(entry.path) || !entry.value.isValid() || !entry.item)
-            continue;
-        if (entry.item->state() == KxQItem::Synchronized &&
-            RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
-            continue;
-        tcInfo(lcSettings) << "Writing again:" << entry.path << entry.value;
-        entry.item->setValue(entry.value);
-        ++writes;
-    }
-    return writes;
 }
 
 bool RestoreResume::arm(const Job& job)
@@ -78,7 +61,7 @@ bool RestoreResume::arm(const Job& job)
     return true;
 }
 
-void RestoreResume::cancel()
+void RestoreResume::stopWaiting()
 {
     for (const QMetaObject::Connection& connection : std::as_const(mConnections))
         disconnect(connection);
@@ -87,6 +70,18 @@ void RestoreResume::cancel()
     mSerial.clear();
     mConnected.clear();
     mLeft = false;
+}
+
+void RestoreResume::cancel()
+{
+    stopWaiting();
+    mReadBack.clear();
+}
+
+void RestoreResume::forget(const QString& service)
+{
+    if (armed() && mJob.service == service)
+        cancel();
 }
 
 void RestoreResume::check()
@@ -112,6 +107,72 @@ void RestoreResume::check()
         return;
     }
     tcInfo(lcSettings) << "The device is back on" << mJob.service;
-    cancel();
-    emit deviceBack();
+    stopWaiting();
+    start();
+}
+
+void RestoreResume::start()
+{
+    // Whatever the user started meanwhile goes first.
+    if (mReader.busyForResume()) {
+        tcWarning(lcSettings) << "The device is back, but the settings manager is busy: the "
+                                 "restore is not resumed";
+        return;
+    }
+    tcInfo(lcSettings) << "Resuming the restore of" << mJob.filePath << "on" << mJob.service;
+    // The device's settings are read first: what it took before the line
+    // went is not written again.
+    mReadBack.startResume(mJob.lost, mJob.changed);
+    mReader.readForResume(mJob.service);
+}
+
+void RestoreResume::readDone()
+{
+    if (mReadBack.phase() != RestoreReadBack::Phase::Resume) {
+        finish();
+        return;
+    }
+    const QStringList lost = mReadBack.writtenPaths();
+    mReadBack.startRefusalCheck(lost);
+    KxQItem* service = mRoot ? mRoot->itemGet(mJob.service) : nullptr;
+    // Gone again, or another device by now: nothing is written, and the
+    // report says what the device was seen to hold.
+    if (service && serialOf(service) == mJob.serial && writeLost(service) > 0) {
+        mReader.readForResume(mJob.service);
+        return;
+    }
+    finish();
+}
+
+int RestoreResume::writeLost(KxQItem* service) const
+{
+    RestoreValues values(mReader.resumeItemTypes());
+    if (values.collect(service, mReader.resumeTemplates(), mJob.filePath) !=
+        SettingsManager::NoError)
+        return 0;
+    int writes = 0;
+    for (const RestoreValues::Entry& entry : values.entries()) {
+        if (!mReadBack.writtenPaths().contains(entry.path) || !entry.value.isValid() || !entry.item)
+            continue;
+        if (entry.item->state() == KxQItem::Synchronized &&
+            RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
+            continue;
+        tcInfo(lcSettings) << "Writing again:" << entry.path << entry.value;
+        entry.item->setValue(entry.value);
+        ++writes;
+    }
+    return writes;
+}
+
+void RestoreResume::finish()
+{
+    const RestoreReadBack::Outcome outcome = RestoreReport::assemble(
+        mReadBack, mRoot ? mRoot->itemGet(mJob.service) : nullptr, mReader.resumeTemplates(),
+        mJob.filePath, mReader.resumeItemTypes());
+    // Done before the signal: whoever hears it may start the next read.
+    mReadBack.clear();
+    if (!outcome.complete())
+        tcCritical(lcSettings) << "Settings not restored after the device came back:"
+                               << outcome.notWritten;
+    emit finished(mJob.service, outcome.written, outcome.notWritten);
 }

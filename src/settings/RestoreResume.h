@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/RestoreReadBack.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
@@ -9,12 +11,14 @@
 
 class KxQItem;
 
-// Waits for the device of a restore whose line was lost half-way, and tells
-// once the same device is back: its service connected again and its serial
-// number read afresh and equal to the one it had when the restore was
-// committed. A device that answers with another serial number on that
-// service (another unit plugged into the same port) ends the wait: nothing is
-// ever written to it.
+// The rest of a restore whose line was lost half-way. It waits for the same
+// device to be back: its service connected again and its serial number read
+// afresh and equal to the one it had when the restore was committed. A
+// device that answers with another serial number on that service (another
+// unit plugged into the same port) ends the wait: nothing is ever written to
+// it. Once the device is back, its settings are read, each setting the line
+// lost that it does not already hold is written once, and the device is read
+// back; finished() then tells what it holds of the file.
 class RestoreResume : public QObject
 {
     Q_OBJECT
@@ -31,7 +35,23 @@ public:
         QHash<QString, QString> changed;
     };
 
-    explicit RestoreResume(KxQItem* root, QObject* parent = nullptr);
+    // The side that reads the device for the resume: one fetch of a service
+    // at a time, which ends in readDone() and also waits for the paths that
+    // waitedPaths() lists. It also says when it is busy with a job of the
+    // user's, which then goes first.
+    class Reader
+    {
+    public:
+        virtual bool busyForResume() const = 0;
+        virtual void readForResume(const QString& service) = 0;
+        virtual const QHash<uint, QString>& resumeTemplates() const = 0;
+        virtual const QHash<QString, QString>& resumeItemTypes() const = 0;
+
+    protected:
+        ~Reader() = default;
+    };
+
+    RestoreResume(KxQItem* root, Reader& reader, QObject* parent = nullptr);
     ~RestoreResume() override;
 
     // The serial number of a connected device's service, empty when it does
@@ -39,31 +59,50 @@ public:
     // another.
     static QString serialOf(KxQItem* service);
 
-    // Writes the file's value to each of `lost` that the device does not hold
-    // already (it may have taken one before the line went); the number of
-    // writes. Nothing for a file that no longer fits the device.
-    static int writeLost(KxQItem* service, const QHash<uint, QString>& templates,
-                         const QString& filePath, const QStringList& lost,
-                         const QHash<QString, QString>& itemTypes);
-
-    // Starts waiting; false (and no wait) without a serial number or a service.
+    // Starts waiting; false (and no wait) without a serial number, a service
+    // or a setting to write.
     bool arm(const Job& job);
+    // Ends the wait, or the resume under way: its reads that still come in
+    // serve nothing.
     void cancel();
+    // The page of `service` closed while its device is away: nobody would
+    // see the resume happen. A resume already under way goes on.
+    void forget(const QString& service);
     bool armed() const { return mService != nullptr; }
-    const Job& job() const { return mJob; }
+    // A read of `service` that ends now belongs to the resume.
+    bool serves(const QString& service) const
+    {
+        return mReadBack.active() && service == mJob.service;
+    }
+    const QStringList& waitedPaths() const { return mReadBack.writtenPaths(); }
+    // The reader's read of the device ended.
+    void readDone();
 
 signals:
-    // The same device is back; the wait is over.
-    void deviceBack();
+    // The resumed restore is over: what the device holds of the file now.
+    // Callers heard the failure already; this is the end of the story.
+    void finished(const QString& service, const QStringList& written,
+                  const QStringList& notWritten);
 
 private:
     void check();
+    void stopWaiting();
+    void start();
+    // Writes the file's value to each lost setting that the device does not
+    // hold already (it may have taken one before the line went); the number
+    // of writes. Nothing for a file that no longer fits the device.
+    int writeLost(KxQItem* service) const;
+    void finish();
 
     KxQItem* mRoot;
+    Reader& mReader;
     QPointer<KxQItem> mService;
     QPointer<KxQItem> mSerial;
     QPointer<KxQItem> mConnected;
     Job mJob;
+    // The reads of the resume: first the device as it came back, then what
+    // it holds after the writes.
+    RestoreReadBack mReadBack;
     // The serial number left the state it had at the report: the next one
     // read is the returning device's, not the one held from before.
     bool mLeft = false;

@@ -44,9 +44,9 @@ QList<KxQItem*> descendants(const KxQItem* item)
 } // namespace
 
 SettingsManager::SettingsManager(KxQItem* root, QObject* parent)
-    : QObject(parent), mRoot(root), mResume(root)
+    : QObject(parent), mRoot(root), mResume(root, *this)
 {
-    connect(&mResume, &RestoreResume::deviceBack, this, &SettingsManager::resumeRestore);
+    connect(&mResume, &RestoreResume::finished, this, &SettingsManager::reportResumed);
     mTemplates = BuiltInSettingsTables::templates();
     mLoader = std::make_unique<KxQItemLoader>(root);
     mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);
@@ -240,6 +240,10 @@ void SettingsManager::requestSettings(const QString& service)
         for (const QString& path : mReadBack.writtenPaths())
             checkItem(serviceItem, path, fetch);
     }
+    if (mResume.serves(service)) {
+        for (const QString& path : mResume.waitedPaths())
+            checkItem(serviceItem, path, fetch);
+    }
     mCollecting = false;
     if (mPendingItems.isEmpty()) {
         tcInfo(lcSettings) << "All settings fetched for PID:" << productId;
@@ -304,12 +308,12 @@ void SettingsManager::finishFetch(const QString& service)
     resetCounters();
     emit settingsFetched(service);
 
-    if (mServiceName.isEmpty())
-        return;
-    if (!mSettingsFile.isEmpty() && mReadBack.phase() == RestoreReadBack::Phase::Resume) {
-        writeResumed();
+    if (mResume.serves(service)) {
+        mResume.readDone();
         return;
     }
+    if (mServiceName.isEmpty())
+        return;
     if (!mSettingsFile.isEmpty() && mReadBack.phase() == RestoreReadBack::Phase::RefusalCheck) {
         reportRefusedSettings();
         mServiceName.clear();
@@ -472,9 +476,12 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
     }
     mStagedPaths.clear();
     mStagedChanges.clear();
+    mStagedAbsent.clear();
     for (const RestoreValues::Entry& entry : values.entries()) {
         if (entry.value.isValid())
             mStagedPaths.append(entry.path);
+        if (entry.item && entry.item->state() == KxQItem::Offline)
+            mStagedAbsent.append(entry.path);
         if (entry.value.isValid() && entry.item &&
             !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
             mStagedChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
@@ -513,7 +520,7 @@ void SettingsManager::commitSettings()
         if (!mServiceName.isEmpty()) {
             mRestoreSerial =
                 RestoreResume::serialOf(mRoot ? mRoot->itemGet(mServiceName) : nullptr);
-            mReadBack.startSecondPass(mStagedPaths, mStagedChanges);
+            mReadBack.startSecondPass(mStagedPaths, mStagedChanges, mStagedAbsent);
             requestSettings(mServiceName);
         }
     } else {
@@ -533,16 +540,6 @@ void SettingsManager::reportRefusedSettings()
     const QHash<QString, QString> changed = mReadBack.changed();
     // Done before the signals: a page that hears them may start the next read.
     mReadBack.clear();
-    if (mResuming) {
-        mResuming = false;
-        if (!outcome.complete())
-            tcCritical(lcSettings)
-                << "Settings not restored after the device came back:" << outcome.notWritten;
-        mReport.open();
-        emit restoreResumed(mServiceName, outcome.written, outcome.notWritten);
-        mReport.close();
-        return;
-    }
     if (outcome.complete()) {
         emit settingsConfirmed(mServiceName, mSettingsFile);
         return;
@@ -557,40 +554,23 @@ void SettingsManager::reportRefusedSettings()
     emit error(RestoreFailed);
 }
 
-void SettingsManager::resumeRestore()
+void SettingsManager::reportResumed(const QString& service, const QStringList& written,
+                                    const QStringList& notWritten)
 {
-    const RestoreResume::Job& job = mResume.job();
-    // Whatever the user started meanwhile goes first.
-    if (!mServiceName.isEmpty() || mSettingsLoaded || mReadBack.active()) {
-        tcWarning(lcSettings) << "The device is back, but the settings manager is busy: the "
-                                 "restore is not resumed";
-        return;
-    }
-    tcInfo(lcSettings) << "Resuming the restore of" << job.filePath << "on" << job.service;
-    mServiceName = job.service;
-    mSettingsFile = job.filePath;
-    mRestoreSerial = job.serial;
-    mResuming = true;
-    mReadBack.startResume(job.lost, job.changed);
-    setBusy(true);
-    requestSettings(job.service);
+    mReport.open();
+    emit restoreResumed(service, written, notWritten);
+    mReport.close();
 }
 
-void SettingsManager::writeResumed()
+bool SettingsManager::busyForResume() const
 {
-    const QStringList lost = mReadBack.writtenPaths();
-    mReadBack.startRefusalCheck(lost);
-    KxQItem* service = mRoot ? mRoot->itemGet(mServiceName) : nullptr;
-    // Gone again, or another device by now: nothing is written, and the
-    // report says what the device was seen to hold.
-    if (service && RestoreResume::serialOf(service) == mRestoreSerial &&
-        RestoreResume::writeLost(service, mTemplates, mSettingsFile, lost, itemTypes()) > 0) {
-        requestSettings(mServiceName);
-        return;
-    }
-    reportRefusedSettings();
-    mServiceName.clear();
-    mSettingsFile.clear();
+    return !mServiceName.isEmpty() || mSettingsLoaded || mReadBack.active();
+}
+
+void SettingsManager::readForResume(const QString& service)
+{
+    setBusy(true);
+    requestSettings(service);
 }
 
 bool SettingsManager::takeRestoreReport()
@@ -600,8 +580,7 @@ bool SettingsManager::takeRestoreReport()
 
 void SettingsManager::forgetRestore(const QString& service)
 {
-    if (mResume.armed() && mResume.job().service == service)
-        mResume.cancel();
+    mResume.forget(service);
 }
 
 void SettingsManager::discardSettings()
@@ -610,10 +589,10 @@ void SettingsManager::discardSettings()
     mServiceName.clear();
     mReadBack.clear();
     mResume.cancel();
-    mResuming = false;
     mPendingItems.clear();
     mStagedPaths.clear();
     mStagedChanges.clear();
+    mStagedAbsent.clear();
     setSettingsLoaded(false);
 }
 

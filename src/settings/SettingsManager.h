@@ -26,7 +26,7 @@ class SettingsFile;
 // settings files. It never talks to a transport; everything goes through the
 // items of a service and is driven by their state changes. The window run
 // keeps one on the tree's root; pages may make their own.
-class SettingsManager : public QObject
+class SettingsManager : public QObject, private RestoreResume::Reader
 {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -148,10 +148,13 @@ private:
     void checkItem(KxQItem* service, const QString& path, bool fetch);
     // After the second pass: what the device kept of its own was refused.
     void reportRefusedSettings();
-    // The device of an interrupted restore is back: its settings are read
-    // first, then writeResumed() writes what the line lost.
-    void resumeRestore();
-    void writeResumed();
+    void reportResumed(const QString& service, const QStringList& written,
+                       const QStringList& notWritten);
+    // The resume reads the device through the fetch.
+    bool busyForResume() const override;
+    void readForResume(const QString& service) override;
+    const QHash<uint, QString>& resumeTemplates() const override { return mTemplates; }
+    const QHash<QString, QString>& resumeItemTypes() const override { return itemTypes(); }
     QString templateFor(uint productId) const;
 
     // The register type of each item path. Read on first use: parsing the
@@ -170,6 +173,9 @@ private:
     // display names by path of those that differ from the device.
     QStringList mStagedPaths;
     QHash<QString, QString> mStagedChanges;
+    // Paths of the preview's settings the device had no value for: it told
+    // it lacks them, or could not give them.
+    QStringList mStagedAbsent;
     bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;
@@ -178,8 +184,6 @@ private:
     RestoreResume mResume;
     // The serial number of the device a restore was committed to.
     QString mRestoreSerial;
-    // The read-back under way serves a resumed restore: it ends the story.
-    bool mResuming = false;
     QString mCopyOrigin;
     QStringList mCopyDestinations;
     int mCopyPasses = 0;

@@ -170,6 +170,7 @@ private slots:
     void copy();
     void interruptedRestoreResumes_data();
     void interruptedRestoreResumes();
+    void settingTheDeviceLacksIsNotResumed();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -1101,6 +1102,54 @@ void TstSettingsManager::interruptedRestoreResumes()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCOMPARE(device.producer.writes.size(), writesBefore + 1);
     QCOMPARE(resumedSpy.count(), 1);
+}
+
+// The device has no remote mode (it answers every read and write of it as
+// missing) and the line goes while the restore writes the mode: only the
+// mode is waited for and written once the device is back; the remote mode
+// stays refused.
+void TstSettingsManager::settingTheDeviceLacksIsNotResumed()
+{
+    const QString lacking = QStringLiteral("/Settings/RemoteMode");
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_12"), 0xA441, 0x0110FF);
+    KxQItem* mode = device.produce(QStringLiteral("/Mode"), 3);
+    KxQItem* serial = device.produce(QStringLiteral("/Serial"), QStringLiteral("HQ1"));
+    KxQItem* connected = device.produce(QStringLiteral("/Connected"), true);
+    device.producer.lost.insert(lacking);
+    const QString path = write(QStringLiteral("lacking.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 69887, "/Mode": 4, "/Settings/RemoteMode": 1}})");
+    SettingsManager manager;
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    QSignalSpy incomplete(&manager, &SettingsManager::restoreIncomplete);
+    QSignalSpy resumed(&manager, &SettingsManager::restoreResumed);
+    // The page reads the device first: it tells it has no remote mode.
+    manager.requestSettings(device.uid);
+    QTRY_COMPARE(fetched.count(), 1);
+    QCOMPARE(device.item(lacking)->state(), KxQItem::Offline);
+
+    device.producer.lost.insert(QStringLiteral("/Mode"));
+    manager.loadSettings(device.uid, path);
+    manager.commitSettings();
+    QTRY_COMPARE(incomplete.count(), 1);
+    QCOMPARE(incomplete.at(0).at(2).toStringList().size(), 2);
+    QCOMPARE(incomplete.at(0).at(3).toBool(), true);
+    const int writesBefore = int(device.producer.writes.size());
+
+    serial->produceValue(QVariant(), KxQItem::Offline);
+    connected->produceValue(false);
+    device.producer.lost.remove(QStringLiteral("/Mode"));
+    mode->setState(KxQItem::Idle);
+    serial->setState(KxQItem::Idle);
+    connected->produceValue(true);
+    QTRY_COMPARE(resumed.count(), 1);
+    QCOMPARE(device.producer.writes.size(), writesBefore + 1);
+    QCOMPARE(device.producer.writes.last().first, QStringLiteral("/Mode"));
+    QCOMPARE(mode->getLocalValue().toInt(), 4);
+    const QStringList stillRefused = resumed.at(0).at(2).toStringList();
+    QCOMPARE(stillRefused.size(), 1);
+    QVERIFY(incomplete.at(0).at(2).toStringList().contains(stillRefused.first()));
+    QVERIFY(!resumed.at(0).at(1).toStringList().contains(stillRefused.first()));
 }
 
 QTEST_MAIN(TstSettingsManager)
