@@ -3,14 +3,20 @@
 // and firmware versions, the reported capabilities, the pattern lookup, and
 // a save of what was read. Ranges of product ids and stated container
 // lengths are the inputs that could make a reader loop or allocate without
-// end; both must stay bounded here.
+// end; both must stay bounded here. The extended data, kept as text and
+// checked in pieces, must read as the document reads them from the whole
+// text, and a text the document refuses must be refused.
 
+#include "settings/CompressedFile.h"
 #include "settings/SettingsFile.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonParseError>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -25,8 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     SettingsFile file(QStringLiteral("fuzz.vozo"));
-    if (!file.readFromBytes(input))
+    const bool read = file.readFromBytes(input);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(CompressedFile::unpack(input), &error);
+    if (read && error.error != QJsonParseError::NoError)
+        std::abort();
+    if (!read)
         return 0;
+    if (file.extendedData.object() !=
+        document.object().value(QLatin1String("extendedData")).toObject())
+        std::abort();
 
     const QList<SettingsFile::Capability> reported = file.getReportedCapabilities();
     const uint products[] = {0u, file.productIds.constFirst(), 0xA389u, 0xFFFFFFFFu};

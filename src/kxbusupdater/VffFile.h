@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelimit/FirmwareFileLimit.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
 #include <QtCore/QList>
@@ -37,6 +39,9 @@ public:
     // with its command byte.
     static constexpr int EepromLineSize = 73;
     static constexpr int MaxCodeLineSize = 126;
+    // A unit's file, text of a few hundred KiB: the describer refuses a
+    // larger one before the reader takes it whole.
+    static constexpr qint64 MaxFileBytes = firmwarefile::MaxBytes;
 
     int read(const QString& path);
     int parse(const QByteArray& bytes);

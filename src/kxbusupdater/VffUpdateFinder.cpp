@@ -2,6 +2,7 @@
 
 #include "kxbusupdater/KxbusUpdaterLog.h"
 #include "kxbusupdater/VffFile.h"
+#include "platform/filelimit/FirmwareFileLimit.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDirIterator>
@@ -113,6 +114,9 @@ QVariantMap VffUpdateFinder::firmwareInfo(QString fileName)
 {
     QMutexLocker locker(&mCopyLock);
     const QString path = readablePath(fileName, mCopies);
+    if (QVariantMap refused = firmwarefile::tooLargeInfo(path, VffFile::MaxFileBytes);
+        !refused.isEmpty())
+        return refused;
     VffFile file;
     if (file.read(path) != VffFile::Ok)
         return {};

@@ -283,6 +283,9 @@ bool SettingsFile::parse(QByteArray content)
                                   << "MiB, not read:" << filePath;
         return false;
     }
+    // The extended data stay text until asked for; the rest is parsed.
+    bool extendedTaken = false;
+    SettingsFileExtendedData extended = SettingsFileExtendedData::takeFrom(content, &extendedTaken);
     const QJsonObject root = QJsonDocument::fromJson(content).object();
     // The text is no longer needed once parsed, and as big as the file: it
     // goes before the values are taken out of the document.
@@ -290,7 +293,8 @@ bool SettingsFile::parse(QByteArray content)
     const QJsonArray settingsArray = root.value(QLatin1String("settings")).toArray();
     const QJsonArray capabilitiesArray = root.value(QLatin1String("capabilities")).toArray();
     const QJsonObject dataObject = root.value(QLatin1String("data")).toObject();
-    const QJsonObject extendedObject = root.value(QLatin1String("extendedData")).toObject();
+    if (!extendedTaken)
+        extended = root.value(QLatin1String("extendedData")).toObject();
 
     // One budget for all of the file's lists; a list that breaks it, or
     // names an id that is none, makes the file invalid.
@@ -367,8 +371,8 @@ bool SettingsFile::parse(QByteArray content)
         capabilities.push_back(std::move(capability));
     }
 
-    if (!extendedObject.isEmpty())
-        extendedData = extendedObject;
+    if (!extended.isEmpty())
+        extendedData = std::move(extended);
     return true;
 }
 
@@ -408,7 +412,7 @@ void SettingsFile::writeJson(const std::function<void(QByteArrayView)>& sink) co
     // values the file already holds.
     root.insert(QLatin1String("data"), QJsonObject());
     if (!extendedData.isEmpty())
-        root.insert(QLatin1String("extendedData"), extendedData);
+        root.insert(QLatin1String("extendedData"), extendedData.object());
     const QByteArray frame = QJsonDocument(root).toJson(QJsonDocument::Indented);
     const QByteArray emptyData("\n    \"data\": {");
     const qsizetype at = frame.indexOf(emptyData + "\n    }");

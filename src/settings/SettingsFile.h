@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AppVersion.h"
+#include "settings/SettingsFileExtendedData.h"
 #include "settings/SettingsValues.h"
 
 #include <QtCore/QByteArrayView>
@@ -123,7 +124,7 @@ public:
     std::vector<std::unique_ptr<Setting>> settings;
     QHash<QString, const Setting*> settingsByPath;
     std::vector<std::unique_ptr<Capability>> capabilities;
-    QJsonObject extendedData;
+    SettingsFileExtendedData extendedData;
     QStringList missingSettings;
 
 private:

@@ -63,6 +63,7 @@ private slots:
     void evcsNames_data();
     void evcsNames();
     void evcsOffersTheNewest();
+    void evcsPassesOverTooLargeFile();
     void vupHeaders_data();
     void vupHeaders();
     void reindexWhileAsking();
@@ -406,6 +407,23 @@ void TestUpdateFinders::evcsNames()
         QCOMPARE(info.value(QStringLiteral("appVersion")).toUInt(), version);
         QCOMPARE(info.value(QStringLiteral("prodIds")).toString(), prodIds);
     }
+}
+
+void TestUpdateFinders::evcsPassesOverTooLargeFile()
+{
+    // The newest file is over the limit: the offer, whose content the
+    // upload reads whole, is the newest file within it.
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("evcs_v1.30_C024.evcsup")), "fw"));
+    QFile big(dir.filePath(QStringLiteral("evcs_v1.40_C024.evcsup")));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(EvcsUpdateFinder::MaxFileBytes + 1));
+    big.close();
+    EvcsUpdateFinder finder;
+    finder.setPathInfos(folder(dir.path()));
+    EvcsUpdateFinder::UpdateInfo info;
+    QVERIFY(finder.findUpdate({kx::ProdId(0xC024), kx::AppVersion(0x0120)}, info));
+    QVERIFY2(info.fileName.endsWith(QStringLiteral("evcs_v1.30_C024.evcsup")),
+             qPrintable(info.fileName));
 }
 
 void TestUpdateFinders::evcsOffersTheNewest()

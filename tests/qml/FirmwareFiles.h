@@ -39,6 +39,21 @@ public:
         return write(url, vfftest::file({part}));
     }
 
+    // A .vup header for `productId` at `version`, with no image after it.
+    Q_INVOKABLE bool writeVup(const QUrl& url, int productId, int version)
+    {
+        QByteArray header(16, '\0');
+        const auto word = [&header](int at, int value) {
+            header[at] = char(value & 0xFF);
+            header[at + 1] = char((value >> 8) & 0xFF);
+        };
+        word(0, 0x9966);
+        word(2, header.size());
+        word(4, productId);
+        word(8, version);
+        return write(url, header);
+    }
+
     Q_INVOKABLE bool writeText(const QUrl& url, const QString& text)
     {
         return write(url, text.toUtf8());
@@ -48,8 +63,12 @@ public:
     // file of any size that takes no room on the disk.
     Q_INVOKABLE bool writeSparse(const QUrl& url, const QString& text, qint64 bytes)
     {
-        if (!write(url, text.toUtf8()))
-            return false;
+        return write(url, text.toUtf8()) && extend(url, bytes);
+    }
+
+    // A file already written, with a hole after it up to `bytes` in all.
+    Q_INVOKABLE bool extend(const QUrl& url, qint64 bytes)
+    {
         QFile file(url.toLocalFile());
         return file.resize(bytes);
     }

@@ -16,7 +16,35 @@ Item {
 
     readonly property string uid: "com.test.fwchoice"
     // A solar charger: its files are .dup.
-    readonly property int product: 0xA053
+    readonly property int solarCharger: 0xA053
+    property int product: solarCharger
+    // The device page's item set, which the card asks about a charging
+    // station's online update; none for the other devices.
+    property var items: null
+
+    // A charging station whose own check found a newer version: the only
+    // state in which its card offers an update.
+    QtObject {
+        id: stationItems
+        readonly property bool isAnEvcs: true
+        readonly property bool isOnlineUpdateAvailable: true
+        readonly property string checkVersion: "1.30"
+    }
+
+    // The window's stack, which the card pushes the firmware library on.
+    property QtObject stackView: QtObject {
+        property Item currentItem: null
+        function safePush(argument) {
+            var list = Array.isArray(argument) ? argument : [argument, {}]
+            var component = Qt.createComponent(list[0])
+            currentItem = component.createObject(top, Object.assign({ "width": 480, "height": 720 }, list[1]))
+            return currentItem
+        }
+        function safePop() {
+            if (currentItem)
+                currentItem.visible = false
+        }
+    }
 
     // The window member the card pushes the update page with.
     property QtObject appWindow: QtObject {
@@ -53,6 +81,7 @@ Item {
 
         function init() {
             verify(TestFirmwareFiles.clearFolder(folder))
+            DialogFiles.rememberFolder("firmware", DialogFiles.pathOf(folder) + "/any")
             TestTree.addService(uid)
             TestTree.produce(uid + "/ProductId", product)
             TestTree.produce(uid + "/Connected", true)
@@ -67,6 +96,11 @@ Item {
             if (top.appWindow.pushed)
                 top.appWindow.pushed.destroy()
             top.appWindow.pushed = null
+            if (top.stackView.currentItem)
+                top.stackView.currentItem.destroy()
+            top.stackView.currentItem = null
+            top.product = top.solarCharger
+            top.items = null
             TestTree.clear()
             TestFirmwareFiles.clearFolder(folder)
         }
@@ -110,14 +144,20 @@ Item {
         // "Manual update" opens, clicked or its path typed; the update page
         // that opens.
         function chooseFile(name, typed) {
-            var path = DialogFiles.pathOf(folder) + "/" + name
-            DialogFiles.rememberFolder("firmware", path)
             var card = createTemporaryObject(cardComponent, top)
             var manual = findChild(card, "updateButton")
             tryCompare(manual, "visible", true)
             compare(manual.text, "Manual update")
             mouseClick(manual)
+            pickInDialog(name, typed)
+            tryVerify(function () { return top.appWindow.pushed !== null }, 3000, "the update page opens")
+            return top.appWindow.pushed
+        }
 
+        // Picks the file `name` of the folder in the file dialog that is
+        // opening, clicked or its path typed.
+        function pickInDialog(name, typed) {
+            var path = DialogFiles.pathOf(folder) + "/" + name
             var list = null
             tryVerify(function () {
                 list = inWindow(function (c) { return c.objectName === "fileDialogListView" })
@@ -151,9 +191,6 @@ Item {
                 tryCompare(open, "enabled", true)
                 mouseClick(open)
             }
-
-            tryVerify(function () { return top.appWindow.pushed !== null }, 3000, "the update page opens")
-            return top.appWindow.pushed
         }
 
         function test_chosenFileReachesTheUpdate(data) {
@@ -174,13 +211,61 @@ Item {
             compare(written[0].value.content, dupText())
         }
 
-        // A file over the reader's 64 MiB, a sound .dup at its start: the
-        // page says it is too large and names the limit, before reading it.
-        function test_tooLargeFileNamesTheLimit() {
-            var name = "huge.dup"
-            var path = DialogFiles.pathOf(folder) + "/" + name
-            verify(TestFirmwareFiles.writeSparse(DialogFiles.urlOf(path), dupText(), 64 * 1048576 + 1))
-            var page = chooseFile(name, false)
+        // A file over its reader's 64 MiB, a sound file of its format at
+        // its start, chosen on each road a user has to that format: the page
+        // says it is too large and names the limit, and nothing is read
+        // into the update.
+        function test_tooLargeFileNamesTheLimit_data() {
+            return [
+                { tag: "dup, solar charger", name: "huge.dup", product: solarCharger, road: "card" },
+                { tag: "vup, mains charger", name: "huge.vup", product: 0xA002, road: "card" },
+                { tag: "vff, bus unit", name: "huge.vff", product: 0x2612, road: "library" },
+                { tag: "evcsup, charging station", name: "evcs_v1.30_C023.evcsup", product: 0xC023,
+                  road: "station" },
+            ]
+        }
+
+        function test_tooLargeFileNamesTheLimit(data) {
+            if (data.road === "station" && PlatformHelper.isDebugBuild !== true)
+                skip("a station's update page takes a file in a debug build only")
+            var url = DialogFiles.urlOf(DialogFiles.pathOf(folder) + "/" + data.name)
+            var size = 64 * 1048576 + 1
+            if (data.name.endsWith(".vup"))
+                verify(TestFirmwareFiles.writeVup(url, data.product, 0x0115) && TestFirmwareFiles.extend(url, size))
+            else if (data.name.endsWith(".vff"))
+                verify(TestFirmwareFiles.writeVff(url, 2612115) && TestFirmwareFiles.extend(url, size))
+            else
+                verify(TestFirmwareFiles.writeSparse(url, data.name.endsWith(".dup") ? dupText() : "1", size))
+            top.product = data.product
+            TestTree.produce(uid + "/ProductId", data.product)
+            var page = null
+            if (data.road === "card") {
+                page = chooseFile(data.name, false)
+            } else if (data.road === "library") {
+                TestTree.produce(uid + "/Mgmt/Connection", "ZI.Var")
+                var card = createTemporaryObject(cardComponent, top)
+                mouseClick(findChild(card, "updateButton"))
+                tryVerify(function () { return top.stackView.currentItem !== null }, 3000, "the library opens")
+                var openButton = findChild(top.stackView.currentItem, "openFileButton")
+                tryCompare(openButton, "visible", true)
+                mouseClick(openButton)
+                pickInDialog(data.name, false)
+                tryVerify(function () { return top.appWindow.pushed !== null }, 3000, "the update page opens")
+                page = top.appWindow.pushed
+            } else {
+                top.items = stationItems
+                var stationCard = createTemporaryObject(cardComponent, top)
+                var update = findChild(stationCard, "updateButton")
+                tryCompare(update, "visible", true)
+                compare(update.text, "Update")
+                mouseClick(update)
+                tryVerify(function () { return top.appWindow.pushed !== null }, 3000, "the update page opens")
+                page = top.appWindow.pushed
+                var choose = findChild(page, "chooseFileButton")
+                tryCompare(choose, "visible", true)
+                mouseClick(choose)
+                pickInDialog(data.name, false)
+            }
             var dialog = findChild(page, "invalidFileDialog")
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "File too large")

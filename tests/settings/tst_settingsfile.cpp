@@ -1,3 +1,4 @@
+#include "bench/ChildPeak.h"
 #include "settings/CompressedFile.h"
 #include "settings/SettingsFile.h"
 #include "tests/settings/FixtureFile.h"
@@ -41,6 +42,34 @@ const char* const kFilterTemplate = R"({
         {"path": "/S/Unknown", "label": "Unknown", "capability": "/Capabilities/Nowhere"}
     ]})";
 
+// A device's trends as a file holds them: `points` rows of a time and a
+// value, with `flaw` in place of row `at`.
+QByteArray trendsText(int points, int at = -1, const QByteArray& flaw = {})
+{
+    QByteArray text = "[";
+    for (int n = 0; n < points; ++n) {
+        if (n > 0)
+            text += ",\n";
+        text += n == at ? flaw
+                        : "[" + QByteArray::number(1767225600 + n * 60) + ", " +
+                              QByteArray::number(12.0 + double(n % 500) / 100.0) + "]";
+    }
+    return text + "]";
+}
+
+// A saved device file with `members` after its values.
+QByteArray deviceFile(const QByteArray& members)
+{
+    return R"({"productid": "0xA389", "minfwversion": "0x417", "structureversion": 1,
+        "data": {"/Soc": 87.4})" +
+           members + "}";
+}
+
+QByteArray withTrends(const QByteArray& trends)
+{
+    return deviceFile(R"(, "extendedData": {"trends": )" + trends + "}");
+}
+
 QStringList paths(const QList<const SettingsFile::Setting*>& settings)
 {
     QStringList list;
@@ -64,6 +93,9 @@ private slots:
     void templateEntries();
     void dataValues();
     void oversizedFileRefused();
+    void extendedDataReadAsTheDocumentReadsIt_data();
+    void extendedDataReadAsTheDocumentReadsIt();
+    void trendsHeldNearTheirSize();
     void saveReadRoundTrip();
     void saveWithoutFirmwareOrExtendedData();
     void secretsStayOut_data();
@@ -319,6 +351,82 @@ void TstSettingsFile::oversizedFileRefused()
     QVERIFY(!file.readFile());
     QVERIFY(file.data.isEmpty());
     QVERIFY(!SettingsFile(QString()).readFromBytes(json + blanks));
+}
+
+void TstSettingsFile::extendedDataReadAsTheDocumentReadsIt_data()
+{
+    // Trends of 5,000 rows, twice what the reader checks at once, with a
+    // flaw in the middle of them, where only the file's own parse of the
+    // whole text used to see it.
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("sound") << withTrends(trendsText(5000));
+    QTest::newRow("row without its comma") << withTrends(trendsText(5000, 2500, "[1, 2] [3, 4]"));
+    QTest::newRow("comma before a row's end") << withTrends(trendsText(5000, 2500, "[1, 2,]"));
+    QTest::newRow("brackets that do not pair") << withTrends(trendsText(5000, 2500, "[1, 2}"));
+    QTest::newRow("bad escape") << withTrends(trendsText(5000, 2500, R"("\x")"));
+    QTest::newRow("string not closed") << withTrends(trendsText(5000, 2500, R"("open)"));
+    QTest::newRow("word that is no value") << withTrends(trendsText(5000, 2500, "nan"));
+    QTest::newRow("one row larger than a check")
+        << withTrends(trendsText(3, 1, '"' + QByteArray(100000, 'a') + '"'));
+    QTest::newRow("nested deeper than the reader scans")
+        << withTrends(trendsText(5000, 2500, QByteArray(300, '[') + QByteArray(300, ']')));
+    QTest::newRow("bad key before large trends")
+        << deviceFile(R"(, "extendedData": {"tr\ends": )" + trendsText(5000) + "}");
+    QTest::newRow("named twice") << deviceFile(
+        R"(, "extendedData": {"a": 1}, "extendedData": {"t": )" + trendsText(5000) + "}");
+    QTest::newRow("named with an escape")
+        << deviceFile(R"(, "extended\u0044ata": {"trends": )" + trendsText(5000) + "}");
+    QTest::newRow("not an object") << deviceFile(R"(, "extendedData": )" + trendsText(5000));
+    QTest::newRow("empty") << deviceFile(R"(, "extendedData": {})");
+    QTest::newRow("text after the file") << withTrends(trendsText(5000)) + " x";
+    QTest::newRow("small beside large values") << deviceFile(
+        R"(, "pad": ")" + QByteArray(200000, 'p') + R"(", "extendedData": {"trends": [[1, 2]]})");
+}
+
+void TstSettingsFile::extendedDataReadAsTheDocumentReadsIt()
+{
+    QFETCH(QByteArray, text);
+    QJsonParseError error;
+    const QJsonObject document = QJsonDocument::fromJson(text, &error).object();
+    const bool sound = error.error == QJsonParseError::NoError;
+    SettingsFile file(write(QStringLiteral("extended.vozo"), text));
+    QCOMPARE(file.readFile(), sound);
+    if (!sound)
+        return;
+    QCOMPARE(file.data.value("/Soc").toDouble(), 87.4);
+    const QJsonObject expected = document.value("extendedData").toObject();
+    QCOMPARE(file.extendedData.object(), expected);
+    QCOMPARE(file.extendedData.isEmpty(), expected.isEmpty());
+
+    // Saved and read again, the same object.
+    file.filePath = mDir.filePath(QStringLiteral("extended saved.vozo"));
+    QVERIFY(file.saveFile());
+    SettingsFile again(file.filePath);
+    QVERIFY(again.readFile());
+    QCOMPARE(again.extendedData.object(), expected);
+}
+
+void TstSettingsFile::trendsHeldNearTheirSize()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizer's allocator keeps what is freed");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the sanitizer's allocator keeps what is freed");
+#endif
+#endif
+    // About 10 MB, nearly all of it trend points: one container each, they
+    // took seven to eight times the file's size while it was read.
+    const QString path = write(QStringLiteral("trends.vozo"), withTrends(trendsText(400000)));
+    const double size = double(QFileInfo(path).size());
+    const long base = childPeakKiB([] {});
+    const long peak = childPeakKiB([&path] { SettingsFile(path).readFile(); });
+    QVERIFY(base > 0 && peak > 0);
+    SettingsFile file(path);
+    QVERIFY(file.readFile());
+    QCOMPARE(file.extendedData.value("trends").toArray().size(), 400000);
+    const double ratio = double(peak - base) * 1024.0 / size;
+    QVERIFY2(ratio < 3.0, qPrintable(QStringLiteral("x%1 the file's size").arg(ratio)));
 }
 
 void TstSettingsFile::saveReadRoundTrip()

@@ -121,7 +121,8 @@ bool DupUpdateFinder::findUpdate(const DeviceInfo& device, UpdateInfo& result) c
 
 QVariantMap DupUpdateFinder::firmwareInfo(QString fileName)
 {
-    if (QVariantMap refused = tooLargeInfo(fileName, MaxFileBytes); !refused.isEmpty())
+    if (QVariantMap refused = firmwarefile::tooLargeInfo(fileName, MaxFileBytes);
+        !refused.isEmpty())
         return refused;
     QVariantMap map;
     try {

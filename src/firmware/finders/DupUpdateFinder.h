@@ -15,7 +15,7 @@ class DupUpdateFinder : public QObject, public UpdateFinderBase
 public:
     // Far above any real .dup (a device's image, hex in XML, is well under a
     // MiB): the finder refuses a larger file before it reads it.
-    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
+    static constexpr qint64 MaxFileBytes = firmwarefile::MaxBytes;
 
     struct DupFileInfo
     {

@@ -56,6 +56,9 @@ quint32 EvcsUpdateFinder::deviceNumber(kx::AppVersion version)
 
 QVariantMap EvcsUpdateFinder::firmwareInfo(QString fileName)
 {
+    if (QVariantMap refused = firmwarefile::tooLargeInfo(fileName, MaxFileBytes);
+        !refused.isEmpty())
+        return refused;
     const QRegularExpressionMatch match = namePattern().match(fileName);
     if (!match.hasMatch()) {
         tcDebug(lcEvcsUpdateFinder) << "Bad file input:" << fileName;
@@ -92,7 +95,7 @@ void EvcsUpdateFinder::findFiles(const PathInfo& pathInfo, QList<EvcsFileInfo>& 
 {
     for (const QString& path : scanFolder(pathInfo, {QStringLiteral("*.evcsup")})) {
         const QVariantMap info = firmwareInfo(path);
-        if (info.isEmpty())
+        if (!info.contains(QStringLiteral("appVersion")))
             continue;
         bool ok = false;
         const quint32 productId = info.value(QStringLiteral("prodIds")).toString().toUInt(&ok, 16);

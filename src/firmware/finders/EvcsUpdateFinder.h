@@ -30,6 +30,10 @@ public:
         kx::AppVersion appVersion;
     };
 
+    // A station's image is a few MiB; the upload holds the whole file, so a
+    // larger one is refused before it is read.
+    static constexpr qint64 MaxFileBytes = firmwarefile::MaxBytes;
+
     explicit EvcsUpdateFinder(QObject* parent = nullptr);
 
     void setPathInfos(const QList<PathInfo>& pathInfos);

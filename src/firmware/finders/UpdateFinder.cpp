@@ -37,7 +37,8 @@ QList<UpdateFinder::BupFileInfo> UpdateFinder::fileInfos() const
 
 QVariantMap UpdateFinder::firmwareInfo(QString fileName)
 {
-    if (QVariantMap refused = tooLargeInfo(fileName, BupFile::MaxFileBytes); !refused.isEmpty())
+    if (QVariantMap refused = firmwarefile::tooLargeInfo(fileName, BupFile::MaxFileBytes);
+        !refused.isEmpty())
         return refused;
     BupFile file;
     file.fromFile(fileName);

@@ -2,7 +2,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
-#include <QtCore/QFileInfo>
 
 QStringList UpdateFinderBase::scanFolder(const PathInfo& info, const QStringList& patterns) const
 {
@@ -19,13 +18,4 @@ QStringList UpdateFinderBase::scanFolder(const PathInfo& info, const QStringList
     while (!mCancelled && it.hasNext())
         files.append(it.next());
     return files;
-}
-
-QVariantMap UpdateFinderBase::tooLargeInfo(const QString& fileName, qint64 maxFileBytes)
-{
-    if (QFileInfo(fileName).size() <= maxFileBytes)
-        return {};
-    return {{QStringLiteral("fileName"), fileName},
-            {QStringLiteral("tooLarge"), true},
-            {QStringLiteral("maxFileBytes"), maxFileBytes}};
 }

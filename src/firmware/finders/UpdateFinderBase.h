@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmware/formats/ProdId.h"
+#include "platform/filelimit/FirmwareFileLimit.h"
 #include "settings/AppVersion.h"
 
 #include <QtCore/QList>
@@ -39,11 +40,6 @@ public:
     // building is dropped and the previous one stays. For shutdown.
     void cancelIndexing() { mCancelled = true; }
     bool indexingCancelled() const { return mCancelled; }
-
-    // What firmwareInfo() answers for a file larger than its reader reads
-    // (`maxFileBytes`), or an empty map for a file within it: the update
-    // page names the limit instead of calling the file invalid.
-    static QVariantMap tooLargeInfo(const QString& fileName, qint64 maxFileBytes);
 
 protected:
     // Builds a new table with findFiles(pathInfo, table) for each folder and

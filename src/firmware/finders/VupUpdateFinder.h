@@ -14,6 +14,9 @@ public:
     static constexpr int HeaderSize = 16;
     // Stands for the eight models of one charger family.
     static constexpr quint16 FamilyProductId = 0xA000;
+    // A charger's image is well under a MiB: the page refuses a larger file
+    // before the update reads it whole.
+    static constexpr qint64 MaxFileBytes = firmwarefile::MaxBytes;
 
     explicit VupUpdateFinder(QObject* parent = nullptr) : QObject(parent) {}
 

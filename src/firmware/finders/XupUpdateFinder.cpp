@@ -124,7 +124,7 @@ void XupUpdateFinder_Qt::setPathInfos(const QList<PathInfo>& pathInfos)
 
 QVariantMap XupUpdateFinder_Qt::firmwareInfo(QString fileName)
 {
-    if (QVariantMap refused = tooLargeInfo(fileName, qint64(XupFile::MaxFileBytes));
+    if (QVariantMap refused = firmwarefile::tooLargeInfo(fileName, qint64(XupFile::MaxFileBytes));
         !refused.isEmpty())
         return refused;
     const XupFileInfo info = readFile(fileName);

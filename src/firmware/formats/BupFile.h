@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelimit/FirmwareFileLimit.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -86,7 +88,7 @@ public:
     static constexpr int FirmwarePieceBytes = 120;
     // Far above any real package (a device's image is at most a few MiB): a
     // larger file is refused (ReadError) before it is read.
-    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
+    static constexpr qint64 MaxFileBytes = firmwarefile::MaxBytes;
 
     explicit BupFile(QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmware/formats/XupResult.h"
+#include "platform/filelimit/FirmwareFileLimit.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -43,7 +44,7 @@ public:
 
     // Far above any real .xup (a device's images are a few hundred KiB of
     // base64): a larger one is refused before it is read whole.
-    static constexpr std::size_t MaxFileBytes = std::size_t(64) << 20;
+    static constexpr std::size_t MaxFileBytes = std::size_t(firmwarefile::MaxBytes);
 
     Xup::Result fromStream(std::istream& stream);
     Xup::Result fromFile(const std::string& path);
