@@ -544,7 +544,8 @@ void SettingsManager::reportRefusedSettings()
         emit settingsConfirmed(mServiceName, mSettingsFile);
         return;
     }
-    tcCritical(lcSettings) << "Settings refused by the device:" << outcome.notWritten;
+    // Refused or lost with the line: the report tells the user which.
+    tcCritical(lcSettings) << "Settings not written to the device:" << outcome.notWritten;
     const bool resumes =
         !outcome.lostPaths.isEmpty() &&
         mResume.arm({mServiceName, mSettingsFile, mRestoreSerial, outcome.lostPaths, changed});
