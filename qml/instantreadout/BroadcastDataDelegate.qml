@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import qml
 
 // One row of the instant-readout block: a marker line, the value's icon and
@@ -180,8 +179,12 @@ RowLayout {
                 fillMode: Image.PreserveAspectFit
                 opacity: VStyle.isDark() ? 1 : 0.75
                 layer.enabled: VStyle.isDark()
-                layer.effect: BrightnessContrast {
-                    brightness: 0.2
+                // Compiled with the program: a graphical-effects module
+                // would load the run-time shader compiler with the first
+                // device's readout.
+                layer.effect: ShaderEffect {
+                    property real brightness: 0.2
+                    fragmentShader: "readouticonbrighten.frag.qsb"
                 }
             }
 

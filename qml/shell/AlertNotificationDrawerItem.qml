@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import qml
 
 // One alert of the alerts drawer: a full row of the open drawer, or a preview
@@ -86,8 +85,11 @@ Rectangle {
                     fillMode: Image.PreserveAspectFit
                     sourceSize.width: 36
                     layer.enabled: source != "" && GraphicsInfo.api !== GraphicsInfo.Software
-                    layer.effect: ColorOverlay {
-                        color: VStyle.normalTextColor
+                    // Compiled with the program: a graphical-effects module
+                    // would load the run-time shader compiler at start.
+                    layer.effect: ShaderEffect {
+                        property color color: VStyle.normalTextColor
+                        fragmentShader: "alerticontint.frag.qsb"
                     }
                 }
             }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import qml
 
 // Grey cards where a portal dashboard or data page will put its content, with
@@ -215,13 +214,17 @@ Item {
         }
     }
 
-    // The band lights the cards only: the card layer is its mask.
+    // The band lights the cards only: the card layer is its mask. The mask's
+    // shader is compiled with the program: a graphical-effects module would
+    // load the run-time shader compiler with the device list, which holds a
+    // portal view.
     Item {
         id: shimmer
         anchors.fill: cards
         layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: cards
+        layer.effect: ShaderEffect {
+            property var maskSource: cards
+            fragmentShader: "skeletonmask.frag.qsb"
         }
 
         Rectangle {
