@@ -5,8 +5,9 @@
 // power, session), the settings in the side panel, the Wi-Fi page
 // with the status and scan results the peer serves (0xE3B4, 0xE3B2), a
 // scan the peer takes, and a network from the scan list stored in one write
-// of the settings (0xE3B3) that the peer takes. Ends the program with 0
-// after the last step, with 1 and the step that did not come when 60 s pass.
+// of the settings (0xE3B3) that the peer takes. Each click waits until a
+// frame has shown its target fully faded in. Ends the program with 0 after
+// the last step, with 1 and the step that did not come when 60 s pass.
 import QtQml
 import QtQuick
 import QtTest
@@ -20,6 +21,11 @@ Item {
     property var panel: null
     property var network: null
     property var states: []
+    // Frames the window has put out, and the first one counted once the
+    // item the probe means to click looked ready.
+    property int frames: 0
+    property var drawnItem: null
+    property int drawnFrame: -1
     readonly property var stack: probeWindow ? probeWindow.stackView : null
     readonly property var steps: ["the station in the list", "the station page connected", "the station's live values on its page",
         "the network row in the side panel", "the peer's status and networks on the Wi-Fi page",
@@ -37,6 +43,34 @@ Item {
 
     function click(item) {
         events.mouseClick(item, item.width / 2, item.height / 2, Qt.LeftButton, Qt.NoModifier, -1)
+    }
+
+    function shownOpacity(item) {
+        let opacity = 1
+        for (let it = item; it; it = it.parent)
+            opacity *= it.opacity
+        return opacity
+    }
+
+    // Whether a user could click the item: enabled, fully faded in, and
+    // shown so by a frame drawn since. A card that fades in (the Wi-Fi
+    // page's "Settings changed") turns visible before its page is laid out
+    // again: until the next frame the rows below still lie where the card
+    // goes, and a press there goes to them (the mode row's button, which
+    // opens its dialog), as a user who saw that last frame would expect.
+    function drawn(item) {
+        if (!item.enabled || shownOpacity(item) < 1) {
+            drawnItem = null
+            return false
+        }
+        if (drawnItem !== item) {
+            drawnItem = item
+            drawnFrame = frames
+            // Nothing may change on its own after the fade: ask for the frame.
+            probeWindow.update()
+            return false
+        }
+        return frames > drawnFrame
     }
 
     function find(from, name) {
@@ -134,9 +168,10 @@ Item {
             const r = stationRow()
             // The onboarding's closing (its drawer, its popup's exit) still
             // covers the list for a while on a slow machine and takes the click.
-            if (!r || probeWindow.isOverlayActive)
+            const target = r ? find(r, "tapArea") || r : null
+            if (!target || probeWindow.isOverlayActive || !drawn(target))
                 return
-            click(find(r, "tapArea") || r)
+            click(target)
             break
         }
         case 1:
@@ -147,17 +182,20 @@ Item {
             if (page.objectName !== "PageEVCSDevice" && String(page).indexOf("PageEVCSDevice") === -1)
                 return fail("opened " + page)
             break
-        case 2:
+        case 2: {
             // What the page itself shows, not only its settings: the state,
             // the power and the session the peer serves (0xE3B7, 0xE3B6, 0xE3B8).
-            if (!shownText(page, "Charging") || !shownText(page, "3.68kW") || !shownText(page, "25m 20s"))
+            const settings = find(page, "settingsButton")
+            if (!shownText(page, "Charging") || !shownText(page, "3.68kW") || !shownText(page, "25m 20s")
+                    || !settings || !drawn(settings))
                 return
-            click(find(page, "settingsButton"))
+            click(settings)
             break
+        }
         case 3: {
             panel = find(page, "sidePanel")
             const row = panel ? find(panel, "networkRow") : null
-            if (!panel || panel.state !== "expanded" || panel.busy || !row)
+            if (!panel || panel.state !== "expanded" || panel.busy || !row || !drawn(row))
                 return
             click(row)
             break
@@ -174,22 +212,25 @@ Item {
             const names = network.scanresultmodel.map(e => e[1])
             if (names.join(",") !== "Garage AP,Neighbours")
                 return fail("scan list " + names)
+            const scan = find(network, "scanButton")
+            if (!scan || !drawn(scan))
+                return
             watch(network.items.network.triggerScan)
-            click(find(network, "scanButton"))
+            click(scan)
             break
         }
         case 5: {
             if (!written(network.items.network.triggerScan))
                 return
             const add = find(find(network, "scanNetwork0"), "forgetAddButton")
-            if (!add)
+            if (!add || !drawn(add))
                 return
             click(add)
             break
         }
         case 6: {
             const store = findText(findObject(network, "settingsChangedCard"), "Store settings")
-            if (!store)
+            if (!store || !drawn(store))
                 return
             if (network.savedNetworks.length !== 2 || network.savedNetworks[1][1] !== "Garage AP")
                 return fail("saved " + JSON.stringify(network.savedNetworks.map(e => e[1])))
@@ -230,6 +271,13 @@ Item {
 
     TestEvent {
         id: events
+    }
+
+    Connections {
+        target: probeWindow
+        function onFrameSwapped() {
+            ++probe.frames
+        }
     }
 
     Timer {
