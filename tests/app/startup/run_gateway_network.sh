@@ -1,5 +1,5 @@
 #!/bin/sh
-# The program as a user starts it, in a real X window (xvfb-run), with a
+# The program as a user starts it, in a real X window (an Xvfb server of its own), with a
 # gateway reached over Bluetooth: the simulated adapter plays the peer of
 # SCENARIO.json. The probe walks list, gateway page, settings and the network
 # page, scans and connects. Fails on the probe's failure, a hang, or any QML
