@@ -357,8 +357,34 @@ Item {
         function test_clocksRunOnlyOnTheOverview_data() {
             return [
                 { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, clocks: ["flowClock", "repaintTimer"] },
-                { tag: "hs", file: "PageDorvaHS.qml", pid: 0xA480, clocks: ["mover"] }
+                { tag: "hs", file: "PageDorvaHS.qml", pid: 0xA480, clocks: ["flowClock"] }
             ]
+        }
+
+        // The dots step along their lines on the shown overview while the
+        // canvas of the faint lines under them is left as it was painted.
+        function test_hsDotsMoveOverAnUntouchedCanvas() {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA480, "/Connected": 1, "/NrOfTrackers": 0, "/Dc/0/Current": 5,
+                            "/Ac/Out/L1/P": 500 })
+            var page = openPage("PageDorvaHS.qml", demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            var canvas = findChild(findChild(page, "overview"), "canvas")
+            var widget = canvas.parent
+            tryVerify(function () { return widget.batteryFlow === 1 && widget.acFlow === 1 })
+            // Whatever the values above moved is painted first.
+            wait(300)
+            var paints = 0
+            var onPainted = function () { ++paints }
+            canvas.painted.connect(onPainted)
+            var positions = {}
+            for (var i = 0; i < 10; ++i) {
+                positions[widget.pos] = true
+                wait(60)
+            }
+            canvas.painted.disconnect(onPainted)
+            verify(Object.keys(positions).length >= 4, "the dots stood still: " + Object.keys(positions))
+            compare(paints, 0)
         }
 
         // The 30 ms frame clock, the flow clock and the repaint run only while
@@ -527,7 +553,11 @@ Item {
             compare(flows[0].s, 1)
             compare(flows[1].s, -1)
             compare(flows[2].s, 1)
-            fuzzyCompare(w.getSpacing(71, 7, 2), 5, 1e-9)
+            // A dot for each ball, one spacing apart.
+            var lines = findChild(w, "flowLines")
+            compare(lines.count, 3)
+            compare(lines.itemAt(0).count, 3)
+            compare(lines.itemAt(2).count, 3)
         }
 
         // Rows of pure white along a column of a canvas grab: the dots, not
@@ -549,15 +579,10 @@ Item {
             Rectangle { width: 450; height: 700; color: "black" }
         }
 
-        function paintAt(w, counter) {
-            var canvas = findChild(w, "canvas")
-            var painted = false
-            var onPainted = function () { painted = true }
-            canvas.painted.connect(onPainted)
-            w._counter = counter
-            canvas.requestPaint()
-            tryVerify(function () { return painted })
-            canvas.painted.disconnect(onPainted)
+        // The picture with the dots a sixtieth of a pass apart for each step.
+        function paintAt(w, step) {
+            findChild(w, "flowClock").phase = step / 60
+            waitForRendering(w)
             return grabImage(w.parent)
         }
 
@@ -582,7 +607,9 @@ Item {
             for (var d = 1; d < first.length; ++d)
                 verify(Math.abs(first[d] - first[d - 1] - period) <= 3,
                        "gap " + (first[d] - first[d - 1]) + " of a period " + period)
-            var moved = half[0] - first[0]
+            // The lowest dot: the top one may just be coming in at the
+            // line's start, cut by the edge of the strip looked at.
+            var moved = half[half.length - 1] - first[first.length - 1]
             if (moved < 0)
                 moved += period
             verify(Math.abs(moved - period / 6) <= 3, "moved " + moved + " of a period " + period)
