@@ -108,8 +108,13 @@ void QtKxDirectStack::schedule()
         mTimer.stop();
         return;
     }
-    const qint64 at = (mTicksRun + due) * TickMs;
-    mTimer.start(int(qMax<qint64>(0, at - mClock.elapsed())));
+    // Set again only for another step: bytes and requests come hundreds of
+    // times a second while a page opens, mostly within one step.
+    const qint64 step = mTicksRun + due;
+    if (mTimer.isActive() && step == mTimerStep)
+        return;
+    mTimerStep = step;
+    mTimer.start(int(qMax<qint64>(0, step * TickMs - mClock.elapsed())));
 }
 
 void QtKxDirectStack::timeout()
@@ -145,14 +150,6 @@ bool QtKxDirectStack::setRequest(const KxIf::Message& message)
     const bool taken = KxDirectStack::setRequest(message);
     schedule();
     return taken;
-}
-
-int QtKxDirectStack::read(KxIf::Message& message)
-{
-    catchUp();
-    const int length = KxDirectStack::read(message);
-    schedule();
-    return length;
 }
 
 void QtKxDirectStack::logReceived(char byte)

@@ -20,8 +20,8 @@
 // step at which something is due (a resend, a ping, the link loss, the
 // line-speed fallback, a tunnel chunk) and, whenever it is entered (bytes,
 // a request, its timer), first runs the steps that have passed on its
-// clock. Each step so still comes in its place between the bytes and the
-// requests, as a periodic timer would have run it.
+// clock. Reads of held values touch no count and pass straight through. Each step so still comes in
+// its place between the bytes and the requests, as a periodic timer would have run it.
 class QtKxDirectStack : public QObject, public KxDirectStack
 {
     Q_OBJECT
@@ -35,7 +35,6 @@ public:
 
     bool publishRequest(const KxIf::Message& message) override;
     bool setRequest(const KxIf::Message& message) override;
-    int read(KxIf::Message& message) override;
 
     // Opens the port on the calling thread and starts ticking.
     void start();
@@ -70,6 +69,7 @@ private:
     QTimer mTimer{this};
     QElapsedTimer mClock;
     qint64 mTicksRun = 0;
+    qint64 mTimerStep = 0; // the step the timer is set for
     QSerialPort mPort;
     QByteArray mInterfaceName;
     QByteArray mLogLine;
