@@ -72,6 +72,8 @@ void QtKxDirectStack::handleOpenPortResults(bool openResult)
     }
     mOpenFailureLogged = false;
     KxDirectStack::start();
+    // Steps count from here: a timer set on the clock before is void.
+    mTimer.stop();
     mClock.start();
     mTicksRun = 0;
     schedule();
