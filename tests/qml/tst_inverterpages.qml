@@ -356,39 +356,12 @@ Item {
 
         function test_clocksRunOnlyOnTheOverview_data() {
             return [
-                { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, clocks: ["flowClock", "repaintTimer"] },
+                { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, clocks: ["flowClock"] },
                 { tag: "hs", file: "PageDorvaHS.qml", pid: 0xA480, clocks: ["flowClock"] }
             ]
         }
 
-        // The dots step along their lines on the shown overview while the
-        // canvas of the faint lines under them is left as it was painted.
-        function test_hsDotsMoveOverAnUntouchedCanvas() {
-            TestTree.addService(demo)
-            produce(demo, { "/ProductId": 0xA480, "/Connected": 1, "/NrOfTrackers": 0, "/Dc/0/Current": 5,
-                            "/Ac/Out/L1/P": 500 })
-            var page = openPage("PageDorvaHS.qml", demo)
-            tryCompare(page, "nrOfTrackersReady", 1)
-            var canvas = findChild(findChild(page, "overview"), "canvas")
-            var widget = canvas.parent
-            tryVerify(function () { return widget.batteryFlow === 1 && widget.acFlow === 1 })
-            // Whatever the values above moved is painted first.
-            wait(300)
-            var paints = 0
-            var onPainted = function () { ++paints }
-            canvas.painted.connect(onPainted)
-            var positions = {}
-            for (var i = 0; i < 10; ++i) {
-                positions[widget.pos] = true
-                wait(60)
-            }
-            canvas.painted.disconnect(onPainted)
-            verify(Object.keys(positions).length >= 4, "the dots stood still: " + Object.keys(positions))
-            compare(paints, 0)
-        }
-
-        // The 30 ms frame clock, the flow clock and the repaint run only while
-        // the Overview tab shows.
+        // The flow clock runs only while the Overview tab shows.
         function test_clocksRunOnlyOnTheOverview(data) {
             TestTree.addService(demo)
             produce(demo, { "/ProductId": data.pid, "/Connected": 1, "/NrOfTrackers": 0 })
@@ -404,6 +377,40 @@ Item {
             bar.currentIndex = 0
             for (var k = 0; k < data.clocks.length; ++k)
                 compare(findChild(overview, data.clocks[k]).running, true, data.clocks[k])
+        }
+
+        function test_dotsMoveOverAnUntouchedCanvas_data() {
+            return [
+                { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, canvas: "bgCanvas" },
+                { tag: "hs", file: "PageDorvaHS.qml", pid: 0xA480, canvas: "canvas" }
+            ]
+        }
+
+        // The dots step along their lines on the shown overview while the
+        // canvas of the faint lines under them is left as it was painted.
+        function test_dotsMoveOverAnUntouchedCanvas(data) {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": data.pid, "/Connected": 1, "/NrOfTrackers": 0, "/Dc/0/Current": 5 })
+            var page = openPage(data.file, demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            var canvas = findChild(findChild(page, "overview"), data.canvas)
+            var widget = canvas.parent
+            tryCompare(widget, "batteryFlow", 1)
+            // Whatever the values above moved is painted first.
+            wait(300)
+            var paints = 0
+            var onPainted = function () { ++paints }
+            canvas.painted.connect(onPainted)
+            var phases = {}
+            var clock = findChild(widget, "flowClock")
+            // Longer than a second: any repaint by the clock shows.
+            for (var i = 0; i < 20; ++i) {
+                phases[clock.phase] = true
+                wait(60)
+            }
+            canvas.painted.disconnect(onPainted)
+            verify(Object.keys(phases).length >= 8, "the dots stood still: " + Object.keys(phases))
+            compare(paints, 0)
         }
 
         Component {
