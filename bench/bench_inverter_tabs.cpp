@@ -1,6 +1,6 @@
 // Idle CPU of the inverter/charger device pages per tab on show: the QF and
 // the HS page with energy flowing on every line of their overviews, on the
-// Overview tab (whose flow clock and 1 s repaint run) beside the Status tab
+// Overview tab (whose flow clock runs) beside the Status tab
 // (where they must all stand still), and for scale the same window with an
 // empty page. Pages are 600 wide, so the overview is a tab of its own.
 // The program's other animations each beside a bare window of the same size

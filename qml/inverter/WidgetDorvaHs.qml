@@ -5,9 +5,11 @@ import "InverterFlow.js" as Flow
 // The animated overview of an HS unit: the cabinet with its converter and
 // solar symbols, the AC input, panels and AC output bubbles (or the PV
 // inverter, hub and loads when a PV inverter shares the output), the battery
-// and the charge state. Lines and moving dots are painted on one canvas by a
-// 30 ms clock that runs only while the widget is shown and animating. It
-// reads the page's items by name and writes nothing.
+// and the charge state. The faint lines are painted on a canvas when they
+// change; the dots that move along them are items of their own on one flow
+// clock, which runs only while the widget is shown and animating, so each
+// step of the dots redraws the dots and not the whole overview. It reads the
+// page's items by name and writes nothing.
 Item {
     id: root
 
@@ -16,9 +18,8 @@ Item {
     property bool animate: true
     readonly property alias _gridInverterDialog: dialogs.gridInverterDialog
     readonly property alias _acLoadsDialog: dialogs.acLoadsDialog
-    property alias _counter: mover._counter
-    readonly property int _loops: 60
-    readonly property real pos: mover._counter / _loops
+    // Where the dots are in their pass, 0 to 1: the connector dots fade with it.
+    readonly property real pos: flowClock.phase
 
     readonly property var _items: typeof items !== "undefined" ? items : null
     readonly property var _live: _items ? _items.live_data : null
@@ -42,10 +43,6 @@ Item {
     readonly property real convertersJoinPointY: cabinetCenterPointY + 0.25 * inverterIcon.height
     readonly property real convertersJoinPointX: cabinetCenterPointX
     readonly property real iconsWidth: 0.2 * inverterIcon.width
-
-    function getSpacing(length, lineWidth, balls) {
-        return Math.abs(length) / (lineWidth + 0.1) / balls
-    }
 
     function _text(item) {
         return item && item.valid ? Utils.scaleValueToText(item.value, item.unit) : "--"
@@ -160,44 +157,30 @@ Item {
         ctx.stroke()
     }
 
+    // Bound to everything the lines hang from: a bubble that moves or a
+    // flow that appears repaints them, nothing else does.
+    readonly property var _lines: backgroundLines()
+    on_LinesChanged: canvas.requestPaint()
+
     function _paint(ctx) {
         ctx.clearRect(0, 0, canvas.width, canvas.height)
         ctx.globalCompositeOperation = "copy"
-        ctx.setLineDash([1, 0])
         ctx.lineWidth = 7
         ctx.lineCap = "round"
         ctx.lineJoin = "round"
         ctx.strokeStyle = lineColor
-        var lines = backgroundLines()
-        for (var i = 0; i < lines.length; ++i)
-            _path(ctx, lines[i])
-        ctx.strokeStyle = activeLineColor
-        var list = flows()
-        for (var j = 0; j < list.length; ++j) {
-            var f = list[j]
-            var spacing = getSpacing(f.len, 7, f.balls)
-            ctx.setLineDash([0.01, spacing])
-            ctx.lineDashOffset = spacing * pos * f.s
-            _path(ctx, f.points)
-        }
+        for (var i = 0; i < _lines.length; ++i)
+            _path(ctx, _lines[i])
     }
 
-    Component.onCompleted: canvas.requestPaint()
-
-    Timer {
-        id: mover
-        objectName: "mover"
-        property int _counter: 0
-        // Two sixtieths of a pass a step, at the same speed: about a pixel
-        // on the usual line, where each step of half a pixel repainted the
-        // whole canvas and showed no smoother.
-        interval: 60
-        repeat: true
+    // A pass of 1.8 s in 30 steps of 60 ms, each about a pixel on the usual
+    // line; every line moves its dots one spacing a pass.
+    FlowCoordinator {
+        id: flowClock
+        objectName: "flowClock"
+        dotSpacing: 30
+        speed: 30 / 1.8
         running: root.animate && root.visible
-        onTriggered: {
-            _counter = _counter >= root._loops - 2 ? 0 : _counter + 2
-            canvas.requestPaint()
-        }
     }
 
     InverterInfoDialogs {
@@ -325,6 +308,20 @@ Item {
         anchors.fill: parent
         antialiasing: true
         onPaint: root._paint(getContext("2d"))
+    }
+
+    Repeater {
+        objectName: "flowLines"
+        model: root.flows()
+        delegate: FlowDots {
+            required property var modelData
+            coordinator: flowClock
+            color: root.activeLineColor
+            points: modelData.points
+            dotSpacing: Math.abs(modelData.len) / modelData.balls
+            dir: modelData.s
+            active: true
+        }
     }
 
     // The symbols stand on squares of the pane's colour that hide the lines

@@ -87,6 +87,13 @@ Item {
         ctx.stroke()
     }
 
+    // The faint lines, each a path with its width. Bound to everything they
+    // hang from: a bubble that moves or a leg that appears paints them
+    // again, and nothing else does.
+    readonly property var _strokes: _staticStrokes()
+    on_StrokesChanged: _repaintAll()
+    onLineColorChanged: _repaintAll()
+
     function _paintStatic(ctx, w, h) {
         ctx.clearRect(0, 0, w, h)
         ctx.globalCompositeOperation = "copy"
@@ -94,39 +101,49 @@ Item {
         ctx.lineJoin = "round"
         ctx.lineCap = "round"
         ctx.strokeStyle = lineColor
+        for (var i = 0; i < _strokes.length; ++i)
+            _stroke(ctx, _strokes[i].points, _strokes[i].width)
+    }
+
+    function _staticStrokes() {
+        var strokes = []
+        function add(points, width) {
+            strokes.push({ "points": points, "width": width })
+        }
         var acdcTop = acdcIcon.y
         var acdcBottom = acdcIcon.y + acdcIcon.height
         var acdcCx = acdcIcon.x + acdcIcon.width / 2
         var outEnd = hasGridInverter ? acOutHubBubble.x : acOutBubble.x
-        _stroke(ctx, [Qt.point(centerAnchor + a / 2, acOutY), Qt.point(outEnd, acOutY)], 7)
+        add([Qt.point(centerAnchor + a / 2, acOutY), Qt.point(outEnd, acOutY)], 7)
         if (hasGridInverter) {
-            _stroke(ctx, [Qt.point(_hubX, acOutHubBubble.y), Qt.point(_hubX, _loadsY)], 7)
-            _stroke(ctx, [Qt.point(_hubX, gridInverterBubble.y + gridInverterBubble.height), Qt.point(_hubX, _loadsY)], 7)
-            _stroke(ctx, [Qt.point(acOutConnector, _loadsY), Qt.point(acLoadsBubble.x, _loadsY)], 7)
+            add([Qt.point(_hubX, acOutHubBubble.y), Qt.point(_hubX, _loadsY)], 7)
+            add([Qt.point(_hubX, gridInverterBubble.y + gridInverterBubble.height), Qt.point(_hubX, _loadsY)], 7)
+            add([Qt.point(acOutConnector, _loadsY), Qt.point(acLoadsBubble.x, _loadsY)], 7)
         }
-        _stroke(ctx, [Qt.point(cx, acdcBottom), Qt.point(cx, dcdcIcon.y)], 7)
+        add([Qt.point(cx, acdcBottom), Qt.point(cx, dcdcIcon.y)], 7)
         if (hasSolar)
-            _stroke(ctx, [Qt.point(cx, convertersMidPoint), Qt.point(mpptIcon.x + mpptIcon.width, convertersMidPoint)], 7)
+            add([Qt.point(cx, convertersMidPoint), Qt.point(mpptIcon.x + mpptIcon.width, convertersMidPoint)], 7)
         if (hasAcInput) {
             var inX = acInputBubble.x + acInputBubble.width / 2
             var inBottom = acInputBubble.y + acInputBubble.height
             if (isActiveInputDisconnected) {
                 // Thinner, and broken where the open relay sits.
-                _stroke(ctx, [Qt.point(inX, inBottom), Qt.point(inX, acdcTop - 8), Qt.point(acInputRelayOpened.x, acdcTop - 8)], 4)
-                _stroke(ctx, [Qt.point(acInputRelayOpened.x + acInputRelayOpened.width, acdcTop - 8),
-                              Qt.point(acdcCx, acdcTop - 8), Qt.point(acdcCx, acdcTop)], 4)
+                add([Qt.point(inX, inBottom), Qt.point(inX, acdcTop - 8), Qt.point(acInputRelayOpened.x, acdcTop - 8)], 4)
+                add([Qt.point(acInputRelayOpened.x + acInputRelayOpened.width, acdcTop - 8),
+                     Qt.point(acdcCx, acdcTop - 8), Qt.point(acdcCx, acdcTop)], 4)
             } else {
-                _stroke(ctx, [Qt.point(inX, inBottom), Qt.point(inX, acdcTop - 8), Qt.point(acdcCx, acdcTop - 8),
-                              Qt.point(acdcCx, acdcTop)], 7)
+                add([Qt.point(inX, inBottom), Qt.point(inX, acdcTop - 8), Qt.point(acdcCx, acdcTop - 8),
+                     Qt.point(acdcCx, acdcTop)], 7)
             }
         }
         if (hasSolar) {
             var pX = panelsBubble.x + panelsBubble.width / 2
             var mY = mpptIcon.y + mpptIcon.height / 2
-            _stroke(ctx, [Qt.point(pX, panelsBubble.y), Qt.point(pX, mY), Qt.point(mpptIcon.x, mY)], 7)
+            add([Qt.point(pX, panelsBubble.y), Qt.point(pX, mY), Qt.point(mpptIcon.x, mY)], 7)
         }
         var dcdcCx = dcdcIcon.x + dcdcIcon.width / 2
-        _stroke(ctx, [Qt.point(dcdcCx, dcdcIcon.y + dcdcIcon.height), Qt.point(dcdcCx, batteryIcon.y + 12)], 7)
+        add([Qt.point(dcdcCx, dcdcIcon.y + dcdcIcon.height), Qt.point(dcdcCx, batteryIcon.y + 12)], 7)
+        return strokes
     }
 
     Component.onCompleted: _repaintAll()
@@ -144,21 +161,6 @@ Item {
         running: root.animate && root.visible
     }
 
-    // Data changes that move background lines show within a second; the dots
-    // follow their bindings at once. Only while the overview is the tab on
-    // show: coming back to it repaints at once.
-    Timer {
-        id: repaintTimer
-        objectName: "repaintTimer"
-        interval: 1000
-        repeat: true
-        running: root.visible && root.animate
-        onTriggered: root._repaintAll()
-    }
-    onAnimateChanged: {
-        if (animate)
-            _repaintAll()
-    }
 
     InverterInfoDialogs {
         id: dialogs

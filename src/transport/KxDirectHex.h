@@ -83,6 +83,9 @@ public:
 
     // The 100 ms step: retransmission and giving up.
     virtual void tick();
+    // How many steps from now the first one that acts comes; 0 when none
+    // would. The steps before it only count down.
+    int ticksToDue() const { return mOutstanding ? mRetransmitCountdown + 1 : 0; }
 
     quint32 outstanding() const { return mOutstanding; }
     quint16 outstandingRegister() const { return mOutstandingRegister; }

@@ -1,5 +1,7 @@
 #include "transport/KxDirectKeepAlive.h"
 
+#include "transport/KxDirectTicks.h"
+
 #include <utility>
 
 KxDirectKeepAlive::KxDirectKeepAlive(quint8 firstPingDelay, Link link)
@@ -26,6 +28,12 @@ bool KxDirectKeepAlive::tick(bool connected)
     if (expired(mKeepAlive) && mLink.mayPing() && !mLink.ping())
         mKeepAlive = connected ? KeepAliveTicks : mFirstPingDelay;
     return connected && expired(mLinkLoss);
+}
+
+int KxDirectKeepAlive::ticksToDue(bool connected) const
+{
+    // The link-loss count runs only while a device is connected.
+    return KxDirectTicks::soonest({mKeepAlive, connected ? mLinkLoss : 0});
 }
 
 bool KxDirectKeepAlive::tunnelTick()

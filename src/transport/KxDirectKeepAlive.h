@@ -44,6 +44,10 @@ public:
     // The 100 ms step while the tunnel has the line; true when its
     // requester was silent for the link-loss time.
     bool tunnelTick();
+    // How many steps from now the first one that acts comes; 0 when none
+    // would.
+    int ticksToDue(bool connected) const;
+    int tunnelTicksToDue() const { return mLinkLoss; }
 
 private:
     static bool expired(quint8& counter) { return counter > 0 && --counter == 0; }

@@ -4,6 +4,7 @@
 #include "transport/KxDirectBytes.h"
 #include "transport/KxDirectLog.h"
 #include "transport/KxDirectStack.h"
+#include "transport/KxDirectTicks.h"
 #include "transport/KxRegisterIds.h"
 
 #include <utility>
@@ -126,6 +127,11 @@ void KxDirectLineSpeed::tick(bool lost)
         if (!mHex.outstanding())
             mHex.sendPing();
     }
+}
+
+int KxDirectLineSpeed::ticksToDue() const
+{
+    return KxDirectTicks::soonest({mCurrent != 0 ? mRevert : 0, mPing});
 }
 
 void KxDirectLineSpeed::reset()

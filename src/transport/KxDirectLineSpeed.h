@@ -47,6 +47,9 @@ public:
     void activity() { mRevert = RevertTicks; }
     // The 100 ms step; lost when the link was just found lost.
     void tick(bool lost);
+    // How many steps from now the first one that acts comes; 0 when none
+    // would.
+    int ticksToDue() const;
     void reset();
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/logcore/KxLog.h"
 #include "transport/KxDirectBytes.h"
 #include "transport/KxDirectLog.h"
+#include "transport/KxDirectTicks.h"
 #include "transport/KxRegisterIds.h"
 
 #include <cstring>
@@ -465,6 +466,16 @@ void KxDirectStack::tick()
     mLineSpeed.tick(lost);
 
     KxDirectHex::tick();
+}
+
+int KxDirectStack::ticksToNextDue() const
+{
+    if (isStopped())
+        return 0;
+    if (mTunnel.isOpen())
+        return KxDirectTicks::soonest({mTunnel.ticksToDue(), mKeepAlive.tunnelTicksToDue()});
+    return KxDirectTicks::soonest({mKeepAlive.ticksToDue(mStatus != Disconnected),
+                                   mLineSpeed.ticksToDue(), KxDirectHex::ticksToDue()});
 }
 
 // --- requests -----------------------------------------------------------

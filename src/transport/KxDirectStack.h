@@ -28,7 +28,8 @@
 //
 // It knows no port: a driver feeds received bytes to receive(), supplies
 // txData, description and the line-speed operations and calls tick() every
-// 100 ms. Tests drive it the same way over an in-memory pipe.
+// 100 ms, or sleeps until ticksToNextDue() and makes up the steps between.
+// Tests drive it the same way over an in-memory pipe.
 class KxDirectStack : public KxDirectText, public KxDirectHex, public KxIf::Interface
 {
 public:
@@ -61,6 +62,10 @@ public:
     void start();
     void stop();
     void tick() override;
+    // How many 100 ms steps from now the first one that acts comes; 0 when
+    // none would. The steps before it only count down, so a driver may
+    // sleep until then and make them up when it wakes.
+    int ticksToNextDue() const;
 
     // Bytes from the line: to the frame handler, or to the tunnel while open.
     void receive(const quint8* bytes, qsizetype length);

@@ -42,6 +42,9 @@ public:
     void receive(quint8 byte);
     // The 100 ms step while open: a chunk that waited a whole tick goes out.
     void tick();
+    // How many steps from now the first one that acts comes; 0 when none
+    // would.
+    int ticksToDue() const { return mCount == 0 ? 0 : mFlushArmed ? 1 : 2; }
     // Closes for the requester, as its close request does.
     void close();
     // Forgets the tunnel without an answer: the owner lost its line.

@@ -30,6 +30,11 @@ QtKxDirectStack::QtKxDirectStack(const QString& portName, quint8 interfaceId, bo
     mPort.setStopBits(QSerialPort::OneStop);
     connect(&mPort, &QSerialPort::readyRead, this, &QtKxDirectStack::onDataAvailable);
     connect(&mPort, &QSerialPort::errorOccurred, this, &QtKxDirectStack::onErrorOccurred);
+    // Its deadlines are the protocol's: a coarse timer may fire 5 % of a
+    // sleep of seconds late.
+    mTimer.setSingleShot(true);
+    mTimer.setTimerType(Qt::PreciseTimer);
+    connect(&mTimer, &QTimer::timeout, this, &QtKxDirectStack::timeout);
 }
 
 QtKxDirectStack::~QtKxDirectStack()
@@ -67,17 +72,62 @@ void QtKxDirectStack::handleOpenPortResults(bool openResult)
     }
     mOpenFailureLogged = false;
     KxDirectStack::start();
-    connect(&mTimer, &QTimer::timeout, this, &QtKxDirectStack::timeout, Qt::UniqueConnection);
-    mTimer.start(TickMs);
+    // Steps count from here: a timer set on the clock before is void.
+    mTimer.stop();
+    mClock.start();
+    mTicksRun = 0;
+    schedule();
+}
+
+void QtKxDirectStack::catchUp(bool mayAct)
+{
+    if (!mClock.isValid())
+        return;
+    const qint64 passed = mClock.elapsed() / TickMs;
+    while (mTicksRun < passed) {
+        const int due = ticksToNextDue();
+        if (due == 0) {
+            // Nothing counts down: the steps left would do nothing at all.
+            mTicksRun = passed;
+            break;
+        }
+        // A step that acts is the timer's, which is due now: bytes or a
+        // request that reached the thread first go first, as they did
+        // beside a periodic timer whose tick had not come round yet.
+        if (due == 1 && !mayAct)
+            break;
+        // Counted before it runs: what the step sets off may enter the
+        // driver again, and must not run it twice.
+        ++mTicksRun;
+        tick();
+    }
+}
+
+void QtKxDirectStack::schedule()
+{
+    const int due = mPort.isOpen() ? ticksToNextDue() : 0;
+    if (due == 0) {
+        mTimer.stop();
+        return;
+    }
+    // Set again only for another step: bytes and requests come hundreds of
+    // times a second while a page opens, mostly within one step.
+    const qint64 step = mTicksRun + due;
+    if (mTimer.isActive() && step == mTimerStep)
+        return;
+    mTimerStep = step;
+    mTimer.start(int(qMax<qint64>(0, step * TickMs - mClock.elapsed())));
 }
 
 void QtKxDirectStack::timeout()
 {
-    tick();
+    catchUp(true);
+    schedule();
 }
 
 void QtKxDirectStack::onDataAvailable()
 {
+    catchUp();
     const QByteArray bytes = mPort.readAll();
     const bool logging = lcKxSerial().isDebugEnabled();
     for (const char byte : bytes) {
@@ -85,6 +135,23 @@ void QtKxDirectStack::onDataAvailable()
             logReceived(byte);
         receiveByte(quint8(byte));
     }
+    schedule();
+}
+
+bool QtKxDirectStack::publishRequest(const KxIf::Message& message)
+{
+    catchUp();
+    const bool taken = KxDirectStack::publishRequest(message);
+    schedule();
+    return taken;
+}
+
+bool QtKxDirectStack::setRequest(const KxIf::Message& message)
+{
+    catchUp();
+    const bool taken = KxDirectStack::setRequest(message);
+    schedule();
+    return taken;
 }
 
 void QtKxDirectStack::logReceived(char byte)
@@ -147,7 +214,9 @@ void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
     qCWarning(lcKxSerial) << "[QTKXDS]" << mPort.portName() << errorName(error)
                           << mPort.errorString();
     mPort.clearError();
+    catchUp();
     lineWriteFailed();
+    schedule();
     if (error == QSerialPort::ResourceError && !mClosing) {
         // The device is gone (unplugged, hung up): a hung-up tty reports
         // itself as readable for ever, so keeping it open spins the event

@@ -3,6 +3,7 @@
 #include "transport/KxDirectStack.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 #include <QtSerialPort/QSerialPort>
@@ -13,6 +14,14 @@
 // port refuses the bytes at once or reports an error after taking them, are
 // surfaced as an "Error" control message and a failed request rather than
 // left to run into the request's time-out.
+//
+// The tick does not wake the thread ten times a second: while a device
+// talks, nearly every step only counts down. The driver sleeps until the
+// step at which something is due (a resend, a ping, the link loss, the
+// line-speed fallback, a tunnel chunk) and, whenever it is entered (bytes,
+// a request, its timer), first runs the steps that have passed on its
+// clock. Reads of held values touch no count and pass straight through. Each step so still comes in
+// its place between the bytes and the requests, as a periodic timer would have run it.
 class QtKxDirectStack : public QObject, public KxDirectStack
 {
     Q_OBJECT
@@ -23,6 +32,9 @@ public:
     QtKxDirectStack(const QString& portName, quint8 interfaceId, bool firstPing = true,
                     quint8 firstPingDelay = FirstPingTicks, QObject* parent = nullptr);
     ~QtKxDirectStack() override;
+
+    bool publishRequest(const KxIf::Message& message) override;
+    bool setRequest(const KxIf::Message& message) override;
 
     // Opens the port on the calling thread and starts ticking.
     void start();
@@ -48,8 +60,16 @@ protected:
 private:
     void onErrorOccurred(QSerialPort::SerialPortError error);
     void logReceived(char byte);
+    // Runs the steps that have passed on the clock since the last one ran;
+    // without mayAct only those that merely count down.
+    void catchUp(bool mayAct = false);
+    // The timer set to the next step that acts, or stopped when none will.
+    void schedule();
 
-    QTimer mTimer;
+    QTimer mTimer{this};
+    QElapsedTimer mClock;
+    qint64 mTicksRun = 0;
+    qint64 mTimerStep = 0; // the step the timer is set for
     QSerialPort mPort;
     QByteArray mInterfaceName;
     QByteArray mLogLine;

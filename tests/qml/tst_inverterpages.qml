@@ -356,13 +356,12 @@ Item {
 
         function test_clocksRunOnlyOnTheOverview_data() {
             return [
-                { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, clocks: ["flowClock", "repaintTimer"] },
-                { tag: "hs", file: "PageDorvaHS.qml", pid: 0xA480, clocks: ["mover"] }
+                { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, clocks: ["flowClock"] },
+                { tag: "hs", file: "PageDorvaHS.qml", pid: 0xA480, clocks: ["flowClock"] }
             ]
         }
 
-        // The 30 ms frame clock, the flow clock and the repaint run only while
-        // the Overview tab shows.
+        // The flow clock runs only while the Overview tab shows.
         function test_clocksRunOnlyOnTheOverview(data) {
             TestTree.addService(demo)
             produce(demo, { "/ProductId": data.pid, "/Connected": 1, "/NrOfTrackers": 0 })
@@ -378,6 +377,40 @@ Item {
             bar.currentIndex = 0
             for (var k = 0; k < data.clocks.length; ++k)
                 compare(findChild(overview, data.clocks[k]).running, true, data.clocks[k])
+        }
+
+        function test_dotsMoveOverAnUntouchedCanvas_data() {
+            return [
+                { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, canvas: "bgCanvas" },
+                { tag: "hs", file: "PageDorvaHS.qml", pid: 0xA480, canvas: "canvas" }
+            ]
+        }
+
+        // The dots step along their lines on the shown overview while the
+        // canvas of the faint lines under them is left as it was painted.
+        function test_dotsMoveOverAnUntouchedCanvas(data) {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": data.pid, "/Connected": 1, "/NrOfTrackers": 0, "/Dc/0/Current": 5 })
+            var page = openPage(data.file, demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            var canvas = findChild(findChild(page, "overview"), data.canvas)
+            var widget = canvas.parent
+            tryCompare(widget, "batteryFlow", 1)
+            // Whatever the values above moved is painted first.
+            wait(300)
+            var paints = 0
+            var onPainted = function () { ++paints }
+            canvas.painted.connect(onPainted)
+            var phases = {}
+            var clock = findChild(widget, "flowClock")
+            // Longer than a second: any repaint by the clock shows.
+            for (var i = 0; i < 20; ++i) {
+                phases[clock.phase] = true
+                wait(60)
+            }
+            canvas.painted.disconnect(onPainted)
+            verify(Object.keys(phases).length >= 8, "the dots stood still: " + Object.keys(phases))
+            compare(paints, 0)
         }
 
         Component {
@@ -527,7 +560,11 @@ Item {
             compare(flows[0].s, 1)
             compare(flows[1].s, -1)
             compare(flows[2].s, 1)
-            fuzzyCompare(w.getSpacing(71, 7, 2), 5, 1e-9)
+            // A dot for each ball, one spacing apart.
+            var lines = findChild(w, "flowLines")
+            compare(lines.count, 3)
+            compare(lines.itemAt(0).count, 3)
+            compare(lines.itemAt(2).count, 3)
         }
 
         // Rows of pure white along a column of a canvas grab: the dots, not
@@ -549,15 +586,10 @@ Item {
             Rectangle { width: 450; height: 700; color: "black" }
         }
 
-        function paintAt(w, counter) {
-            var canvas = findChild(w, "canvas")
-            var painted = false
-            var onPainted = function () { painted = true }
-            canvas.painted.connect(onPainted)
-            w._counter = counter
-            canvas.requestPaint()
-            tryVerify(function () { return painted })
-            canvas.painted.disconnect(onPainted)
+        // The picture with the dots a sixtieth of a pass apart for each step.
+        function paintAt(w, step) {
+            findChild(w, "flowClock").phase = step / 60
+            waitForRendering(w)
             return grabImage(w.parent)
         }
 
@@ -582,7 +614,9 @@ Item {
             for (var d = 1; d < first.length; ++d)
                 verify(Math.abs(first[d] - first[d - 1] - period) <= 3,
                        "gap " + (first[d] - first[d - 1]) + " of a period " + period)
-            var moved = half[0] - first[0]
+            // The lowest dot: the top one may just be coming in at the
+            // line's start, cut by the edge of the strip looked at.
+            var moved = half[half.length - 1] - first[first.length - 1]
             if (moved < 0)
                 moved += period
             verify(Math.abs(moved - period / 6) <= 3, "moved " + moved + " of a period " + period)

@@ -2,7 +2,7 @@
 // identification over hex and over text, answers from the caches without
 // line traffic, get/set with "Ready", result codes, link loss, the speed
 // change, the tunnel, and the failure answers for unanswered requests and
-// failed writes.
+// failed writes; and that no step acts before the stack said it was due.
 #include "tests/transport/KxSerialTestKit.h"
 #include "transport/KxDirectStack.h"
 
@@ -42,6 +42,27 @@ QByteArray getFrame(quint16 reg)
     return registerFrame('7', reg, 0, {}).chopped(1);
 }
 
+// Steps a line on which nothing more arrives. A step that writes, publishes,
+// tells of a change or sets the line speed must be one that ticksToNextDue()
+// named as the next (1), never one it put later or called none: a driver
+// sleeps until then. Returns the first step that broke it, or -1.
+int stepUntoldSteps(MemoryStack& s, int steps)
+{
+    for (int i = 0; i < steps; ++i) {
+        const int due = s.ticksToNextDue();
+        const QByteArray sent = s.sent;
+        const auto messages = s.recorder.messages.size();
+        const auto ctrls = s.recorder.ctrls.size();
+        const auto rates = s.baudRates.size();
+        s.tick();
+        const bool acted = s.sent != sent || s.recorder.messages.size() != messages ||
+                           s.recorder.ctrls.size() != ctrls || s.baudRates.size() != rates;
+        if (acted && due != 1)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestKxDirectStack : public QObject
@@ -75,6 +96,7 @@ private slots:
     void speedChangeRefused();
     void tunnel();
     void idleTunnelCloses();
+    void stepsActOnlyWhenDue();
     void decoderStatePerPort();
 };
 
@@ -716,6 +738,47 @@ void TestKxDirectStack::idleTunnelCloses()
     QVERIFY(s.recorder.last(0x0030, 1));
     QCOMPARE(s.recorder.last(0x0030, 1)->data, QByteArray::fromHex("8200"));
     QCOMPARE(s.status(), KxDirectStack::Disconnected);
+}
+
+void TestKxDirectStack::stepsActOnlyWhenDue()
+{
+    // Fallen silent: the ping, its resends, the link loss, the first ping
+    // after it and its resends.
+    {
+        MemoryStack s;
+        QVERIFY(identifyOverHex(s));
+        QVERIFY(s.request(0xEDF0));
+        QCOMPARE(stepUntoldSteps(s, 250), -1);
+        QCOMPARE(s.status(), KxDirectStack::Disconnected);
+        QVERIFY(s.sent.count(":154") >= 5);
+    }
+    // At a raised rate: its pings, then the fallback to 19200.
+    {
+        MemoryStack s;
+        QVERIFY(identifyOverHex(s));
+        QVERIFY(s.write(0xE800, le(115200, 4), 0));
+        s.feed(hexFrame('9', le(1152, 2)));
+        s.feed(hexFrame('5', le(0x4163, 2)));
+        s.takeSent();
+        QCOMPARE(stepUntoldSteps(s, 100), -1);
+        QCOMPARE(s.currentBaudRate(), 0u);
+    }
+    // The tunnel: a chunk held back a step, then the idle close.
+    {
+        MemoryStack s;
+        QVERIFY(identifyOverHex(s));
+        QVERIFY(s.write(0x0030, QByteArray::fromHex("0000"), 1));
+        s.feed("0123456789abcdefghij");
+        QCOMPARE(stepUntoldSteps(s, KxDirectStack::LinkLossTicks + 1), -1);
+        QVERIFY(!s.tunnelOpen());
+        QCOMPARE(s.recorder.count(0x0030), 4); // opened, two chunks, closed
+    }
+    // Nothing counts down on a line no device ever answered.
+    MemoryStack quiet(4, false);
+    quiet.start();
+    QCOMPARE(quiet.ticksToNextDue(), 0);
+    QCOMPARE(stepUntoldSteps(quiet, 100), -1);
+    QVERIFY(quiet.sent.isEmpty());
 }
 
 void TestKxDirectStack::decoderStatePerPort()

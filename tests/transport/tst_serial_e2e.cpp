@@ -35,6 +35,34 @@ QByteArray getFrame(quint16 reg)
     return kxtest::registerFrame('7', reg, 0, {}).chopped(1);
 }
 
+// Counts the timer events of this thread that are not the simulator's:
+// what wakes the driver without a byte on the line.
+class TimerWakes : public QObject
+{
+public:
+    explicit TimerWakes(const QObject* simulator) : mSimulator(simulator)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int count() const { return mCount; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched)) {
+            const QObject* owner = watched;
+            while (owner && owner != mSimulator)
+                owner = owner->parent();
+            mCount += owner == nullptr;
+        }
+        return false;
+    }
+
+private:
+    const QObject* mSimulator;
+    int mCount = 0;
+};
+
 } // namespace
 
 class TestSerialE2e : public QObject
@@ -51,6 +79,7 @@ private slots:
     void speedChangeAndBack();
     void resendOnEleventhTickThenGiveUp();
     void unplugRemovesDevice();
+    void wakesOnlyWhenSomethingIsDue();
     void receivedLinesLogged();
 
 private:
@@ -265,6 +294,35 @@ void TestSerialE2e::unplugRemovesDevice()
     // The interface itself still answers.
     QVERIFY(request(0x0100, 0));
     QCOMPARE(mRecorder.last(0x0100, 0)->data, QByteArray::fromHex("00FEFE00"));
+}
+
+void TestSerialE2e::wakesOnlyWhenSomethingIsDue()
+{
+    startDriver();
+    QTRY_VERIFY_WITH_TIMEOUT(identified(), IdentifyTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, 3000);
+
+    // A device that talks every second leaves no ping and no link loss due.
+    {
+        const TimerWakes wakes(mSim.get());
+        QTest::qWait(2000);
+        QCOMPARE(wakes.count(), 0);
+    }
+
+    // Fallen silent: the ping after 5 s, its resends and, 12.5 s after the
+    // last byte, the link loss, each on time; nothing wakes between them.
+    mSim->clearReceived();
+    mRecorder.clear();
+    const TimerWakes wakes(mSim.get());
+    QElapsedTimer clock;
+    clock.start();
+    mSim->setFault(VuraviSimulator::Fault::Silence);
+    QTRY_VERIFY_WITH_TIMEOUT(mRecorder.countCtrl(CtrlMessage::Removed, 1) == 1, 16000);
+    // The last text block came up to a second before the silence.
+    QVERIFY2(clock.elapsed() >= 12500 - 1000 - 100, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(mSim->receivedFrames().count(":154"), 4);
+    // The ping, three resends, giving it up, the link loss.
+    QVERIFY2(wakes.count() <= 6, qPrintable(QString::number(wakes.count())));
 }
 
 namespace {
