@@ -3250,7 +3250,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>AlertNotificationDrawerItem</name>
     <message>
-        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+116"/>
+        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+118"/>
         <source>Cleared: </source>
         <translation>Borrada: </translation>
     </message>
@@ -14337,12 +14337,12 @@ contraseña</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+99"/>
+        <location line="+108"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Error de la base de datos SQLite: %1</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-99"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 no se puede convertir a entero</translation>
     </message>
@@ -14352,7 +14352,7 @@ contraseña</translation>
         <translation>%1 no es un comando válido</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+137"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>La hoja %1 necesitaría más de %2 filas, más de las que admite una hoja de cálculo.</translation>
     </message>
@@ -16348,7 +16348,7 @@ contraseña</translation>
         <translation>El último intento no se completó; la actualización lo intenta de nuevo.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Actualización de firmware</translation>
     </message>
@@ -16358,7 +16358,7 @@ contraseña</translation>
         <translation>Actualización de firmware en curso; no salga de la página actual ni cierre la aplicación durante el proceso.</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+267"/>
         <source>The update ended without a result.</source>
         <translation>La actualización terminó sin resultado.</translation>
     </message>
@@ -16418,7 +16418,7 @@ contraseña</translation>
         <translation>Continuar</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
         <source>File too large</source>
         <translation>Archivo demasiado grande</translation>
     </message>
@@ -36625,12 +36625,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Save settings to file</source>
         <translation>Guardar ajustes en un archivo</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-94"/>
         <source>Share settings</source>
         <translation>Compartir ajustes</translation>
     </message>
@@ -36670,7 +36670,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Nombre</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+23"/>
         <source>Open settings file</source>
         <translation>Abrir archivo de ajustes</translation>
     </message>

@@ -3249,7 +3249,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>AlertNotificationDrawerItem</name>
     <message>
-        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+116"/>
+        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+118"/>
         <source>Cleared: </source>
         <translation>解除: </translation>
     </message>
@@ -14336,12 +14336,12 @@ a password</source>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+99"/>
+        <location line="+108"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>SQLite DBエラーが発生しました：%1</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-99"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1を整数に変換できません</translation>
     </message>
@@ -14351,7 +14351,7 @@ a password</source>
         <translation>%1は有効なコマンドではありません</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+137"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>シート%1には%2行を超える行が必要になり、ワークシートの上限を超えます。</translation>
     </message>
@@ -16347,7 +16347,7 @@ a password</source>
         <translation>前回の試行は完了しませんでした。更新を再試行しています。</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>ファームウェアアップデート</translation>
     </message>
@@ -16357,7 +16357,7 @@ a password</source>
         <translation>ファームウェアアップデート中です。処理中は現在のページから移動したり、アプリを閉じたりしないでください。</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+267"/>
         <source>The update ended without a result.</source>
         <translation>アップデートは結果なしで終了しました。</translation>
     </message>
@@ -16417,7 +16417,7 @@ a password</source>
         <translation>続行</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
         <source>File too large</source>
         <translation>ファイルが大きすぎます</translation>
     </message>
@@ -36624,12 +36624,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Save settings to file</source>
         <translation>設定をファイルに保存</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-94"/>
         <source>Share settings</source>
         <translation>設定を共有</translation>
     </message>
@@ -36669,7 +36669,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>名前</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+23"/>
         <source>Open settings file</source>
         <translation>設定ファイルを開く</translation>
     </message>

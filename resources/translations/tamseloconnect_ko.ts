@@ -3249,7 +3249,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AlertNotificationDrawerItem</name>
     <message>
-        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+116"/>
+        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+118"/>
         <source>Cleared: </source>
         <translation>해제: </translation>
     </message>
@@ -14336,12 +14336,12 @@ a password</source>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+99"/>
+        <location line="+108"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>SQLite DB 오류 발생: %1</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-99"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1을(를) 정수로 변환할 수 없습니다</translation>
     </message>
@@ -14351,7 +14351,7 @@ a password</source>
         <translation>%1은(는) 유효한 명령이 아닙니다</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+137"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>시트 %1에 %2행보다 많은 행이 필요하며 이는 워크시트가 담을 수 있는 양을 초과합니다.</translation>
     </message>
@@ -16347,7 +16347,7 @@ a password</source>
         <translation>마지막 시도가 완료되지 않았습니다. 업데이트를 다시 시도합니다.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>펌웨어 업데이트</translation>
     </message>
@@ -16357,7 +16357,7 @@ a password</source>
         <translation>펌웨어 업데이트 진행 중입니다. 과정 중에 현재 페이지를 떠나거나 앱을 닫지 마십시오.</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+267"/>
         <source>The update ended without a result.</source>
         <translation>업데이트가 결과 없이 종료되었습니다.</translation>
     </message>
@@ -16417,7 +16417,7 @@ a password</source>
         <translation>계속</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
         <source>File too large</source>
         <translation>파일이 너무 큽니다</translation>
     </message>
@@ -36624,12 +36624,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Save settings to file</source>
         <translation>파일로 설정 저장</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-94"/>
         <source>Share settings</source>
         <translation>설정 공유</translation>
     </message>
@@ -36669,7 +36669,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>이름</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+23"/>
         <source>Open settings file</source>
         <translation>설정 파일 열기</translation>
     </message>

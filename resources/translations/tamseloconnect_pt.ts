@@ -3250,7 +3250,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>AlertNotificationDrawerItem</name>
     <message>
-        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+116"/>
+        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+118"/>
         <source>Cleared: </source>
         <translation>Eliminado: </translation>
     </message>
@@ -14337,12 +14337,12 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+99"/>
+        <location line="+108"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Ocorreu um erro da BD SQLite: %1</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-99"/>
         <source>%1 cannot be converted to int</source>
         <translation>Não é possível converter %1 em int</translation>
     </message>
@@ -14352,7 +14352,7 @@ palavra-passe</translation>
         <translation>%1 não é um comando válido</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+137"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>A folha %1 precisaria de mais de %2 linhas, mais do que uma folha de cálculo consegue conter.</translation>
     </message>
@@ -16348,7 +16348,7 @@ palavra-passe</translation>
         <translation>A última tentativa não foi concluída; a atualização está a tentar novamente.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Atualização do firmware</translation>
     </message>
@@ -16358,7 +16358,7 @@ palavra-passe</translation>
         <translation>Atualização do firmware em curso; não saia da página atual nem feche a aplicação durante o processo.</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+267"/>
         <source>The update ended without a result.</source>
         <translation>A atualização terminou sem resultado.</translation>
     </message>
@@ -16418,7 +16418,7 @@ palavra-passe</translation>
         <translation>Continuar</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
         <source>File too large</source>
         <translation>Ficheiro demasiado grande</translation>
     </message>
@@ -36625,12 +36625,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Save settings to file</source>
         <translation>Guardar definições em ficheiro</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-94"/>
         <source>Share settings</source>
         <translation>Partilhar definições</translation>
     </message>
@@ -36670,7 +36670,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Nome</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+23"/>
         <source>Open settings file</source>
         <translation>Abrir ficheiro de definições</translation>
     </message>

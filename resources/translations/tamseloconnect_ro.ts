@@ -3251,7 +3251,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>AlertNotificationDrawerItem</name>
     <message>
-        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+116"/>
+        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+118"/>
         <source>Cleared: </source>
         <translation>Șterse: </translation>
     </message>
@@ -14338,12 +14338,12 @@ parolă</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+99"/>
+        <location line="+108"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>A apărut o eroare a bazei de date SQLite: %1</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-99"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 nu poate fi convertit în int</translation>
     </message>
@@ -14353,7 +14353,7 @@ parolă</translation>
         <translation>%1 nu este o comandă validă</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+137"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Foaia %1 ar avea nevoie de mai mult de %2 rânduri, mai mult decât poate conține o foaie de calcul.</translation>
     </message>
@@ -16349,7 +16349,7 @@ parolă</translation>
         <translation>Ultima încercare nu a reușit; actualizarea încearcă din nou.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Actualizare firmware</translation>
     </message>
@@ -16359,7 +16359,7 @@ parolă</translation>
         <translation>Actualizare firmware în curs; nu părăsiți pagina curentă și nu închideți aplicația în timpul procesului.</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+267"/>
         <source>The update ended without a result.</source>
         <translation>Actualizarea s-a încheiat fără rezultat.</translation>
     </message>
@@ -16419,7 +16419,7 @@ parolă</translation>
         <translation>Continuare</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
         <source>File too large</source>
         <translation>Fișier prea mare</translation>
     </message>
@@ -36626,12 +36626,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Save settings to file</source>
         <translation>Salvare setări în fișier</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-94"/>
         <source>Share settings</source>
         <translation>Partajare setări</translation>
     </message>
@@ -36671,7 +36671,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Nume</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+23"/>
         <source>Open settings file</source>
         <translation>Deschidere fișier de setări</translation>
     </message>

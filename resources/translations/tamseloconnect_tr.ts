@@ -3249,7 +3249,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AlertNotificationDrawerItem</name>
     <message>
-        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+116"/>
+        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+118"/>
         <source>Cleared: </source>
         <translation>Temizlendi: </translation>
     </message>
@@ -14336,12 +14336,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+99"/>
+        <location line="+108"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>SQLite veritabanı hatası oluştu: %1</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-99"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 tamsayıya dönüştürülemiyor</translation>
     </message>
@@ -14351,7 +14351,7 @@ devam et</translation>
         <translation>%1 geçerli bir komut değil</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+137"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>%1 sayfası %2 satırdan fazlasına ihtiyaç duyar; bu, bir çalışma sayfasının alabileceğinden fazladır.</translation>
     </message>
@@ -16347,7 +16347,7 @@ devam et</translation>
         <translation>Son deneme başarılı olmadı; güncelleme yeniden deniyor.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Bellenim güncellemesi</translation>
     </message>
@@ -16357,7 +16357,7 @@ devam et</translation>
         <translation>Bellenim güncellemesi devam ediyor; işlem sırasında mevcut sayfadan çıkmayın veya uygulamayı kapatmayın.</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+267"/>
         <source>The update ended without a result.</source>
         <translation>Güncelleme sonuçsuz bitti.</translation>
     </message>
@@ -16417,7 +16417,7 @@ devam et</translation>
         <translation>Devam</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
         <source>File too large</source>
         <translation>Dosya çok büyük</translation>
     </message>
@@ -36624,12 +36624,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Save settings to file</source>
         <translation>Ayarları dosyaya kaydet</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-94"/>
         <source>Share settings</source>
         <translation>Ayarları paylaş</translation>
     </message>
@@ -36669,7 +36669,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ad</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+23"/>
         <source>Open settings file</source>
         <translation>Ayar dosyasını aç</translation>
     </message>

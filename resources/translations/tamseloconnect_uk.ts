@@ -3251,7 +3251,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AlertNotificationDrawerItem</name>
     <message>
-        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+116"/>
+        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+118"/>
         <source>Cleared: </source>
         <translation>Скинуто: </translation>
     </message>
@@ -14338,12 +14338,12 @@ a password</source>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+99"/>
+        <location line="+108"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>Помилка бази даних SQLite: %1</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-99"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 не можна перетворити на int</translation>
     </message>
@@ -14353,7 +14353,7 @@ a password</source>
         <translation>%1 не є припустимою командою</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+137"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>Аркушу %1 знадобилося б понад %2 рядків — більше, ніж уміщує аркуш.</translation>
     </message>
@@ -16349,7 +16349,7 @@ a password</source>
         <translation>Остання спроба не вдалася; оновлення пробує знову.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>Оновлення мікропрограми</translation>
     </message>
@@ -16359,7 +16359,7 @@ a password</source>
         <translation>Виконується оновлення мікропрограми: не залишайте поточну сторінку і не закривайте застосунок під час процесу.</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+267"/>
         <source>The update ended without a result.</source>
         <translation>Оновлення завершилося без результату.</translation>
     </message>
@@ -16419,7 +16419,7 @@ a password</source>
         <translation>Продовжити</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
         <source>File too large</source>
         <translation>Файл завеликий</translation>
     </message>
@@ -36626,12 +36626,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Save settings to file</source>
         <translation>Зберегти налаштування у файл</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-94"/>
         <source>Share settings</source>
         <translation>Поділитися налаштуваннями</translation>
     </message>
@@ -36671,7 +36671,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Назва</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+23"/>
         <source>Open settings file</source>
         <translation>Відкрити файл налаштувань</translation>
     </message>

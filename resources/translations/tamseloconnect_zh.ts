@@ -3249,7 +3249,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AlertNotificationDrawerItem</name>
     <message>
-        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+116"/>
+        <location filename="../../qml/shell/AlertNotificationDrawerItem.qml" line="+118"/>
         <source>Cleared: </source>
         <translation>已清除: </translation>
     </message>
@@ -14336,12 +14336,12 @@ a password</source>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+99"/>
+        <location line="+108"/>
         <source>SQLite DB error occurred: %1</source>
         <translation>发生 SQLite 数据库错误：%1</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-99"/>
         <source>%1 cannot be converted to int</source>
         <translation>%1 无法转换为整数</translation>
     </message>
@@ -14351,7 +14351,7 @@ a password</source>
         <translation>%1 不是有效的命令</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+137"/>
         <source>The sheet %1 would need more than %2 rows, more than a worksheet can hold.</source>
         <translation>工作表 %1 需要超过 %2 行，超出了工作表的容量。</translation>
     </message>
@@ -16347,7 +16347,7 @@ a password</source>
         <translation>上次尝试未能完成；正在重新尝试更新。</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+66"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+63"/>
         <source>Firmware update</source>
         <translation>固件更新</translation>
     </message>
@@ -16357,7 +16357,7 @@ a password</source>
         <translation>固件更新进行中，过程中请勿离开当前页面或关闭应用。</translation>
     </message>
     <message>
-        <location line="+276"/>
+        <location line="+267"/>
         <source>The update ended without a result.</source>
         <translation>更新结束但没有结果。</translation>
     </message>
@@ -16417,7 +16417,7 @@ a password</source>
         <translation>继续</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
         <source>File too large</source>
         <translation>文件过大</translation>
     </message>
@@ -36624,12 +36624,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Save settings to file</source>
         <translation>将设置保存到文件</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-94"/>
         <source>Share settings</source>
         <translation>共享设置</translation>
     </message>
@@ -36669,7 +36669,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>名称</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+23"/>
         <source>Open settings file</source>
         <translation>打开设置文件</translation>
     </message>
