@@ -116,18 +116,45 @@ endfunction()
 # secret service (tests/security/with-keyring.sh).
 # Tests whose program opens a simulator's pseudo terminal by its path (through
 # the real scanner, or a transport that opens the port again after an unplug)
-# run one at a time: a terminal number one test has let go of can be
-# handed to the next test's simulator while the first program still holds
-# the port's lock, and the second program then cannot open it.
-# Together they are one long chain (about 800 s), so they come first
-# whenever the lock is free: started late, the chain would run on alone after
+# hold one of two locks, so that at most two of them run at once. The
+# simulators give the program a link in a folder of their process's own
+# (tests/sim/PtyPair.h), never the kernel's /dev/pts name, whose number the
+# next pty made anywhere is handed once a simulator lets go: so a program that
+# opens its port again cannot reach another test's simulator, the serial
+# port's lock file (named after the path) is its own, and its scanner's watch
+# of the ports' folder does not see other tests' ptys come and go. They stay
+# few at a time because each keeps the pace of a device's replies, which two
+# busy cores stretch. Together they are one long chain, so they come first
+# whenever a lock is free: started late, the chain would run on alone after
 # every other test has ended. ctest starts tests by descending cost.
 # scripts/test.sh runs the chain (label serial_scan) in a ctest of its own
 # beside the other tests, which it runs at a lower priority: on a small
 # machine the chain then keeps the pace it has alone, and the rest fill the
 # cores around it.
+# The tests of the second lock, chosen so that the two locks' tests take
+# about the same time (their times in serial-chain.log); a new chain test goes
+# to the lock whose tests take less.
+set(TC_SERIAL_SCAN_SECOND
+    tst_batchfirmware_e2e tst_batterybank_e2e tst_blenetworking_e2e tst_branvolcharger_e2e
+    tst_devicelist_e2e tst_devicepage_e2e tst_firmwareupdate_app_boot
+    tst_firmwareupdate_app_unplug tst_firmwareupdate_app_unplug-paced
+    tst_firmwareupdate_app_writeback tst_itemset_e2e tst_kxbusframes tst_kxbusinterfaceservice
+    tst_kxbuslist_e2e tst_kxbusunits tst_kxbusupdater tst_lestrane_ui_e2e tst_morrincharger_e2e
+    tst_morrinip44_e2e tst_pimbrel_kxcan_e2e tst_ravindel_e2e tst_settingrows_e2e
+    tst_settingslock_app tst_shuntcalibration_e2e tst_smartcharger_e2e tst_solarcharger_e2e
+    tst_startup_inverter_hs_path tst_startup_inverter_path tst_startup_kxbus_path
+    tst_startup_kxbus_wizard_parallel_3 tst_startup_kxbus_wizard_splitPhase120_2
+    tst_startup_kxbus_wizard_splitPhase180Auto_2 tst_startup_kxbus_wizard_splitPhase240_2
+    tst_startup_kxbus_wizard_standalone_1 tst_startup_tavok_ng tst_tavokionbms_e2e
+    tst_tavokrezurova_e2e tst_tavokrezurovang_e2e tst_trends_app_solar tst_trends_app_source
+    tst_trends_e2e)
 function(tc_serial_scan_test name)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK serial_scan COST 1000)
+    if(name IN_LIST TC_SERIAL_SCAN_SECOND)
+        set(lock serial_scan_b)
+    else()
+        set(lock serial_scan_a)
+    endif()
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${lock} COST 1000)
     set_property(TEST ${name} APPEND PROPERTY LABELS serial_scan)
 endfunction()
 

@@ -66,9 +66,11 @@ git ls-files -z --cached --others --exclude-standard \
 
 # run_tests <build-dir> <timeout>: every test of the folder but the fuzz
 # targets, which have a stage of their own. The tests that
-# open a simulator's pty by its path (label serial_scan) run one at a time,
-# a chain as long as a small machine needs for all the others together: it
-# runs in a ctest of its own, and the others beside it at a lower priority, so
+# open a simulator's pty by its path (label serial_scan) run two at a time,
+# one of each of their two locks (cmake/TcTesting.cmake), a chain as long as a
+# small machine needs for all the others together: it runs in a ctest of its
+# own (four slots: each of the two may take two), and the others beside it at
+# a lower priority, so
 # that they take only the time the chain leaves. Two slots per core for the
 # others: a test that keeps a core busy takes two, one that mostly waits on
 # clocks and wires takes one (PROCESSORS, after the labels that
@@ -81,7 +83,7 @@ run_tests() {
     # C++ type of the module changed would still be taken, with its old
     # property indices. Each run compiles afresh what it loads.
     rm -rf "$dir"/test-home/*/cache/*/*/qmlcache
-    (cd "$dir" && ctest --output-on-failure --timeout "$timeout" -L '^serial_scan$') \
+    (cd "$dir" && ctest --output-on-failure --timeout "$timeout" -L '^serial_scan$' -j 4) \
         >"$chain_log" 2>&1 &
     chain=$!
     (cd "$dir" && nice -n 10 ctest --output-on-failure --timeout "$timeout" \

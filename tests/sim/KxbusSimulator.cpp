@@ -60,7 +60,7 @@ bool KxbusSimulator::start()
 
 QString KxbusSimulator::portPath() const
 {
-    return mPty->slavePath();
+    return mPty->path();
 }
 
 bool KxbusSimulator::setLinkPath(const QString& path)

@@ -1,6 +1,9 @@
 #include "tests/sim/PtyPair.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
@@ -28,6 +31,26 @@ QString errnoText(const char* what)
 {
     return QStringLiteral("%1: %2").arg(QLatin1String(what),
                                         QString::fromLocal8Bit(strerror(errno)));
+}
+
+// Only a symlink is removed; a regular file of that name is left alone.
+void dropLink(const QString& linkPath)
+{
+    if (linkPath.isEmpty())
+        return;
+    const QByteArray link = QFile::encodeName(linkPath);
+    struct stat st
+    {
+    };
+    if (::lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(link.constData());
+}
+
+// The folder of this process's pty links, removed when the process ends.
+const QTemporaryDir& privateFolder()
+{
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tc-pty-XXXXXX"));
+    return folder;
 }
 
 } // namespace
@@ -85,13 +108,20 @@ bool PtyPair::open()
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
     m_slavePath = QString::fromLocal8Bit(name);
+    if (!createPrivateLink()) {
+        close();
+        return false;
+    }
     m_error.clear();
     return true;
 }
 
 void PtyPair::close()
 {
+    // The links go before the descriptors, so that no path of ours leads to
+    // the number once another process may be given it.
     removeLink();
+    removePrivateLink();
     if (m_slave >= 0)
         ::close(m_slave);
     if (m_master >= 0)
@@ -105,33 +135,48 @@ bool PtyPair::createLink(const QString& linkPath)
     removeLink();
     if (!isOpen() || linkPath.isEmpty())
         return false;
-    const QByteArray link = QFile::encodeName(linkPath);
-    // Only a previous symlink is replaced; a regular file of that name is
-    // left alone.
-    struct stat st
-    {
-    };
-    if (::lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-        ::unlink(link.constData());
-    if (::symlink(QFile::encodeName(m_slavePath).constData(), link.constData()) != 0) {
+    if (!placeLink(linkPath))
+        return false;
+    m_linkPath = linkPath;
+    return true;
+}
+
+bool PtyPair::createPrivateLink()
+{
+    const QTemporaryDir& folder = privateFolder();
+    if (!folder.isValid()) {
+        m_error = QStringLiteral("pty link folder: ") + folder.errorString();
+        return false;
+    }
+    const QString path =
+        folder.filePath(QStringLiteral("pts-") + QFileInfo(m_slavePath).fileName());
+    if (!placeLink(path))
+        return false;
+    m_privatePath = path;
+    return true;
+}
+
+bool PtyPair::placeLink(const QString& linkPath)
+{
+    dropLink(linkPath);
+    if (::symlink(QFile::encodeName(m_slavePath).constData(),
+                  QFile::encodeName(linkPath).constData()) != 0) {
         m_error = errnoText("symlink");
         return false;
     }
-    m_linkPath = linkPath;
     return true;
 }
 
 void PtyPair::removeLink()
 {
-    if (m_linkPath.isEmpty())
-        return;
-    const QByteArray link = QFile::encodeName(m_linkPath);
-    struct stat st
-    {
-    };
-    if (::lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-        ::unlink(link.constData());
+    dropLink(m_linkPath);
     m_linkPath.clear();
+}
+
+void PtyPair::removePrivateLink()
+{
+    dropLink(m_privatePath);
+    m_privatePath.clear();
 }
 
 quint32 PtyPair::slaveBaudRate() const

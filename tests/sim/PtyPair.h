@@ -22,7 +22,15 @@ public:
 
     // Non-blocking, close-on-exec.
     int masterFd() const { return m_master; }
+    // The kernel's name (/dev/pts/N). Its number is handed to the next pty
+    // made anywhere on the machine as soon as this pair closes.
     QString slavePath() const { return m_slavePath; }
+    // The path a program under test opens: a link to the slave in a folder
+    // of this process's own, named after the slave's number. A program that
+    // opens it again after an unplug can reach only this process's next pty
+    // of that number, never another test's, and the serial port's lock file,
+    // named after the path, is this process's alone.
+    QString path() const { return m_privatePath; }
 
     // A symlink to the slave (e.g. a stable name for a person to type);
     // replaced if it exists, removed again by close().
@@ -38,11 +46,16 @@ public:
 
 private:
     void removeLink();
+    bool createPrivateLink();
+    // A link to the slave at linkPath, in place of a symlink there.
+    bool placeLink(const QString& linkPath);
+    void removePrivateLink();
 
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;
     QString m_linkPath;
+    QString m_privatePath;
     QString m_error;
 };
 

@@ -344,7 +344,7 @@ bool VuraviSimulator::openPty()
 
 QString VuraviSimulator::portPath() const
 {
-    return m_pty ? m_pty->slavePath() : QString();
+    return m_pty ? m_pty->path() : QString();
 }
 
 bool VuraviSimulator::setLinkPath(const QString& path)

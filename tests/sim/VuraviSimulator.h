@@ -104,7 +104,7 @@ public:
 
     // The line.
     bool openPty();                        // creates the pair; slave set raw; false on failure
-    QString portPath() const;              // the slave path the program opens (e.g. /dev/pts/7)
+    QString portPath() const;              // the path the program opens (PtyPair::path())
     bool setLinkPath(const QString& path); // symlink to the slave; removed on unplug
     bool openDevice(const QString& path);  // drive an existing tty (one end of a socat pair)
     void unplug();                         // closes the line: the program sees EOF/EIO

@@ -248,6 +248,13 @@ QByteArray nonce(quint8 lead, const QByteArray& value)
 const QByteArray kUnlockValue = QByteArray(40, char(0x5C));
 const QByteArray kRestart = frame(6, {});
 
+// The port a simulator's banner names: the path after its last " on ".
+QString bannerPort(const QByteArray& banner)
+{
+    const qsizetype at = banner.lastIndexOf(" on ");
+    return at < 0 ? QString() : QString::fromLocal8Bit(banner.mid(at + 4).trimmed());
+}
+
 } // namespace
 
 class TestVuraviSim : public QObject
@@ -870,18 +877,31 @@ void TestVuraviSim::unplug()
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("ttyVuravi"));
     QVERIFY(sim->setLinkPath(link));
-    QCOMPARE(QFileInfo(link).canonicalFilePath(), sim->portPath());
+    QCOMPARE(QFileInfo(link).canonicalFilePath(), QFileInfo(sim->portPath()).canonicalFilePath());
+
+    const QString opened = sim->portPath();
 
     QSignalSpy unplugged(sim.get(), &VuraviSimulator::unplugged);
     sim->sendTextBlock();
     sim->unplug();
     QCOMPARE(unplugged.size(), 1);
     QVERIFY(!sim->isOpen());
-    // The reader gets EOF or EIO and the link is gone. (The /dev/pts entry
-    // goes too, but its number may be handed out again at once.)
+    // The reader gets EOF or EIO and the link is gone.
     QTRY_VERIFY_WITH_TIMEOUT(!port.pull(), 1000);
     QVERIFY(!QFileInfo::exists(link));
     QVERIFY(sim->portPath().isEmpty());
+
+    // The pty's number goes to the next pty made on the machine, here
+    // another simulator's, once the program has let go of its end: opening
+    // the old path again after the unplug must not reach that one.
+    port.close();
+    QProcess other;
+    other.start(tcBuildFile(VURAVISIM_EXECUTABLE), {QStringLiteral("--no-async")});
+    QVERIFY(other.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(other.canReadLine(), 5000);
+    QVERIFY(!QFileInfo::exists(opened));
+    other.terminate();
+    QVERIFY(other.waitForFinished(5000));
 }
 
 void TestVuraviSim::commandLine()
@@ -937,10 +957,8 @@ void TestVuraviSim::commandLine()
         QVERIFY(run.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(run.canReadLine(), 5000);
         const QByteArray banner = run.readLine();
-        const int at = int(banner.indexOf("/dev/"));
-        QVERIFY2(at >= 0, banner.constData());
         Port cliPort;
-        QVERIFY(cliPort.open(QString::fromLatin1(banner.mid(at).trimmed())));
+        QVERIFY2(cliPort.open(bannerPort(banner)), banner.constData());
         QList<QByteArray> reports;
         QDeadlineTimer listen(1500);
         while (!listen.hasExpired()) {
@@ -973,8 +991,7 @@ void TestVuraviSim::commandLine()
     QTRY_VERIFY_WITH_TIMEOUT(boot.canReadLine(), 5000);
     const QByteArray bootBanner = boot.readLine();
     Port bootPort;
-    QVERIFY(
-        bootPort.open(QString::fromLatin1(bootBanner.mid(bootBanner.indexOf("/dev/")).trimmed())));
+    QVERIFY2(bootPort.open(bannerPort(bootBanner)), bootBanner.constData());
     bootPort.write(kPing);
     QCOMPARE(bootPort.waitFrame(2000), frame(5, bytes({0x15, 0x01})));
     bootPort.write(frame(2, bytes({0x00, 0x00})));

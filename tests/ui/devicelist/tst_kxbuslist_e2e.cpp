@@ -137,7 +137,7 @@ bool TestKxbusListE2e::progressShown() const
 
 void TestKxbusListE2e::rowFollowsTheBus()
 {
-    const QString port = mPty.slavePath();
+    const QString port = mPty.path();
     m_backend->scanner->setPortLister([port] {
         return QList<KxDeviceScanner::PortEntry>{{"ttyJD3", port, "USB JD3 bus interface", ""}};
     });
