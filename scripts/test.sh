@@ -71,19 +71,22 @@ git ls-files -z --cached --others --exclude-standard \
 # small machine needs for all the others together: it runs in a ctest of its
 # own (four slots: each of the two may take two), and the others beside it at
 # a lower priority, so
-# that they take only the time the chain leaves. Two slots per core for the
+# that they take only the time the chain leaves. Below four cores the chain
+# runs one at a time: there a second chain test leaves the others so little
+# that a program they start misses its start-up time. Two slots per core for the
 # others: a test that keeps a core busy takes two, one that mostly waits on
 # clocks and wires takes one (PROCESSORS, after the labels that
 # cmake/TcTesting.cmake lists). The chain's report (serial-chain.log in the
 # build folder) follows the others'.
 run_tests() {
-    local dir=$1 timeout=$2 status=0 chain chain_log=$1/serial-chain.log
+    local dir=$1 timeout=$2 status=0 chain chain_log=$1/serial-chain.log chain_jobs=1
+    if [ "$TC_JOBS" -ge 4 ]; then chain_jobs=4; fi
     # The test and sanitizer builds load QML as written, and the engine's disk
     # cache knows a file by its resource time only: a unit compiled before a
     # C++ type of the module changed would still be taken, with its old
     # property indices. Each run compiles afresh what it loads.
     rm -rf "$dir"/test-home/*/cache/*/*/qmlcache
-    (cd "$dir" && ctest --output-on-failure --timeout "$timeout" -L '^serial_scan$' -j 4) \
+    (cd "$dir" && ctest --output-on-failure --timeout "$timeout" -L '^serial_scan$' -j "$chain_jobs") \
         >"$chain_log" 2>&1 &
     chain=$!
     (cd "$dir" && nice -n 10 ctest --output-on-failure --timeout "$timeout" \
