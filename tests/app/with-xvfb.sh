@@ -8,6 +8,7 @@
 # fails with "could not connect to display".
 # Usage: with-xvfb.sh COMMAND [ARGS...]
 dir=$(mktemp -d)
+mkfifo "$dir/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 stop() {
@@ -17,15 +18,14 @@ stop() {
 trap stop EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
-# The number ends with a line break once the server is ready.
-i=0
-until grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; do
-    if ! kill -0 "$xvfb" 2>/dev/null || [ $i -ge 200 ]; then
-        echo "with-xvfb: the X server did not start" >&2
-        cat "$dir/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.05
-    i=$((i + 1))
-done
-DISPLAY=:$(cat "$dir/display") "$@"
+# The read waits for the number, which the server writes once it is ready;
+# a server that ends first closes the pipe and leaves the read empty.
+read -r number <"$dir/display"
+case $number in
+'' | *[!0-9]*)
+    echo "with-xvfb: the X server did not start" >&2
+    cat "$dir/xvfb.log" >&2
+    exit 1
+    ;;
+esac
+DISPLAY=:$number "$@"

@@ -14,7 +14,7 @@ shift 4
 work=$(mktemp -d)
 . "$(dirname "$0")/probe_common.sh"
 
-# The window run's own process: the program run by xvfb-run, with this
+# The window run's own process: the program started on its X server, with this
 # probe.
 program_pid() {
     exe=$(readlink -f "$program")
