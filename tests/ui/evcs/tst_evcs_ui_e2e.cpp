@@ -17,7 +17,6 @@
 
 #include <QtCore/QCborArray>
 #include <QtCore/QCborValue>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -574,20 +573,18 @@ void TestEvcsUiE2e::firstUseWaitEnds()
     answerReads();
     QTRY_VERIFY_WITH_TIMEOUT(setup->property("showMaxCurrentSetup").toBool(), AnswerTimeoutMs);
     QObject* row = child(window.get(), "maxCurrentConfirm");
-    row->setProperty("savingTimeoutMs", 300);
+    // A refusal ends the wait at once, not at the time-out: given a time-out
+    // longer than this test waits, only the refusal can end it in time.
+    const bool refusal = EvcsStationDouble::Mode(mode) == EvcsStationDouble::Mode::RefuseWrites;
+    row->setProperty("savingTimeoutMs", refusal ? 4 * AnswerTimeoutMs : 300);
     QObject* button = row->findChild<QObject*>(QStringLiteral("confirmButton"));
     mStation->mode = EvcsStationDouble::Mode(mode);
-    QElapsedTimer clock;
-    clock.start();
     press(window.get(), "maxCurrentConfirm");
     QCOMPARE(button->property("text").toString(), QStringLiteral("Saving settings..."));
     QTRY_COMPARE_WITH_TIMEOUT(button->property("text").toString(), QStringLiteral("Confirm"),
                               AnswerTimeoutMs);
     QCOMPARE(row->property("errorText").toString(), error);
     QVERIFY(button->property("enabled").toBool());
-    // A refusal ends the wait at once, not at the time-out.
-    if (EvcsStationDouble::Mode(mode) == EvcsStationDouble::Mode::RefuseWrites)
-        QVERIFY2(clock.elapsed() < 250, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(mStation->writtenRegisters(), QList<quint16>{0xE3BD});
 }
 
