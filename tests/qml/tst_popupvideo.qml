@@ -88,13 +88,16 @@ Item {
 
             // Held within the last second, before the end of the media. A
             // machine too slow for the hold's last few milliseconds lets the
-            // clip run out instead: then it is stopped, which shows replay too.
+            // clip run out instead, even after the pause was asked for (the
+            // player applies it later): then it is stopped, which shows
+            // replay too.
             player.position = player.duration - 1500
             tryVerify(function () {
-                return popup._fkStop || player.playbackState === MediaPlayer.StoppedState
+                return (popup._fkStop && player.playbackState === MediaPlayer.PausedState)
+                        || player.playbackState === MediaPlayer.StoppedState
             }, 20000)
-            if (popup._fkStop) {
-                compare(player.playbackState, MediaPlayer.PausedState)
+            if (player.playbackState === MediaPlayer.PausedState) {
+                verify(popup._fkStop)
                 verify(player.position < player.duration, "held before the end")
                 verify(!tapArea.enabled, "a tap during the hold does nothing")
             }
