@@ -167,8 +167,14 @@ void TstInstantReadoutSets::evaluationOutcome()
     service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"),
                                             QStringLiteral("BLE HQ001"));
     QCOMPARE(record->broadcastDataComponent, component);
-    QTest::qWait(60);
-    QCOMPARE(f.published.isEmpty(), !object);
+    if (object) {
+        // The first refresh is a 20 ms timer, but a fixed wait of 60 ms can
+        // end on a loaded machine before the event loop looked at it once.
+        QTRY_VERIFY(!f.published.isEmpty());
+    } else {
+        QTest::qWait(60);
+        QVERIFY(f.published.isEmpty());
+    }
 }
 
 void TstInstantReadoutSets::storeRecordAndLateDescription()
