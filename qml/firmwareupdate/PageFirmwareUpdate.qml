@@ -94,10 +94,10 @@ VPage {
     readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     readonly property bool _mobile: Qt.platform.os === "android" || Qt.platform.os === "ios"
 
-    readonly property alias fileDialog: fileChoice.dialog
-    readonly property alias saveKxbusSettingsDialog: busSettings.saveDialog
-    readonly property alias saveKxbusSettingsButton: busSettings.saveButton
-    readonly property alias writeKxbusSettingsButton: busSettings.writeButton
+    readonly property alias fileDialog: buttonColumn.fileDialog
+    readonly property alias saveKxbusSettingsDialog: buttonColumn.saveKxbusSettingsDialog
+    readonly property alias saveKxbusSettingsButton: buttonColumn.saveKxbusSettingsButton
+    readonly property alias writeKxbusSettingsButton: buttonColumn.writeKxbusSettingsButton
 
     signal startUpdateClicked()
 
@@ -555,49 +555,29 @@ VPage {
         }
     }
 
-    ColumnLayout {
+    FirmwareUpdateButtons {
         id: buttonColumn
         objectName: "buttonColumn"
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(0.9 * root.width, 400)
-        spacing: 0
-
-        FirmwareUpdateFileChoice {
-            id: fileChoice
-            Layout.fillWidth: true
-            visible: root._debugBuild && !root.updateTriggered
-            enabled: !root.isDemoPage
-            fileExtension: root.product && root.product.firmwareFileExtension ? String(root.product.firmwareFileExtension) : "*"
-            bindPrefix: root.bindPrefix
-            productId: root.productId
-            stackView: root._stackView
-            onFileChosen: (file) => root.manualFirmwareFile = file
-        }
-        FirmwareUpdateBusSettings {
-            id: busSettings
-            Layout.fillWidth: true
-            bindPrefix: root.bindPrefix
-            mqtt: root._mqtt
-        }
-        VButton {
-            objectName: "updateButton"
-            Layout.fillWidth: true
-            readonly property bool gatewayBusy: root.isMqttUpdate && root._mqtt !== null && root._mqtt.isBusy === true
-            readonly property bool deviceConnected: connected.valid && connected.value === true
-            visible: !root.updateTriggered
-            enabled: !root.isDemoPage && root.updateAllowed && (deviceConnected || root.isKxbusUpdate) && !gatewayBusy
-            text: !root.isKxbusUpdate && (!deviceConnected || gatewayBusy) ? qsTr("Please wait") : qsTr("Update")
-            onClicked: root.startUpdateClicked()
-        }
-        VButton {
-            objectName: "continueButton"
-            Layout.fillWidth: true
-            visible: root.updateEnded && !root.recoverSettings
-            text: qsTr("Continue")
-            onClicked: root._continue()
-        }
+        bindPrefix: root.bindPrefix
+        productId: root.productId
+        stackView: root._stackView
+        fileExtension: root.product && root.product.firmwareFileExtension ? String(root.product.firmwareFileExtension) : "*"
+        showFileChoice: root._debugBuild && !root.updateTriggered
+        isDemoPage: root.isDemoPage
+        mqtt: root._mqtt
+        isMqttUpdate: root.isMqttUpdate
+        isKxbusUpdate: root.isKxbusUpdate
+        deviceConnected: connected.valid && connected.value === true
+        updateAllowed: root.updateAllowed
+        updateTriggered: root.updateTriggered
+        showContinue: root.updateEnded && !root.recoverSettings
+        onFileChosen: (file) => root.manualFirmwareFile = file
+        onUpdateClicked: root.startUpdateClicked()
+        onContinueClicked: root._continue()
     }
 
     // --- Dialogs ----------------------------------------------------------------------

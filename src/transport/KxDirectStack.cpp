@@ -17,7 +17,8 @@ KxDirectStack::KxDirectStack(quint8 interfaceId, bool firstPing, quint8 firstPin
       mKeepAlive(firstPing ? firstPingDelay : 0, keepAliveLink()), mQuirks(quirksLink()),
       mValues(*this, mQuirks, valueCacheLink()), mLineSpeed(*this, lineSpeedLink()),
       mTunnel(tunnelLink()), mInterface(interfaceLink()),
-      mReadGate(mIdentity, mQuirks, mAnswerFlags, readGateLink())
+      mReadGate(mIdentity, mQuirks, mAnswerFlags, readGateLink()),
+      mRequests(*this, mIdentity, mQuirks, mReadGate, mValues, requestsLink())
 {
     KxDirectLog::markSecretRegisters();
 }
@@ -186,6 +187,15 @@ KxDirectInterfaceDevice::Link KxDirectStack::interfaceLink()
 KxDirectReadGate::Link KxDirectStack::readGateLink()
 {
     KxDirectReadGate::Link link;
+    link.publish = [this](quint16 reg, const quint8* data, int length, qint32 result) {
+        publish(SerialDevice, reg, data, length, result);
+    };
+    return link;
+}
+
+KxDirectRequests::Link KxDirectStack::requestsLink()
+{
+    KxDirectRequests::Link link;
     link.publish = [this](quint16 reg, const quint8* data, int length, qint32 result) {
         publish(SerialDevice, reg, data, length, result);
     };
@@ -480,17 +490,6 @@ int KxDirectStack::ticksToNextDue() const
 
 // --- requests -----------------------------------------------------------
 
-bool KxDirectStack::requesterSent(bool sent, quint16 answerRegister)
-{
-    if (sent)
-        return true;
-    if (!lastTxFailed())
-        return false;
-    // Taken and answered: the request could not reach the line.
-    publish(SerialDevice, answerRegister, nullptr, 0, ResultWriteFailed);
-    return true;
-}
-
 bool KxDirectStack::publishRequest(const Message& message)
 {
     const quint16 reg = message.registerId;
@@ -501,39 +500,14 @@ bool KxDirectStack::publishRequest(const Message& message)
 
     if (mStatus != Identified)
         return false;
-    if (mReadGate.announcing())
-        return mReadGate.duringAnnouncement(reg);
-    if (mReadGate.answerIdentity(reg) || mReadGate.answerHidden(reg))
-        return true;
-
-    // The read after a write must come from the device: while the write is
-    // on the line the cache holds the value from before it, and answering
-    // from it would report the old value before the write's own answer.
-    if ((outstanding() & WaitSet) && outstandingRegister() == reg)
-        return false;
-
-    if (mValues.answer(reg))
-        return true;
-    if (!mIdentity.takesHex()) {
-        publish(SerialDevice, reg, nullptr, 0, Message::NotCarried);
-        return true;
-    }
-    if (mReadGate.answerKnownUnknown(reg))
-        return true;
-    if (outstanding())
-        return false;
-
-    const bool sent = get(mQuirks.registerToGet(reg));
-    if (sent)
-        mQuirks.getSent(reg);
-    return requesterSent(sent, reg);
+    return mRequests.read(reg);
 }
 
 bool KxDirectStack::setRequest(const Message& message)
 {
     const quint16 reg = message.registerId;
     const quint16 device = message.deviceId;
-    int length = message.length;
+    const int length = message.length;
     const quint8* data = message.data;
     if (length > 0 && !data)
         return false;
@@ -548,27 +522,7 @@ bool KxDirectStack::setRequest(const Message& message)
 
     if (mStatus != Identified)
         return false;
-    if (!mIdentity.takesHex()) {
-        publish(SerialDevice, reg, nullptr, 0, Message::NotCarried);
-        return true;
-    }
-
-    quint8 scaled[2];
-    const qint32 refused = mQuirks.toDevice(reg, data, length, scaled);
-    if (refused != Message::Ok) {
-        publish(SerialDevice, reg, nullptr, 0, refused);
-        return true;
-    }
-    if (outstanding())
-        return false;
-    if (length > MaxSetPayload) {
-        // No frame can carry it: answering keeps the requester from
-        // retrying for ever.
-        logW(KxDirectLog::Module, "setRequest %04X: %d bytes do not fit a frame", reg, length);
-        publish(SerialDevice, reg, nullptr, 0, Message::NotCarried);
-        return true;
-    }
-    return requesterSent(set(reg, data, length), reg);
+    return mRequests.write(reg, data, length);
 }
 
 int KxDirectStack::read(Message& message)

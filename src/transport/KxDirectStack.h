@@ -8,6 +8,7 @@
 #include "transport/KxDirectLineSpeed.h"
 #include "transport/KxDirectQuirks.h"
 #include "transport/KxDirectReadGate.h"
+#include "transport/KxDirectRequests.h"
 #include "transport/KxDirectText.h"
 #include "transport/KxDirectTunnel.h"
 #include "transport/KxDirectValueCache.h"
@@ -21,10 +22,10 @@
 // blocks) without line traffic and through hex get/set frames otherwise,
 // publishes what the device reports and announces the device as it comes
 // and goes. Its parts do the rest: the identification, the values it holds,
-// the keep-alive that
-// notices a lost link, the product quirks, the line-speed change (device 0's
-// line-speed register), the tunnel that lends the raw line to a requester,
-// device 0's own registers and the reads it answers without the line.
+// the keep-alive that notices a lost link, the product quirks, the
+// line-speed change (device 0's line-speed register), the tunnel that lends
+// the raw line to a requester, device 0's own registers, the reads it
+// answers without the line and the subscribers' requests of the device.
 //
 // It knows no port: a driver feeds received bytes to receive(), supplies
 // txData, description and the line-speed operations and calls tick() every
@@ -124,8 +125,7 @@ private:
     KxDirectTunnel::Link tunnelLink();
     KxDirectInterfaceDevice::Link interfaceLink();
     KxDirectReadGate::Link readGateLink();
-    // Sends a requester's get/set; a write failure is answered here.
-    bool requesterSent(bool sent, quint16 answerRegister);
+    KxDirectRequests::Link requestsLink();
 
     Status mStatus = Disconnected;
     KxDirectAnswerFlags mAnswerFlags;
@@ -138,4 +138,5 @@ private:
     KxDirectTunnel mTunnel;
     KxDirectInterfaceDevice mInterface;
     KxDirectReadGate mReadGate;
+    KxDirectRequests mRequests;
 };
