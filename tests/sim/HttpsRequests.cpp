@@ -40,9 +40,15 @@ bool parseHttpsRequest(const QByteArray& buffer, HttpsRequest* request)
     return true;
 }
 
+void acceptSlowHandshakes(QSslServer& server)
+{
+    server.setHandshakeTimeout(60'000);
+}
+
 void serveOneRequestEach(QSslServer& server, QObject* owner,
                          std::function<void(QSslSocket*, const HttpsRequest&)> handle)
 {
+    acceptSlowHandshakes(server);
     QObject::connect(
         &server, &QSslServer::pendingConnectionAvailable, owner, [&server, owner, handle] {
             while (server.hasPendingConnections()) {

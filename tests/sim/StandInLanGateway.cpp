@@ -32,6 +32,7 @@ StandInLanGateway::StandInLanGateway(const QSslConfiguration& tls, quint16 broke
       mSession("session=" + QByteArray::number(QRandomGenerator::global()->generate64(), 16))
 {
     mServer.setSslConfiguration(tls);
+    acceptSlowHandshakes(mServer);
     mWebSockets.setSupportedSubprotocols({QStringLiteral("mqtt")});
     connect(&mServer, &QSslServer::pendingConnectionAvailable, this, [this] {
         while (mServer.hasPendingConnections())
