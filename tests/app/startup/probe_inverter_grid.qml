@@ -26,6 +26,7 @@ Item {
     // the device answers after the write.
     property bool flagRequested: false
     property bool rightSent: false
+    property bool codeAccepted: false
     readonly property var stack: probeWindow ? probeWindow.stackView : null
     readonly property var validFlag: page !== null && page.items !== null
                                      ? page.items.grid_settings.gridCodePasswordValid : null
@@ -205,6 +206,11 @@ Item {
                     return
                 break
             }
+            // Accepted once: the row shows the new code when the device has
+            // answered the write, which a loaded machine can take seconds
+            // for; the dialog is not opened again meanwhile.
+            if (codeAccepted)
+                return
             if (!dialog.opened) {
                 if (!dialog.visible && tries++ % 10 === 0)
                     dialog.open()
@@ -215,6 +221,7 @@ Item {
                 return
             }
             dialog.accept()
+            codeAccepted = true
             return
         }
         case 5:
