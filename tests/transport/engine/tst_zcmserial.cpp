@@ -6,6 +6,7 @@
 
 #include <QtTest/QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -184,17 +185,24 @@ void TestZcmSerial::drainAfterBaudChange()
     QCOMPARE(mSerial->baudRate, 115200u);
     QCOMPARE(mLine->bauds, QList<std::uint32_t>{115200});
 
-    // A late answer at the old speed arrives during the drain ... (the drain
-    // lasts until its deadline, which leaves a thread started on a loaded
-    // machine ample time to feed the answer a few ms in)
+    // A late answer at the old speed arrives during the drain ... It is fed
+    // once the drain listens: one that came before would be heard by nobody,
+    // and a fixed head start for the drain is one a loaded machine can take
+    // from it. (The drain lasts until its deadline, which leaves the feeding
+    // thread ample time once it has seen the drain start.)
     const QByteArray stale = reply(0x5, le16(0x0001));
-    std::thread late([this, stale] {
-        std::this_thread::sleep_for(milliseconds(5));
-        mLine->feed(stale);
+    const std::size_t listeners = mSerial->rxMsg.num_slots();
+    std::atomic<bool> drainOver{false};
+    std::thread late([this, stale, listeners, &drainOver] {
+        while (mSerial->rxMsg.num_slots() == listeners && !drainOver)
+            std::this_thread::sleep_for(milliseconds(1));
+        if (!drainOver)
+            mLine->feed(stale);
     });
     HexMsg drained;
     const int drainResult = mSerial->waitForResponses(
         nullptr, 0, drained, std::chrono::steady_clock::now() + milliseconds(500));
+    drainOver = true;
     late.join();
     QCOMPARE(drainResult, -3);
     QCOMPARE(drained.get(), 0x5);
