@@ -130,3 +130,25 @@ function(tc_add_library target)
         set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
     endif()
 endfunction()
+
+# One of the program's own plugins, a part whose libraries load with its first
+# use rather than at every start: built into DIRECTORY beside the program
+# (src/app/DIRECTORY, where the program and, through QT_PLUGIN_PATH, the tests
+# find it) and installed into lib/DIRECTORY beside the program's other
+# libraries. Without the program it is built only when something built
+# depends on it.
+function(tc_add_plugin target)
+    cmake_parse_arguments(P "" "CLASS_NAME;DIRECTORY;LAYER" "SOURCES;LIBS" ${ARGN})
+    qt_add_plugin(${target} SHARED CLASS_NAME ${P_CLASS_NAME})
+    target_sources(${target} PRIVATE ${P_SOURCES})
+    tc_set_warnings(${target})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PRIVATE ${P_LIBS})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/app/${P_DIRECTORY})
+    tc_layer(${target} ${P_LAYER})
+    if(NOT TC_BUILD_APP)
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+    install(TARGETS ${target} LIBRARY DESTINATION lib/${P_DIRECTORY})
+endfunction()

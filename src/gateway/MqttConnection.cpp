@@ -1,8 +1,7 @@
 #include "gateway/MqttConnection.h"
 
 #include "gateway/GatewayLog.h"
-
-#include <MQTTAsync.h>
+#include "gateway/PahoLibrary.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMetaObject>
@@ -88,8 +87,8 @@ struct MqttConnection::Relay
         const QString topic = QString::fromUtf8(
             topicName, topicLen > 0 ? topicLen : qsizetype(std::strlen(topicName)));
         const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
-        MQTTAsync_freeMessage(&message);
-        MQTTAsync_free(topicName);
+        PahoLibrary::get()->freeMessage(&message);
+        PahoLibrary::get()->free(topicName);
         post(context,
              [payload, topic](MqttConnection* t) { emit t->messageReceived(payload, topic); });
         return 1;
@@ -186,12 +185,12 @@ void MqttConnection::destroyHandle()
         return;
     forget(mRelay->id);
     MQTTAsync handle = mHandle;
-    if (MQTTAsync_isConnected(handle)) {
+    if (PahoLibrary::get()->isConnected(handle)) {
         MQTTAsync_disconnectOptions options = MQTTAsync_disconnectOptions_initializer;
         options.timeout = 0;
-        MQTTAsync_disconnect(handle, &options);
+        PahoLibrary::get()->disconnect(handle, &options);
     }
-    MQTTAsync_destroy(&handle);
+    PahoLibrary::get()->destroy(&handle);
     mHandle = nullptr;
     delete mRelay;
     mRelay = nullptr;
@@ -243,8 +242,9 @@ void MqttConnection::start(const QString& uri, Trust trust, const QString& trust
     MQTTAsync handle = nullptr;
     const QByteArray uriUtf8 = uri.toUtf8();
     const QByteArray id = mClientId.toUtf8();
-    if (MQTTAsync_create(&handle, uriUtf8.constData(), id.constData(), MQTTCLIENT_PERSISTENCE_NONE,
-                         nullptr) != MQTTASYNC_SUCCESS) {
+    const PahoLibrary* paho = PahoLibrary::get();
+    if (!paho || paho->create(&handle, uriUtf8.constData(), id.constData(),
+                              MQTTCLIENT_PERSISTENCE_NONE, nullptr) != MQTTASYNC_SUCCESS) {
         qCWarning(lcKxGateway) << "MQTT client could not be created for" << uri;
         forget(mRelay->id);
         delete mRelay;
@@ -255,8 +255,8 @@ void MqttConnection::start(const QString& uri, Trust trust, const QString& trust
         return;
     }
     mHandle = handle;
-    MQTTAsync_setCallbacks(handle, Relay::contextOf(mRelay), &Relay::connectionLost,
-                           &Relay::messageArrived, nullptr);
+    paho->setCallbacks(handle, Relay::contextOf(mRelay), &Relay::connectionLost,
+                       &Relay::messageArrived, nullptr);
 
     mUserUtf8 = mUser.toUtf8();
     mPasswordUtf8 = mPassword.toUtf8();
@@ -290,7 +290,7 @@ void MqttConnection::start(const QString& uri, Trust trust, const QString& trust
     }
 
     setState(Connecting);
-    const int rc = MQTTAsync_connect(handle, &options);
+    const int rc = paho->connect(handle, &options);
     if (rc != MQTTASYNC_SUCCESS) {
         qCWarning(lcKxGateway) << "MQTT connect to" << uri << "not started:" << rc;
         QMetaObject::invokeMethod(
@@ -314,7 +314,7 @@ void MqttConnection::disconnectFromHost()
     options.onSuccess = &Relay::disconnectSuccess;
     options.onFailure = &Relay::disconnectFailure;
     options.context = Relay::contextOf(mRelay);
-    if (MQTTAsync_disconnect(mHandle, &options) != MQTTASYNC_SUCCESS)
+    if (PahoLibrary::get()->disconnect(mHandle, &options) != MQTTASYNC_SUCCESS)
         QMetaObject::invokeMethod(
             this, [this] { onDisconnected(); }, Qt::QueuedConnection);
 }
@@ -328,7 +328,8 @@ MqttSubscription* MqttConnection::subscribe(const QString& topic, int qos)
     options.onFailure = &Relay::subscribeFailure;
     options.context = Relay::contextOf(mRelay);
     const QByteArray filter = topic.toUtf8();
-    if (MQTTAsync_subscribe(mHandle, filter.constData(), qos, &options) != MQTTASYNC_SUCCESS)
+    if (PahoLibrary::get()->subscribe(mHandle, filter.constData(), qos, &options) !=
+        MQTTASYNC_SUCCESS)
         return nullptr;
     auto* subscription = new MqttSubscription(this, topic);
     subscription->mState = MqttSubscription::SubscriptionPending;
@@ -356,7 +357,8 @@ void MqttConnection::unsubscribe(const QString& topic)
     options.onFailure = &Relay::unsubscribeFailure;
     options.context = Relay::contextOf(mRelay);
     const QByteArray filter = topic.toUtf8();
-    if (MQTTAsync_unsubscribe(mHandle, filter.constData(), &options) != MQTTASYNC_SUCCESS) {
+    if (PahoLibrary::get()->unsubscribe(mHandle, filter.constData(), &options) !=
+        MQTTASYNC_SUCCESS) {
         for (MqttSubscription* s : std::as_const(matching))
             s->setState(MqttSubscription::Unsubscribed);
         return;
@@ -372,8 +374,9 @@ bool MqttConnection::publish(const QString& topic, const QByteArray& payload, in
         return false;
     const QByteArray name = topic.toUtf8();
     MQTTAsync_responseOptions options = MQTTAsync_responseOptions_initializer;
-    return MQTTAsync_send(mHandle, name.constData(), int(payload.size()), payload.constData(), qos,
-                          retain ? 1 : 0, &options) == MQTTASYNC_SUCCESS;
+    return PahoLibrary::get()->send(mHandle, name.constData(), int(payload.size()),
+                                    payload.constData(), qos, retain ? 1 : 0,
+                                    &options) == MQTTASYNC_SUCCESS;
 }
 
 void MqttConnection::setState(State state)

@@ -1,6 +1,6 @@
 #include "security/PinCipher.h"
 
-#include <openssl/evp.h>
+#include "security/CryptoLibrary.h"
 
 #include <QtCore/QRandomGenerator>
 
@@ -11,11 +11,7 @@ namespace {
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 
-struct CtxFree
-{
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+using Ctx = CipherContext;
 
 const unsigned char* bytes(const QByteArray& a)
 {
@@ -30,14 +26,18 @@ unsigned char* bytes(QByteArray& a)
 // Sets up AES-256-GCM in either direction and feeds the authenticated data.
 Ctx startCipher(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, bool encrypt)
 {
-    Ctx ctx(EVP_CIPHER_CTX_new());
+    Ctx ctx = newCipherContext();
+    const CryptoLibrary* crypto = CryptoLibrary::get();
     int len = 0;
     const int enc = encrypt ? 1 : 0;
     if (!ctx ||
-        EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, enc) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) != 1 ||
-        EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce), enc) != 1 ||
-        EVP_CipherUpdate(ctx.get(), nullptr, &len, bytes(aad), int(aad.size())) != 1)
+        crypto->EVP_CipherInit_ex(ctx.get(), crypto->EVP_aes_256_gcm(), nullptr, nullptr, nullptr,
+                                  enc) != 1 ||
+        crypto->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()),
+                                    nullptr) != 1 ||
+        crypto->EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce), enc) !=
+            1 ||
+        crypto->EVP_CipherUpdate(ctx.get(), nullptr, &len, bytes(aad), int(aad.size())) != 1)
         return nullptr;
     return ctx;
 }
@@ -72,15 +72,17 @@ QString PinCipher::encrypt(const QString& plain, const QString& rowKey) const
     const QByteArray aad = rowKey.toUtf8();
     const QByteArray nonce = randomBytes(kNonceSize);
     const Ctx ctx = startCipher(mKey, nonce, aad, true);
+    const CryptoLibrary* crypto = CryptoLibrary::get();
     QByteArray out(text.size() + 16, Qt::Uninitialized);
     QByteArray tag(kTagSize, Qt::Uninitialized);
     int len = 0;
     int total = 0;
-    if (!ctx || EVP_EncryptUpdate(ctx.get(), bytes(out), &len, bytes(text), int(text.size())) != 1)
+    if (!ctx ||
+        crypto->EVP_EncryptUpdate(ctx.get(), bytes(out), &len, bytes(text), int(text.size())) != 1)
         return {};
     total = len;
-    if (EVP_EncryptFinal_ex(ctx.get(), bytes(out) + total, &len) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) != 1)
+    if (crypto->EVP_EncryptFinal_ex(ctx.get(), bytes(out) + total, &len) != 1 ||
+        crypto->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) != 1)
         return {};
     total += len;
     out.truncate(total);
@@ -96,13 +98,15 @@ std::optional<QByteArray> PinCipher::decryptBytes(const QByteArray& raw,
     const QByteArray body = raw.mid(1 + kNonceSize, raw.size() - 1 - kNonceSize - kTagSize);
     QByteArray tag = raw.right(kTagSize);
     const Ctx ctx = startCipher(mKey, nonce, aad, false);
+    const CryptoLibrary* crypto = CryptoLibrary::get();
     QByteArray out(body.size() + 16, Qt::Uninitialized);
     int len = 0;
-    if (!ctx || EVP_DecryptUpdate(ctx.get(), bytes(out), &len, bytes(body), int(body.size())) != 1)
+    if (!ctx ||
+        crypto->EVP_DecryptUpdate(ctx.get(), bytes(out), &len, bytes(body), int(body.size())) != 1)
         return std::nullopt;
     int total = len;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), bytes(out) + total, &len) != 1)
+    if (crypto->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
+        crypto->EVP_DecryptFinal_ex(ctx.get(), bytes(out) + total, &len) != 1)
         return std::nullopt;
     total += len;
     out.truncate(total);

@@ -36,7 +36,7 @@
 #include "tests/qml/TemplateSettings.h"
 #include "tests/qml/TestApplication.h"
 #include "tests/tools/GatewayLogFixture.h"
-#include "tools/PRAVIKSQLiteQueueToXLSController.h"
+#include "tools/LogConverterHandle.h"
 #include "trends/TrendsManager.h"
 #include "trends/graphs/GraphHandler.h"
 
@@ -173,7 +173,8 @@ public slots:
             InstallerPassword::storedValue(QStringLiteral("kvt"), QByteArrayLiteral("test salt")));
         engine->rootContext()->setContextProperty(QStringLiteral("InstallerPassword"),
                                                   m_installerPassword.get());
-        // The real log converter, over databases that the test makes.
+        // The program's log converter, loaded from its plugin as the program
+        // loads it, over databases that the test makes.
         engine->rootContext()->setContextProperty(QStringLiteral("PravikSqliteToXls"),
                                                   &m_logConverter);
         engine->rootContext()->setContextProperty(QStringLiteral("TestGatewayLog"), &m_gatewayLogs);
@@ -227,7 +228,7 @@ private:
     std::unique_ptr<TrendsManager> m_trendsManager;
     TemplateSettings m_templateSettings;
     std::unique_ptr<InstallerPassword> m_installerPassword;
-    PRAVIKSQLiteQueueToXLSController m_logConverter;
+    LogConverterHandle m_logConverter;
     GatewayLogFixture m_gatewayLogs;
     std::unique_ptr<TrendsManager> m_trends;
     std::unique_ptr<GridCodesHelper> m_gridCodes;

@@ -2,11 +2,10 @@
 
 #include "app/labelscan/LabelCamera.h"
 #include "app/labelscan/ProductLabel.h"
+#include "platform/plugins/OwnPlugin.h"
 
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
-#include <QtCore/QPluginLoader>
 #include <QtCore/QTimer>
 #include <QtQml/QQmlEngine>
 
@@ -14,8 +13,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLabelScan, "kx.app.labelscan")
 
-// Searched for in the library paths (beside the program in its build, and
-// where QT_PLUGIN_PATH points), then in the installed program's ../lib.
 const char* const kCameraPlugin = "labelscan/kx_labelcamera";
 
 } // namespace
@@ -39,15 +36,10 @@ void LabelScanner::registerQmlType()
 const LabelCamera* LabelScanner::camera()
 {
     static const LabelCamera* const loaded = [] {
-        QPluginLoader loader(QString::fromLatin1(kCameraPlugin));
-        if (!loader.load()) {
-            loader.setFileName(QCoreApplication::applicationDirPath() + QLatin1String("/../lib/") +
-                               QLatin1String(kCameraPlugin));
-        }
-        // The instance stays with the library, which stays loaded.
-        auto* camera = qobject_cast<LabelCamera*>(loader.instance());
+        QString error;
+        auto* camera = qobject_cast<LabelCamera*>(OwnPlugin::load(kCameraPlugin, &error));
         if (!camera)
-            qCWarning(lcLabelScan) << "[LBLSCN] no camera plugin:" << loader.errorString();
+            qCWarning(lcLabelScan) << "[LBLSCN] no camera plugin:" << error;
         return camera;
     }();
     return loaded;

@@ -44,9 +44,8 @@
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsSyncHelper.h"
-#include "tools/PRAVIKSQLiteQueueToXLSController.h"
+#include "tools/LogConverterHandle.h"
 #include "trends/TrendsManager.h"
-#include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
@@ -110,7 +109,6 @@ void WindowRun::registerTypes()
     qmlRegisterType<ParentDevicesListModel>(kAppModule, 1, 0, "ParentDevicesList");
     // Batch programming makes managers of its own, each with its own state.
     qmlRegisterType<SettingsManager>(kAppModule, 1, 0, "ProductSettingsManager");
-    GraphHandler::registerQmlType();
     qmlRegisterType<KxQItemServiceFilter>(kAppModule, 1, 0, "KxQItemFilteredList");
     ItemModelTypes::registerQmlTypes();
     qmlRegisterType<ByteArrayUtilHelper>(TcQmlModule::kByteArrayHelper, 1, 0,
@@ -259,8 +257,8 @@ void WindowRun::makeParts()
     QObject::connect(links, &UrlProtocolHandler::quickConnectRequested, quickConnect,
                      &QuickConnectFromQR::handleUrl);
 
-    // It cancels a running conversion when the program quits.
-    mParts.own(std::make_unique<PRAVIKSQLiteQueueToXLSController>(), "PravikSqliteToXls");
+    // Its converter cancels a running conversion when the program quits.
+    mParts.own(std::make_unique<LogConverterHandle>(), "PravikSqliteToXls");
     auto* deviceList = mParts.own(std::make_unique<KxQItemListModel>(*root, *productDb));
     auto* localDevices = mParts.own(
         std::make_unique<DevicesFilter>(DevicesFilter::ShowLocal,
@@ -291,6 +289,11 @@ bool WindowRun::start()
     // The module's qmldir lies at qrc:/qml/qmldir; through it pages reach the
     // script libraries.
     mEngine->addImportPath(QStringLiteral("qrc:/"));
+    // The program's own QML modules with a plugin (the graph view's) lie in
+    // qml/ beside it in the build and in ../lib/qml once installed.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    mEngine->addImportPath(programDir + QLatin1String("/qml"));
+    mEngine->addImportPath(programDir + QLatin1String("/../lib/qml"));
 
     // The worker of runWindow() may still be reading the tables.
     const bool tablesRead = mTablesRead.valid();

@@ -1,21 +1,15 @@
 #include "security/quickconnect/QuickConnectPayload.h"
 
+#include "security/CryptoLibrary.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
-
-#include <openssl/evp.h>
 
 #include <memory>
 
 namespace QuickConnectPayload {
 
 namespace {
-
-struct CipherContextDeleter
-{
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
 const unsigned char* bytes(const QByteArray& array)
 {
@@ -26,15 +20,17 @@ const unsigned char* bytes(const QByteArray& array)
 bool ccmOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& ciphertext,
              const QByteArray& tag, QByteArray* plain)
 {
-    CipherContext context(EVP_CIPHER_CTX_new());
+    CipherContext context = newCipherContext();
     if (!context)
         return false;
+    const CryptoLibrary* crypto = CryptoLibrary::get();
     EVP_CIPHER_CTX* ctx = context.get();
-    if (EVP_DecryptInit_ex(ctx, EVP_aes_128_ccm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_CCM_SET_IVLEN, int(nonce.size()), nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_CCM_SET_TAG, int(tag.size()),
-                            const_cast<char*>(tag.constData())) != 1 ||
-        EVP_DecryptInit_ex(ctx, nullptr, nullptr, bytes(key), bytes(nonce)) != 1)
+    if (crypto->EVP_DecryptInit_ex(ctx, crypto->EVP_aes_128_ccm(), nullptr, nullptr, nullptr) !=
+            1 ||
+        crypto->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_CCM_SET_IVLEN, int(nonce.size()), nullptr) != 1 ||
+        crypto->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_CCM_SET_TAG, int(tag.size()),
+                                    const_cast<char*>(tag.constData())) != 1 ||
+        crypto->EVP_DecryptInit_ex(ctx, nullptr, nullptr, bytes(key), bytes(nonce)) != 1)
         return false;
     // One update with the whole message checks the tag; an empty message
     // still needs an output buffer to be told apart from a length call.
@@ -42,8 +38,8 @@ bool ccmOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& c
     int outLength = 0;
     static const unsigned char kNothing = 0;
     const unsigned char* in = ciphertext.isEmpty() ? &kNothing : bytes(ciphertext);
-    if (EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &outLength, in,
-                          int(ciphertext.size())) <= 0)
+    if (crypto->EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &outLength, in,
+                                  int(ciphertext.size())) <= 0)
         return false;
     out.truncate(outLength);
     *plain = out;

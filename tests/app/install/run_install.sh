@@ -45,9 +45,10 @@ case "$out" in
     *) fail "--version printed '$out'" ;;
 esac
 
-# Started from the prefix, the window's pages load and pass the probe.
+# Started from the prefix, the window's pages load and pass the probe, with
+# the program's own plugins from the prefix, not from the build folder.
 log=$(mktemp)
-TAMSELO_QML_PROBE=$probe timeout 60 "$program" >"$log" 2>&1 || {
+env -u QT_PLUGIN_PATH TAMSELO_QML_PROBE="$probe" timeout 60 "$program" >"$log" 2>&1 || {
     cat "$log"
     fail "the installed program did not pass its probe"
 }

@@ -81,6 +81,8 @@ QtObject {
         creatable(failures, "com.tamselo.bytearrayhelper", "ByteArrayUtilHelper")
         creatable(failures, "com.tamselo.tamselo_connect", "XupUpdaterError")
         creatable(failures, "com.tamselo.kxbus_updater_lib", "VffUpdaterError")
+        // From the graph view's module plugin, which the engine loads here.
+        creatable(failures, "com.duraraverodiz.graphs", "GraphHandler")
 
         // A shipped bus firmware file, described through the context property.
         const vff = VffUpdateFinder.firmwareInfo(":/kxbus-firmware/2612568.vff")
@@ -114,6 +116,17 @@ QtObject {
         }
         check(failures, refused.indexOf("Enums only") >= 0,
               "ProductDbDeviceStates not refused with its reason: " + refused)
+
+        // The log converter, loaded from its plugin with the first start:
+        // paths it cannot use get its own error, told at once.
+        let converterError = ""
+        const takeError = error => converterError = error
+        PravikSqliteToXls.signalError.connect(takeError)
+        PravikSqliteToXls.start("/nonexistent/probe-log.db", "/nonexistent/probe-log.xlsx")
+        PravikSqliteToXls.signalError.disconnect(takeError)
+        check(failures, converterError !== ""
+                            && converterError.indexOf("missing from this installation") < 0,
+              "the log converter answered a missing log with '" + converterError + "'")
 
         for (const failure of failures)
             console.error("PROBE FAIL:", failure)
