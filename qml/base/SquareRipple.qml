@@ -7,9 +7,8 @@ import QtQuick.Controls.Material.impl
 // a pixel rather than 0: for a ripple of radius 0 the software renderer keeps
 // a picture as wide as the control from its first frame on, hovered or not
 // (a quarter to two thirds of a megabyte for each of the device list's tabs
-// and the menu's rows), and draws the hovered face from it as a disc that
-// spills out of the control. With the sliver it keeps no picture; the other
-// renderers draw the same face either way.
+// and the menu's rows). With the sliver it keeps none, and the untouched
+// control looks the same; the other renderers draw the same face either way.
 Ripple {
     // The control whose face this is.
     property Item control: null
