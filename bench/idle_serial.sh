@@ -8,10 +8,11 @@
 # second, as a running device does (vuravisim's default). Several programs
 # (say main's build and a branch's) run side by side in the same run, each
 # with its own simulator and fresh folders, so they share the machine's
-# load. N minutes (default 1; 60 for the soak). --interval=S takes the N
-# samples S seconds apart instead of a minute (the CI smoke). The simulator
-# and the bare application come from the first program's build tree.
-# QT_QPA_PLATFORM defaults to offscreen.
+# load; each is started once before the measured start, which then finds
+# its settings and QML cache as a user's does. N minutes (default 1; 60 for
+# the soak). --interval=S takes the N samples S seconds apart instead of a
+# minute (the CI smoke). The simulator and the bare application come from
+# the first program's build tree. QT_QPA_PLATFORM defaults to offscreen.
 set -euo pipefail
 minutes=1
 interval=60
@@ -23,7 +24,7 @@ while [[ ${1:-} == --* ]]; do
     esac
     shift
 done
-[ $# -ge 1 ] || { sed -n '2,14s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 build=$(cd "$(dirname "$1")/../.." && pwd)
 sim=$build/tests/sim/vuravisim
 bare=$build/bench/bare_quick_app
@@ -60,20 +61,44 @@ for program in "$@"; do
     programs+=("$program")
 done
 
-run=()
+# Each program compiles its QML into a cache folder of its own: the one
+# under ~/.cache is shared by every build on the machine and rewritten by
+# whichever ran last, so programs side by side would find each other's
+# cache and compile anew, their memory then depending on the order of the
+# starts. One start that is not measured fills it, as a user's earlier
+# starts have.
+launch() {
+    local dir=$work/$1
+    if [ "$1" = 0 ]; then
+        XDG_CACHE_HOME=$dir/cache "${programs[$1]}" >>"$dir/out" 2>&1 &
+    else
+        TAMSELO_EXTRA_SERIAL_PORTS=$dir/tty XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data \
+            XDG_CACHE_HOME=$dir/cache "${programs[$1]}" >>"$dir/out" 2>&1 &
+    fi
+    pids+=($!)
+}
+
 for n in "${!programs[@]}"; do
     dir=$work/$n
-    mkdir -p "$dir/config" "$dir/data"
-    if [ "$n" = 0 ]; then
-        "${programs[$n]}" >"$dir/out" 2>&1 &
-    else
+    mkdir -p "$dir/config" "$dir/data" "$dir/cache"
+    if [ "$n" != 0 ]; then
         "$sim" --link "$dir/tty" >"$dir/sim.out" 2>&1 &
         pids+=($!)
         for _ in $(seq 50); do [ -e "$dir/tty" ] && break; sleep 0.1; done
-        TAMSELO_EXTRA_SERIAL_PORTS=$dir/tty XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data \
-            "${programs[$n]}" >"$dir/out" 2>&1 &
     fi
-    pids+=($!)
+done
+warm=()
+for n in "${!programs[@]}"; do
+    launch "$n"
+    warm+=($!)
+done
+sleep 10
+for p in "${warm[@]}"; do kill "$p" 2>/dev/null || true; done
+for p in "${warm[@]}"; do wait "$p" 2>/dev/null || true; done
+
+run=()
+for n in "${!programs[@]}"; do
+    launch "$n"
     run+=($!)
 done
 
@@ -98,7 +123,7 @@ for m in $(seq "$minutes"); do
         read -r rss pss dirty < <(memory_of "${run[$n]}")
         [ "$n" = 0 ] && bare_dirty=$dirty
         printf '%-8s %-24s %8.2f %10s %10s %10s %8.2f\n' \
-            "$(echo "$m * $interval / 60" | bc -l | sed 's/^\./0./; s/\.\?0*$//')" "${names[$n]}" \
+            "$(awk -v m="$m" -v i="$interval" 'BEGIN {printf "%.3g", m * i / 60}')" "${names[$n]}" \
             "$(echo "($now - ${last[$n]}) * 100 / $hz / $interval" | bc -l)" \
             "$rss" "$pss" "$dirty" "$(echo "$dirty / $bare_dirty" | bc -l)"
         last[$n]=$now

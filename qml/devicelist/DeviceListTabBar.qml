@@ -13,11 +13,21 @@ TabBar {
     Material.foreground: VStyle.titleTextColor
     Material.accent: VStyle.accentProfileColor
     TabButton {
+        id: localTab
         text: qsTr("Local") + _tr
         Material.accent: VStyle.primaryProfileContrastColor
+        background: SquareRipple {
+            implicitHeight: localTab.Material.touchTarget
+            control: localTab
+        }
     }
     TabButton {
+        id: remoteTab
         text: qsTr("Remote") + _tr
         Material.accent: VStyle.primaryProfileContrastColor
+        background: SquareRipple {
+            implicitHeight: remoteTab.Material.touchTarget
+            control: remoteTab
+        }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import qml
 
 // One row of the left panel. A click makes it current, then runs its action,
@@ -77,6 +78,19 @@ ItemDelegate {
     Component.onCompleted: {
         if (typeof showBadgeCondition === "function")
             showBadge = Qt.binding(showBadgeCondition)
+    }
+
+    // The style's face, but with a ripple that costs the software renderer
+    // no picture of its own.
+    background: Rectangle {
+        implicitHeight: root.Material.delegateHeight
+        color: root.highlighted ? root.Material.listHighlightColor : "transparent"
+
+        SquareRipple {
+            width: parent.width
+            height: parent.height
+            control: root
+        }
     }
 
     contentItem: Item {

@@ -15,6 +15,8 @@ const char* const KxRegsHelper::TAG = "[KXREGHP]";
 QHash<QString, quint16> KxRegsHelper::kxRegNameToKxRegCodeMap;
 QHash<quint16, KxRegsHelper::KxRegProps> KxRegsHelper::kxRegCodeToKxRegPropsMap;
 std::vector<KxRegsHelper::ItemRow> KxRegsHelper::itemRows;
+std::vector<quint16> KxRegsHelper::itemCodes;
+std::vector<KxRegsHelper::ProductCodes> KxRegsHelper::itemProductCodes;
 std::vector<std::pair<quint16, int>> KxRegsHelper::itemRowsByCode;
 
 namespace {
@@ -171,7 +173,8 @@ void KxRegsHelper::keepItems(const QHash<QString, KxItemProps>& items,
 {
     // Hashes of their own for each path and each register held most of the
     // look-ups' heap, a few megabytes, for a few thousand entries that are
-    // only ever read: sorted rows hold the same.
+    // only ever read: sorted rows hold the same, their codes in one pool
+    // rather than in lists of a few codes each.
     // Put in order before the rows are made: sorting the rows themselves
     // moved each of them a dozen times.
     std::vector<QHash<QString, KxItemProps>::const_iterator> order;
@@ -182,16 +185,21 @@ void KxRegsHelper::keepItems(const QHash<QString, KxItemProps>& items,
               [](const auto& a, const auto& b) { return a.key() < b.key(); });
     std::vector<ItemRow> rows;
     rows.reserve(order.size());
+    std::vector<quint16> codes;
+    std::vector<ProductCodes> products;
     for (const auto& it : order) {
-        ItemRow row{it.key(), it->kxRegCodes, {}};
+        ItemRow row{it.key(), addRun(it->kxRegCodes, codes), quint32(products.size()), 0};
         const auto& specific = it->productSpecificKxRegCodes;
-        row.productCodes.reserve(size_t(specific.size()));
         for (auto p = specific.cbegin(); p != specific.cend(); ++p)
-            row.productCodes.emplace_back(p.key(), p.value());
-        std::sort(row.productCodes.begin(), row.productCodes.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+            products.push_back({p.key(), addRun(p.value(), codes)});
+        row.productsCount = quint32(products.size()) - row.productsAt;
+        std::sort(
+            products.begin() + row.productsAt, products.end(),
+            [](const ProductCodes& a, const ProductCodes& b) { return a.productId < b.productId; });
         rows.push_back(std::move(row));
     }
+    codes.shrink_to_fit();
+    products.shrink_to_fit();
 
     std::vector<std::pair<quint16, int>> byCode;
     for (auto it = pathsOfCode.cbegin(); it != pathsOfCode.cend(); ++it) {
@@ -204,6 +212,8 @@ void KxRegsHelper::keepItems(const QHash<QString, KxItemProps>& items,
     byCode.shrink_to_fit();
 
     itemRows = std::move(rows);
+    itemCodes = std::move(codes);
+    itemProductCodes = std::move(products);
     itemRowsByCode = std::move(byCode);
 }
 
@@ -216,12 +226,31 @@ const KxRegsHelper::ItemRow* KxRegsHelper::findItem(const std::vector<ItemRow>& 
     return it != rows.end() && it->path == path ? &*it : nullptr;
 }
 
-const QList<quint16>* KxRegsHelper::ItemRow::codesOfProduct(quint16 productId) const
+const KxRegsHelper::CodeRun* KxRegsHelper::ItemRow::codesOfProduct(quint16 productId) const
 {
-    const auto it = std::lower_bound(
-        productCodes.begin(), productCodes.end(), productId,
-        [](const std::pair<quint16, QList<quint16>>& e, quint16 id) { return e.first < id; });
-    return it != productCodes.end() && it->first == productId ? &it->second : nullptr;
+    const ProductCodes* first = itemProductCodes.data() + productsAt;
+    const ProductCodes* last = first + productsCount;
+    const ProductCodes* it = std::lower_bound(
+        first, last, productId, [](const ProductCodes& e, quint16 id) { return e.productId < id; });
+    return it != last && it->productId == productId ? &it->codes : nullptr;
+}
+
+bool KxRegsHelper::runHolds(CodeRun run, quint16 code)
+{
+    const quint16* first = itemCodes.data() + run.at;
+    return std::find(first, first + run.size, code) != first + run.size;
+}
+
+quint16 KxRegsHelper::firstOfRun(CodeRun run)
+{
+    return run.size == 0 ? 0 : itemCodes[run.at];
+}
+
+KxRegsHelper::CodeRun KxRegsHelper::addRun(const QList<quint16>& codes, std::vector<quint16>& pool)
+{
+    const CodeRun run{quint32(pool.size()), quint32(codes.size())};
+    pool.insert(pool.end(), codes.cbegin(), codes.cend());
+    return run;
 }
 
 QSet<quint16> KxRegsHelper::getProductIdsFromStr(const QString& text)
@@ -254,9 +283,9 @@ quint16 KxRegsHelper::getKxRegCodeFromItemPath(const QString& path, quint16 prod
     const ItemRow* item = findItem(itemRows, path);
     if (!item)
         return 0;
-    if (const QList<quint16>* specific = item->codesOfProduct(productId))
-        return specific->isEmpty() ? 0 : specific->first();
-    return item->codes.isEmpty() ? 0 : item->codes.first();
+    if (const CodeRun* specific = item->codesOfProduct(productId))
+        return firstOfRun(*specific);
+    return firstOfRun(item->codes);
 }
 
 QString KxRegsHelper::getKxRegNameFromItemPath(const QString& path, quint16 productId)
@@ -299,10 +328,10 @@ QString KxRegsHelper::getItemPathFromKxRegCode(quint16 kxRegCode, quint16 produc
     for (auto it = first; it != last; ++it) {
         const ItemRow& item = itemRows[size_t(it->second)];
         const QString& path = item.path;
-        if (const QList<quint16>* specific = item.codesOfProduct(productId)) {
-            if (specific->contains(kxRegCode) && (specificMatch.isEmpty() || path < specificMatch))
+        if (const CodeRun* specific = item.codesOfProduct(productId)) {
+            if (runHolds(*specific, kxRegCode) && (specificMatch.isEmpty() || path < specificMatch))
                 specificMatch = path;
-        } else if (item.codes.contains(kxRegCode) &&
+        } else if (runHolds(item.codes, kxRegCode) &&
                    (generalMatch.isEmpty() || path < generalMatch)) {
             generalMatch = path;
         }

@@ -91,18 +91,37 @@ public:
     static QStringList getKxRegNamesFromJsonArray(QJsonArray array);
 
 private:
-    // The look-up form of one item path's registers.
+    // A run of register codes in itemCodes.
+    struct CodeRun
+    {
+        quint32 at = 0;
+        quint32 size = 0;
+    };
+
+    // The registers of one product's own list for an item path.
+    struct ProductCodes
+    {
+        quint16 productId = 0;
+        CodeRun codes;
+    };
+
+    // The look-up form of one item path's registers. The codes of every row
+    // sit in one pool, so a row allocates nothing of its own.
     struct ItemRow
     {
         QString path;
-        QList<quint16> codes;
-        // Sorted by product id.
-        std::vector<std::pair<quint16, QList<quint16>>> productCodes;
+        CodeRun codes;
+        // The row's product lists in itemProductCodes, sorted by product id.
+        quint32 productsAt = 0;
+        quint32 productsCount = 0;
 
         // The registers of the product's own list, or null when it has none.
-        const QList<quint16>* codesOfProduct(quint16 productId) const;
+        const CodeRun* codesOfProduct(quint16 productId) const;
     };
 
+    static bool runHolds(CodeRun run, quint16 code);
+    static quint16 firstOfRun(CodeRun run);
+    static CodeRun addRun(const QList<quint16>& codes, std::vector<quint16>& pool);
     static QStringList namesOfAlternatives(const QString& expression, QChar separator);
     static QHash<QString, quint16> loadRegisters(const KxregTables& tables);
     static QHash<QString, KxItemProps> loadItems(const KxregTables& tables);
@@ -118,6 +137,8 @@ private:
     static QHash<quint16, KxRegProps> kxRegCodeToKxRegPropsMap;
     // Sorted by path.
     static std::vector<ItemRow> itemRows;
+    static std::vector<quint16> itemCodes;
+    static std::vector<ProductCodes> itemProductCodes;
     // (register code, index into itemRows), sorted; one pair for every path
     // that names the register.
     static std::vector<std::pair<quint16, int>> itemRowsByCode;
