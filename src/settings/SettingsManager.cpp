@@ -6,6 +6,7 @@
 #include "platform/kxqitems/KxQItemLoader.h"
 #include "platform/kxqitems/KxQItemProducer.h"
 #include "settings/BuiltInSettingsTables.h"
+#include "settings/BusUnitCopy.h"
 #include "settings/DemoTargetFactory.h"
 #include "settings/RestoreValues.h"
 #include "settings/SettingsFile.h"
@@ -202,7 +203,7 @@ void SettingsManager::requestSettings(const QString& service)
     // pass. A written file keeps its record for the read that follows it.
     if (!mReadBack.active() && !mSettingsFile.isEmpty()) {
         mSettingsFile.clear();
-        if (mCopyOrigin.isEmpty())
+        if (!mCopy.running())
             mServiceName.clear();
     }
 
@@ -346,8 +347,8 @@ void SettingsManager::finishFetch(const QString& service)
             return;
         }
     }
-    if (!mCopyOrigin.isEmpty() && !mCopyDestinations.isEmpty())
-        copySettings(mServiceName, mCopyOrigin, mCopyDestinations);
+    if (mCopy.running())
+        copySettings(mServiceName, mCopy.origin(), mCopy.destinations());
 }
 
 void SettingsManager::saveSettingsFromDevice(const QString& service, const QString& filePath,
@@ -606,62 +607,24 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
         tcWarning(lcSettings) << "No such unit" << origin;
         return;
     }
-    const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
-    const kx::AppVersion firmware(
-        RestoreValues::deviceNumber(serviceItem, SettingsFile::firmwareVersionPath));
+    const QString templatePath =
+        templateFor(RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath));
     if (mSettingsLoaded)
         mLoader->discard();
-    const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
         emit error(SettingsDefinitionNotFound);
         tcCritical(lcSettings) << errorDescription(SettingsDefinitionNotFound);
         return;
     }
     setBusy(true);
-    SettingsFile settingsTemplate(templatePath);
-    settingsTemplate.readFile();
-    const QList<const SettingsFile::Setting*> settings =
-        settingsTemplate.getFilteredSettings(firmware, firmware, productId, {});
-
-    bool copied = false;
-    const QList<KxQItem*> items = descendants(originItem);
-    for (const SettingsFile::Setting* setting : settings) {
-        if (!settingsTemplate.isRegExSetting(setting->path))
-            continue;
-        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
-        for (KxQItem* item : items) {
-            if (!item->isLeaf() || item->state() != KxQItem::Synchronized ||
-                !pattern.match(item->getRelId(serviceItem)).hasMatch())
-                continue;
-            const QString below = item->getRelId(originItem);
-            for (const QString& target : destination) {
-                // A unit that is not there is not made up here.
-                KxQItem* unit = mRoot->itemGet(target);
-                KxQItem* copy = unit ? unit->itemGetOrCreate(below, true, true) : nullptr;
-                if (copy &&
-                    !RestoreValues::sameValue(copy->getLocalValue(), item->getLocalValue())) {
-                    copy->setValue(item->getLocalValue());
-                    copied = true;
-                }
-            }
-        }
-    }
-
-    if (mServiceName.isEmpty() || mCopyOrigin.isEmpty() || mCopyDestinations.isEmpty()) {
+    const bool copied = BusUnitCopy::copyOnce(mRoot, serviceItem, originItem,
+                                              descendants(originItem), templatePath, destination);
+    if (mServiceName.isEmpty() || !mCopy.running()) {
         mServiceName = service;
-        mCopyOrigin = origin;
-        mCopyDestinations = destination;
-        mCopyPasses = 0;
+        mCopy.start(origin, destination);
     }
-    ++mCopyPasses;
-    if (!copied || mCopyPasses > MaxCopyPasses) {
-        if (copied)
-            tcWarning(lcSettings) << "Units still differ after" << MaxCopyPasses
-                                  << "copies, giving up";
+    if (!mCopy.countPass(copied)) {
         mServiceName.clear();
-        mCopyOrigin.clear();
-        mCopyDestinations.clear();
-        mCopyPasses = 0;
         // Nothing is read back, so no completed read would clear it.
         setBusy(false);
         return;
