@@ -5,6 +5,7 @@
 #include <QtCore/QByteArrayView>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
+#include <QtCore/QVariantMap>
 
 #include <functional>
 #include <utility>
@@ -125,4 +126,21 @@ QJsonObject SettingsFileExtendedData::object() const
     if (mText.isEmpty())
         return mObject;
     return QJsonDocument::fromJson(mText).object();
+}
+
+QJsonObject SettingsFileExtendedData::fromPage(const QVariant& value, bool* unreadable)
+{
+    QJsonObject object;
+    const QJsonDocument document = QJsonDocument::fromVariant(value);
+    if (document.isObject())
+        object = document.object();
+    else if (value.canConvert<QVariantMap>())
+        object = QJsonObject::fromVariantMap(value.toMap());
+    else
+        object = value.toJsonObject();
+    // Most saves carry no extended data: only something given that is no
+    // object is worth a line.
+    *unreadable = object.isEmpty() && value.isValid() && !value.isNull() &&
+                  !(value.canConvert<QVariantMap>() && value.toMap().isEmpty());
+    return object;
 }

@@ -1,7 +1,5 @@
 #include "settings/SettingsManager.h"
 
-#include <TcWebHosts.h>
-
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLoader.h"
 #include "platform/kxqitems/KxQItemProducer.h"
@@ -9,10 +7,10 @@
 #include "settings/BusUnitCopy.h"
 #include "settings/DemoTargetFactory.h"
 #include "settings/RestoreValues.h"
+#include "settings/SettingsErrorText.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
 
-#include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariantMap>
 
@@ -93,54 +91,7 @@ QString SettingsManager::createFakeTarget(const QString& path, int pid)
 
 QString SettingsManager::errorDescription(int code) const
 {
-    QString text;
-    switch (code) {
-    case NoError:
-        text = tr("No error");
-        break;
-    case WrongProduct:
-        text = tr("#%1 Settings file not for this product");
-        break;
-    case InvalidFile:
-        text = tr("#%1 Invalid settings file");
-        break;
-    case RestoreFailed:
-        text = tr("#%1 Error restoring settings from file, check all settings");
-        break;
-    case FileAppVersionIsOlder:
-        return tr("#%1 File created with an older TamseloConnect version. <br><br> To open this "
-                  "settings file, first connect to the same type of product that was used to "
-                  "create it. <br><br> For more information, as well as a possible solution to "
-                  "open this file, <a "
-                  "href=\"https://%2/manual/settings-files#older-files\">see "
-                  "this section in the manual</a>.")
-            .arg(code)
-            .arg(QLatin1String(TcWebHosts::kWeb));
-
-    case FileAppVersionIsNewer:
-        text = tr("#%1 File created with a newer TamseloConnect version, update first");
-        break;
-    case FileFwNewerThanProduct:
-        text = tr("#%1 File created for a newer firmware version, update your device firmware to "
-                  "use this file");
-        break;
-    case FileFwNewerThanBuiltin:
-        text = tr("#%1 File created for an unsupported firmware version, update TamseloConnect");
-        break;
-    case SettingsDefinitionNotFound:
-        text = tr("#%1 Missing settings definition for this product");
-        break;
-    case UnexpectedNumberOfDevices:
-        text = tr("#%1 Number of connected devices or system setup doesn't match with the data "
-                  "stored in the settings file.");
-        break;
-    case FileNotWritten:
-        text = tr("#%1 The settings file could not be written");
-        break;
-    default:
-        return tr("Unknown error");
-    }
-    return text.contains(QLatin1String("%1")) ? text.arg(code) : text;
+    return SettingsErrorText::describe(code);
 }
 
 QJsonObject SettingsManager::getExtendedData() const
@@ -385,21 +336,11 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
         file.insertData(path, value);
     }
 
-    QJsonObject extended;
-    const QJsonDocument document = QJsonDocument::fromVariant(extendedData);
-    if (document.isObject())
-        extended = document.object();
-    else if (extendedData.canConvert<QVariantMap>())
-        extended = QJsonObject::fromVariantMap(extendedData.toMap());
-    else
-        extended = extendedData.toJsonObject();
-    // Most saves carry no extended data: only something given that is no
-    // object is worth a line.
-    const bool given = extendedData.isValid() && !extendedData.isNull() &&
-                       !(extendedData.canConvert<QVariantMap>() && extendedData.toMap().isEmpty());
+    bool unreadable = false;
+    const QJsonObject extended = SettingsFileExtendedData::fromPage(extendedData, &unreadable);
     if (!extended.isEmpty())
         file.addExtendedData(extended);
-    else if (given)
+    else if (unreadable)
         tcWarning(lcSettings) << "Invalid JSON for extended data.";
 
     // A waiting caller hears of the failure instead of waiting for ever.
