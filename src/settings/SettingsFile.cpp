@@ -283,16 +283,20 @@ bool SettingsFile::parse(QByteArray content)
                                   << "MiB, not read:" << filePath;
         return false;
     }
-    // The extended data stay text until asked for; the rest is parsed.
+    // The extended data stay text until asked for, the values are parsed in
+    // pieces; the rest is parsed.
     bool extendedTaken = false;
     SettingsFileExtendedData extended = SettingsFileExtendedData::takeFrom(content, &extendedTaken);
+    SettingsValues values;
+    const bool valuesTaken = SettingsValues::takeFrom(content, values);
     const QJsonObject root = QJsonDocument::fromJson(content).object();
     // The text is no longer needed once parsed, and as big as the file: it
     // goes before the values are taken out of the document.
     content = QByteArray();
     const QJsonArray settingsArray = root.value(QLatin1String("settings")).toArray();
     const QJsonArray capabilitiesArray = root.value(QLatin1String("capabilities")).toArray();
-    const QJsonObject dataObject = root.value(QLatin1String("data")).toObject();
+    if (!valuesTaken)
+        values = SettingsValues(root.value(QLatin1String("data")).toObject());
     if (!extendedTaken)
         extended = root.value(QLatin1String("extendedData")).toObject();
 
@@ -322,8 +326,7 @@ bool SettingsFile::parse(QByteArray content)
     // setting of its own, whose demos still need a template) says so with
     // an empty list. A file with neither settings nor values holds nothing.
     const bool isTemplate = root.value(QLatin1String("settings")).isArray();
-    if (minFwVersion.number() == 0 || productIds.isEmpty() ||
-        (!isTemplate && dataObject.isEmpty())) {
+    if (minFwVersion.number() == 0 || productIds.isEmpty() || (!isTemplate && values.isEmpty())) {
         tcWarning(lcSettingsFile) << "Invalid settings file" << filePath;
         return false;
     }
@@ -333,10 +336,10 @@ bool SettingsFile::parse(QByteArray content)
         return false;
     }
 
-    if (!dataObject.isEmpty()) {
-        const QJsonValue firmware = dataObject.value(firmwareVersionPath);
+    if (!values.isEmpty()) {
+        const QJsonValue firmware = values.jsonValue(firmwareVersionPath);
         dataFwVersion = kx::AppVersion(firmware.isDouble() ? quint32(firmware.toInteger()) : 0);
-        data = SettingsValues(dataObject);
+        data = std::move(values);
     }
 
     for (const QJsonValue& entry : settingsArray) {

@@ -1,162 +1,32 @@
 #include "settings/SettingsFileExtendedData.h"
 
+#include "settings/SettingsFileScanner.h"
+
 #include <QtCore/QByteArrayView>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
+#include <QtCore/QVariantMap>
 
 #include <functional>
 #include <utility>
 
 namespace {
 
-// The pieces the parser checks at once: big enough that the parser's own
-// cost per call is small, small enough that a piece's document is nothing
-// beside the file.
-constexpr qsizetype kPieceBytes = 64 * 1024;
-// Far below the parser's own limit of nesting: the pieces are checked each
-// with a depth of its own, so deeper text is left to the whole parse.
-constexpr int kMaxDepth = 256;
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Finds the bounds of JSON values in a text without building them; the
-// parser checks what lies between the bounds.
-class Scanner
-{
-public:
-    struct Member
-    {
-        qsizetype start = 0;   // the key's quote, or the element
-        qsizetype keyEnd = 0;  // past the key's closing quote (objects)
-        qsizetype valueAt = 0; // the value
-        qsizetype end = 0;     // past the value
-    };
-
-    explicit Scanner(QByteArrayView text) : mText(text) {}
-
-    qsizetype skipSpace(qsizetype at) const
-    {
-        while (at < mText.size() && isSpace(mText[at]))
-            ++at;
-        return at;
-    }
-
-    // Past the value that starts at `at`, or -1.
-    qsizetype valueEnd(qsizetype at) const
-    {
-        if (at >= mText.size())
-            return -1;
-        const char c = mText[at];
-        if (c == '"')
-            return stringEnd(at);
-        if (c == '{' || c == '[')
-            return containerEnd(at);
-        qsizetype end = at;
-        while (end < mText.size() && !isSpace(mText[end]) && mText[end] != ',' &&
-               mText[end] != ']' && mText[end] != '}' && mText[end] != ':')
-            ++end;
-        return end > at ? end : -1;
-    }
-
-    // Calls `visit` with each member of the container [at, end), in order;
-    // false when its framing is not JSON or `visit` says stop.
-    bool forEachMember(qsizetype at, qsizetype end,
-                       const std::function<bool(const Member&)>& visit) const
-    {
-        const bool object = mText[at] == '{';
-        if (mText[end - 1] != (object ? '}' : ']'))
-            return false;
-        const qsizetype close = end - 1;
-        qsizetype i = skipSpace(at + 1);
-        if (i == close)
-            return true;
-        for (;;) {
-            Member member;
-            member.start = i;
-            if (object) {
-                if (i >= close || mText[i] != '"')
-                    return false;
-                member.keyEnd = stringEnd(i);
-                if (member.keyEnd < 0)
-                    return false;
-                i = skipSpace(member.keyEnd);
-                if (i >= close || mText[i] != ':')
-                    return false;
-                i = skipSpace(i + 1);
-            }
-            member.valueAt = i;
-            member.end = valueEnd(i);
-            if (member.end < 0 || member.end > close || !visit(member))
-                return false;
-            i = skipSpace(member.end);
-            if (i == close)
-                return true;
-            if (i >= close || mText[i] != ',')
-                return false;
-            i = skipSpace(i + 1);
-        }
-    }
-
-    QByteArrayView text() const { return mText; }
-
-private:
-    qsizetype stringEnd(qsizetype at) const
-    {
-        for (qsizetype i = at + 1; i < mText.size(); ++i) {
-            if (mText[i] == '\\')
-                ++i;
-            else if (mText[i] == '"')
-                return i + 1;
-        }
-        return -1;
-    }
-
-    qsizetype containerEnd(qsizetype at) const
-    {
-        int depth = 0;
-        for (qsizetype i = at; i < mText.size(); ++i) {
-            const char c = mText[i];
-            if (c == '"') {
-                i = stringEnd(i);
-                if (i < 0)
-                    return -1;
-                --i;
-            } else if (c == '{' || c == '[') {
-                if (++depth > kMaxDepth)
-                    return -1;
-            } else if (c == '}' || c == ']') {
-                if (--depth == 0)
-                    return i + 1;
-            }
-        }
-        return -1;
-    }
-
-    QByteArrayView mText;
-};
+constexpr qsizetype kPieceBytes = SettingsFileScanner::PieceBytes;
 
 // Whether the parser takes `members` (members of one container with the
 // commas between them) inside an object's or an array's brackets.
 bool parses(QByteArrayView members, bool object, QByteArrayView after = {})
 {
-    QByteArray wrapped;
-    wrapped.reserve(members.size() + after.size() + 2);
-    wrapped += object ? '{' : '[';
-    wrapped += members;
-    wrapped += after;
-    wrapped += object ? '}' : ']';
     QJsonParseError error;
-    QJsonDocument::fromJson(wrapped, &error);
+    SettingsFileScanner::parseWrapped(members, object, after, &error);
     return error.error == QJsonParseError::NoError;
 }
 
 // Whether the value [at, end) is sound JSON, checked piece by piece: runs
 // of a container's members up to a piece's size, each with its commas, so
 // that the text between the pieces is all the scanner itself has to judge.
-bool sound(const Scanner& scanner, qsizetype at, qsizetype end)
+bool sound(const SettingsFileScanner& scanner, qsizetype at, qsizetype end)
 {
     const QByteArrayView text = scanner.text();
     if (end - at <= kPieceBytes || (text[at] != '{' && text[at] != '['))
@@ -167,26 +37,27 @@ bool sound(const Scanner& scanner, qsizetype at, qsizetype end)
     const auto runParses = [&] {
         return runStart < 0 || parses(text.sliced(runStart, runEnd - runStart), object);
     };
-    const bool framed = scanner.forEachMember(at, end, [&](const Scanner::Member& member) {
-        if (member.end - member.start > kPieceBytes) {
-            if (!runParses())
-                return false;
-            runStart = -1;
-            if (object &&
-                !parses(text.sliced(member.start, member.keyEnd - member.start), true, ":null"))
-                return false;
-            return sound(scanner, member.valueAt, member.end);
-        }
-        if (runStart >= 0 && member.end - runStart > kPieceBytes) {
-            if (!runParses())
-                return false;
-            runStart = -1;
-        }
-        if (runStart < 0)
-            runStart = member.start;
-        runEnd = member.end;
-        return true;
-    });
+    const bool framed =
+        scanner.forEachMember(at, end, [&](const SettingsFileScanner::Member& member) {
+            if (member.end - member.start > kPieceBytes) {
+                if (!runParses())
+                    return false;
+                runStart = -1;
+                if (object &&
+                    !parses(text.sliced(member.start, member.keyEnd - member.start), true, ":null"))
+                    return false;
+                return sound(scanner, member.valueAt, member.end);
+            }
+            if (runStart >= 0 && member.end - runStart > kPieceBytes) {
+                if (!runParses())
+                    return false;
+                runStart = -1;
+            }
+            if (runStart < 0)
+                runStart = member.start;
+            runEnd = member.end;
+            return true;
+        });
     return framed && runParses();
 }
 
@@ -195,7 +66,7 @@ bool sound(const Scanner& scanner, qsizetype at, qsizetype end)
 SettingsFileExtendedData SettingsFileExtendedData::takeFrom(QByteArray& text, bool* taken)
 {
     *taken = false;
-    const Scanner scanner(text);
+    const SettingsFileScanner scanner(text);
     const qsizetype rootAt = scanner.skipSpace(0);
     if (rootAt >= text.size() || text[rootAt] != '{')
         return {};
@@ -203,12 +74,12 @@ SettingsFileExtendedData SettingsFileExtendedData::takeFrom(QByteArray& text, bo
     if (rootEnd < 0)
         return {};
     static const QByteArrayView key("\"extendedData\"");
-    Scanner::Member found;
+    SettingsFileScanner::Member found;
     int count = 0;
     // A key written with escapes may name the same member: the document's
     // rules for a member named twice decide then.
     bool escaped = false;
-    if (!scanner.forEachMember(rootAt, rootEnd, [&](const Scanner::Member& member) {
+    if (!scanner.forEachMember(rootAt, rootEnd, [&](const SettingsFileScanner::Member& member) {
             const QByteArrayView name =
                 QByteArrayView(text).sliced(member.start, member.keyEnd - member.start);
             escaped = escaped || name.contains('\\');
@@ -224,7 +95,7 @@ SettingsFileExtendedData SettingsFileExtendedData::takeFrom(QByteArray& text, bo
         !sound(scanner, found.valueAt, found.end))
         return {};
     int members = 0;
-    scanner.forEachMember(found.valueAt, found.end, [&members](const Scanner::Member&) {
+    scanner.forEachMember(found.valueAt, found.end, [&members](const SettingsFileScanner::Member&) {
         ++members;
         return false;
     });
@@ -255,4 +126,21 @@ QJsonObject SettingsFileExtendedData::object() const
     if (mText.isEmpty())
         return mObject;
     return QJsonDocument::fromJson(mText).object();
+}
+
+QJsonObject SettingsFileExtendedData::fromPage(const QVariant& value, bool* unreadable)
+{
+    QJsonObject object;
+    const QJsonDocument document = QJsonDocument::fromVariant(value);
+    if (document.isObject())
+        object = document.object();
+    else if (value.canConvert<QVariantMap>())
+        object = QJsonObject::fromVariantMap(value.toMap());
+    else
+        object = value.toJsonObject();
+    // Most saves carry no extended data: only something given that is no
+    // object is worth a line.
+    *unreadable = object.isEmpty() && value.isValid() && !value.isNull() &&
+                  !(value.canConvert<QVariantMap>() && value.toMap().isEmpty());
+    return object;
 }

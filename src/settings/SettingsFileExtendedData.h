@@ -4,6 +4,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 // The extended data of a settings file: what a device keeps beside its
 // settings, its trends above all. A file read keeps the file's own text of
@@ -24,6 +25,11 @@ public:
     // is sound JSON: the caller then parses the whole text, as it would
     // anyway, and the document decides.
     static SettingsFileExtendedData takeFrom(QByteArray& text, bool* taken);
+
+    // The extended data a page hands over with a save: a JSON object, a map
+    // or anything that converts to one. Empty when there is none; `unreadable`
+    // then says whether something was given that is no object.
+    static QJsonObject fromPage(const QVariant& value, bool* unreadable);
 
     bool isEmpty() const { return mText.isEmpty() && mObject.isEmpty(); }
     // Parsed from the held text at each call; the callers keep what they need.

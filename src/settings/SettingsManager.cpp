@@ -1,17 +1,16 @@
 #include "settings/SettingsManager.h"
 
-#include <TcWebHosts.h>
-
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLoader.h"
 #include "platform/kxqitems/KxQItemProducer.h"
 #include "settings/BuiltInSettingsTables.h"
+#include "settings/BusUnitCopy.h"
 #include "settings/DemoTargetFactory.h"
 #include "settings/RestoreValues.h"
+#include "settings/SettingsErrorText.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
 
-#include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariantMap>
 
@@ -92,54 +91,7 @@ QString SettingsManager::createFakeTarget(const QString& path, int pid)
 
 QString SettingsManager::errorDescription(int code) const
 {
-    QString text;
-    switch (code) {
-    case NoError:
-        text = tr("No error");
-        break;
-    case WrongProduct:
-        text = tr("#%1 Settings file not for this product");
-        break;
-    case InvalidFile:
-        text = tr("#%1 Invalid settings file");
-        break;
-    case RestoreFailed:
-        text = tr("#%1 Error restoring settings from file, check all settings");
-        break;
-    case FileAppVersionIsOlder:
-        return tr("#%1 File created with an older TamseloConnect version. <br><br> To open this "
-                  "settings file, first connect to the same type of product that was used to "
-                  "create it. <br><br> For more information, as well as a possible solution to "
-                  "open this file, <a "
-                  "href=\"https://%2/manual/settings-files#older-files\">see "
-                  "this section in the manual</a>.")
-            .arg(code)
-            .arg(QLatin1String(TcWebHosts::kWeb));
-
-    case FileAppVersionIsNewer:
-        text = tr("#%1 File created with a newer TamseloConnect version, update first");
-        break;
-    case FileFwNewerThanProduct:
-        text = tr("#%1 File created for a newer firmware version, update your device firmware to "
-                  "use this file");
-        break;
-    case FileFwNewerThanBuiltin:
-        text = tr("#%1 File created for an unsupported firmware version, update TamseloConnect");
-        break;
-    case SettingsDefinitionNotFound:
-        text = tr("#%1 Missing settings definition for this product");
-        break;
-    case UnexpectedNumberOfDevices:
-        text = tr("#%1 Number of connected devices or system setup doesn't match with the data "
-                  "stored in the settings file.");
-        break;
-    case FileNotWritten:
-        text = tr("#%1 The settings file could not be written");
-        break;
-    default:
-        return tr("Unknown error");
-    }
-    return text.contains(QLatin1String("%1")) ? text.arg(code) : text;
+    return SettingsErrorText::describe(code);
 }
 
 QJsonObject SettingsManager::getExtendedData() const
@@ -202,7 +154,7 @@ void SettingsManager::requestSettings(const QString& service)
     // pass. A written file keeps its record for the read that follows it.
     if (!mReadBack.active() && !mSettingsFile.isEmpty()) {
         mSettingsFile.clear();
-        if (mCopyOrigin.isEmpty())
+        if (!mCopy.running())
             mServiceName.clear();
     }
 
@@ -346,8 +298,8 @@ void SettingsManager::finishFetch(const QString& service)
             return;
         }
     }
-    if (!mCopyOrigin.isEmpty() && !mCopyDestinations.isEmpty())
-        copySettings(mServiceName, mCopyOrigin, mCopyDestinations);
+    if (mCopy.running())
+        copySettings(mServiceName, mCopy.origin(), mCopy.destinations());
 }
 
 void SettingsManager::saveSettingsFromDevice(const QString& service, const QString& filePath,
@@ -384,21 +336,11 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
         file.insertData(path, value);
     }
 
-    QJsonObject extended;
-    const QJsonDocument document = QJsonDocument::fromVariant(extendedData);
-    if (document.isObject())
-        extended = document.object();
-    else if (extendedData.canConvert<QVariantMap>())
-        extended = QJsonObject::fromVariantMap(extendedData.toMap());
-    else
-        extended = extendedData.toJsonObject();
-    // Most saves carry no extended data: only something given that is no
-    // object is worth a line.
-    const bool given = extendedData.isValid() && !extendedData.isNull() &&
-                       !(extendedData.canConvert<QVariantMap>() && extendedData.toMap().isEmpty());
+    bool unreadable = false;
+    const QJsonObject extended = SettingsFileExtendedData::fromPage(extendedData, &unreadable);
     if (!extended.isEmpty())
         file.addExtendedData(extended);
-    else if (given)
+    else if (unreadable)
         tcWarning(lcSettings) << "Invalid JSON for extended data.";
 
     // A waiting caller hears of the failure instead of waiting for ever.
@@ -606,62 +548,24 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
         tcWarning(lcSettings) << "No such unit" << origin;
         return;
     }
-    const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
-    const kx::AppVersion firmware(
-        RestoreValues::deviceNumber(serviceItem, SettingsFile::firmwareVersionPath));
+    const QString templatePath =
+        templateFor(RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath));
     if (mSettingsLoaded)
         mLoader->discard();
-    const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
         emit error(SettingsDefinitionNotFound);
         tcCritical(lcSettings) << errorDescription(SettingsDefinitionNotFound);
         return;
     }
     setBusy(true);
-    SettingsFile settingsTemplate(templatePath);
-    settingsTemplate.readFile();
-    const QList<const SettingsFile::Setting*> settings =
-        settingsTemplate.getFilteredSettings(firmware, firmware, productId, {});
-
-    bool copied = false;
-    const QList<KxQItem*> items = descendants(originItem);
-    for (const SettingsFile::Setting* setting : settings) {
-        if (!settingsTemplate.isRegExSetting(setting->path))
-            continue;
-        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
-        for (KxQItem* item : items) {
-            if (!item->isLeaf() || item->state() != KxQItem::Synchronized ||
-                !pattern.match(item->getRelId(serviceItem)).hasMatch())
-                continue;
-            const QString below = item->getRelId(originItem);
-            for (const QString& target : destination) {
-                // A unit that is not there is not made up here.
-                KxQItem* unit = mRoot->itemGet(target);
-                KxQItem* copy = unit ? unit->itemGetOrCreate(below, true, true) : nullptr;
-                if (copy &&
-                    !RestoreValues::sameValue(copy->getLocalValue(), item->getLocalValue())) {
-                    copy->setValue(item->getLocalValue());
-                    copied = true;
-                }
-            }
-        }
-    }
-
-    if (mServiceName.isEmpty() || mCopyOrigin.isEmpty() || mCopyDestinations.isEmpty()) {
+    const bool copied = BusUnitCopy::copyOnce(mRoot, serviceItem, originItem,
+                                              descendants(originItem), templatePath, destination);
+    if (mServiceName.isEmpty() || !mCopy.running()) {
         mServiceName = service;
-        mCopyOrigin = origin;
-        mCopyDestinations = destination;
-        mCopyPasses = 0;
+        mCopy.start(origin, destination);
     }
-    ++mCopyPasses;
-    if (!copied || mCopyPasses > MaxCopyPasses) {
-        if (copied)
-            tcWarning(lcSettings) << "Units still differ after" << MaxCopyPasses
-                                  << "copies, giving up";
+    if (!mCopy.countPass(copied)) {
         mServiceName.clear();
-        mCopyOrigin.clear();
-        mCopyDestinations.clear();
-        mCopyPasses = 0;
         // Nothing is read back, so no completed read would clear it.
         setBusy(false);
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "settings/BusUnitCopy.h"
 #include "settings/RestoreReadBack.h"
 #include "settings/RestoreReport.h"
 #include "settings/RestoreResume.h"
@@ -53,9 +54,8 @@ public:
     Q_ENUM(Error)
 
     // A copy of a bus unit's settings is read back and repeated while any
-    // unit still differs; a unit that never takes the value must not keep
-    // the copy going for ever.
-    static constexpr int MaxCopyPasses = 5;
+    // unit still differs, this many times at most.
+    static constexpr int MaxCopyPasses = BusUnitCopy::MaxPasses;
 
     explicit SettingsManager(KxQItem* root = KxQItems::getRoot(), QObject* parent = nullptr);
     ~SettingsManager() override;
@@ -184,9 +184,7 @@ private:
     RestoreResume mResume;
     // The serial number of the device a restore was committed to.
     QString mRestoreSerial;
-    QString mCopyOrigin;
-    QStringList mCopyDestinations;
-    int mCopyPasses = 0;
+    BusUnitCopy mCopy;
     QHash<uint, QString> mTemplates;
     mutable QHash<QString, QString> mItemTypes;
     mutable bool mItemTypesRead = false;

@@ -13,6 +13,7 @@
 #include <QtTest/QtTest>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/resource.h>
 
 using kx::AppVersion;
@@ -70,6 +71,67 @@ QByteArray withTrends(const QByteArray& trends)
     return deviceFile(R"(, "extendedData": {"trends": )" + trends + "}");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The peak memory of reading the settings file at `path` in a child, over
+// the file's size; 0 when it could not be measured.
+double readPeakRatio(const QString& path)
+{
+    // The heap that cases before left free would take the child's growth
+    // unseen.
+    malloc_trim(0);
+    const long base = childPeakKiB([] {});
+    const long peak = childPeakKiB([&path] { SettingsFile(path).readFile(); });
+    const double size = double(QFileInfo(path).size());
+    return base > 0 && peak > 0 && size > 0 ? double(peak - base) * 1024.0 / size : 0.0;
+}
+
+// The order of a file's values: as a save writes them (path order), the
+// order a device lists them in (unit by unit, value by value, which is no
+// path order past ten of each), or backwards.
+enum class Order { Paths, Listed, Backwards };
+
+// The members of a bus system's values: `count` paths of units of 64
+// values, every few a value of another kind, with
+// `flaw` in place of member `at`.
+QByteArray valuesText(int count, Order order, int at = -1, const QByteArray& flaw = {})
+{
+    QList<QByteArray> members;
+    for (int n = 0; n < count; ++n) {
+        const QByteArray path = "\"/Devices/" + QByteArray::number(n / 64) + "/Settings/Value" +
+                                QByteArray::number(n % 64) + "\": ";
+        static const QByteArray kinds[] = {
+            "null",  "true", "\"text\"", "[1, [2, {\"a\": 3}]]", "{\"b\": [], \"c\": \"}\"}",
+            "-1.5e3"};
+        members.append(path + (n % 7 == 0 ? kinds[n / 7 % 6] : QByteArray::number(n * 0.25)));
+    }
+    if (order == Order::Paths)
+        std::sort(members.begin(), members.end());
+    else if (order == Order::Backwards)
+        std::reverse(members.begin(), members.end());
+    if (at >= 0)
+        members[at] = flaw;
+    return members.join(",\n");
+}
+
+// A saved device file of the values `members`, with a member after them.
+QByteArray valuesFile(const QByteArray& members)
+{
+    return R"({"productid": "0xA389", "minfwversion": "0x417", "structureversion": 1,
+        "data": {)" +
+           members + R"(}, "description": "after the values"})";
+}
+
 QStringList paths(const QList<const SettingsFile::Setting*>& settings)
 {
     QStringList list;
@@ -96,6 +158,10 @@ private slots:
     void extendedDataReadAsTheDocumentReadsIt_data();
     void extendedDataReadAsTheDocumentReadsIt();
     void trendsHeldNearTheirSize();
+    void valuesReadAsTheDocumentReadsIt_data();
+    void valuesReadAsTheDocumentReadsIt();
+    void valuesHeldNearTheirSize_data();
+    void valuesHeldNearTheirSize();
     void saveReadRoundTrip();
     void saveWithoutFirmwareOrExtendedData();
     void secretsStayOut_data();
@@ -408,24 +474,126 @@ void TstSettingsFile::extendedDataReadAsTheDocumentReadsIt()
 
 void TstSettingsFile::trendsHeldNearTheirSize()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("the sanitizer's allocator keeps what is freed");
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    QSKIP("the sanitizer's allocator keeps what is freed");
-#endif
-#endif
+    if (kSanitized)
+        QSKIP("the sanitizer's allocator keeps what is freed");
     // About 10 MB, nearly all of it trend points: one container each, they
     // took seven to eight times the file's size while it was read.
     const QString path = write(QStringLiteral("trends.vozo"), withTrends(trendsText(400000)));
-    const double size = double(QFileInfo(path).size());
-    const long base = childPeakKiB([] {});
-    const long peak = childPeakKiB([&path] { SettingsFile(path).readFile(); });
-    QVERIFY(base > 0 && peak > 0);
+    const double ratio = readPeakRatio(path);
+    QVERIFY(ratio > 0);
     SettingsFile file(path);
     QVERIFY(file.readFile());
     QCOMPARE(file.extendedData.value("trends").toArray().size(), 400000);
-    const double ratio = double(peak - base) * 1024.0 / size;
+    QVERIFY2(ratio < 3.0, qPrintable(QStringLiteral("x%1 the file's size").arg(ratio)));
+}
+
+void TstSettingsFile::valuesReadAsTheDocumentReadsIt_data()
+{
+    // Values of several ranges of paths (the reader parses about 256 KiB
+    // of them at once), with flaws in the middle of them, where only the
+    // file's own parse of the whole text used to see them.
+    QTest::addColumn<QByteArray>("text");
+    constexpr int kCount = 30000;
+    QTest::newRow("in path order") << valuesFile(valuesText(kCount, Order::Paths));
+    QTest::newRow("in a device's order") << valuesFile(valuesText(kCount, Order::Listed));
+    QTest::newRow("backwards") << valuesFile(valuesText(kCount, Order::Backwards));
+    QTest::newRow("one value") << valuesFile(R"("/Soc": 87.4)");
+    QTest::newRow("a path twice, far apart") << valuesFile(
+        valuesText(kCount, Order::Listed, 20000, R"("/Devices/0/Settings/Value1": "later")"));
+    QTest::newRow("a path twice, side by side") << valuesFile(
+        valuesText(kCount, Order::Paths, 15001, R"("/Devices/0/Settings/Value1": "later")"));
+    QTest::newRow("member without its comma")
+        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"("/A": 1 "/B": 2)"));
+    QTest::newRow("empty member") << valuesFile(valuesText(kCount, Order::Listed, 15000, ""));
+    QTest::newRow("comma after the last") << valuesFile(valuesText(kCount, Order::Paths) + ",");
+    QTest::newRow("brackets that do not pair")
+        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"("/A": [1, 2})"));
+    QTest::newRow("bad escape in a value")
+        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"("/A": "\x")"));
+    QTest::newRow("word that is no value")
+        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"("/A": nan)"));
+    QTest::newRow("key that is no string")
+        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"(/A: 1)"));
+    QTest::newRow("nested deeper than the reader scans") << valuesFile(valuesText(
+        kCount, Order::Listed, 15000, R"("/A": )" + QByteArray(300, '[') + QByteArray(300, ']')));
+    QTest::newRow("path with an escape") << valuesFile(
+        valuesText(kCount, Order::Listed, 15000, R"("/Devices/0/Settings/Value\u0031": 9)"));
+    QTest::newRow("path beyond ASCII") << valuesFile(valuesText(kCount, Order::Listed, 15000,
+                                                                "\"/Gr\xc3\xb6\xc3\x9f"
+                                                                "e\": 9"));
+    QTest::newRow("values named twice")
+        << R"({"productid": "0xA389", "minfwversion": "0x417", "structureversion": 1,
+        "data": {"/Soc": 1}, "data": {)" +
+               valuesText(kCount, Order::Listed) + "}}";
+    QTest::newRow("values that are no object")
+        << R"({"productid": "0xA389", "minfwversion": "0x417", "structureversion": 1,
+        "data": [)" +
+               valuesText(10, Order::Listed) + "]}";
+    QTest::newRow("no values") << valuesFile({});
+    QTest::newRow("text after the file") << valuesFile(valuesText(kCount, Order::Paths)) + " x";
+    QTest::newRow("flaw after the values") << valuesFile(valuesText(kCount, Order::Paths)) + "}";
+}
+
+void TstSettingsFile::valuesReadAsTheDocumentReadsIt()
+{
+    QFETCH(QByteArray, text);
+    QJsonParseError error;
+    const QJsonObject document = QJsonDocument::fromJson(text, &error).object();
+    const QJsonObject expected = document.value("data").toObject();
+    // A file that holds no values holds nothing.
+    const bool sound = error.error == QJsonParseError::NoError && !expected.isEmpty();
+    SettingsFile file(write(QStringLiteral("values.vozo"), text));
+    QCOMPARE(file.readFile(), sound);
+    if (!sound)
+        return;
+    QCOMPARE(file.description, document.value("description").toString());
+    QCOMPARE(file.data.size(), expected.size());
+    QCOMPARE(file.data.keys(), expected.keys());
+    QStringList walked;
+    for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
+        walked.append(it.key());
+        const QJsonValue value = expected.value(it.key());
+        QCOMPARE(it.value(), value.isNull() ? QVariant() : value.toVariant());
+        QVERIFY(file.data.constFind(it.key()) == it);
+    }
+    QCOMPARE(walked, expected.keys());
+    QVERIFY(!file.data.contains(QStringLiteral("/Nowhere")));
+    QVERIFY(file.data.constFind(QStringLiteral("/Nowhere")) == file.data.cend());
+
+    // A value added afterwards, before, between and after all the others,
+    // takes its place in path order.
+    QStringList added = expected.keys();
+    for (const QString path : {"/", "/Devices/1/Settings/Value10x", "/ZZ"}) {
+        file.insertData(path, 1);
+        added.append(path);
+    }
+    std::sort(added.begin(), added.end());
+    QCOMPARE(file.data.keys(), added);
+    QCOMPARE(file.data.value(QStringLiteral("/Devices/1/Settings/Value10x")).toInt(), 1);
+}
+
+void TstSettingsFile::valuesHeldNearTheirSize_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::newRow("in path order") << int(Order::Paths);
+    QTest::newRow("in a device's order") << int(Order::Listed);
+}
+
+void TstSettingsFile::valuesHeldNearTheirSize()
+{
+    if (kSanitized)
+        QSKIP("the sanitizer's allocator keeps what is freed");
+    QFETCH(int, order);
+    // About 10 MB of values, parsed whole with the whole text beside them,
+    // and the parser's sort of them: over three times the file's size.
+    constexpr int kCount = 300000;
+    const QString path =
+        write(QStringLiteral("values.vozo"), valuesFile(valuesText(kCount, Order(order))));
+    const double ratio = readPeakRatio(path);
+    QVERIFY(ratio > 0);
+    SettingsFile file(path);
+    QVERIFY(file.readFile());
+    QCOMPARE(file.data.size(), kCount);
     QVERIFY2(ratio < 3.0, qPrintable(QStringLiteral("x%1 the file's size").arg(ratio)));
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QString>
+
+// The user's messages of the settings manager's error codes, in rich text.
+// They keep the manager's translation context, which the translations have.
+class SettingsErrorText
+{
+    Q_DECLARE_TR_FUNCTIONS(SettingsManager)
+
+public:
+    // The message of a SettingsManager::Error, its number in it.
+    static QString describe(int code);
+};
