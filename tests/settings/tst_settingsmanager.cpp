@@ -180,6 +180,7 @@ private slots:
     void interruptedRestoreResumes_data();
     void interruptedRestoreResumes();
     void settingTheDeviceLacksIsNotResumed();
+    void answeredWritesOutliveTheLine_data();
     void answeredWritesOutliveTheLine();
 
 private:
@@ -1162,12 +1163,22 @@ void TstSettingsManager::settingTheDeviceLacksIsNotResumed()
     QVERIFY(!resumed.at(0).at(1).toStringList().contains(stillRefused.first()));
 }
 
+void TstSettingsManager::answeredWritesOutliveTheLine_data()
+{
+    // The second pass writes the phases again, and the device's identity
+    // goes before that answer: nothing of the device can be read back.
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("read back offline") << false;
+    QTest::newRow("identity gone too") << true;
+}
+
 // The line goes after the device answered the mode's write as stored and
 // the battery type's with its old value, while the phases' write waits for
 // its answer: the first report names the mode written and the other two not,
 // and only the unanswered one is written again once the device is back.
 void TstSettingsManager::answeredWritesOutliveTheLine()
 {
+    QFETCH(bool, removed);
     const QString mode = QStringLiteral("/Mode");
     const QString preset = QStringLiteral("/Settings/BatteryType");
     const QString phases = QStringLiteral("/Settings/System/SwitchPhasesAsGroup");
@@ -1194,15 +1205,26 @@ void TstSettingsManager::answeredWritesOutliveTheLine()
     QCOMPARE(incomplete.count(), 0);
 
     // The line goes: the answered item first, the waiting one last.
-    device.producer.lost = {mode, preset, phases};
+    device.producer.lost = {mode, preset};
+    if (!removed)
+        device.producer.lost.insert(phases);
     for (KxQItem* item : items)
         item->produceValue(QVariant(), KxQItem::Offline);
     serial->produceValue(QVariant(), KxQItem::Offline);
     connected->produceValue(false);
+    if (removed) {
+        // The second pass writes the phases again and waits for that answer.
+        QTRY_COMPARE(items.at(2)->state(), KxQItem::Storing);
+        QCOMPARE(device.producer.writes.last().first, phases);
+        device.item(QStringLiteral("/ProductId"))->produceValue(QVariant(), KxQItem::Offline);
+        items.at(2)->produceValue(QVariant(), KxQItem::Offline);
+    }
     QTRY_COMPARE(incomplete.count(), 1);
     QCOMPARE(incomplete.at(0).at(1).toStringList(), QStringList{names.at(0)});
     QCOMPARE(incomplete.at(0).at(2).toStringList(), names.mid(1));
     QCOMPARE(incomplete.at(0).at(3).toBool(), true);
+    if (removed)
+        return;
 
     const int writesBefore = int(device.producer.writes.size());
     device.producer.lost.clear();
