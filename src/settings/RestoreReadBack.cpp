@@ -5,14 +5,59 @@
 
 #include <algorithm>
 
-void RestoreReadBack::startSecondPass(const QStringList& staged,
+void RestoreReadBack::startSecondPass(KxQItem* service, const QStringList& staged,
                                       const QHash<QString, QString>& changed,
                                       const QStringList& absent)
 {
+    stopWatching();
     mPhase = Phase::SecondPass;
     mWrittenPaths = staged;
     mChanged = changed;
     mAbsent = absent;
+    for (auto it = changed.cbegin(); service && it != changed.cend(); ++it) {
+        if (KxQItem* item = service->itemGet(it.key()))
+            mSent.insert(it.key(), item->getLocalValue());
+    }
+}
+
+void RestoreReadBack::watchAnswers(KxQItem* service)
+{
+    for (auto it = mSent.cbegin(); service && it != mSent.cend(); ++it) {
+        KxQItem* item = service->itemGet(it.key());
+        if (!item)
+            continue;
+        const QString path = it.key();
+        // Whatever the device says of the setting from now on is its answer
+        // to the restore's writes: the write's own answer, or the read that
+        // follows a refusal. Both signals: a value that changes while the
+        // item stays synchronized brings no state change.
+        auto note = [this, item, path] {
+            if (item->state() == KxQItem::Synchronized && item->getLocalValue().isValid())
+                mAnswered.insert(path, item->getLocalValue());
+        };
+        // A device may have answered before the commit returned.
+        note();
+        mWatches << QObject::connect(item, &KxQItem::stateChanged, item, note);
+        mWatches << QObject::connect(item, &KxQItem::valueChanged, item, note);
+    }
+}
+
+void RestoreReadBack::stopWatching()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(mWatches))
+        QObject::disconnect(connection);
+    mWatches.clear();
+    mSent.clear();
+    mAnswered.clear();
+}
+
+RestoreReadBack::Answer RestoreReadBack::answerOf(const QString& path) const
+{
+    const auto answered = mAnswered.constFind(path);
+    if (answered == mAnswered.cend())
+        return Answer::None;
+    return RestoreValues::sameValue(*answered, mSent.value(path)) ? Answer::Stored
+                                                                  : Answer::Refused;
 }
 
 void RestoreReadBack::startRefusalCheck(const QStringList& staged)
@@ -23,6 +68,7 @@ void RestoreReadBack::startRefusalCheck(const QStringList& staged)
 
 void RestoreReadBack::startResume(const QStringList& lost, const QHash<QString, QString>& changed)
 {
+    stopWatching();
     mPhase = Phase::Resume;
     mWrittenPaths = lost;
     mChanged = changed;
@@ -31,6 +77,7 @@ void RestoreReadBack::startResume(const QStringList& lost, const QHash<QString, 
 
 void RestoreReadBack::clear()
 {
+    stopWatching();
     mPhase = Phase::Idle;
     mWrittenPaths.clear();
     mChanged.clear();
@@ -45,11 +92,15 @@ RestoreReadBack::Outcome RestoreReadBack::compare(const RestoreValues& values) c
         if (!entry.value.isValid())
             continue;
         const QString name = entry.label.isEmpty() ? entry.path : entry.label;
-        if (differing.contains(name)) {
+        const bool shown = entry.item && entry.item->state() == KxQItem::Synchronized;
+        // A setting the line took away before it could be read back: the
+        // device's answer to its write tells.
+        const Answer answer = shown ? Answer::None : answerOf(entry.path);
+        if (differing.contains(name) && answer != Answer::Stored) {
             if (!outcome.notWritten.contains(name))
                 outcome.notWritten << name;
-            const bool shown = entry.item && entry.item->state() == KxQItem::Synchronized;
-            if (!shown && mChanged.contains(entry.path) && !mAbsent.contains(entry.path))
+            if (!shown && answer == Answer::None && mChanged.contains(entry.path) &&
+                !mAbsent.contains(entry.path))
                 outcome.lostPaths << entry.path;
         } else if (mChanged.contains(entry.path) && !outcome.written.contains(name)) {
             outcome.written << name;
@@ -66,10 +117,20 @@ RestoreReadBack::Outcome RestoreReadBack::deviceGone() const
 {
     Outcome outcome;
     for (auto it = mChanged.cbegin(); it != mChanged.cend(); ++it) {
+        const Answer answer = answerOf(it.key());
+        if (answer == Answer::Stored) {
+            if (!outcome.written.contains(it.value()))
+                outcome.written << it.value();
+            continue;
+        }
         if (!outcome.notWritten.contains(it.value()))
             outcome.notWritten << it.value();
-        outcome.lostPaths << it.key();
+        if (answer == Answer::None)
+            outcome.lostPaths << it.key();
     }
+    outcome.written.removeIf(
+        [&](const QString& name) { return outcome.notWritten.contains(name); });
+    std::sort(outcome.written.begin(), outcome.written.end());
     std::sort(outcome.notWritten.begin(), outcome.notWritten.end());
     std::sort(outcome.lostPaths.begin(), outcome.lostPaths.end());
     return outcome;

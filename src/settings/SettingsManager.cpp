@@ -458,11 +458,17 @@ void SettingsManager::commitSettings()
 {
     setBusy(true);
     if (mLoader->changeCount() > 0) {
+        // The read-back takes the file's values from the preview, before the
+        // commit puts the device's back.
+        KxQItem* service =
+            mRoot && !mServiceName.isEmpty() ? mRoot->itemGet(mServiceName) : nullptr;
+        if (!mServiceName.isEmpty()) {
+            mRestoreSerial = RestoreResume::serialOf(service);
+            mReadBack.startSecondPass(service, mStagedPaths, mStagedChanges, mStagedAbsent);
+        }
         mLoader->commit();
         if (!mServiceName.isEmpty()) {
-            mRestoreSerial =
-                RestoreResume::serialOf(mRoot ? mRoot->itemGet(mServiceName) : nullptr);
-            mReadBack.startSecondPass(mStagedPaths, mStagedChanges, mStagedAbsent);
+            mReadBack.watchAnswers(service);
             requestSettings(mServiceName);
         }
     } else {

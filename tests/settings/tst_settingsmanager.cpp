@@ -41,7 +41,10 @@ QVariant value(const QString& uid, const QString& path)
 // A device behind the item tree: reads are answered on the next event-loop
 // turn from `values` (a path it does not have goes offline), writes are taken
 // or, with `refuseWrites`, answered with the old value. Reads and writes of a
-// path in `lost` go offline, as when the line is gone.
+// path in `lost` go offline, as when the line is gone. A write of a path in
+// `refused` is answered with the old value; one in `unanswered` waits for
+// an answer that never comes, as when the line goes before the device took
+// it.
 class TableProducer : public KxQItemProducer
 {
 public:
@@ -49,6 +52,8 @@ public:
     bool answerReads = true;
     bool refuseWrites = false;
     QSet<QString> lost;
+    QSet<QString> refused;
+    QSet<QString> unanswered;
     QStringList reads;
     QList<QPair<QString, QVariant>> writes;
 
@@ -79,7 +84,11 @@ public:
             item->produceValue(QVariant(), KxQItem::Offline);
             return 0;
         }
-        if (!refuseWrites)
+        if (unanswered.contains(path)) {
+            item->setState(KxQItem::Storing);
+            return 0;
+        }
+        if (!refuseWrites && !refused.contains(path))
             values.insert(path, value);
         item->produceValue(values.value(path), KxQItem::Synchronized, true);
         return 0;
@@ -171,6 +180,8 @@ private slots:
     void interruptedRestoreResumes_data();
     void interruptedRestoreResumes();
     void settingTheDeviceLacksIsNotResumed();
+    void answeredWritesOutliveTheLine_data();
+    void answeredWritesOutliveTheLine();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -1150,6 +1161,84 @@ void TstSettingsManager::settingTheDeviceLacksIsNotResumed()
     QCOMPARE(stillRefused.size(), 1);
     QVERIFY(incomplete.at(0).at(2).toStringList().contains(stillRefused.first()));
     QVERIFY(!resumed.at(0).at(1).toStringList().contains(stillRefused.first()));
+}
+
+void TstSettingsManager::answeredWritesOutliveTheLine_data()
+{
+    // The second pass writes the phases again, and the device's identity
+    // goes before that answer: nothing of the device can be read back.
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("read back offline") << false;
+    QTest::newRow("identity gone too") << true;
+}
+
+// The line goes after the device answered the mode's write as stored and
+// the battery type's with its old value, while the phases' write waits for
+// its answer: the first report names the mode written and the other two not,
+// and only the unanswered one is written again once the device is back.
+void TstSettingsManager::answeredWritesOutliveTheLine()
+{
+    QFETCH(bool, removed);
+    const QString mode = QStringLiteral("/Mode");
+    const QString preset = QStringLiteral("/Settings/BatteryType");
+    const QString phases = QStringLiteral("/Settings/System/SwitchPhasesAsGroup");
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_13"), 0xA441, 0x0110FF);
+    const QList<KxQItem*> items = {device.produce(mode, 3), device.produce(preset, 4),
+                                   device.produce(phases, 0)};
+    KxQItem* serial = device.produce(QStringLiteral("/Serial"), QStringLiteral("HQ1"));
+    KxQItem* connected = device.produce(QStringLiteral("/Connected"), true);
+    const QString path = write(QStringLiteral("answered.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 69887, "/Mode": 4, "/Settings/BatteryType": 2,
+                 "/Settings/System/SwitchPhasesAsGroup": 1}})");
+    SettingsManager manager;
+    QSignalSpy incomplete(&manager, &SettingsManager::restoreIncomplete);
+    QSignalSpy resumed(&manager, &SettingsManager::restoreResumed);
+    device.producer.refused.insert(preset);
+    device.producer.unanswered.insert(phases);
+    manager.loadSettings(device.uid, path);
+    // The template's names of the three.
+    const QStringList names = {QStringLiteral("Mode"), QStringLiteral("Battery preset"),
+                               QStringLiteral("Switch phases as a group")};
+    manager.commitSettings();
+    QCOMPARE(items.at(2)->state(), KxQItem::Storing);
+    QCOMPARE(incomplete.count(), 0);
+
+    // The line goes: the answered item first, the waiting one last.
+    device.producer.lost = {mode, preset};
+    if (!removed)
+        device.producer.lost.insert(phases);
+    for (KxQItem* item : items)
+        item->produceValue(QVariant(), KxQItem::Offline);
+    serial->produceValue(QVariant(), KxQItem::Offline);
+    connected->produceValue(false);
+    if (removed) {
+        // The second pass writes the phases again and waits for that answer.
+        QTRY_COMPARE(items.at(2)->state(), KxQItem::Storing);
+        QCOMPARE(device.producer.writes.last().first, phases);
+        device.item(QStringLiteral("/ProductId"))->produceValue(QVariant(), KxQItem::Offline);
+        items.at(2)->produceValue(QVariant(), KxQItem::Offline);
+    }
+    QTRY_COMPARE(incomplete.count(), 1);
+    QCOMPARE(incomplete.at(0).at(1).toStringList(), QStringList{names.at(0)});
+    QCOMPARE(incomplete.at(0).at(2).toStringList(), names.mid(1));
+    QCOMPARE(incomplete.at(0).at(3).toBool(), true);
+    if (removed)
+        return;
+
+    const int writesBefore = int(device.producer.writes.size());
+    device.producer.lost.clear();
+    device.producer.unanswered.clear();
+    for (KxQItem* item : items)
+        item->setState(KxQItem::Idle);
+    serial->setState(KxQItem::Idle);
+    connected->produceValue(true);
+    QTRY_COMPARE(resumed.count(), 1);
+    QCOMPARE(device.producer.writes.size(), writesBefore + 1);
+    QCOMPARE(device.producer.writes.last().first, phases);
+    QCOMPARE(device.producer.values.value(mode).toInt(), 4);
+    QCOMPARE(device.producer.values.value(preset).toInt(), 4);
+    QCOMPARE(resumed.at(0).at(2).toStringList(), QStringList{names.at(1)});
 }
 
 QTEST_MAIN(TstSettingsManager)

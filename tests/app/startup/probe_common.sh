@@ -40,6 +40,17 @@
 #                                       the write log spells it (0x, a-f)
 #   check_writes EXPECTED GOT           sets $fail to 1 unless the write
 #                                       log's lines GOT are EXPECTED
+#   themed_restore_runs TIMEOUT TABLE [SIMULATOR ARGS...]
+#                                       one run of $program with $probe per
+#                                       theme (light; dark too with
+#                                       TC_SHOTS_DIR), each beside a fresh
+#                                       $simulator on TABLE that logs its
+#                                       writes, from fresh settings, bounded
+#                                       by TIMEOUT s; the probe's @SHOTS_DIR@,
+#                                       @THEME@ and @FILE@ ($probe_file)
+#                                       filled in; output in $work/out.log,
+#                                       shown and checked (check_probe_log);
+#                                       the last run's write log in $writes
 # A script with more to stop defines its own cleanup after sourcing this.
 # Made absolute here: the program is started from $work.
 with_xvfb=$(cd "$(dirname "$0")/.." && pwd)/with-xvfb.sh
@@ -176,4 +187,36 @@ check_writes() {
         echo "$got"
         fail=1
     fi
+}
+
+themed_restore_runs() {
+    restore_timeout=$1
+    restore_table=$2
+    shift 2
+    restore_shots=${TC_SHOTS_DIR:-}
+    themes=light
+    if [ -n "$restore_shots" ]; then
+        mkdir -p "$restore_shots"
+        themes="light dark"
+    fi
+    code=0
+    : >"$work/out.log"
+    for theme in $themes; do
+        rm -f "$work/writes.log"
+        start_simulator "$simulator" --registers "$restore_table" --write-log "$work/writes.log" \
+            "$@" || exit 1
+        fresh_settings $theme
+        # The probe saves its files beside itself.
+        sed -e "s|@SHOTS_DIR@|$restore_shots|" -e "s|@THEME@|$theme|" \
+            -e "s|@FILE@|${probe_file:-}|" "$probe" >"$work/probe.qml"
+        PROBE_TIMEOUT=$restore_timeout launch_program "$work/out.log" "$work/probe.qml" \
+            "$work/tty" "$program"
+        status=$?
+        [ $status -ne 0 ] && code=$status
+        kill -TERM "$sim" && wait "$sim"
+        sim=
+        writes=$(cat "$work/writes.log" 2>/dev/null)
+    done
+    cat "$work/out.log"
+    check_probe_log "$work/out.log" $code "$(echo $themes | wc -w)"
 }

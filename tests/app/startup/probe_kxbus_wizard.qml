@@ -165,9 +165,26 @@ Item {
     }
 
     // A slide's picture is taken, and its button pressed, once the slide
-    // has come to rest.
-    function settled() {
-        return Date.now() - stepAt > 1200
+    // has come to rest: the view has brought it fully in (its left edge at
+    // the view's, the view no longer moving), and neither the view, the
+    // slide's picture area nor the button to press (`target`, when given)
+    // has moved or faded since the last look. What the user sees has
+    // stopped, however long the slide took on a busy machine.
+    property string lastPose: ""
+    function settled(target) {
+        const s = slide()
+        const view = s && s.parent ? s.parent.parent : null
+        if (!view || view.contentX === undefined || view.moving)
+            return false
+        const pose = [String(s), view.contentX, s.topFragment.height]
+        if (target) {
+            const at = target.mapToItem(null, 0, 0)
+            pose.push(at.x, at.y, target.opacity, target.enabled)
+        }
+        const now = pose.join()
+        const still = now === lastPose
+        lastPose = now
+        return still && Math.abs(s.x - view.contentX) < 0.5
     }
 
     function findText(from, text) {
@@ -253,7 +270,7 @@ Item {
             // device page opens it by itself.
             const button = findVisible(page, "systemConfigurationButton")
             wizard = findWizard(probeWindow.contentItem.parent)
-            if (!wizard && button && settled()) {
+            if (!wizard && road === "unrecognised" && button && button.enabled) {
                 if (!pictured("1-troubleshooting"))
                     return
                 click(button)
@@ -271,7 +288,7 @@ Item {
                 next()
                 return
             }
-            if (!slideIs("SlideKxbusSystemConfigNew") || !settled())
+            if (!slideIs("SlideKxbusSystemConfigNew") || !settled(findVisible(slide(), "infoNext")))
                 return
             if (fromTroubleshooting)
                 return fail("the start slide came for a system that is not new: " + seen())
@@ -281,13 +298,20 @@ Item {
             next()
             return
         case 3: {
-            if (!slideIs("SlideKxbusSystemConfigPassword") || !settled())
+            if (!slideIs("SlideKxbusSystemConfigPassword")
+                    || !settled(findVisible(slide(), "passwordButton")))
                 return
             const field = findVisible(slide(), "passwordField")
             const dialog = slide().wrongPasswordDialog
             if (wrongTried && !wrongSeen) {
-                if (!dialog.visible)
-                    return fail("a wrong password brought no dialog: " + seen())
+                if (!dialog.visible) {
+                    if (Date.now() - stepAt > 10000)
+                        fail("a wrong password brought no dialog: " + seen())
+                    return
+                }
+                // Its picture once it has opened.
+                if (!dialog.opened)
+                    return
                 // Closed once its picture is taken.
                 shoot("3-wrong-password")
                 wrongSeen = true
@@ -318,7 +342,8 @@ Item {
         case 4:
             if (slideIs("SlideKxbusSystemConfigPassword") && slide().wrongPasswordDialog.visible)
                 return fail("the right password was refused")
-            if (!slideIs("SlideKxbusSystemConfigConnections") || !settled())
+            if (!slideIs("SlideKxbusSystemConfigConnections")
+                    || !settled(findVisible(slide(), "infoNext")))
                 return
             if (!pictured("4-cabling"))
                 return
@@ -381,7 +406,8 @@ Item {
             }
             if (slideIs("SlideKxbusSystemConfigFirmware"))
                 return fail("the firmware slide came for units on the built-in firmware: " + seen())
-            if (!slideIs("SlideKxbusSystemConfigInstructAssigment") || !settled())
+            if (!slideIs("SlideKxbusSystemConfigInstructAssigment")
+                    || !settled(findVisible(slide(), "startConfiguration")))
                 return
             if (!pictured("6-instructions"))
                 return
@@ -389,10 +415,10 @@ Item {
             next()
             return
         case 7: {
-            if (!slideIs("SlideKxbusSystemConfigAssignation") || !settled())
+            if (!slideIs("SlideKxbusSystemConfigAssignation"))
                 return
             const first = findVisible(slide(), "positionButton0")
-            if (!first)
+            if (!first || !settled(first))
                 return
             if (!pictured("7-assign"))
                 return
@@ -409,7 +435,7 @@ Item {
         }
         case 71: {
             const second = findVisible(slide(), "positionButton1")
-            if (!second || !second.enabled || !settled())
+            if (!second || !second.enabled || !settled(second))
                 return
             click(second)
             step = 8
@@ -445,7 +471,7 @@ Item {
                         return fail("the configured system shows as state " + state + ": " + seen())
                     return
                 }
-                if (state !== states.connectable || !settled())
+                if (state !== states.connectable)
                     return
             }
             shoot("9-device-list")

@@ -18,8 +18,6 @@ table=$4
 dictionary=$5
 work=$(mktemp -d)
 . "$(dirname "$0")/probe_common.sh"
-shots=${TC_SHOTS_DIR:-}
-[ -n "$shots" ] && mkdir -p "$shots"
 
 relay=$(register_id KX_REG_BMS_RELAY_MODE)
 threshold=$(register_id KX_REG_BMS_LOW_SOC_THRESHOLD)
@@ -29,30 +27,11 @@ if [ -z "$relay" ] || [ -z "$threshold" ] || [ -z "$detection" ]; then
     exit 1
 fi
 
-themes=light
-[ -n "$shots" ] && themes="light dark"
-code=0
-: >"$work/out.log"
-for theme in $themes; do
-    rm -f "$work/writes.log"
-    start_simulator "$simulator" --registers "$table" --write-log "$work/writes.log" \
-        --unplug-at set-taken:4 --replug-after 3000 || exit 1
-    fresh_settings $theme
-    # The probe saves its file beside itself.
-    sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@THEME@|$theme|" "$probe" >"$work/probe.qml"
-    PROBE_TIMEOUT=150 launch_program "$work/out.log" "$work/probe.qml" "$work/tty" "$program"
-    status=$?
-    [ $status -ne 0 ] && code=$status
-    kill -TERM "$sim" && wait "$sim"
-    sim=
-    # The probe's relay mode 1, threshold 40 (0x28) and detection time 5;
-    # then the restore's relay mode 0, taken and answered, and threshold 50
-    # (0x32), taken without an answer; once the device is back, the detection
-    # time 3, never sent before, and nothing else.
-    writes=$(cat "$work/writes.log" 2>/dev/null)
-done
-cat "$work/out.log"
-check_probe_log "$work/out.log" $code "$(echo $themes | wc -w)"
+themed_restore_runs 150 "$table" --unplug-at set-taken:4 --replug-after 3000
+# The probe's relay mode 1, threshold 40 (0x28) and detection time 5; then
+# the restore's relay mode 0, taken and answered, and threshold 50 (0x32),
+# taken without an answer; once the device is back, the detection time 3,
+# never sent before, and nothing else.
 check_writes "$(printf '%s 01\n%s 28\n%s 0500\n%s 00\n%s 32\n%s 0300' "$relay" "$threshold" \
     "$detection" "$relay" "$threshold" "$detection")" "$writes"
 if [ $fail -ne 0 ]; then

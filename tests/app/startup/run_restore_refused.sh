@@ -20,8 +20,6 @@ dictionary=$5
 python=$6
 work=$(mktemp -d)
 . "$(dirname "$0")/probe_common.sh"
-shots=${TC_SHOTS_DIR:-}
-[ -n "$shots" ] && mkdir -p "$shots"
 
 relay=$(register_id KX_REG_BMS_RELAY_MODE)
 if [ -z "$relay" ]; then
@@ -30,7 +28,8 @@ if [ -z "$relay" ]; then
 fi
 version=$("$program" --version | sed -n 's/.* \(v[0-9][0-9.]*\).*/\1/p')
 [ -n "$version" ] || abort_run "the program told no version"
-"$python" - "$table" "$work/registers.json" "$version" "$work/lacking.vozo" <<'PY' ||
+probe_file=$work/lacking.vozo
+"$python" - "$table" "$work/registers.json" "$version" "$probe_file" <<'PY' ||
 import json, sys
 table = json.load(open(sys.argv[1]))
 table["registers"] = [r for r in table["registers"]
@@ -44,26 +43,7 @@ json.dump({"productid": table["productId"], "minfwversion": table["firmwareVersi
 PY
     abort_run "the table and the file could not be written"
 
-themes=light
-[ -n "$shots" ] && themes="light dark"
-code=0
-: >"$work/out.log"
-for theme in $themes; do
-    rm -f "$work/writes.log"
-    start_simulator "$simulator" --registers "$work/registers.json" \
-        --write-log "$work/writes.log" || exit 1
-    fresh_settings $theme
-    sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@THEME@|$theme|" -e "s|@FILE@|$work/lacking.vozo|" \
-        "$probe" >"$work/probe.qml"
-    PROBE_TIMEOUT=120 launch_program "$work/out.log" "$work/probe.qml" "$work/tty" "$program"
-    status=$?
-    [ $status -ne 0 ] && code=$status
-    kill -TERM "$sim" && wait "$sim"
-    sim=
-    writes=$(cat "$work/writes.log" 2>/dev/null)
-done
-cat "$work/out.log"
-check_probe_log "$work/out.log" $code "$(echo $themes | wc -w)"
+themed_restore_runs 120 "$work/registers.json"
 check_writes "$relay 01" "$writes"
 if [ $fail -ne 0 ]; then
     echo "--- simulator"
