@@ -13,14 +13,13 @@
 
 namespace {
 
-// A big file's values are parsed in ranges of paths of about this much
-// text, at most this many: each range is one more walk over what is left of
-// the values' text, and the text held beside the parsed ranges is what is
-// left. Files below the last size are parsed whole: their peak is a few
-// megabytes, and the walks would cost more time than that is worth.
-constexpr qsizetype kValueRangeBytes = 256 * 1024;
+// A big file's values are parsed in ranges of paths of about
+// Ranging::rangeBytes of text, at most this many: each range is one more walk
+// over what is left of the values' text, and the text held beside the parsed
+// ranges is what is left. Files below Ranging::minimumText are parsed whole:
+// their peak is a few megabytes, and the walks would cost more time than that
+// is worth.
 constexpr qsizetype kMaxValueRanges = 16;
-constexpr qsizetype kRangedValuesBytes = 512 * 1024;
 // The paths the ranges are chosen from.
 constexpr qsizetype kSampledKeys = 1024;
 
@@ -37,11 +36,12 @@ QByteArrayView keyOf(QByteArrayView text, const SettingsFileScanner::Member& mem
 }
 
 // The values' paths parted into ranges of about the same number of members,
-// by the first path of each range after the first. `sample` is sorted.
+// by the first path of each range after the first. `sample` is sorted; an
+// empty one (values that are all blank space) makes one range.
 QList<QByteArray> rangeBounds(const QList<QByteArrayView>& sample, qsizetype ranges)
 {
     QList<QByteArray> bounds;
-    for (qsizetype i = 1; i < ranges; ++i) {
+    for (qsizetype i = 1; i < ranges && !sample.isEmpty(); ++i) {
         const QByteArrayView bound = sample.at(i * sample.size() / ranges);
         if (bounds.isEmpty() || QByteArrayView(bounds.constLast()) < bound)
             bounds.append(bound.toByteArray());
@@ -201,7 +201,12 @@ QJsonValue SettingsValues::json(const QVariant& value)
 
 bool SettingsValues::takeFrom(QByteArray& text, SettingsValues& values)
 {
-    if (text.size() < kRangedValuesBytes)
+    return takeFrom(text, values, Ranging());
+}
+
+bool SettingsValues::takeFrom(QByteArray& text, SettingsValues& values, const Ranging& ranging)
+{
+    if (text.size() < ranging.minimumText)
         return false;
     const SettingsFileScanner scanner(text);
     const qsizetype rootAt = scanner.skipSpace(0);
@@ -248,8 +253,9 @@ bool SettingsValues::takeFrom(QByteArray& text, SettingsValues& values)
         return false;
     std::sort(sample.begin(), sample.end());
     const QList<QByteArray> bounds =
-        rangeBounds(sample, std::clamp<qsizetype>((found.end - found.valueAt) / kValueRangeBytes, 1,
-                                                  kMaxValueRanges));
+        rangeBounds(sample, std::clamp<qsizetype>((found.end - found.valueAt) /
+                                                      std::max<qsizetype>(ranging.rangeBytes, 1),
+                                                  1, kMaxValueRanges));
 
     SettingsValues read;
     qsizetype end = found.end;

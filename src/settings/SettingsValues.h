@@ -61,7 +61,17 @@ public:
     // caller then parses the whole text, and the document decides. A range
     // that does not parse makes the whole document unsound: `text` is then
     // emptied, which parses to nothing, as the whole text would have.
+    //
+    // `ranging` says from what size of text the values are read in ranges,
+    // and about how much of the values' text makes a range: the defaults are
+    // the program's; the fuzz target reads small texts in many ranges.
+    struct Ranging
+    {
+        qsizetype minimumText = 512 * 1024;
+        qsizetype rangeBytes = 256 * 1024;
+    };
     static bool takeFrom(QByteArray& text, SettingsValues& values);
+    static bool takeFrom(QByteArray& text, SettingsValues& values, const Ranging& ranging);
 
     SettingsValues() = default;
     // Takes the object as parsed; it is shared, not copied.

@@ -530,6 +530,8 @@ void TstSettingsFile::valuesReadAsTheDocumentReadsIt_data()
         "data": [)" +
                valuesText(10, Order::Listed) + "]}";
     QTest::newRow("no values") << valuesFile({});
+    // Big enough to be read in ranges, with no path to range them by.
+    QTest::newRow("values that are all blank space") << valuesFile(QByteArray(600 * 1024, ' '));
     QTest::newRow("text after the file") << valuesFile(valuesText(kCount, Order::Paths)) + " x";
     QTest::newRow("flaw after the values") << valuesFile(valuesText(kCount, Order::Paths)) + "}";
 }
