@@ -139,9 +139,8 @@ void TestKxbusSystemConfig::startUpReadsEveryUnit()
         QCOMPARE(value(QStringLiteral("Devices/%1/UniqueNumber").arg(i)).toUInt(),
                  FirstId + quint32(2 - i));
     // One bus-block frame after another while nothing is pending.
-    QTest::qWait(300);
     const QByteArray block("\x08\x21\x00\x00\x00\x00\x90\x03\x14\x1E", 10);
-    QVERIFY(mSim.received.count(block) >= 3);
+    QTRY_VERIFY(mSim.received.count(block) >= 3);
 }
 
 void TestKxbusSystemConfig::itemTexts_data()

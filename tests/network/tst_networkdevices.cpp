@@ -156,7 +156,10 @@ void TestNetworkDevices::udpPollsAndWrites()
     mSim->device().setRegister(0xED8D, QByteArray::fromHex("1405"));
     QTRY_COMPARE_WITH_TIMEOUT(udp.getPeriodicKxRegValue(0xED8D).rawData,
                               QByteArray::fromHex("1405"), WaitMs);
-    QTest::qWait(1200); // a further poll with the same value
+    QCOMPARE(reads.count(), before + 1);
+    // A further poll with the same value is taken in without a report.
+    const qint64 polled = udp.getPeriodicKxRegValue(0xED8D).lastUpdate;
+    QTRY_VERIFY_WITH_TIMEOUT(udp.getPeriodicKxRegValue(0xED8D).lastUpdate != polled, WaitMs);
     QCOMPARE(reads.count(), before + 1);
 
     // The 0x8001 register is not asked again.

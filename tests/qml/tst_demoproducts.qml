@@ -80,9 +80,17 @@ TestCase {
         return out
     }
 
+    // The results follow the typed text after a short pause, the page's one
+    // timer: they are read once it has run out.
     function search(page, text) {
         findChild(page, "searchPane").text = text
-        wait(250)
+        var pause = null
+        for (var i = 0; i < page.contentData.length; ++i) {
+            if (String(page.contentData[i]).indexOf("QQmlTimer") === 0)
+                pause = page.contentData[i]
+        }
+        verify(pause && pause.running)
+        tryVerify(function () { return !pause.running })
         return findChild(page, "searchResultsModel")
     }
 

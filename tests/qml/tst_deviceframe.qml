@@ -155,7 +155,8 @@ TestCase {
         var pane = holder.pane
         pane.toggle()
         compare(pane.state, "expanded")
-        wait(600) // both slides over
+        // Both slides over: the field's box stands once the pane has come down.
+        tryCompare(pane.contentChildren[0], "y", 0)
         pane.text = "abc"
         var clear = findChild(pane, "clearArea")
         mouseClick(clear)

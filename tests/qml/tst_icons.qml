@@ -84,10 +84,12 @@ TestCase {
         var icon = createTemporaryObject(iconComponent, testCase, { name: "sync" })
         var glyph = icon.children[0]
         compare(glyph.rotation, 0)
+        var started = Date.now()
         icon.rotate = true
-        wait(550)
-        // Half a turn per 550 ms; the tolerance covers a busy test machine.
-        verify(glyph.rotation > 90 && glyph.rotation < 300, "rotation " + glyph.rotation)
+        tryVerify(function () { return glyph.rotation > 90 })
+        // A turn per 1.1 s: a quarter turn takes 275 ms at the least, however
+        // late a busy machine shows it.
+        verify(Date.now() - started >= 250, "a quarter turn in " + (Date.now() - started) + " ms")
         icon.rotate = false
         var stoppedAt = glyph.rotation
         wait(200)

@@ -404,12 +404,12 @@ Item {
             var phases = {}
             var clock = findChild(widget, "flowClock")
             // Longer than a second: any repaint by the clock shows.
-            for (var i = 0; i < 20; ++i) {
+            var watched = Date.now()
+            tryVerify(function () {
                 phases[clock.phase] = true
-                wait(60)
-            }
+                return Object.keys(phases).length >= 8 && Date.now() - watched >= 1200
+            }, 5000, "the dots stood still")
             canvas.painted.disconnect(onPainted)
-            verify(Object.keys(phases).length >= 8, "the dots stood still: " + Object.keys(phases))
             compare(paints, 0)
         }
 

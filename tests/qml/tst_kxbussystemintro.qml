@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import qml
 
@@ -49,10 +50,10 @@ Item {
         function test_slides(data) {
             for (var i = 0; i < data.index; ++i)
                 host.wizard.nextSlide()
-            // The page moves in with an animation: click once it stands.
-            wait(500)
             var slide = host.wizard.currentSlide
             compare(slide.objectName, data.tag)
+            // The page moves in with an animation: click once it stands.
+            tryVerify(function () { return Math.abs(slide.mapToItem(slide.SwipeView.view, 0, 0).x) < 0.5 })
             compare(slide.topFragment.height, 220)
             compare(String(slide.topFragment.color), "#b2c5e6")
             compare(findChild(slide, "infoTitle").text, data.title)

@@ -82,7 +82,18 @@ start_portal() {
     # key it may accept.
     spki=$(openssl x509 -in "$work/pki/portal-server.pem" -pubkey -noout |
         openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64)
-    sleep 0.3
+    # A run that starts before the front listens finds no portal.
+    i=0
+    while ! ss -Hltn src 127.0.0.3:443 | grep -q . && kill -0 $front 2>/dev/null &&
+        [ $i -lt 100 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    if ! ss -Hltn src 127.0.0.3:443 | grep -q .; then
+        cat "$work/portal.log"
+        echo "FAIL: the portal's front did not listen"
+        return 1
+    fi
 }
 
 mkdir -p "$work/bin"

@@ -381,8 +381,13 @@ void TestEvcsUiE2e::probeBelievesOnlyAStation()
     QVERIFY(QMetaObject::invokeMethod(set.get(), "checkHttpConnection",
                                       Q_ARG(QVariant, QStringLiteral("127.0.0.1"))));
     QTRY_VERIFY_WITH_TIMEOUT(web.requests > 0, AnswerTimeoutMs);
-    QTest::qWait(200);
-    QCOMPARE(set->property("httpServiceCanBeReached").toBool(), reachable);
+    if (reachable) {
+        QTRY_VERIFY(set->property("httpServiceCanBeReached").toBool());
+    } else {
+        // The probe starts out unreachable; its answer must not change that.
+        QTest::qWait(200);
+        QVERIFY(!set->property("httpServiceCanBeReached").toBool());
+    }
 
     // A station text that is not an address is never asked.
     const int asked = web.requests;
