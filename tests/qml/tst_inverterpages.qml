@@ -379,6 +379,20 @@ Item {
                 compare(findChild(overview, data.clocks[k]).running, true, data.clocks[k])
         }
 
+        // The overview's dots stand still while the window is minimised.
+        function test_dotsStopInAMinimisedWindow() {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA480, "/Connected": 1, "/NrOfTrackers": 0 })
+            var page = openPage("PageDorvaHS.qml", demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            var clock = findChild(findChild(page, "overview"), "flowClock")
+            tryCompare(clock, "running", true)
+            window.showMinimized()
+            tryCompare(clock, "running", false)
+            window.showNormal()
+            tryCompare(clock, "running", true)
+        }
+
         function test_dotsMoveOverAnUntouchedCanvas_data() {
             return [
                 { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, canvas: "bgCanvas" },
