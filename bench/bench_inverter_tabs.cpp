@@ -262,8 +262,9 @@ int main(int argc, char** argv)
                 bar->setProperty("currentIndex", c.tab);
             }
         }
-        // Settle: first frames, item fetches, the swipe to the tab.
-        BenchLoop::idleCpu(1);
+        // Settle: first frames, item fetches, the swipe to the tab. Offscreen
+        // the opening transitions still draw frames two seconds after.
+        BenchLoop::idleCpu(3);
         int frames = 0;
         const QMetaObject::Connection counting = QObject::connect(
             quickWindow, &QQuickWindow::frameSwapped, quickWindow, [&frames] { ++frames; });

@@ -13,7 +13,10 @@ VPage {
     default property alias content: column.data
     property alias columnSpacing: column.spacing
     property bool vcenterAlign: false
-    readonly property bool scrollBarShown: VStyle.isDesktop && column.height + 30 > contentItem.height
+    // Not before the page is laid out: a bar shown for that moment fades out
+    // over 2.7 s of animation, drawing frames on a page still unseen.
+    readonly property bool scrollBarShown: VStyle.isDesktop && contentItem.height > 0
+                                           && column.height + 30 > contentItem.height
     // Margin right of the column, also for anything laid over the page.
     readonly property real rightMargin: 16 + (scrollBarShown ? scrollBar.width : 0)
 

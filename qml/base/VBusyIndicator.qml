@@ -39,12 +39,19 @@ Item {
         }
     }
 
+    InSight {
+        id: sight
+        item: indicator
+    }
+
     BusyIndicator {
         id: indicator
+        objectName: "indicator"
         anchors.fill: parent
         visible: root._active && root.visible
-        // Hidden spinners, in closed dialogs and pages off screen, drive no animation.
-        running: visible
+        // Spinners out of sight, in closed dialogs, pages under others or on
+        // a swipe view's other tabs, drive no animation.
+        running: sight.seen
         Material.theme: root.Material.theme
         Material.accent: root.Material.accent
         Material.foreground: root.Material.foreground

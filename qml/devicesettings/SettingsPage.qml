@@ -189,7 +189,9 @@ VPage {
     Flickable {
         id: flickable
 
-        readonly property bool showScrollBar: VStyle.isDesktop
+        // Not before the page is laid out: a bar shown for that moment fades
+        // out over 2.7 s of animation, drawing frames on a page still unseen.
+        readonly property bool showScrollBar: VStyle.isDesktop && root.contentItem.height > 0
                                               && rowsColumn.height + 30 > root.contentItem.height
 
         anchors.fill: parent

@@ -99,9 +99,14 @@ ColumnLayout {
             }
         }
 
+        InSight {
+            id: sight
+            item: stageRow
+        }
+
         SequentialAnimation on opacity {
             id: blink
-            running: root.systemStateValue === root.equalizeState
+            running: root.systemStateValue === root.equalizeState && sight.seen
             loops: Animation.Infinite
             NumberAnimation { from: 0.2; to: 1; duration: 1000 }
             NumberAnimation { from: 1; to: 0.2; duration: 1000 }

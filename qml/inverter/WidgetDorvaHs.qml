@@ -180,7 +180,12 @@ Item {
         objectName: "flowClock"
         dotSpacing: 30
         speed: 30 / 1.8
-        running: root.animate && root.visible
+        running: root.animate && sight.seen
+    }
+
+    InSight {
+        id: sight
+        item: root
     }
 
     InverterInfoDialogs {

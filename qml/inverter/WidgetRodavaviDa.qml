@@ -158,7 +158,12 @@ Item {
         objectName: "flowClock"
         speed: 20
         dotSpacing: 30
-        running: root.animate && root.visible
+        running: root.animate && sight.seen
+    }
+
+    InSight {
+        id: sight
+        item: root
     }
 
 

@@ -253,7 +253,7 @@ DevicePage {
                 anchors.horizontalCenter: parent.horizontalCenter
                 // Not while connecting: under the page's blur a moving dot
                 // blurs the whole page again with every frame.
-                animate: swipeView.currentIndex === 0 && root.connected
+                animate: root.connected
                 onMpptDisabledClicked: root._showOffReasons()
                 onAcInputDisconnectedClicked: root._showGridReasons()
             }

@@ -68,11 +68,16 @@ Item {
         }
     }
 
+    InSight {
+        id: sight
+        item: root
+    }
+
     Timer {
         objectName: "waveTimer"
         interval: 32
         repeat: true
-        running: root.visible
+        running: sight.seen
         onTriggered: waveCanvas.waveOffset += 0.2
     }
 
@@ -99,9 +104,9 @@ Item {
         anchors.top: loadingText.top
     }
 
-    // Only while shown: a running animation keeps the window drawing frames.
+    // Only while seen: a running animation keeps the window drawing frames.
     SequentialAnimation {
-        running: root.visible
+        running: sight.seen
         loops: Animation.Infinite
         PropertyAction { target: dots; property: "text"; value: "." }
         PauseAnimation { duration: 500 }

@@ -379,6 +379,44 @@ Item {
                 compare(findChild(overview, data.clocks[k]).running, true, data.clocks[k])
         }
 
+        // The overview's dots stand still while the window is minimised.
+        function test_dotsStopInAMinimisedWindow() {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA480, "/Connected": 1, "/NrOfTrackers": 0 })
+            var page = openPage("PageDorvaHS.qml", demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            var clock = findChild(findChild(page, "overview"), "flowClock")
+            tryCompare(clock, "running", true)
+            window.showMinimized()
+            tryCompare(clock, "running", false)
+            window.showNormal()
+            tryCompare(clock, "running", true)
+        }
+
+        // The settings page, made in the side panel while it is closed, shows
+        // no scroll bar for the moment before it is laid out: that bar's
+        // fading out ran for seconds, drawing frames of a page nobody saw.
+        function test_settingsPageStillOnOpening() {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA441, "/Connected": 1, "/NrOfTrackers": 0 })
+            var page = openPage("PageRodavaviDA.qml", demo)
+            var panel = findChild(page, "sidePanel")
+            tryVerify(function () { return panel.currentItem !== null && findChild(panel.currentItem, "generalEntry") !== null },
+                      10000)
+            var settings = panel.currentItem
+            var bar = null
+            tryVerify(function () {
+                var kids = settings.contentItem.children
+                for (var i = 0; i < kids.length; ++i) {
+                    if (kids[i].ScrollBar.vertical)
+                        bar = kids[i].ScrollBar.vertical
+                }
+                return bar !== null
+            })
+            for (var t = 0; t < bar.transitions.length; ++t)
+                compare(bar.transitions[t].running, false, "transition " + t)
+        }
+
         function test_dotsMoveOverAnUntouchedCanvas_data() {
             return [
                 { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, canvas: "bgCanvas" },

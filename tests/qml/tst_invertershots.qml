@@ -120,6 +120,8 @@ Item {
             tryVerify(function () { return page.items !== null && page.nrOfTrackersReady === 1 })
             var name = (data.hs ? "hs-" : "qf-") + (data.pvInverter ? "pvinverter-" : "") + data.width
             shot(name + "-overview", data.theme.name)
+            // A second picture a moment later shows the dots moved along.
+            shot(name + "-overview-later", data.theme.name)
             if (data.pvInverter)
                 return
             var tabs = findChild(page, "tabBar")
