@@ -4,6 +4,7 @@
 // for a condition while the loop turns, and their "--name=N" options.
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -20,16 +21,31 @@ namespace BenchLoop {
 constexpr int kWaitMs = 60000;
 
 // Turns the event loop until `condition` holds; false after `timeoutMs`.
+// The loop sleeps until an event comes: processEvents() with a time limit
+// returns at once when nothing is pending, so a loop of it spins a core that
+// the device thread, the simulator and every other test on a small machine
+// need. A condition that another thread changes without posting an event is
+// looked at again each millisecond.
 template <typename Condition> bool waitFor(Condition condition, int timeoutMs = kWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    QTimer recheck;
+    recheck.setTimerType(Qt::PreciseTimer);
+    recheck.start(1);
     while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
+        if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Turns the event loop for `ms` milliseconds, sleeping between events.
+inline void turnFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The value of "--name=N" (`prefix` is "--name="), at least 1; `fallback`

@@ -33,6 +33,7 @@
 // and a grid-code change until every row the new code defines holds a value
 // again, beside the wire time of the reads it caused.
 #include "app/shell/DesktopColorScheme.h"
+#include "bench/BenchLoop.h"
 #include "bench/BenchSummary.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/products/ProductsHelper.h"
@@ -324,16 +325,7 @@ struct Rig
         return onSim([this] { return sim.wireTimeNs(); });
     }
 
-    template <typename F> static bool waitFor(F done)
-    {
-        QDeadlineTimer deadline(WaitMs);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
+    template <typename F> static bool waitFor(F done) { return BenchLoop::waitFor(done, WaitMs); }
 
     QQuickItem* push()
     {
@@ -737,9 +729,7 @@ void BM_LestraneDimmerDrag_Paced19200(benchmark::State& state)
                 bar = levelBarOf(page, QStringLiteral("Pump"));
             if (bar)
                 QMetaObject::invokeMethod(bar, "committed", Q_ARG(double, 20.0 + (step++ % 60)));
-            QDeadlineTimer pause(6);
-            while (!pause.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            BenchLoop::turnFor(6);
         }
         Rig::waitFor([&] { return bar || (bar = levelBarOf(page, QStringLiteral("Pump"))); });
         const qint64 released = clock.nsecsElapsed();
@@ -816,8 +806,7 @@ void BM_BatteryTabRequests_Paced19200(benchmark::State& state)
         reports = 0;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        BenchLoop::turnFor(5000);
         seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
     }
@@ -1082,8 +1071,7 @@ void frameTime(benchmark::State& state, bool blur)
         QElapsedTimer clock;
         clock.start();
         window->update();
-        while (clock.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        BenchLoop::turnFor(1000);
         const double ms = clock.nsecsElapsed() / 1e6;
         state.SetIterationTime(frames > 0 ? ms / frames / 1e3 : ms / 1e3);
         state.counters["frames"] = frames;

@@ -3,6 +3,7 @@
 // the library keeps the line about 80 % busy with its bus-block frame; beside
 // the same frame written on an idle line. The simulator paces every byte at
 // the line's rate, so both sides pay the wire time of the frame itself.
+#include "bench/BenchLoop.h"
 #include "bench/BenchSummary.h"
 #include "kxbus_system/KxbusSystemConfig.h"
 #include "platform/kxqitems/KxQItem.h"
@@ -138,15 +139,12 @@ int main(int argc, char** argv)
         bus.sim.setBytePacing(true);
         bus.config = std::make_unique<KxbusSystemConfig>(bus.sim.portPath(), &bus.root);
         bus.config->services()->itemGet(QStringLiteral("Connect"))->setValue(1);
-        QElapsedTimer clock;
-        clock.start();
-        while (!bus.ready && clock.elapsed() < 60000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        bus.ready = BenchLoop::waitFor([&] {
             KxQItem* count = bus.config->services()->itemGet(QStringLiteral("NrOfDevices"));
             KxQItem* status = bus.config->services()->itemGet(QStringLiteral("Status"));
-            bus.ready = count && count->getLocalValue().toInt() == 2 && status &&
-                        status->getLocalValue().toInt() == 14;
-        }
+            return count && count->getLocalValue().toInt() == 2 && status &&
+                   status->getLocalValue().toInt() == 14;
+        });
     }
     gBus = &bus;
     const BenchSummary summary = BenchSummary::run(argc, argv);

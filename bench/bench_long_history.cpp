@@ -5,6 +5,7 @@
 // a byte), the floor of a paced link; the page's machine gives such a batch
 // 15 s. Five batches in a row on one device (TC_BENCH_REPETITIONS=N for
 // another count); the median of their ratios is the figure.
+#include "bench/BenchLoop.h"
 #include "bench/BenchSummary.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "registers/translate/KxregDictionaryLoader.h"
@@ -13,7 +14,6 @@
 #include "tests/ui/devicesettings/SimulatedDevice.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
@@ -83,9 +83,7 @@ void BM_BatchOf60At19200(benchmark::State& state)
         timer.start();
         for (int d = 0; d < BatchDays; ++d)
             ask->setValue(first - d);
-        const QDeadlineTimer deadline(60000);
-        while (answered < BatchDays && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        BenchLoop::waitFor([&] { return answered >= BatchDays; });
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         elapsedSeconds += seconds;
         if (answered < BatchDays) {

@@ -2,6 +2,7 @@
 // with its byte pacing on at 19200 baud, set against the wire time of the
 // requests sent (10 bits a byte); and saving and reading a file of 2,000
 // values beside a plain JSON write and read and a qCompress of the same bytes.
+#include "bench/BenchLoop.h"
 #include "bench/BenchSummary.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "settings/SettingsFile.h"
@@ -9,7 +10,6 @@
 #include "tests/ui/devicesettings/SimulatedDevice.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -67,9 +67,7 @@ void BM_FetchAt19200(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         manager.requestSettings(device.deviceUid());
-        const QDeadlineTimer deadline(30000);
-        while (!fetched && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        BenchLoop::waitFor([&] { return fetched; }, 30000);
         elapsedSeconds += double(timer.nsecsElapsed()) / 1e9;
         if (!fetched) {
             state.SkipWithError("fetch did not end");

@@ -3,6 +3,7 @@
 // program sent (10 bits a byte), and beside the wire time of requests and
 // replies together, the floor of a paced link. --hours=N sets how much
 // minute history each trend holds (default 6).
+#include "bench/BenchLoop.h"
 #include "bench/BenchSummary.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "registers/translate/KxregDictionaryLoader.h"
@@ -11,7 +12,6 @@
 #include "trends/TrendsManager.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
@@ -55,9 +55,7 @@ void BM_FirstFetchAt19200(benchmark::State& state)
     }
     const QString uid = device.deviceUid();
     KxQItem* serial = KxQItems::getRoot()->itemGetOrCreate(uid + QStringLiteral("/Serial"));
-    const QDeadlineTimer ready(10000);
-    while (serial->state() != KxQItem::Synchronized && !ready.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    BenchLoop::waitFor([&] { return serial->state() == KxQItem::Synchronized; }, 10000);
 
     qint64 sentBytes = 0;
     QObject::connect(device.sim(), &VuraviSimulator::hexFrameSent,
@@ -72,9 +70,7 @@ void BM_FirstFetchAt19200(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         manager.fetchData(uid);
-        const QDeadlineTimer deadline(120000);
-        while (manager.isFetchingTrends() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        BenchLoop::waitFor([&] { return !manager.isFetchingTrends(); }, 120000);
         elapsedSeconds += double(timer.nsecsElapsed()) / 1e9;
         if (!manager.isTrendsFetched()) {
             state.SkipWithError("the fetch did not end fetched");

@@ -106,9 +106,25 @@ void TstQmlFiles::loadsWithoutWarnings_data()
     files.sort();
     QVERIFY2(files.contains(QStringLiteral(":/qml/Main.qml")), "the module lost its Main.qml");
 
-    for (const QString& file : std::as_const(files)) {
-        const QString url = QStringLiteral("qrc") + file;
-        QTest::newRow(qPrintable(file.mid(5))) << url;
+    // TC_QMLFILES_PART=K/N: only the K-th of N runs of consecutive files, so
+    // that ctest can run the parts side by side; the parts together take
+    // every file once.
+    qsizetype first = 0;
+    qsizetype end = files.size();
+    const QString part = qEnvironmentVariable("TC_QMLFILES_PART");
+    if (!part.isEmpty()) {
+        static const QRegularExpression form(QStringLiteral("^([1-9][0-9]*)/([1-9][0-9]*)$"));
+        const QRegularExpressionMatch m = form.match(part);
+        QVERIFY2(m.hasMatch() && m.captured(1).toInt() <= m.captured(2).toInt(),
+                 qPrintable(QStringLiteral("TC_QMLFILES_PART is not K/N: ") + part));
+        const qsizetype k = m.captured(1).toInt();
+        const qsizetype n = m.captured(2).toInt();
+        first = files.size() * (k - 1) / n;
+        end = files.size() * k / n;
+    }
+    for (qsizetype i = first; i < end; ++i) {
+        const QString url = QStringLiteral("qrc") + files.at(i);
+        QTest::newRow(qPrintable(files.at(i).mid(5))) << url;
     }
 }
 
