@@ -53,12 +53,20 @@ Item {
             GradientStop { position: 0.5; color: "#50FFFFFF" }
         }
         RotationAnimation on rotation {
+            objectName: "scanRotation"
             from: 0
             to: 360
             duration: 3000
             loops: Animation.Infinite
-            running: root.scanAnimation
+            // A turning item redraws the window, seen or not: the sweep of a
+            // slide the wizard has left, or of a picture hidden once units
+            // are found, drew every frame of the rest of the wizard.
+            running: root.scanAnimation && sweepInSight.seen
         }
+    }
+    InSight {
+        id: sweepInSight
+        item: sweep
     }
 
     Image {

@@ -3,9 +3,9 @@ import QtQuick.Controls
 import QtTest
 import qml
 
-// The waiting wave and the spinner run only while they can be seen: on the
-// current page of a swipe view, which keeps its other pages visible, and on
-// the top page of a stack.
+// The waiting wave, the spinner and a bus unit's scan sweep run only while
+// they can be seen: on the current page of a swipe view, which keeps its
+// other pages visible, and on the top page of a stack.
 Item {
     id: top
     width: 400
@@ -21,6 +21,7 @@ Item {
                 anchors.fill: parent
                 WaveAnimation { id: wave }
                 VBusyIndicator { id: spinner; running: true }
+                IconDorvaSysConfig { id: unit; scanAnimation: true }
             }
         }
         StackView {
@@ -64,9 +65,18 @@ Item {
                 stack.push(coverPage, {}, StackView.Immediate)
             compare(ticksOf(findChild(wave, "waveTimer"), 200) > 0, data.wave, "wave")
             compare(findChild(spinner, "indicator").running, data.wave, "spinner")
+            compare(findChild(unit, "scanRotation").running, data.wave, "bus unit's sweep")
             compare(ticksOf(findChild(stackedWave, "waveTimer"), 200) > 0, data.stackedWave, "wave on the stack")
             if (data.covered)
                 stack.pop(StackView.Immediate)
+        }
+
+        function test_hiddenSweepStands() {
+            swipe.currentIndex = 1
+            verify(findChild(unit, "scanRotation").running)
+            unit.visible = false
+            verify(!findChild(unit, "scanRotation").running)
+            unit.visible = true
         }
     }
 }
