@@ -96,6 +96,17 @@ Item {
                && !item.writeFailed
     }
 
+    // Where the road stood, for a failure's line: which page is open, and
+    // whether it reached its gateway.
+    function pageState() {
+        if (!stack)
+            return ""
+        const top = stack.currentItem
+        return " (pages open: " + stack.depth + (stack.busy ? ", moving" : "") + ", top page: "
+                + (top ? top.objectName : "none") + ", connected: " + (top ? top.connected : "-")
+                + ", live data ready: " + (top && top.items ? top.items.liveDataReady : "-") + ")"
+    }
+
     function tick() {
         const popup = probeWindow.onboardingPopupItem
         if (popup && popup.visible) {
@@ -221,6 +232,6 @@ Item {
     Timer {
         interval: 60000
         running: true
-        onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 60 s")
+        onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 60 s" + probe.pageState())
     }
 }
