@@ -7073,12 +7073,12 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Lokaal</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+9"/>
         <source>Remote</source>
         <translation>Op afstand</translation>
     </message>
@@ -13762,6 +13762,14 @@ wachtwoord</translation>
     </message>
 </context>
 <context>
+    <name>LogConverterHandle</name>
+    <message>
+        <location filename="../../src/tools/LogConverterHandle.cpp" line="+26"/>
+        <source>The log converter is missing from this installation.</source>
+        <translation>De logconverter ontbreekt in deze installatie.</translation>
+    </message>
+</context>
+<context>
     <name>LowBatteryRows</name>
     <message>
         <location filename="../../qml/inverterstandalone/LowBatteryRows.qml" line="+21"/>
@@ -16403,7 +16411,7 @@ wachtwoord</translation>
         <translation>Firmware bijgewerkt naar: %1</translation>
     </message>
     <message>
-        <location line="+97"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateButtons.qml" line="+66"/>
         <source>Please wait</source>
         <translation>Even geduld</translation>
     </message>
@@ -33254,7 +33262,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
         <source>No error</source>
         <translation>Geen fout</translation>
     </message>
@@ -33323,14 +33331,14 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+2"/>
-        <location line="+153"/>
+        <location line="+155"/>
         <location line="+20"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Instellingen uitgeschakeld</translation>
     </message>
     <message>
-        <location line="-197"/>
+        <location line="-199"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Deze update is vereist om instellingen te bekijken, te wijzigen, te laden of op te slaan.</translation>
     </message>
@@ -33345,7 +33353,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Bijwerken naar de nieuwste firmwareversie is vereist om instellingen te bekijken, te wijzigen, te laden of op te slaan.</translation>
     </message>
     <message>
-        <location line="+147"/>
+        <location line="+149"/>
         <source>Changing these settings may cause damage to the equipment. Access is limited to trained personnel.</source>
         <translation>Het wijzigen van deze instellingen kan de apparatuur beschadigen. Toegang is beperkt tot opgeleid personeel.</translation>
     </message>

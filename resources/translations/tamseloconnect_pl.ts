@@ -7074,12 +7074,12 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Lokalne</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+9"/>
         <source>Remote</source>
         <translation>Zdalne</translation>
     </message>
@@ -13763,6 +13763,14 @@ hasła</translation>
     </message>
 </context>
 <context>
+    <name>LogConverterHandle</name>
+    <message>
+        <location filename="../../src/tools/LogConverterHandle.cpp" line="+26"/>
+        <source>The log converter is missing from this installation.</source>
+        <translation>W tej instalacji brakuje konwertera dzienników.</translation>
+    </message>
+</context>
+<context>
     <name>LowBatteryRows</name>
     <message>
         <location filename="../../qml/inverterstandalone/LowBatteryRows.qml" line="+21"/>
@@ -16404,7 +16412,7 @@ hasła</translation>
         <translation>Zaktualizowano oprogramowanie do: %1</translation>
     </message>
     <message>
-        <location line="+97"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateButtons.qml" line="+66"/>
         <source>Please wait</source>
         <translation>Proszę czekać</translation>
     </message>
@@ -33255,7 +33263,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
         <source>No error</source>
         <translation>Brak błędu</translation>
     </message>
@@ -33324,14 +33332,14 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+2"/>
-        <location line="+153"/>
+        <location line="+155"/>
         <location line="+20"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Ustawienia wyłączone</translation>
     </message>
     <message>
-        <location line="-197"/>
+        <location line="-199"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Ta aktualizacja jest wymagana, aby przeglądać, modyfikować, wczytywać lub zapisywać ustawienia.</translation>
     </message>
@@ -33346,7 +33354,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Aby przeglądać, modyfikować, wczytywać lub zapisywać ustawienia, wymagana jest aktualizacja do najnowszej wersji oprogramowania.</translation>
     </message>
     <message>
-        <location line="+147"/>
+        <location line="+149"/>
         <source>Changing these settings may cause damage to the equipment. Access is limited to trained personnel.</source>
         <translation>Zmiana tych ustawień może uszkodzić sprzęt. Dostęp jest ograniczony do przeszkolonego personelu.</translation>
     </message>

@@ -7073,12 +7073,12 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Local</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+9"/>
         <source>Remote</source>
         <translation>Remoto</translation>
     </message>
@@ -13762,6 +13762,14 @@ palavra-passe</translation>
     </message>
 </context>
 <context>
+    <name>LogConverterHandle</name>
+    <message>
+        <location filename="../../src/tools/LogConverterHandle.cpp" line="+26"/>
+        <source>The log converter is missing from this installation.</source>
+        <translation>O conversor de registos está em falta nesta instalação.</translation>
+    </message>
+</context>
+<context>
     <name>LowBatteryRows</name>
     <message>
         <location filename="../../qml/inverterstandalone/LowBatteryRows.qml" line="+21"/>
@@ -16403,7 +16411,7 @@ palavra-passe</translation>
         <translation>Firmware atualizado para: %1</translation>
     </message>
     <message>
-        <location line="+97"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateButtons.qml" line="+66"/>
         <source>Please wait</source>
         <translation>Aguarde</translation>
     </message>
@@ -33254,7 +33262,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
         <source>No error</source>
         <translation>Sem erros</translation>
     </message>
@@ -33323,14 +33331,14 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+2"/>
-        <location line="+153"/>
+        <location line="+155"/>
         <location line="+20"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Definições desativadas</translation>
     </message>
     <message>
-        <location line="-197"/>
+        <location line="-199"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Esta atualização é necessária para ver, modificar, carregar ou guardar definições.</translation>
     </message>
@@ -33345,7 +33353,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>É necessário atualizar para a versão de firmware mais recente para ver, modificar, carregar ou guardar definições.</translation>
     </message>
     <message>
-        <location line="+147"/>
+        <location line="+149"/>
         <source>Changing these settings may cause damage to the equipment. Access is limited to trained personnel.</source>
         <translation>Alterar estas definições pode danificar o equipamento. O acesso está limitado a pessoal com formação.</translation>
     </message>

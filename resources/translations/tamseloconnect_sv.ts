@@ -7073,12 +7073,12 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Lokal</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+9"/>
         <source>Remote</source>
         <translation>Fjärr</translation>
     </message>
@@ -13762,6 +13762,14 @@ lösenord</translation>
     </message>
 </context>
 <context>
+    <name>LogConverterHandle</name>
+    <message>
+        <location filename="../../src/tools/LogConverterHandle.cpp" line="+26"/>
+        <source>The log converter is missing from this installation.</source>
+        <translation>Loggkonverteraren saknas i den här installationen.</translation>
+    </message>
+</context>
+<context>
     <name>LowBatteryRows</name>
     <message>
         <location filename="../../qml/inverterstandalone/LowBatteryRows.qml" line="+21"/>
@@ -16403,7 +16411,7 @@ lösenord</translation>
         <translation>Firmware uppdaterad till: %1</translation>
     </message>
     <message>
-        <location line="+97"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateButtons.qml" line="+66"/>
         <source>Please wait</source>
         <translation>Vänta</translation>
     </message>
@@ -33254,7 +33262,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
         <source>No error</source>
         <translation>Inget fel</translation>
     </message>
@@ -33323,14 +33331,14 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+2"/>
-        <location line="+153"/>
+        <location line="+155"/>
         <location line="+20"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Inställningar inaktiverade</translation>
     </message>
     <message>
-        <location line="-197"/>
+        <location line="-199"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Uppdateringen krävs för att visa, ändra, läsa in eller spara inställningar.</translation>
     </message>
@@ -33345,7 +33353,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Uppdatering till den senaste firmwareversionen krävs för att visa, ändra, läsa in eller spara inställningar.</translation>
     </message>
     <message>
-        <location line="+147"/>
+        <location line="+149"/>
         <source>Changing these settings may cause damage to the equipment. Access is limited to trained personnel.</source>
         <translation>Ändring av inställningarna kan skada utrustningen. Åtkomsten är begränsad till utbildad personal.</translation>
     </message>

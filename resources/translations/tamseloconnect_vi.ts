@@ -7072,12 +7072,12 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DeviceListTabBar</name>
     <message>
-        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+16"/>
+        <location filename="../../qml/devicelist/DeviceListTabBar.qml" line="+17"/>
         <source>Local</source>
         <translation>Cục bộ</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+9"/>
         <source>Remote</source>
         <translation>Từ xa</translation>
     </message>
@@ -13761,6 +13761,14 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>LogConverterHandle</name>
+    <message>
+        <location filename="../../src/tools/LogConverterHandle.cpp" line="+26"/>
+        <source>The log converter is missing from this installation.</source>
+        <translation>Bản cài đặt này thiếu trình chuyển đổi nhật ký.</translation>
+    </message>
+</context>
+<context>
     <name>LowBatteryRows</name>
     <message>
         <location filename="../../qml/inverterstandalone/LowBatteryRows.qml" line="+21"/>
@@ -16402,7 +16410,7 @@ cần mật khẩu</translation>
         <translation>Đã cập nhật firmware lên: %1</translation>
     </message>
     <message>
-        <location line="+97"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateButtons.qml" line="+66"/>
         <source>Please wait</source>
         <translation>Vui lòng chờ</translation>
     </message>
@@ -33253,7 +33261,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+98"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
         <source>No error</source>
         <translation>Không có lỗi</translation>
     </message>
@@ -33322,14 +33330,14 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+2"/>
-        <location line="+153"/>
+        <location line="+155"/>
         <location line="+20"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Cài đặt bị vô hiệu</translation>
     </message>
     <message>
-        <location line="-197"/>
+        <location line="-199"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Cần cập nhật này để xem, sửa đổi, tải hoặc lưu cài đặt.</translation>
     </message>
@@ -33344,7 +33352,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cần cập nhật lên phiên bản firmware mới nhất để xem, sửa đổi, tải hoặc lưu cài đặt.</translation>
     </message>
     <message>
-        <location line="+147"/>
+        <location line="+149"/>
         <source>Changing these settings may cause damage to the equipment. Access is limited to trained personnel.</source>
         <translation>Thay đổi các cài đặt này có thể gây hư hỏng thiết bị. Chỉ nhân viên đã qua đào tạo mới được truy cập.</translation>
     </message>
