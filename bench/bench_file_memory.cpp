@@ -7,15 +7,20 @@
 
 #include "bench/ChildPeak.h"
 #include "firmware/finders/DupUpdateFinder.h"
+#include "firmware/finders/EvcsUpdateFinder.h"
+#include "firmware/finders/VupUpdateFinder.h"
 #include "firmware/finders/XupUpdateFinder.h"
 #include "firmware/formats/BupFile.h"
 #include "firmware/formats/XupFile.h"
+#include "kxbusupdater/KxbusUpdater.h"
+#include "kxbusupdater/VffUpdateFinder.h"
 #include "settings/SettingsFile.h"
 #include "transport/kxdirect/engine/MemBufferStream.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
@@ -111,6 +116,76 @@ bool writeDup(const QString& path, qint64 image)
     });
 }
 
+// One .vff line: its length, its payload (raised by the scramble offset plus
+// its place when `scrambled`) and the sum of the plain payload.
+QByteArray vffLine(const QByteArray& payload, bool scrambled)
+{
+    QByteArray stored = payload;
+    if (scrambled)
+        for (int i = 0; i < stored.size(); ++i)
+            stored[i] = char(quint8(stored[i]) + quint8(0x3C + i));
+    quint8 sum = 0;
+    for (const char c : payload)
+        sum = quint8(sum + quint8(c));
+    QByteArray out;
+    out.append(char(stored.size() & 0xFF)).append(char(stored.size() >> 8));
+    return out + stored + char(sum);
+}
+
+// A .vff of one main code part for the bus interface, its image in code
+// lines of the longest size a write takes. The part checksum stands before
+// the lines it sums, so they are written twice: summed first, then stored.
+bool writeVff(const QString& path, qint64 image)
+{
+    return writeFile(path, [image](QFile& out) {
+        constexpr int code = 126;
+        const qint64 lines = (image + code - 1) / code;
+        const QByteArray header = "Tamselo Energy firmware file";
+        QByteArray body;
+        body.append(char(header.size())).append(header);
+        quint8 headerSum = 0;
+        for (const char c : header)
+            headerSum = quint8(headerSum + quint8(c));
+        body.append(char(headerSum)).append(char(6)).append(char(0));
+        QByteArray lead = vffLine("Part=Main,ConnectInfo=aJD3,Version=1170210,Device=JD3 "
+                                  "interface,UsedKey=1,Nonce=A1B2C3D4,CL=" +
+                                      QByteArray::number(lines),
+                                  true);
+        lead += vffLine(QByteArray(33, '\x01'), true);
+        const auto codeLine = [image](qint64 n) {
+            return vffLine(imageChunk(n * code, int(std::min<qint64>(code, image - n * code))),
+                           false);
+        };
+        quint32 sum = 0;
+        for (const char c : body + lead)
+            sum += quint8(c);
+        for (qint64 n = 0; n < lines; ++n)
+            for (const char c : codeLine(n))
+                sum += quint8(c);
+        for (int i = 0; i < 4; ++i)
+            body.append(char((sum >> (8 * i)) & 0xFF));
+        if (out.write(body + lead) < 0)
+            return false;
+        for (qint64 n = 0; n < lines; ++n)
+            if (out.write(codeLine(n)) < 0)
+                return false;
+        return true;
+    });
+}
+
+// A .vup: its 16-byte header (magic, header size, product, version), then
+// the image as it is sent.
+bool writeVup(const QString& path, qint64 image)
+{
+    return writeFile(path, [image](QFile& out) {
+        out.write(QByteArray::fromHex("66991000 42A00000 65030000 00000000"));
+        for (qint64 at = 0; at < image; at += 65536)
+            if (out.write(imageChunk(at, int(std::min<qint64>(65536, image - at)))) < 0)
+                return false;
+        return true;
+    });
+}
+
 // A settings file of `bytes` or so: many settings of a bus system.
 bool writeSettings(const QString& path, qint64 bytes)
 {
@@ -146,6 +221,14 @@ bool writeTrendedSettings(const QString& path, qint64 bytes)
     });
 }
 
+// Said from the child when its reader refused the file, as its figure then
+// measures no read.
+void checkTaken(bool taken, const char* name)
+{
+    if (!taken)
+        std::fprintf(stderr, "the reader refused the %s file\n", name);
+}
+
 void report(const char* name, const QString& path, long base, const std::function<void()>& work)
 {
     const long kib = childPeakKiB(work);
@@ -171,9 +254,15 @@ int main(int argc, char** argv)
     const QString xup = dir.filePath(QStringLiteral("big.xup"));
     const QString bup = dir.filePath(QStringLiteral("big.bup"));
     const QString dup = dir.filePath(QStringLiteral("big.dup"));
+    const QString vff = dir.filePath(QStringLiteral("big.vff"));
+    const QString vup = dir.filePath(QStringLiteral("big.vup"));
+    // A station's file says its product and version by its name alone; its
+    // content is the image the station takes.
+    const QString evcs = dir.filePath(QStringLiteral("evcs_v3.10_C024.evcsup"));
     const QString settings = dir.filePath(QStringLiteral("big.vozo"));
     const QString trended = dir.filePath(QStringLiteral("trends.vozo"));
     if (!dir.isValid() || !writeXup(xup, image) || !writeBup(bup, image) || !writeDup(dup, image) ||
+        !writeVff(vff, image) || !writeVup(vup, image) || !writeVup(evcs, image) ||
         !writeSettings(settings, image * 3) || !writeTrendedSettings(trended, image * 3)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
@@ -208,6 +297,30 @@ int main(int argc, char** argv)
     report(".dup read by the finder", dup, base, [&] {
         DupUpdateFinder finder;
         finder.firmwareInfo(dup);
+    });
+    report(".vff read by the finder", vff, base, [&] {
+        VffUpdateFinder finder;
+        checkTaken(finder.firmwareInfo(vff).contains(QStringLiteral("appVersion")), ".vff");
+    });
+    // The updater reads and checks every file whole before it sends a byte;
+    // with no port to open, it stops at the first frame it cannot send.
+    report(".vff read by the bus updater", vff, base, [&] {
+        KxbusUpdater& updater = KxbusUpdater::instance();
+        updater.startUpdate(dir.filePath(QStringLiteral("no-port")), {vff});
+        checkTaken(updater.isBusy(), ".vff");
+    });
+    report(".vup read by the finder", vup, base, [&] {
+        VupUpdateFinder finder;
+        checkTaken(finder.firmwareInfo(vup).contains(QStringLiteral("appVersion")), ".vup");
+    });
+    report(".evcsup read by the finder", evcs, base, [&] {
+        EvcsUpdateFinder finder;
+        checkTaken(finder.firmwareInfo(evcs).contains(QStringLiteral("appVersion")), ".evcsup");
+    });
+    // What the station's update holds to upload.
+    report(".evcsup update content", evcs, base, [&] {
+        EvcsUpdateFinder finder;
+        checkTaken(finder.readFile(evcs).size() == QFileInfo(evcs).size(), ".evcsup");
     });
     report("settings file read", settings, base, [&] {
         SettingsFile file(settings);
