@@ -13,6 +13,7 @@
 #include "firmware/formats/BupFile.h"
 #include "firmware/formats/XupFile.h"
 #include "kxbusupdater/KxbusUpdater.h"
+#include "kxbusupdater/VffFile.h"
 #include "kxbusupdater/VffUpdateFinder.h"
 #include "settings/SettingsFile.h"
 #include "transport/kxdirect/engine/MemBufferStream.h"
@@ -123,7 +124,7 @@ QByteArray vffLine(const QByteArray& payload, bool scrambled)
     QByteArray stored = payload;
     if (scrambled)
         for (int i = 0; i < stored.size(); ++i)
-            stored[i] = char(quint8(stored[i]) + quint8(0x3C + i));
+            stored[i] = char(quint8(stored[i]) + quint8(VffFile::ScrambleOffset + i));
     quint8 sum = 0;
     for (const char c : payload)
         sum = quint8(sum + quint8(c));
@@ -138,9 +139,9 @@ QByteArray vffLine(const QByteArray& payload, bool scrambled)
 bool writeVff(const QString& path, qint64 image)
 {
     return writeFile(path, [image](QFile& out) {
-        constexpr int code = 126;
+        constexpr int code = VffFile::MaxCodeLineSize;
         const qint64 lines = (image + code - 1) / code;
-        const QByteArray header = "Tamselo Energy firmware file";
+        const QByteArray header = VffFile::Magic;
         QByteArray body;
         body.append(char(header.size())).append(header);
         quint8 headerSum = 0;
