@@ -14,8 +14,15 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 // "-service" as the first argument, and only there, picks the headless run.
 int main(int argc, char* argv[])
 {
+    // Every change to the environment comes here, before any thread starts:
+    // setenv may move the table that a getenv on another thread (the font
+    // configuration read at start-up) is walking.
     qputenv("QT_ANDROID_DISABLE_ACCESSIBILITY", "1");
     qputenv("QML_XHR_ALLOW_FILE_READ", "1");
+    // The default media back end lacks the decoders for the tutorial clips
+    // here and crashes on a bare player; the choice is read once, early.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 
     // Help and version before anything needs a display.
     QStringList arguments;

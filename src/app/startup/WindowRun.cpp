@@ -465,10 +465,6 @@ int runWindow(int& argc, char** argv)
     // faces and text otherwise wait for.
     std::future<void> fontsRead = std::async(std::launch::async | std::launch::deferred,
                                              ThemeFonts::readSystemFontConfiguration);
-    // The default media back end lacks the decoders for the tutorial clips
-    // here and crashes on a bare player; the choice is read once, early.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     // The picture the desktop shows in the window's title bar and switcher;
     // the menu entry installs the same one under the desktop file's name.
