@@ -4,10 +4,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
-#include <QtNetwork/QTcpSocket>
 
 #include <unistd.h>
 
@@ -75,14 +73,33 @@ QString MosquittoBroker::start()
                       &error))
         return error;
 
-    mTcpPort = freePort();
-    mTlsPort = freePort();
-    while (mTlsPort == mTcpPort)
+    // A port seen free may be taken before the broker binds it (another
+    // test's listener, or any loopback client's own port): the broker then
+    // exits at once, and the next pair of ports is tried. Its readiness is
+    // its own log's word that both listeners are open, not a connection,
+    // which could reach whoever holds the port.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        mTcpPort = freePort();
         mTlsPort = freePort();
+        while (mTlsPort == mTcpPort)
+            mTlsPort = freePort();
+        const Launch launch = launchOnPorts(passwordFile);
+        if (launch == Launch::Running)
+            return {};
+        if (launch != Launch::PortTaken)
+            return mError;
+    }
+    return QStringLiteral("mosquitto found no free ports: ") + QString::fromLocal8Bit(log());
+}
+
+MosquittoBroker::Launch MosquittoBroker::launchOnPorts(const QString& passwordFile)
+{
     const QString config = mDir.filePath(QStringLiteral("mosquitto.conf"));
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write ") + config;
+    if (!file.open(QIODevice::WriteOnly)) {
+        mError = QStringLiteral("cannot write ") + config;
+        return Launch::Failed;
+    }
     // Started by root, the broker drops to its own user, which cannot reach
     // a folder below a private one (a clone in a folder only its owner may
     // enter): it would stay up without ever listening. It keeps the user it
@@ -106,10 +123,7 @@ QString MosquittoBroker::start()
                         logFile())
                    .toUtf8());
     file.close();
-    QFile logOut(logFile());
-    if (!logOut.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write ") + logFile();
-    logOut.close();
+    const qint64 mark = logMark();
 
     mProcess.setProcessChannelMode(QProcess::MergedChannels);
     QString program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
@@ -117,19 +131,26 @@ QString MosquittoBroker::start()
         program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"),
                                                  {QStringLiteral("/usr/sbin")});
     mProcess.start(program, {QStringLiteral("-c"), config});
-    if (!mProcess.waitForStarted(5000))
-        return QStringLiteral("mosquitto did not start: ") + mProcess.errorString();
+    if (!mProcess.waitForStarted(5000)) {
+        mError = QStringLiteral("mosquitto did not start: ") + mProcess.errorString();
+        return Launch::Failed;
+    }
+    // The broker says it runs once every listener is open; a port it could
+    // not bind ends it before that.
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
-        if (mProcess.state() == QProcess::NotRunning)
-            return QStringLiteral("mosquitto exited: ") + QString::fromLocal8Bit(log());
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, mTlsPort);
-        if (probe.waitForConnected(200)) {
-            probe.abort();
-            return {};
+        const QByteArray said = logSince(mark) + mProcess.peek(4096);
+        if (mProcess.state() == QProcess::NotRunning) {
+            mProcess.waitForFinished(0);
+            if (said.contains("Address already in use"))
+                return Launch::PortTaken;
+            mError = QStringLiteral("mosquitto exited: ") + QString::fromLocal8Bit(log());
+            return Launch::Failed;
         }
-        QThread::msleep(20);
+        if (said.contains(" running"))
+            return Launch::Running;
+        mProcess.waitForFinished(20);
     }
-    return QStringLiteral("mosquitto did not listen: ") + QString::fromLocal8Bit(log());
+    mError = QStringLiteral("mosquitto did not listen: ") + QString::fromLocal8Bit(log());
+    return Launch::Failed;
 }

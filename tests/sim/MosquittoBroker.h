@@ -44,10 +44,15 @@ public:
     static quint16 freePort();
 
 private:
+    enum class Launch { Running, PortTaken, Failed };
+    // Starts the broker on mTcpPort and mTlsPort; on Failed, mError says why.
+    Launch launchOnPorts(const QString& passwordFile);
+
     QTemporaryDir mDir;
     std::unique_ptr<TestPki> mPki;
     std::unique_ptr<TestPki> mStranger;
     QProcess mProcess;
     quint16 mTcpPort = 0;
     quint16 mTlsPort = 0;
+    QString mError;
 };
