@@ -3,9 +3,9 @@
 # machine runs it: a fresh clone of REV (default HEAD, committed work only),
 # no compiler cache, two jobs pinned to two cores (TC_COLD_CPUS, default
 # 0,1). Prints the wall-clock and CPU time (user+sys) of each stage, and of
-# the build and the tests within it (in the sanitizer stage: the wait for
-# what is left of its build, which runs beside the build-test tests and
-# builds the fuzz targets too; its own time line follows), then each build's
+# the build and the tests within it (the sanitizer build, its tests and the
+# fuzz run go beside the build-test tests; their own time lines follow, and
+# the later stages wait for what is left of them), then each build's
 # time by kind of step
 # (scripts/ninja-steps.py); the whole log stays in TMPDIR.
 # Needs the machine to itself for figures worth comparing: other builds
@@ -42,7 +42,7 @@ awk '
         for (i = 1; i <= n; i++) {
             s = order[i]
             printf "%-28s %s", s, (s in cpu) ? cpu[s] : "(did not finish)"
-            if (s in tests && s !~ /^fuzzers/) printf "  (%s %d s wall, then tests)", (i > 2 ? "waits for the rest of its build" : "build"), tests[s] - t0[s]
+            if (s in tests && s ~ /^build and test/) printf "  (build %d s wall, then tests)", tests[s] - t0[s]
             printf "\n"
         }
         for (i = 1; i <= m; i++) print beside[i]

@@ -7,8 +7,8 @@
 #     cmake/TcTesting.cmake lists),
 #  3. a short bounded run of every libFuzzer target (built in build-asan/ too,
 #     over the same libraries).
-# The build of 2 and 3 runs beside the tests of 1, and the fuzz targets beside
-# the tests of 2, at lower priorities.
+# The build of 2 and 3 runs beside the tests of 1 at a lower priority, and so
+# do, once it is done, the tests of 2 and the fuzz targets.
 # Set TC_SKIP_ASAN=1 or TC_SKIP_FUZZ=1 to leave out a stage while working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -137,25 +137,45 @@ background_build() {
     return "$status"
 }
 export -f background_build tc_configure cpu_seconds
-start_build() {
-    local dir=$2
-    mkdir -p "$dir"
-    start_background "$dir" "$dir/background-build.log" \
-        nice -n 19 bash -c 'background_build "$@"' background_build "$@"
+# sanitizer_job <configure args...> -- <build args...>: the sanitizer build,
+# at the build's priority, and then its tests at the tests' own: they mostly
+# wait on clocks and ptys (their chain spends a few seconds of CPU in six
+# minutes), so they run beside the build-test tests rather than after them.
+# With TC_SANITIZER_TESTS=0 only the build. build-asan/built gets the build's
+# exit status, which the fuzz run waits for.
+sanitizer_job() {
+    local status=0 t0 cpu0
+    nice -n 19 bash -c 'background_build "$@"' background_build "${TC_SANITIZER_BUILD_NAME}" \
+        build-asan "$@" || status=$?
+    echo "$status" >build-asan/built
+    [ "$status" = 0 ] && [ "${TC_SANITIZER_TESTS:-1}" = 1 ] || return "$status"
+    t0=$SECONDS cpu0=$(cpu_seconds)
+    run_tests build-asan 900 || status=$?
+    printf '=== time: sanitizer tests, beside the tests: %d s wall, %d s CPU ===\n' \
+        $((SECONDS - t0)) $(($(cpu_seconds) - cpu0))
+    return "$status"
 }
-# The sanitizer tests leave most of the CPU idle while their serial port
-# chain waits on clocks and ptys, so the fuzz targets run beside them, in a
-# session of their own, below the tests' priority (each fuzzes for a fixed
-# wall time, so it takes what the tests leave). Output in
-# build-asan/fuzzers.log, shown in the fuzzers stage, which counts their CPU.
-start_fuzzers() {
-    start_background fuzzers build-asan/fuzzers.log nice -n 15 bash -c \
-        'cd build-asan && ctest --output-on-failure -j "$0" -L "^fuzz\$"
-        status=$?
-        printf "=== time: fuzz run, beside the tests: %d s wall, %d s CPU ===\n" \
-            $SECONDS "$(cpu_seconds)"
-        exit $status' "$TC_JOBS"
+# The fuzz targets run beside the tests once they are built, in a session of
+# their own, below the tests' priority (each fuzzes for a fixed wall time, so
+# it takes what the tests leave). Output in build-asan/fuzzers.log, shown in
+# the fuzzers stage, which counts their CPU.
+fuzz_job() {
+    local built status t0 cpu0
+    until [ -s build-asan/built ]; do sleep 2; done
+    read -r built <build-asan/built
+    if [ "$built" != 0 ]; then
+        echo "no fuzz run: the build of the fuzz targets failed"
+        return 1
+    fi
+    t0=$SECONDS cpu0=$(cpu_seconds)
+    (cd build-asan && ctest --output-on-failure -j "$TC_JOBS" -L '^fuzz$')
+    status=$?
+    printf '=== time: fuzz run, beside the tests: %d s wall, %d s CPU ===\n' \
+        $((SECONDS - t0)) $(($(cpu_seconds) - cpu0))
+    return $status
 }
+export -f sanitizer_job fuzz_job run_tests
+export TC_JOBS
 # finish_background <key> <log> <what>: waits for a background job, shows its
 # output, counts its CPU time in the current stage, and fails when it failed.
 finish_background() {
@@ -188,32 +208,35 @@ if [ -f build-asan/CMakeCache.txt ] &&
     ! grep -qE '^CMAKE_CXX_COMPILER:[A-Z]+=(.*/)?clang\+\+$' build-asan/CMakeCache.txt; then
     rm -rf build-asan
 fi
+# Without the program, only the listed tests, the fuzz targets and the
+# libraries that they link are built (only the fuzz targets when the
+# sanitizer stage is left out).
+asan_build=(-G Ninja "${asan_opts[@]}" -- -j "$TC_JOBS")
+mkdir -p build-asan
+rm -f build-asan/built
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
-    # Without the program, only the listed tests, the fuzz targets and the
-    # libraries that they link are built.
-    CC=clang CXX=clang++ start_build "sanitizer build" build-asan \
-        -G Ninja "${asan_opts[@]}" -- -j "$TC_JOBS"
+    CC=clang CXX=clang++ TC_SANITIZER_BUILD_NAME="sanitizer build" \
+        start_background sanitizers build-asan/sanitizers.log \
+        bash -c 'sanitizer_job "$@"' sanitizer_job "${asan_build[@]}"
 elif [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
-    CC=clang CXX=clang++ start_build "fuzz build" build-asan \
-        -G Ninja "${asan_opts[@]}" -- --target tc_fuzzers -j "$TC_JOBS"
+    CC=clang CXX=clang++ TC_SANITIZER_BUILD_NAME="fuzz build" TC_SANITIZER_TESTS=0 \
+        start_background sanitizers build-asan/sanitizers.log \
+        bash -c 'sanitizer_job "$@"' sanitizer_job "${asan_build[@]}" --target tc_fuzzers
+fi
+if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
+    start_background fuzzers build-asan/fuzzers.log nice -n 15 bash -c fuzz_job
 fi
 run_tests build-test 600
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
-    finish_build build-asan "the sanitizer build"
-    if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
-        start_fuzzers
-    fi
-    run_tests build-asan 900
+    finish_background sanitizers build-asan/sanitizers.log "the sanitizer build and tests"
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
-    # What is left of the fuzz run that began beside the sanitizer tests.
     stage "fuzzers"
     if [ "${TC_SKIP_ASAN:-0}" = 1 ]; then
-        finish_build build-asan "the fuzz build"
-        start_fuzzers
+        finish_background sanitizers build-asan/sanitizers.log "the fuzz build"
     fi
     finish_background fuzzers build-asan/fuzzers.log "the fuzz run"
 fi
