@@ -64,32 +64,59 @@ git ls-files -z --cached --others --exclude-standard \
     '*.c' '*.cc' '*.cpp' '*.cxx' '*.h' '*.hpp' |
     xargs -0 -r clang-format --dry-run -Werror
 
+# The kernel shares the CPU between sessions first (their autogroups, on where
+# /proc/sys/kernel/sched_autogroup_enabled is 1) and by nice only within a
+# session. So nice alone ranks nothing between jobs in sessions of their own:
+# a build at nice 19 in its own session took as much of two cores as all the
+# tests together, and in one session a program of the chain drawing through
+# the software rasteriser (four busy threads) left a CPU-bound test beside it
+# at nice 10 under a tenth of a core, so that it met its time-out. Each job
+# that is to have a fair share runs in a session of its own, and one that is
+# to take only what the others leave raises its session's nice.
+# in_session <nice> <command...>: runs the command in a new session at that
+# nice (its autogroup's too), waits for it and returns its status. A file
+# in $TC_SESSIONS names the session while it runs, for the exit trap.
+in_session() {
+    local nice=$1 pid status=0
+    shift
+    setsid bash -c '[ "$0" = 0 ] || echo "$0" >/proc/self/autogroup 2>/dev/null
+        exec nice -n "$0" "$@"' "$nice" "$@" &
+    pid=$!
+    : >"$TC_SESSIONS/$pid"
+    wait "$pid" || status=$?
+    rm -f "$TC_SESSIONS/$pid"
+    return "$status"
+}
+TC_SESSIONS=$(mktemp -d)
+export TC_SESSIONS
+export -f in_session
+
 # run_tests <build-dir> <timeout>: every test of the folder but the fuzz
 # targets, which have a stage of their own. The tests that
 # open a simulator's pty by its path (label serial_scan) run two at a time,
 # one of each of their two locks (cmake/TcTesting.cmake), a chain as long as a
 # small machine needs for all the others together: it runs in a ctest of its
-# own (four slots: each of the two may take two), and the others beside it at
-# a lower priority, so
-# that they take only the time the chain leaves. Below four cores the chain
-# runs one at a time: there a second chain test leaves the others so little
-# that a program they start misses its start-up time. Two slots per core for the
-# others: a test that keeps a core busy takes two, one that mostly waits on
+# own (four slots: each of the two may take two) and session of its own, and
+# the others beside it, so that each gets at least its share of the machine.
+# Below four cores the chain has three slots: a busy test (a real program
+# drawing its pages) beside one that waits on its device, never two busy
+# ones, which would leave each of them too little of the chain's share for
+# its program's start-up time. Two slots per core for the others: a test that keeps a core busy takes two, one that mostly waits on
 # clocks and wires takes one (PROCESSORS, after the labels that
 # cmake/TcTesting.cmake lists). The chain's report (serial-chain.log in the
 # build folder) follows the others'.
 run_tests() {
-    local dir=$1 timeout=$2 status=0 chain chain_log=$1/serial-chain.log chain_jobs=1
+    local dir=$1 timeout=$2 status=0 chain chain_log=$1/serial-chain.log chain_jobs=3
     if [ "$TC_JOBS" -ge 4 ]; then chain_jobs=4; fi
     # The test and sanitizer builds load QML as written, and the engine's disk
     # cache knows a file by its resource time only: a unit compiled before a
     # C++ type of the module changed would still be taken, with its old
     # property indices. Each run compiles afresh what it loads.
     rm -rf "$dir"/test-home/*/cache/*/*/qmlcache
-    (cd "$dir" && ctest --output-on-failure --timeout "$timeout" -L '^serial_scan$' -j "$chain_jobs") \
-        >"$chain_log" 2>&1 &
+    in_session 0 bash -c 'cd "$0" && exec ctest --output-on-failure --timeout "$1" \
+        -L "^serial_scan\$" -j "$2"' "$dir" "$timeout" "$chain_jobs" >"$chain_log" 2>&1 &
     chain=$!
-    (cd "$dir" && nice -n 10 ctest --output-on-failure --timeout "$timeout" \
+    (cd "$dir" && ctest --output-on-failure --timeout "$timeout" \
         -LE '^(serial_scan|fuzz)$' -j $((2 * TC_JOBS))) || status=1
     wait "$chain" || status=1
     printf '\n--- the serial port chain (label serial_scan) ---\n'
@@ -98,26 +125,28 @@ run_tests() {
 }
 
 # The tests leave most of a small machine's CPU idle (they wait on clocks,
-# ptys, processes and the chain), so the later stages' builds run beside the
-# build-test tests at the lowest priority and take what the tests leave: the
-# sanitizer build, with the fuzz targets. It writes its output to
-# background-build.log in its build folder, shown when its stage begins, and
-# ends with its own time line; its CPU time counts in that stage. Its exit
-# status is the stage's.
+# ptys, processes and the chain), so the later stages run beside the
+# build-test tests: the sanitizer build (with the fuzz targets) at the lowest
+# priority, taking what the tests leave, and then its tests and the fuzz
+# run (sanitizer_job, fuzz_job). Each job writes its output to a log in
+# build-asan/, shown when its stage begins, and ends with its own time line;
+# its CPU time counts in that stage. Its exit status is the stage's.
 declare -A bg_pid=()
-trap 'for p in "${bg_pid[@]}"; do kill -- -"$p" 2>/dev/null || true; done' EXIT
-# start_background <key> <log> <command...>: runs the command in a session of
-# its own (so that the command's end stops it whole), and not as a child of
-# this shell, whose CPU counts it would reach at whatever moment it ended.
-# Output to <log>; at its end it writes its exit status, wall and CPU seconds
-# to <log>.end.
+trap 'for p in "${bg_pid[@]}" $(ls "$TC_SESSIONS"); do kill -- -"$p" 2>/dev/null || true; done
+    rm -rf "$TC_SESSIONS"' EXIT
+# start_background <key> <log> <nice> <command...>: runs the command in a
+# session of its own at that nice (so that the command's end stops it whole),
+# and not as a child of this shell, whose CPU counts it would reach at
+# whatever moment it ended. Output to <log>; at its end it writes its exit
+# status, wall and CPU seconds to <log>.end.
 start_background() {
-    local key=$1 log=$2
-    shift 2
+    local key=$1 log=$2 nice=$3
+    shift 3
     rm -f "$log.end"
     bg_pid[$key]=$(
-        setsid bash -c 't0=$SECONDS status=0; "$@" || status=$?
-            echo "$status $((SECONDS - t0)) $(cpu_seconds)" >"$0.end"' "$log" "$@" \
+        setsid bash -c '[ "$1" = 0 ] || echo "$1" >/proc/self/autogroup 2>/dev/null
+            t0=$SECONDS status=0; nice -n "$1" "${@:2}" || status=$?
+            echo "$status $((SECONDS - t0)) $(cpu_seconds)" >"$0.end"' "$log" "$nice" "$@" \
             >"$log" 2>&1 </dev/null &
         echo $!
     )
@@ -145,7 +174,7 @@ export -f background_build tc_configure cpu_seconds
 # exit status, which the fuzz run waits for.
 sanitizer_job() {
     local status=0 t0 cpu0
-    nice -n 19 bash -c 'background_build "$@"' background_build "${TC_SANITIZER_BUILD_NAME}" \
+    in_session 19 bash -c 'background_build "$@"' background_build "${TC_SANITIZER_BUILD_NAME}" \
         build-asan "$@" || status=$?
     echo "$status" >build-asan/built
     [ "$status" = 0 ] && [ "${TC_SANITIZER_TESTS:-1}" = 1 ] || return "$status"
@@ -216,15 +245,15 @@ mkdir -p build-asan
 rm -f build-asan/built
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     CC=clang CXX=clang++ TC_SANITIZER_BUILD_NAME="sanitizer build" \
-        start_background sanitizers build-asan/sanitizers.log \
+        start_background sanitizers build-asan/sanitizers.log 0 \
         bash -c 'sanitizer_job "$@"' sanitizer_job "${asan_build[@]}"
 elif [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     CC=clang CXX=clang++ TC_SANITIZER_BUILD_NAME="fuzz build" TC_SANITIZER_TESTS=0 \
-        start_background sanitizers build-asan/sanitizers.log \
+        start_background sanitizers build-asan/sanitizers.log 0 \
         bash -c 'sanitizer_job "$@"' sanitizer_job "${asan_build[@]}" --target tc_fuzzers
 fi
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
-    start_background fuzzers build-asan/fuzzers.log nice -n 15 bash -c fuzz_job
+    start_background fuzzers build-asan/fuzzers.log 15 bash -c fuzz_job
 fi
 run_tests build-test 600
 
