@@ -62,8 +62,13 @@ Item {
             readonly property int first: _span.first
             readonly property int last: _span.last
 
-            x: modelData.x0 + _ux * (root._offset - modelData.acc) - root.size / 2
-            y: modelData.y0 + _uy * (root._offset - modelData.acc) - root.size / 2
+            // A level run does not move up or down, nor an upright one
+            // sideways: that coordinate then reads no offset and is not
+            // evaluated again with each step.
+            x: _ux !== 0 ? modelData.x0 + _ux * (root._offset - modelData.acc) - root.size / 2
+                         : modelData.x0 - root.size / 2
+            y: _uy !== 0 ? modelData.y0 + _uy * (root._offset - modelData.acc) - root.size / 2
+                         : modelData.y0 - root.size / 2
 
             Repeater {
                 // One more than the count: with the row slid back, the dot
