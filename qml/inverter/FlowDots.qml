@@ -8,9 +8,9 @@ import "FlowGeometry.js" as Geometry
 // The dots stand one step apart, so a pass of the clock only slides that row
 // along the path. Each straight run of the path holds its row of dots at fixed
 // places and moves as one item: a step of the clock moves one item a run and
-// re-evaluates nothing per dot, where a binding per dot cost more than the
-// drawing on the software renderer. Which dots of a run show changes only as
-// a dot passes a corner or the path's end.
+// re-evaluates nothing per dot, where each dot's three bindings took about a
+// quarter of a frame on the software renderer. Which dots of a run show
+// changes only as a dot passes a corner or the path's end.
 Item {
     id: root
 
@@ -47,7 +47,6 @@ Item {
     }
 
     Repeater {
-        objectName: "runs"
         model: root._shown ? root._geo.segments : []
         delegate: Item {
             id: run
