@@ -9,7 +9,8 @@
 // its overlay; the overview beside the same flow lines; the QF Trends tab
 // while its chart waits for data beside the chart's wave animation.
 // Offscreen by default; under Xvfb: QT_QPA_PLATFORM=xcb xvfb-run -a ...
-// Options: --seconds=N of idle per case (default 5).
+// Options: --seconds=N of idle per case (default 5); --only=TEXT measures
+// only the cases whose name holds TEXT (for a profiler).
 #include "bench/BenchLoop.h"
 #include "bench/DevicePageBench.h"
 #include "tests/qml/KxQmlTestTree.h"
@@ -116,6 +117,7 @@ struct Case
     Show show = Show::Page;
     double cpu = 0;
     int frames = 0;
+    bool measured = false;
 };
 
 // Power on every line: AC in and out, battery charging, two trackers.
@@ -172,6 +174,11 @@ int main(int argc, char** argv)
     DevicePageBench::prepare(QStringLiteral("bench_inverter_tabs"));
     GraphHandler::registerQmlType();
     const int seconds = BenchLoop::option(argc, argv, "--seconds=", 5);
+    QString only;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--only=", 7) == 0)
+            only = QString::fromLocal8Bit(argv[i] + 7);
+    }
 
     DevicePageBench::Scene scene;
     KxQmlTestTree& tree = scene.tree;
@@ -201,6 +208,8 @@ int main(int argc, char** argv)
         {"bare wave", kBareWave, 0, 0, Show::Bare},
     };
     for (Case& c : cases) {
+        if (!QLatin1String(c.name).contains(only))
+            continue;
         std::unique_ptr<QObject> window;
         if (c.show == Show::Bare) {
             QQmlComponent bare(&engine);
@@ -271,6 +280,7 @@ int main(int argc, char** argv)
         c.cpu = BenchLoop::idleCpu(seconds);
         QObject::disconnect(counting);
         c.frames = frames;
+        c.measured = true;
         window.reset();
         tree.clear();
     }
@@ -278,8 +288,9 @@ int main(int argc, char** argv)
                 "wide, platform %s (per cent of one core)\n",
                 seconds, qPrintable(QGuiApplication::platformName()));
     for (const Case& c : cases)
-        std::printf("  %-18s %6.2f %%, %4d frames, %5.2f ms CPU a frame\n", c.name, c.cpu, c.frames,
-                    c.frames > 0 ? c.cpu * 10.0 * seconds / c.frames : 0.0);
+        if (c.measured)
+            std::printf("  %-18s %6.2f %%, %4d frames, %5.2f ms CPU a frame\n", c.name, c.cpu,
+                        c.frames, c.frames > 0 ? c.cpu * 10.0 * seconds / c.frames : 0.0);
     auto ratio = [&cases](size_t a, size_t b) {
         return cases[b].cpu > 0 ? cases[a].cpu / cases[b].cpu : 0.0;
     };

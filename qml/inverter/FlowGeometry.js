@@ -24,19 +24,14 @@ function dotCount(total, spacing) {
     return Math.max(1, Math.floor(total / spacing + 0.5))
 }
 
-function pointAt(geo, d) {
-    var segs = geo.segments
-    if (segs.length === 0)
-        return { "x": 0, "y": 0 }
-    var s = segs[segs.length - 1]
+// The segment that holds distance d: a corner belongs to the segment that
+// ends there.
+function segmentAt(segs, d) {
     for (var i = 0; i < segs.length; ++i) {
-        if (d <= segs[i].acc + segs[i].l) {
-            s = segs[i]
-            break
-        }
+        if (d <= segs[i].acc + segs[i].l)
+            return i
     }
-    var f = s.l > 0 ? (d - s.acc) / s.l : 0
-    return { "x": s.x0 + s.dx * f, "y": s.y0 + s.dy * f }
+    return segs.length - 1
 }
 
 // Maps any phase, negative ones included, into [0, 1).
@@ -44,10 +39,23 @@ function frac(p) {
     return ((p % 1) + 1) % 1
 }
 
-// Distance along the path of dot i; the path is a loop of length total.
-function dotDistance(i, step, phase, dir, total) {
-    if (total <= 0)
-        return 0
-    var raw = i * step - phase * dir
-    return ((raw % total) + total) % total
+// Which of the dots j = 0 .. count, at j * step + offset along the path, stand
+// on segment k: those from first to last. The offset lies within a step
+// either side of 0, so of the two end dots only one is on the path: dot 0
+// when the row slid forward, dot count when it slid back (the dot that left
+// the start, come in at the end). A path of no length holds all its dots at
+// its start.
+function runSpan(geo, k, count, step, offset) {
+    var first = count + 1
+    var last = -1
+    var segs = geo.segments
+    for (var j = 0; j <= count; ++j) {
+        var d = j * step + offset
+        var on = geo.total > 0 ? d >= 0 && d < geo.total : j < count
+        if (on && segmentAt(segs, Math.max(0, d)) === k) {
+            first = Math.min(first, j)
+            last = j
+        }
+    }
+    return { "first": first, "last": last }
 }

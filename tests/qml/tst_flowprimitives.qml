@@ -47,14 +47,33 @@ TestCase {
         return null
     }
 
+    // The dots the line shows, wherever they hang below it, in the order
+    // of their distance along the path.
     function dots(line) {
         var result = []
-        for (var i = 0; i < line.children.length; ++i) {
-            var c = line.children[i]
-            if (c.radius !== undefined && c.width === line.size)
-                result.push(c)
+        function walk(item) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var c = item.children[i]
+                if (!c.visible)
+                    continue
+                if (c.radius !== undefined && c.width === line.size)
+                    result.push(c)
+                else
+                    walk(c)
+            }
         }
+        walk(line)
         return result
+    }
+
+    // Their centres in the line's frame, sorted by x, then y.
+    function centres(line) {
+        var list = dots(line).map(function (d) {
+            var p = d.mapToItem(line, d.width / 2, d.height / 2)
+            return { "x": p.x, "y": p.y }
+        })
+        list.sort(function (a, b) { return a.x - b.x || a.y - b.y })
+        return list
     }
 
     function test_dotCount_data() {
@@ -89,25 +108,61 @@ TestCase {
         compare(dots(line).length, 0)
     }
 
-    // A 90 long line: step 30. Dot 0 starts at distance 0.
-    function test_dotPosition_data() {
+    // A 90 long line: step 30, dots at distances 0, 30 and 60 at phase 0;
+    // a bent line of 60 down and 30 across: the dots turn the corner.
+    function test_dotPositions_data() {
+        var straight = [Qt.point(0, 10), Qt.point(90, 10)]
+        var bent = [Qt.point(0, 0), Qt.point(0, 60), Qt.point(30, 60)]
         return [
-            { tag: "dir 1 wraps at phase 0.5", dir: 1, phase: 0.5, x: 75 },
-            { tag: "dir -1 at phase 0.5", dir: -1, phase: 0.5, x: 15 },
-            { tag: "dir 0 holds", dir: 0, phase: 0.5, x: 0 },
-            { tag: "negative phase", dir: -1, phase: -0.25, x: 22.5 },
-            { tag: "phase 1 is 0", dir: 1, phase: 1, x: 0 },
+            { tag: "dir 1, a quarter through, the first dot wraps", points: straight, dir: 1, phase: 0.25,
+              at: [[22.5, 10], [52.5, 10], [82.5, 10]] },
+            { tag: "dir -1 a quarter through", points: straight, dir: -1, phase: 0.25,
+              at: [[7.5, 10], [37.5, 10], [67.5, 10]] },
+            { tag: "dir 0 holds", points: straight, dir: 0, phase: 0.5, at: [[0, 10], [30, 10], [60, 10]] },
+            { tag: "negative phase", points: straight, dir: -1, phase: -0.25, at: [[22.5, 10], [52.5, 10], [82.5, 10]] },
+            { tag: "phase 1 is 0", points: straight, dir: 1, phase: 1, at: [[0, 10], [30, 10], [60, 10]] },
+            { tag: "bent, on the corner", points: bent, dir: -1, phase: 0, at: [[0, 0], [0, 30], [0, 60]] },
+            { tag: "bent, one past the corner", points: bent, dir: -1, phase: 0.5,
+              at: [[0, 15], [0, 45], [15, 60]] },
+            { tag: "bent, back round the start", points: bent, dir: 1, phase: 0.5,
+              at: [[0, 15], [0, 45], [15, 60]] },
+            { tag: "bent, near the end", points: bent, dir: -1, phase: 0.9,
+              at: [[0, 27], [0, 57], [27, 60]] },
+            { tag: "bent, a repeated corner point", points: [Qt.point(0, 0), Qt.point(0, 60), Qt.point(0, 60),
+                                                              Qt.point(30, 60)], dir: -1, phase: 0.5,
+              at: [[0, 15], [0, 45], [15, 60]] },
+            { tag: "bent, a dot on the repeated corner", points: [Qt.point(0, 0), Qt.point(0, 60), Qt.point(0, 60),
+                                                                   Qt.point(30, 60)], dir: -1, phase: 0,
+              at: [[0, 0], [0, 30], [0, 60]] },
+            { tag: "all on one point", points: [Qt.point(5, 5), Qt.point(5, 5)], dir: 1, phase: 0.5, at: [[5, 5]] },
         ]
     }
 
-    function test_dotPosition(data) {
+    function test_dotPositions(data) {
         fixedClock.phase = data.phase
-        var line = createTemporaryObject(dotsComponent, testCase,
-                                         { "points": [Qt.point(0, 10), Qt.point(90, 10)], "dir": data.dir })
+        var line = createTemporaryObject(dotsComponent, testCase, { "points": data.points, "dir": data.dir })
         tryCompare(line, "visible", true)
-        var first = dots(line)[0]
-        fuzzyCompare(first.x + line.size / 2, data.x, 1e-6)
-        compare(first.y + line.size / 2, 10)
+        var got = centres(line)
+        compare(got.length, data.at.length, JSON.stringify(got))
+        for (var i = 0; i < got.length; ++i) {
+            fuzzyCompare(got[i].x, data.at[i][0], 1e-6)
+            fuzzyCompare(got[i].y, data.at[i][1], 1e-6)
+        }
+    }
+
+    // A step of the clock slides each straight run of dots as one: the dots
+    // themselves keep their places in it.
+    function test_aStepMovesNoDot() {
+        var line = createTemporaryObject(dotsComponent, testCase,
+                                         { "points": [Qt.point(0, 0), Qt.point(0, 60), Qt.point(30, 60)], "dir": 1 })
+        tryCompare(line, "visible", true)
+        fixedClock.phase = 0.2
+        var before = dots(line).map(function (d) { return [d.x, d.y] })
+        var moved = centres(line)
+        fixedClock.phase = 0.3
+        var after = dots(line).map(function (d) { return [d.x, d.y] })
+        compare(JSON.stringify(after), JSON.stringify(before))
+        verify(JSON.stringify(centres(line)) !== JSON.stringify(moved), "the row did not move")
     }
 
     // Without a coordinator a shown line runs its own clock; a hidden widget's
@@ -122,22 +177,6 @@ TestCase {
         var held = line._ownPhase
         wait(50)
         compare(line._ownPhase, held)
-    }
-
-    function test_pointAt_data() {
-        return [
-            { tag: "inside the bend", d: 70, x: 10, y: 60 },
-            { tag: "past the end", d: 200, x: 140, y: 60 },
-            { tag: "end of the first segment", d: 60, x: 0, y: 60 },
-        ]
-    }
-
-    function test_pointAt(data) {
-        var line = createTemporaryObject(dotsComponent, testCase,
-                                         { "points": [Qt.point(0, 0), Qt.point(0, 60), Qt.point(0, 60), Qt.point(30, 60)] })
-        var p = line.pointAt(data.d)
-        fuzzyCompare(p.x, data.x, 1e-9)
-        fuzzyCompare(p.y, data.y, 1e-9)
     }
 
     function test_clockPass_data() {

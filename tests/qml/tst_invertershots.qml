@@ -122,6 +122,15 @@ Item {
             shot(name + "-overview", data.theme.name)
             // A second picture a moment later shows the dots moved along.
             shot(name + "-overview-later", data.theme.name)
+            // The flow clock held at a few of its steps, so that two builds'
+            // pictures can be compared pixel by pixel.
+            var clock = findChild(page, "flowClock")
+            clock.running = false
+            var steps = [0, 7, 15, 22]
+            for (var k = 0; k < steps.length; ++k) {
+                clock.phase = steps[k] / 30
+                shot(name + "-overview-step" + steps[k], data.theme.name)
+            }
             if (data.pvInverter)
                 return
             var tabs = findChild(page, "tabBar")
