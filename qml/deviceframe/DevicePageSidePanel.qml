@@ -11,6 +11,9 @@ VStackView {
     // whether the page is shown (the back key closes the panel only then).
     property Item popupPage: null
     property bool pageVisible: false
+    // Collapsed, the panel stands beside the window, clipped away but
+    // visible: the sweeps and spinners of its pages stop (InSight).
+    readonly property bool outOfSight: state !== "expanded"
 
     function safePush(arg) {
         return keepActivePage() ? null : push(arg)

@@ -62,13 +62,13 @@ Pane {
                     text: Math.round(root.connectionProgress * 100) + "%"
                     visible: !root._demo && !root._kxBus
                 }
-                ProgressBar {
+                SweepingProgressBar {
                     objectName: "progressBar"
                     from: 0
                     to: 1
                     value: root.connectionProgress
                     visible: !root._demo
-                    indeterminate: root._kxBus
+                    sweeping: root._kxBus
                     Layout.fillWidth: true
                 }
             }

@@ -4,8 +4,9 @@ import qml
 // The cellular gateway, the cellular network and the portal, with dotted
 // links that travel from the gateway to the network while the modem is
 // connected and on to the portal while the last transmission is recent.
-// The dots move only while a link is drawn and the widget is on screen: an
-// idle diagram is painted once per change, not every frame.
+// The dots move only while a link is drawn and the widget can be seen (not
+// in a minimised window, not on a swipe view's other page): an idle diagram
+// is painted once per change, not every frame.
 Rectangle {
     id: root
 
@@ -16,7 +17,7 @@ Rectangle {
 
     readonly property bool portalLinked: typeof qpnLastTransmission === "number"
                                          && qpnLastTransmission < 960
-    readonly property bool animating: lteConnected && visible
+    readonly property bool animating: lteConnected && sight.seen
     // One cycle of 60 steps; the phase of the dots is step / 60.
     property int step: 0
     readonly property real pos: step / 60
@@ -33,6 +34,11 @@ Rectangle {
     onWidthChanged: canvas.requestPaint()
     onHeightChanged: canvas.requestPaint()
     Component.onCompleted: canvas.requestPaint()
+
+    InSight {
+        id: sight
+        item: root
+    }
 
     Timer {
         id: clock

@@ -126,10 +126,10 @@ Rectangle {
                 wrapMode: Text.WordWrap
                 text: root.product ? String(root.product.model) : ""
             }
-            ProgressBar {
+            SweepingProgressBar {
+                objectName: "fetchProgress"
                 Layout.fillWidth: true
                 visible: !root.lastSettingFetched
-                indeterminate: visible
             }
         }
         Image {

@@ -190,9 +190,8 @@ PageKxbusTroubleshootingBase {
                     font.pixelSize: 14
                     text: qsTr("Detection in progress")
                 }
-                ProgressBar {
+                SweepingProgressBar {
                     width: parent.width
-                    indeterminate: parent.visible
                 }
             }
         }

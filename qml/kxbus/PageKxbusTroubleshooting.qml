@@ -229,9 +229,8 @@ PageKxbusTroubleshootingBase {
                     font.pixelSize: 14
                     text: qsTr("Detection in progress")
                 }
-                ProgressBar {
+                SweepingProgressBar {
                     width: parent.width
-                    indeterminate: progress.visible
                 }
             }
             Column {

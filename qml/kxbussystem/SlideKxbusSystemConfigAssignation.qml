@@ -212,10 +212,10 @@ SlideKxbusSystemConfig {
                 text: resetSent ? qsTr("Resetting system") : qsTr("Writing configuration")
                 Behavior on opacity { NumberAnimation { duration: 450 } }
             }
-            ProgressBar {
+            SweepingProgressBar {
+                objectName: "writeProgress"
                 Layout.fillWidth: true
                 Layout.margins: 16
-                indeterminate: true
                 opacity: (root.unitsLeft === 0 && !systemConfiguredAndReset) || assigningLastUnit ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 500 } }
             }

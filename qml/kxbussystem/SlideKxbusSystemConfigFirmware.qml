@@ -212,7 +212,7 @@ SlideKxbusSystemConfig {
                   : root.updateSucceeded ? qsTr("Updated to %1").arg(root._format(root.toVersion.value))
                   : qsTr("Update failed")
         }
-        ProgressBar {
+        SweepingProgressBar {
             objectName: "firmwareProgress"
             Layout.fillWidth: true
             Layout.leftMargin: 8
@@ -220,7 +220,7 @@ SlideKxbusSystemConfig {
             from: 0
             to: 100
             value: root.progress
-            indeterminate: root.isStarting
+            sweeping: root.isStarting
             opacity: root.isBusy || root.isStarting ? 0.83 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 500 } }

@@ -123,10 +123,10 @@ SlideKxbusSystemConfig {
                 opacity: 0.83
                 text: qsTr("Resetting to standalone")
             }
-            ProgressBar {
+            SweepingProgressBar {
+                objectName: "resetProgress"
                 Layout.fillWidth: true
                 Layout.margins: 16
-                indeterminate: true
             }
         }
         VLabel {

@@ -130,11 +130,11 @@ SlideKxbusSystemConfig {
             opacity: 0.83
             text: qsTr("Searching")
         }
-        ProgressBar {
+        SweepingProgressBar {
+            objectName: "searchProgress"
             visible: !countFailed
             Layout.fillWidth: true
             Layout.margins: 16
-            indeterminate: true
         }
         VLabel {
             objectName: "countFailedText"

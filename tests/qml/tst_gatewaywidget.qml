@@ -4,7 +4,7 @@ import qml
 
 // The cellular gateway's connection diagram: which links it draws, its
 // network label, and that its dots move (and the canvas repaints) only while
-// a link is drawn and the diagram is on screen.
+// a link is drawn and the diagram can be seen.
 TestCase {
     id: testCase
     name: "GatewayWidget"
@@ -59,5 +59,17 @@ TestCase {
         widget.lteM = false
         compare(findChild(widget, "networkLabel").text, "LTE")
         compare(canvas.paints, paints)
+    }
+
+    // A minimised window shows nothing: its 33 repaints a second went on.
+    function test_stillInAMinimisedWindow() {
+        var widget = createTemporaryObject(widgetComponent, testCase.parent, { lteConnected: true })
+        var clock = findChild(widget, "animationClock")
+        var window = widget.Window.window
+        verify(clock.running)
+        window.showMinimized()
+        tryCompare(clock, "running", false)
+        window.showNormal()
+        tryCompare(clock, "running", true)
     }
 }

@@ -812,6 +812,26 @@ Item {
             compare(unitWrites(), [["/Devices/" + data.ids[1] + "/Settings/FlashLeds", 1]])
         }
 
+        // A unit still fetching shows a sweeping bar; in the collapsed side
+        // panel, beside the window, it stands still: its sweep drew frames of
+        // the whole window that nobody saw, under every visit of the page.
+        function test_fetchBarsStillInTheClosedPanel() {
+            var page = openPage(unitValues({ "/Devices/NumberOfDorvas": 2, "/ShortIds": 0x03 }))
+            var settings = null
+            tryVerify(function () { settings = findChild(page, "pageSettingsKxbusSystem"); return settings !== null },
+                      3000)
+            var list = findChild(settings, "unitList")
+            tryVerify(function () { return list.itemAtIndex(1) !== null }, 5000)
+            var bars = [findChild(list.itemAtIndex(0), "fetchProgress"), findChild(list.itemAtIndex(1), "fetchProgress")]
+            var sweeping = function () { return bars.filter(function (b) { return b.indeterminate }).length }
+            verify(bars[0].visible && bars[1].visible)
+            compare(sweeping(), 0, "closed panel")
+            mouseClick(findChild(page, "settingsButton"))
+            tryVerify(function () { return sweeping() === 2 }, 3000, "open panel")
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return sweeping() === 0 }, 3000, "closed again")
+        }
+
         // One unit's settings go to every other unit, and to no unit twice.
         function test_copyToAll() {
             var values = unitValues({ "/Devices/NumberOfDorvas": 3, "/ShortIds": 0x0B, "/Ac/NumberOfPhases": 1 })

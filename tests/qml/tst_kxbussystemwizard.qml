@@ -85,6 +85,33 @@ Item {
                                     .map(function (x) { return Number(x.value) })
         }
 
+        // A sweeping bar asks for the next frame after each one it draws: the
+        // bars of the slides not reached yet stand still, the search's sweeps
+        // once its slide is in, and stops when the units are found.
+        function test_barsSweepOnlyOnTheSlideShown() {
+            addUnit(0); addUnit(1)
+            var w = make({ "newSystem": true })
+            var search = findChild(w.systemSelectionSlide, "searchProgress")
+            var writing = findChild(w, "writeProgress")
+            verify(search && writing)
+            var buttons = ["infoNext", "passwordButton", "infoNext"]
+            for (var i = 0; i < buttons.length; ++i) {
+                var slide = w.currentSlide
+                var view = slide.parent.parent
+                tryVerify(function () { return Math.abs(slide.x - view.contentX) < 0.5 }, 2000, "slide " + i + " in")
+                compare(search.indeterminate, false, "search on slide " + i)
+                compare(writing.indeterminate, false, "write on slide " + i)
+                mouseClick(findChild(slide, buttons[i]))
+                tryCompare(w, "currentIndex", i + 1)
+            }
+            compare(w.currentSlide, w.systemSelectionSlide)
+            tryCompare(search, "indeterminate", true)
+            compare(writing.indeterminate, false)
+            TestTree.produce(top.config + "/Connect", 1)
+            TestTree.produce(top.config + "/NrOfDevices", 2)
+            tryCompare(search, "indeterminate", false)
+        }
+
         function test_openedWithoutNewSystem() {
             var w = make()
             tryCompare(w, "currentIndex", 1)
