@@ -126,9 +126,8 @@ run_tests() {
 
 # The tests leave most of a small machine's CPU idle (they wait on clocks,
 # ptys, processes and the chain), so the later stages run beside the
-# build-test tests: the sanitizer build (with the fuzz targets) at the lowest
-# priority, taking what the tests leave, and then its tests and the fuzz
-# run (sanitizer_job, fuzz_job). Each job writes its output to a log in
+# build-test tests: the sanitizer build (with the fuzz targets), and then its
+# tests and the fuzz run (sanitizer_job, fuzz_job). Each job writes its output to a log in
 # build-asan/, shown when its stage begins, and ends with its own time line;
 # its CPU time counts in that stage. Its exit status is the stage's.
 declare -A bg_pid=()
@@ -167,14 +166,16 @@ background_build() {
 }
 export -f background_build tc_configure cpu_seconds
 # sanitizer_job <configure args...> -- <build args...>: the sanitizer build,
-# at the build's priority, and then its tests at the tests' own: they mostly
+# in a session of its own with a share like the tests' (at the lowest
+# priority it ended only as the build-test tests did, and the fuzz run after
+# it was the command's last five minutes), and then its tests: they mostly
 # wait on clocks and ptys (their chain spends a few seconds of CPU in six
 # minutes), so they run beside the build-test tests rather than after them.
 # With TC_SANITIZER_TESTS=0 only the build. build-asan/built gets the build's
 # exit status, which the fuzz run waits for.
 sanitizer_job() {
     local status=0 t0 cpu0
-    in_session 19 bash -c 'background_build "$@"' background_build "${TC_SANITIZER_BUILD_NAME}" \
+    in_session 0 bash -c 'background_build "$@"' background_build "${TC_SANITIZER_BUILD_NAME}" \
         build-asan "$@" || status=$?
     echo "$status" >build-asan/built
     [ "$status" = 0 ] && [ "${TC_SANITIZER_TESTS:-1}" = 1 ] || return "$status"
