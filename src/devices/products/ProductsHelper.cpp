@@ -9,7 +9,10 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QResource>
 
-QHash<unsigned long, QJsonObject> ProductsHelper::mProducts;
+#include <algorithm>
+
+std::vector<ProductsHelper::Row> ProductsHelper::mRows;
+QByteArray ProductsHelper::mRowTexts;
 
 namespace {
 
@@ -55,7 +58,7 @@ void ProductsHelper::init(QQmlApplicationEngine& engine, const QString& path)
 
 void ProductsHelper::load(const QString& path)
 {
-    if (!mProducts.isEmpty())
+    if (!mRows.empty())
         return;
 
     // Every failure is silent: the product script copes with empty rows.
@@ -74,6 +77,9 @@ void ProductsHelper::load(const QString& path)
         return;
 
     const QJsonArray rows = root.value(QLatin1String("products")).toArray();
+    std::vector<Row> found;
+    found.reserve(size_t(rows.size()));
+    QByteArray texts;
     for (const QJsonValue& value : rows) {
         const QJsonObject row = value.toObject();
         QString id = row.value(QLatin1String("id")).toString();
@@ -83,14 +89,43 @@ void ProductsHelper::load(const QString& path)
         unsigned long productId = id.toULong(&ok, 16);
         if (!ok)
             productId = 0;
-        // A later row with the same id replaces the earlier one.
-        mProducts.insert(productId, row);
+        const QByteArray text = QJsonDocument(row).toJson(QJsonDocument::Compact);
+        found.push_back({productId, texts.size(), text.size()});
+        texts.append(text);
     }
+    // A later row with the same id replaces the earlier one: of each run of
+    // one id after the stable sort, the last stays.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Row& a, const Row& b) { return a.id < b.id; });
+    auto kept = found.begin();
+    for (auto it = found.begin(); it != found.end(); ++it) {
+        if (kept != found.begin() && (kept - 1)->id == it->id)
+            *(kept - 1) = *it;
+        else
+            *kept++ = *it;
+    }
+    found.erase(kept, found.end());
+    found.shrink_to_fit();
+    texts.squeeze();
+    mRowTexts = texts;
+    mRows = std::move(found);
+}
+
+const ProductsHelper::Row* ProductsHelper::find(unsigned long productId)
+{
+    const auto it = std::lower_bound(mRows.begin(), mRows.end(), productId,
+                                     [](const Row& row, unsigned long id) { return row.id < id; });
+    return it != mRows.end() && it->id == productId ? &*it : nullptr;
 }
 
 QJsonObject ProductsHelper::device(unsigned long productId)
 {
-    return mProducts.value(productId);
+    const Row* row = find(productId);
+    if (!row)
+        return {};
+    return QJsonDocument::fromJson(
+               QByteArray::fromRawData(mRowTexts.constData() + row->at, row->size))
+        .object();
 }
 
 QJsonObject ProductsHelper::device(const QString& productId)
@@ -113,7 +148,7 @@ bool ProductsHelper::isStrevin(unsigned long productId)
 
 QString ProductsHelper::modelFromType(unsigned long productId)
 {
-    return mProducts.value(productId).value(QLatin1String("model")).toString();
+    return device(productId).value(QLatin1String("model")).toString();
 }
 
 QString ProductsHelper::pageUrl(const QString& fileName)
