@@ -28,24 +28,68 @@ public:
     using QResource::isDir;
 };
 
-// Every "*.qml" file below the folder, by file name; the first of two pages
-// of one name wins, in a fixed order. Resources are never hidden, so names
-// that start with a dot count too; no folder of the tree is named like a
-// page.
-void walkPages(const QString& folder, QHash<QString, QString>& found)
+// The page files under a resource folder by file name: their paths one
+// after another in one text, and an entry for each sorted by the file name
+// (a hash of two strings for each of some 700 pages held 0.2 MB). Of two
+// pages of one name the first by path wins, in a fixed order. Resources are
+// never hidden, so names that start with a dot count too; no folder of the
+// tree is named like a page.
+class PageFiles
 {
-    const QStringList names = ResourceEntry(folder).children();
-    for (const QString& name : names) {
-        const QString path = folder + QLatin1Char('/') + name;
-        if (name.endsWith(QLatin1String(".qml"), Qt::CaseInsensitive)) {
-            if (!found.contains(name) || path < found.value(name))
-                found.insert(name, path);
-        } else if (ResourceEntry(path).isDir()) {
-            walkPages(path, found);
+public:
+    explicit PageFiles(const QString& folder)
+    {
+        walk(folder);
+        const auto byNameThenPath = [this](const Entry& a, const Entry& b) {
+            const int byName = name(a).compare(name(b));
+            return byName != 0 ? byName < 0 : path(a) < path(b);
+        };
+        std::sort(mEntries.begin(), mEntries.end(), byNameThenPath);
+        mEntries.erase(
+            std::unique(mEntries.begin(), mEntries.end(),
+                        [this](const Entry& a, const Entry& b) { return name(a) == name(b); }),
+            mEntries.end());
+        mEntries.shrink_to_fit();
+        mPaths.squeeze();
+    }
+
+    // The path of the page of that file name, or empty.
+    QString pathOf(QStringView fileName) const
+    {
+        const auto it = std::lower_bound(
+            mEntries.begin(), mEntries.end(), fileName,
+            [this](const Entry& e, QStringView wanted) { return name(e) < wanted; });
+        return it != mEntries.end() && name(*it) == fileName ? path(*it).toString() : QString();
+    }
+
+private:
+    struct Entry
+    {
+        qsizetype at = 0;     // of the path in mPaths
+        qsizetype size = 0;   // of the path
+        qsizetype nameAt = 0; // of the file name in the path
+    };
+
+    QStringView path(const Entry& e) const { return QStringView(mPaths).mid(e.at, e.size); }
+    QStringView name(const Entry& e) const { return path(e).mid(e.nameAt); }
+
+    void walk(const QString& folder)
+    {
+        const QStringList names = ResourceEntry(folder).children();
+        for (const QString& name : names) {
+            const QString path = folder + QLatin1Char('/') + name;
+            if (name.endsWith(QLatin1String(".qml"), Qt::CaseInsensitive)) {
+                mEntries.push_back({mPaths.size(), path.size(), folder.size() + 1});
+                mPaths += path;
+            } else if (ResourceEntry(path).isDir()) {
+                walk(path);
+            }
         }
     }
-}
 
+    QString mPaths;
+    std::vector<Entry> mEntries;
+};
 } // namespace
 
 ProductsHelper::ProductsHelper(QObject* parent) : QObject(parent) {}
@@ -154,14 +198,10 @@ QString ProductsHelper::modelFromType(unsigned long productId)
 QString ProductsHelper::pageUrl(const QString& fileName)
 {
     // Resources do not change during the run: the folders are walked once.
-    static const QHash<QString, QString> pages = [] {
-        QHash<QString, QString> found;
-        walkPages(QStringLiteral(":/qml"), found);
-        return found;
-    }();
+    static const PageFiles pages(QStringLiteral(":/qml"));
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
         fileName.contains(QLatin1Char('\\')))
         return {};
-    const QString path = pages.value(fileName);
+    const QString path = pages.pathOf(fileName);
     return path.isEmpty() ? QString() : QStringLiteral("qrc") + path;
 }
