@@ -1,6 +1,7 @@
 #include "registers/translate/KxregDictionaryLoader.h"
 
 #include "platform/logcore/LogSecret.h"
+#include "registers/tables/KeepLastOfEachKey.h"
 #include "registers/translate/KxregTranslateLog.h"
 #include "registers/translate/KxregTranslators.h"
 #include "transport/KxRegisterIds.h"
@@ -498,20 +499,10 @@ void KxregDictionaryLoader::indexPaths()
     fillIndex(&d.mPathsByKxreg, std::move(pathSlots));
     fillIndex(&d.mKxregsById, std::move(mRangedKxregs));
 
-    // A path read again replaces the earlier definition: of each run of
-    // equal texts the last one read stays.
-    const auto byText = [](const Path* a, const Path* b) {
+    // A path read again replaces the earlier definition.
+    keepLastOfEachKey(d.mPathOrder, [](const Path* a, const Path* b) {
         return QStringView(a->path) < QStringView(b->path);
-    };
-    std::stable_sort(d.mPathOrder.begin(), d.mPathOrder.end(), byText);
-    auto kept = d.mPathOrder.begin();
-    for (auto it = d.mPathOrder.begin(); it != d.mPathOrder.end(); ++it) {
-        if (kept != d.mPathOrder.begin() && (*(kept - 1))->path == (*it)->path)
-            *(kept - 1) = *it;
-        else
-            *kept++ = *it;
-    }
-    d.mPathOrder.erase(kept, d.mPathOrder.end());
+    });
     d.mPathOrder.shrink_to_fit();
 }
 
