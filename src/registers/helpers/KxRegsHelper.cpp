@@ -1,6 +1,6 @@
 #include "registers/helpers/KxRegsHelper.h"
 
-#include "registers/tables/KeepLastOfEachKey.h"
+#include "registers/tables/LookupKeys.h"
 
 #include <QtCore/QLoggingCategory>
 
@@ -125,7 +125,7 @@ void KxRegsHelper::loadRegisters(const KxregTables& tables)
     keepLastOfEachKey(rows,
                       [](const RegisterRow& a, const RegisterRow& b) { return a.code < b.code; });
     keepLastOfEachKey(names, [&tables](const NameRow& a, const NameRow& b) {
-        return tables.view(a.name) < tables.view(b.name);
+        return lookupKeyLess(tables.view(a.name), tables.view(b.name));
     });
     rows.shrink_to_fit();
     names.shrink_to_fit();
@@ -145,7 +145,7 @@ const KxRegsHelper::NameRow* KxRegsHelper::findName(QStringView name)
     const KxregTables& tables = *registerTables;
     const auto it = std::lower_bound(registerNames.begin(), registerNames.end(), name,
                                      [&tables](const NameRow& row, QStringView wanted) {
-                                         return tables.view(row.name) < wanted;
+                                         return lookupKeyLess(tables.view(row.name), wanted);
                                      });
     return it != registerNames.end() && tables.view(it->name) == name ? &*it : nullptr;
 }
@@ -338,13 +338,15 @@ quint16 KxRegsHelper::getKxRegCodeFromKxRegName(const QString& kxRegName)
 
 QString KxRegsHelper::getKxRegNameFromKxRegCode(quint16 kxRegCode)
 {
-    // An aliased id has several names; the smallest one is returned, the
-    // first of them in the names' order.
+    // An aliased id has several names; the alphabetically smallest one is
+    // returned, whatever the order of the files or the look-up.
+    const NameRow* found = nullptr;
     for (const NameRow& row : registerNames) {
-        if (row.code == kxRegCode)
-            return registerText(row.name);
+        if (row.code == kxRegCode &&
+            (!found || registerTables->view(row.name) < registerTables->view(found->name)))
+            found = &row;
     }
-    return QString();
+    return found ? registerText(found->name) : QString();
 }
 
 QString KxRegsHelper::getItemPathFromKxRegCode(quint16 kxRegCode, quint16 productId)

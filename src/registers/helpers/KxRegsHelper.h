@@ -156,7 +156,7 @@ private:
     static std::optional<KxregTables> registerTables;
     // Sorted by code, one for each code (the one read last).
     static std::vector<RegisterRow> registerRows;
-    // Sorted by name, one for each name (the one read last).
+    // Sorted by name (lookupKeyLess), one for each name (the one read last).
     static std::vector<NameRow> registerNames;
     // Sorted by path.
     static std::vector<ItemRow> itemRows;

@@ -1,5 +1,7 @@
 #include "registers/translate/KxregDictionary.h"
 
+#include "registers/tables/LookupKeys.h"
+
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -55,7 +57,7 @@ const Path* KxregDictionary::path(QStringView path) const
 {
     const auto it = std::lower_bound(
         mPathOrder.begin(), mPathOrder.end(), path,
-        [](const Path* p, QStringView text) { return QStringView(p->path) < text; });
+        [](const Path* p, QStringView text) { return lookupKeyLess(p->path, text); });
     return it != mPathOrder.end() && (*it)->path == path ? *it : nullptr;
 }
 

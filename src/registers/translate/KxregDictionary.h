@@ -202,7 +202,8 @@ private:
     std::vector<Path::Kxregs> mEntries;
     std::vector<Path::KxregConversion> mConversions;
 
-    // The paths sorted by their text, one for each text (the one read last).
+    // The paths sorted by their text (lookupKeyLess), one for each text (the
+    // one read last).
     std::vector<const Path*> mPathOrder;
     QHash<QString, const Path*> mPathsByIpath;
     IdIndex<PathSlot> mPathsByKxreg;

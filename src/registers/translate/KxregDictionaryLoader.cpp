@@ -1,7 +1,7 @@
 #include "registers/translate/KxregDictionaryLoader.h"
 
 #include "platform/logcore/LogSecret.h"
-#include "registers/tables/KeepLastOfEachKey.h"
+#include "registers/tables/LookupKeys.h"
 #include "registers/translate/KxregTranslateLog.h"
 #include "registers/translate/KxregTranslators.h"
 #include "transport/KxRegisterIds.h"
@@ -500,9 +500,8 @@ void KxregDictionaryLoader::indexPaths()
     fillIndex(&d.mKxregsById, std::move(mRangedKxregs));
 
     // A path read again replaces the earlier definition.
-    keepLastOfEachKey(d.mPathOrder, [](const Path* a, const Path* b) {
-        return QStringView(a->path) < QStringView(b->path);
-    });
+    keepLastOfEachKey(d.mPathOrder,
+                      [](const Path* a, const Path* b) { return lookupKeyLess(a->path, b->path); });
     d.mPathOrder.shrink_to_fit();
 }
 

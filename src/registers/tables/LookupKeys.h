@@ -1,6 +1,22 @@
 #pragma once
 
+#include <QtCore/QStringView>
+
 #include <algorithm>
+#include <cstring>
+
+// What the loaders of the register tables build their sorted look-ups with.
+
+// An order of texts for binary searches: shorter first, texts of one length
+// by their code units. It is no alphabetical order, but it tells most keys
+// apart by their length alone, which the sort of a few thousand paths at
+// start-up feels.
+inline bool lookupKeyLess(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) < 0;
+}
 
 // Sorts the records by key, keeping the order of records with equal keys,
 // and keeps one record for each key: the one that came last. A later entry
