@@ -2,6 +2,9 @@
 
 #include <TcProductFamilies.h>
 
+#include <QtCore/QCborMap>
+#include <QtCore/QCborStreamWriter>
+#include <QtCore/QCborValue>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -123,7 +126,11 @@ void ProductsHelper::load(const QString& path)
     const QJsonArray rows = root.value(QLatin1String("products")).toArray();
     std::vector<Row> found;
     found.reserve(size_t(rows.size()));
+    // Written straight into one buffer, which the encoding never outgrows:
+    // it is shorter than the JSON text.
     QByteArray texts;
+    texts.reserve(data.size());
+    QCborStreamWriter writer(&texts);
     for (const QJsonValue& value : rows) {
         const QJsonObject row = value.toObject();
         QString id = row.value(QLatin1String("id")).toString();
@@ -133,9 +140,9 @@ void ProductsHelper::load(const QString& path)
         unsigned long productId = id.toULong(&ok, 16);
         if (!ok)
             productId = 0;
-        const QByteArray text = QJsonDocument(row).toJson(QJsonDocument::Compact);
-        found.push_back({productId, texts.size(), text.size()});
-        texts.append(text);
+        const qsizetype at = texts.size();
+        QCborValue::fromJsonValue(row).toCbor(writer);
+        found.push_back({productId, at, texts.size() - at});
     }
     // A later row with the same id replaces the earlier one: of each run of
     // one id after the stable sort, the last stays.
@@ -167,9 +174,9 @@ QJsonObject ProductsHelper::device(unsigned long productId)
     const Row* row = find(productId);
     if (!row)
         return {};
-    return QJsonDocument::fromJson(
-               QByteArray::fromRawData(mRowTexts.constData() + row->at, row->size))
-        .object();
+    return QCborValue::fromCbor(QByteArray::fromRawData(mRowTexts.constData() + row->at, row->size))
+        .toMap()
+        .toJsonObject();
 }
 
 QJsonObject ProductsHelper::device(const QString& productId)

@@ -51,9 +51,9 @@ public:
     Q_INVOKABLE static QString pageUrl(const QString& fileName);
 
 private:
-    // Each row is kept as its compact JSON text, one after the other in
-    // mRowTexts, and parsed again when asked for: a parsed row costs about
-    // ten times its text, and the product script keeps the few it asks
+    // Each row is kept in its CBOR encoding, one after the other in
+    // mRowTexts, and decoded again when asked for: a parsed row costs about
+    // ten times its encoding, and the product script keeps the few it asks
     // for. Sorted by id, one row for each id.
     struct Row
     {
