@@ -35,6 +35,12 @@ bare=$build/bench/bare_quick_app
 for f in "$sim" "$bare" "$@"; do
     [ -x "$f" ] || { echo "$f is not built" >&2; exit 2; }
 done
+# A program or library file just linked or copied is still dirty in the
+# page cache until the kernel writes it back, and the pages of it that a
+# process maps count as that process's private dirty memory: a fresh build
+# measured 10-15 MiB more than the same binary a minute older. Everything
+# is written back first, the build tree's libraries too.
+sync
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 work=$(mktemp -d)
 pids=()
