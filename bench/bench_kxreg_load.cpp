@@ -144,7 +144,7 @@ void BM_DictionaryLoad(benchmark::State& state)
         total += double(t.nsecsElapsed()) / 1e9;
     }
     qInstallMessageHandler(previous);
-    if (dictionary.pathsByPath().size() != kItems)
+    if (dictionary.pathCount() != kItems)
         state.SkipWithError("the synthesised items did not all load");
     const double perLoad = total / double(state.iterations());
     state.counters["ratio"] = perLoad / reference;

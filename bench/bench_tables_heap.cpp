@@ -7,6 +7,7 @@
 #include "devices/products/ProductsHelper.h"
 #include "registers/helpers/ConnManCodec.h"
 #include "registers/helpers/KxRegsHelper.h"
+#include "registers/tables/KxregTables.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "settings/BuiltInSettingsTables.h"
 
@@ -51,6 +52,8 @@ void report(benchmark::State& state, size_t before, const QStringList& files)
     state.counters["ratio"] = raw > 0 ? kept / raw : 0;
 }
 
+// From the files (copied into tables of their own), and from the tables built
+// into the program as the start reads them.
 void BM_Dictionary(benchmark::State& state)
 {
     const QtMessageHandler previous = qInstallMessageHandler(&quiet);
@@ -60,20 +63,27 @@ void BM_Dictionary(benchmark::State& state)
         ConnMan::Serialization::CreateSerializationMap();
     size_t before = 0;
     KxregDictionary dictionary;
+    const bool builtIn = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         dictionary = KxregDictionary();
         malloc_trim(0);
         before = heapInUse();
         state.ResumeTiming();
-        dictionary = KxregDictionaryLoader::load(kKxregs, kItemList, &deserializers, &serializers);
+        if (builtIn) {
+            const KxregTables& tables = KxregTables::builtIn();
+            dictionary = KxregDictionaryLoader::load(tables, tables, &deserializers, &serializers);
+        } else {
+            dictionary =
+                KxregDictionaryLoader::load(kKxregs, kItemList, &deserializers, &serializers);
+        }
     }
     qInstallMessageHandler(previous);
     if (dictionary.isEmpty())
         state.SkipWithError("the built-in dictionary did not load");
     report(state, before, {kKxregs, kItemList});
 }
-BENCHMARK(BM_Dictionary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dictionary)->ArgName("built_in")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The static tables below are read once per process; one iteration measures
 // that one reading.

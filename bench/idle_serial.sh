@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# idle_serial.sh [--minutes=N] [--interval=S] PROGRAM [PROGRAM...]
+# idle_serial.sh [--minutes=N] [--interval=S] [--smaps=DIR] PROGRAM [PROGRAM...]
 # The idle cost of the program with one simulated serial solar charger
 # attached, beside the bare Qt Quick Controls application: share of one core
 # and memory (resident, proportional and private dirty, the last two from
@@ -11,26 +11,36 @@
 # load; each is started once before the measured start, which then finds
 # its settings and QML cache as a user's does. N minutes (default 1; 60 for
 # the soak). --interval=S takes the N samples S seconds apart instead of a
-# minute (the CI smoke). The simulator and the bare application come from
-# the first program's build tree. QT_QPA_PLATFORM defaults to offscreen.
+# minute (the CI smoke). --smaps=DIR keeps each program's /proc/PID/smaps at
+# 10 s in DIR (0.smaps the bare application's), to see which mappings hold
+# the memory. The simulator and the bare application come from the first
+# program's build tree. QT_QPA_PLATFORM defaults to offscreen.
 set -euo pipefail
 minutes=1
 interval=60
+smaps=
 while [[ ${1:-} == --* ]]; do
     case $1 in
     --minutes=*) minutes=${1#--minutes=} ;;
     --interval=*) interval=${1#--interval=} ;;
+    --smaps=*) smaps=${1#--smaps=} ;;
     *) break ;;
     esac
     shift
 done
-[ $# -ge 1 ] || { sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,18s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 build=$(cd "$(dirname "$1")/../.." && pwd)
 sim=$build/tests/sim/vuravisim
 bare=$build/bench/bare_quick_app
 for f in "$sim" "$bare" "$@"; do
     [ -x "$f" ] || { echo "$f is not built" >&2; exit 2; }
 done
+# A program or library file just linked or copied is still dirty in the
+# page cache until the kernel writes it back, and the pages of it that a
+# process maps count as that process's private dirty memory: a fresh build
+# measured 10-15 MiB more than the same binary a minute older. Everything
+# is written back first, the build tree's libraries too.
+sync
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 work=$(mktemp -d)
 pids=()
@@ -111,6 +121,7 @@ for n in "${!run[@]}"; do
     last[$n]=$(cpu_of "${run[$n]}")
     read -r rss pss dirty < <(memory_of "${run[$n]}")
     [ "$n" = 0 ] && bare_dirty=$dirty
+    [ -n "$smaps" ] && mkdir -p "$smaps" && cp "/proc/${run[$n]}/smaps" "$smaps/$n.smaps"
     printf '%-24s %10s %10s %10s %8.2f\n' "${names[$n]}" "$rss" "$pss" "$dirty" \
         "$(echo "$dirty / $bare_dirty" | bc -l)"
 done

@@ -363,7 +363,7 @@ void TestFirmwareUtils::minimalVersionsFile()
     QCOMPARE(reader.minimalFwVersion(kx::ProdId(0xA302)), 0x0400FFu);
     QCOMPARE(reader.minimalFwVersion(kx::ProdId(0xA306)), 0xFFu);
     // Products no file serves keep the built-in limits.
-    for (quint16 id : {0xA305, 0xA307, 0xA30C, 0xA33A})
+    for (quint16 id : {0xA305, 0xA307, 0xA308, 0xA309, 0xA30C, 0xA33A})
         QCOMPARE(reader.minimalFwVersion(kx::ProdId(id)), builtIn.minimalFwVersion(kx::ProdId(id)));
 
     QFile file(path);
@@ -374,9 +374,10 @@ void TestFirmwareUtils::minimalVersionsFile()
     QCOMPARE(rows.at(0).toObject().value("unwantedVersions").toArray(), QJsonArray{"0x1A2"});
     QVERIFY(!rows.at(1).toObject().contains("unwantedVersions"));
     QCOMPARE(rows.at(1).toObject().value("productId").toArray(), QJsonArray{"0xA306"});
-    // The first built-in range is cut to what the library leaves over.
+    // The first built-in range is cut to what the library leaves over, its
+    // neighbouring ids written as one range.
     QCOMPARE(rows.at(2).toObject().value("productId").toArray(),
-             (QJsonArray{"0xA305", "0xA307", "0xA308", "0xA309"}));
+             (QJsonArray{"0xA305", "0xA307:0xA309"}));
     QCOMPARE(rows.at(2).toObject().value("minVersion").toString(), QStringLiteral("0x300"));
     QCOMPARE(rows.at(3).toObject().value("productId").toString(), QStringLiteral("0xA30A:0xA30B"));
 

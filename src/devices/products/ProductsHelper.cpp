@@ -2,6 +2,9 @@
 
 #include <TcProductFamilies.h>
 
+#include <QtCore/QCborMap>
+#include <QtCore/QCborStreamWriter>
+#include <QtCore/QCborValue>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -9,7 +12,10 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QResource>
 
-QHash<unsigned long, QJsonObject> ProductsHelper::mProducts;
+#include <algorithm>
+
+std::vector<ProductsHelper::Row> ProductsHelper::mRows;
+QByteArray ProductsHelper::mRowTexts;
 
 namespace {
 
@@ -25,24 +31,68 @@ public:
     using QResource::isDir;
 };
 
-// Every "*.qml" file below the folder, by file name; the first of two pages
-// of one name wins, in a fixed order. Resources are never hidden, so names
-// that start with a dot count too; no folder of the tree is named like a
-// page.
-void walkPages(const QString& folder, QHash<QString, QString>& found)
+// The page files under a resource folder by file name: their paths one
+// after another in one text, and an entry for each sorted by the file name
+// (a hash of two strings for each of some 700 pages held 0.2 MB). Of two
+// pages of one name the first by path wins, in a fixed order. Resources are
+// never hidden, so names that start with a dot count too; no folder of the
+// tree is named like a page.
+class PageFiles
 {
-    const QStringList names = ResourceEntry(folder).children();
-    for (const QString& name : names) {
-        const QString path = folder + QLatin1Char('/') + name;
-        if (name.endsWith(QLatin1String(".qml"), Qt::CaseInsensitive)) {
-            if (!found.contains(name) || path < found.value(name))
-                found.insert(name, path);
-        } else if (ResourceEntry(path).isDir()) {
-            walkPages(path, found);
+public:
+    explicit PageFiles(const QString& folder)
+    {
+        walk(folder);
+        const auto byNameThenPath = [this](const Entry& a, const Entry& b) {
+            const int byName = name(a).compare(name(b));
+            return byName != 0 ? byName < 0 : path(a) < path(b);
+        };
+        std::sort(mEntries.begin(), mEntries.end(), byNameThenPath);
+        mEntries.erase(
+            std::unique(mEntries.begin(), mEntries.end(),
+                        [this](const Entry& a, const Entry& b) { return name(a) == name(b); }),
+            mEntries.end());
+        mEntries.shrink_to_fit();
+        mPaths.squeeze();
+    }
+
+    // The path of the page of that file name, or empty.
+    QString pathOf(QStringView fileName) const
+    {
+        const auto it = std::lower_bound(
+            mEntries.begin(), mEntries.end(), fileName,
+            [this](const Entry& e, QStringView wanted) { return name(e) < wanted; });
+        return it != mEntries.end() && name(*it) == fileName ? path(*it).toString() : QString();
+    }
+
+private:
+    struct Entry
+    {
+        qsizetype at = 0;     // of the path in mPaths
+        qsizetype size = 0;   // of the path
+        qsizetype nameAt = 0; // of the file name in the path
+    };
+
+    QStringView path(const Entry& e) const { return QStringView(mPaths).mid(e.at, e.size); }
+    QStringView name(const Entry& e) const { return path(e).mid(e.nameAt); }
+
+    void walk(const QString& folder)
+    {
+        const QStringList names = ResourceEntry(folder).children();
+        for (const QString& name : names) {
+            const QString path = folder + QLatin1Char('/') + name;
+            if (name.endsWith(QLatin1String(".qml"), Qt::CaseInsensitive)) {
+                mEntries.push_back({mPaths.size(), path.size(), folder.size() + 1});
+                mPaths += path;
+            } else if (ResourceEntry(path).isDir()) {
+                walk(path);
+            }
         }
     }
-}
 
+    QString mPaths;
+    std::vector<Entry> mEntries;
+};
 } // namespace
 
 ProductsHelper::ProductsHelper(QObject* parent) : QObject(parent) {}
@@ -55,7 +105,7 @@ void ProductsHelper::init(QQmlApplicationEngine& engine, const QString& path)
 
 void ProductsHelper::load(const QString& path)
 {
-    if (!mProducts.isEmpty())
+    if (!mRows.empty())
         return;
 
     // Every failure is silent: the product script copes with empty rows.
@@ -74,6 +124,13 @@ void ProductsHelper::load(const QString& path)
         return;
 
     const QJsonArray rows = root.value(QLatin1String("products")).toArray();
+    std::vector<Row> found;
+    found.reserve(size_t(rows.size()));
+    // Written straight into one buffer, which the encoding never outgrows:
+    // it is shorter than the JSON text.
+    QByteArray texts;
+    texts.reserve(data.size());
+    QCborStreamWriter writer(&texts);
     for (const QJsonValue& value : rows) {
         const QJsonObject row = value.toObject();
         QString id = row.value(QLatin1String("id")).toString();
@@ -83,14 +140,43 @@ void ProductsHelper::load(const QString& path)
         unsigned long productId = id.toULong(&ok, 16);
         if (!ok)
             productId = 0;
-        // A later row with the same id replaces the earlier one.
-        mProducts.insert(productId, row);
+        const qsizetype at = texts.size();
+        QCborValue::fromJsonValue(row).toCbor(writer);
+        found.push_back({productId, at, texts.size() - at});
     }
+    // A later row with the same id replaces the earlier one: of each run of
+    // one id after the stable sort, the last stays.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Row& a, const Row& b) { return a.id < b.id; });
+    auto kept = found.begin();
+    for (auto it = found.begin(); it != found.end(); ++it) {
+        if (kept != found.begin() && (kept - 1)->id == it->id)
+            *(kept - 1) = *it;
+        else
+            *kept++ = *it;
+    }
+    found.erase(kept, found.end());
+    found.shrink_to_fit();
+    texts.squeeze();
+    mRowTexts = texts;
+    mRows = std::move(found);
+}
+
+const ProductsHelper::Row* ProductsHelper::find(unsigned long productId)
+{
+    const auto it = std::lower_bound(mRows.begin(), mRows.end(), productId,
+                                     [](const Row& row, unsigned long id) { return row.id < id; });
+    return it != mRows.end() && it->id == productId ? &*it : nullptr;
 }
 
 QJsonObject ProductsHelper::device(unsigned long productId)
 {
-    return mProducts.value(productId);
+    const Row* row = find(productId);
+    if (!row)
+        return {};
+    return QCborValue::fromCbor(QByteArray::fromRawData(mRowTexts.constData() + row->at, row->size))
+        .toMap()
+        .toJsonObject();
 }
 
 QJsonObject ProductsHelper::device(const QString& productId)
@@ -113,20 +199,16 @@ bool ProductsHelper::isStrevin(unsigned long productId)
 
 QString ProductsHelper::modelFromType(unsigned long productId)
 {
-    return mProducts.value(productId).value(QLatin1String("model")).toString();
+    return device(productId).value(QLatin1String("model")).toString();
 }
 
 QString ProductsHelper::pageUrl(const QString& fileName)
 {
     // Resources do not change during the run: the folders are walked once.
-    static const QHash<QString, QString> pages = [] {
-        QHash<QString, QString> found;
-        walkPages(QStringLiteral(":/qml"), found);
-        return found;
-    }();
+    static const PageFiles pages(QStringLiteral(":/qml"));
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
         fileName.contains(QLatin1Char('\\')))
         return {};
-    const QString path = pages.value(fileName);
+    const QString path = pages.pathOf(fileName);
     return path.isEmpty() ? QString() : QStringLiteral("qrc") + path;
 }

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QtCore/QHash>
+#include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+
+#include <vector>
 
 class QQmlApplicationEngine;
 
 // Serves the rows of the product definition file (products.json) by product
 // id, to the product script in QML and to the gateway code. The rows are read
-// once at start-up into a process-wide hash and only read afterwards, so no
+// once at start-up into a process-wide table and only read afterwards, so no
 // lock is needed; the object itself holds no state and exists only to be a
 // QML context property.
 class ProductsHelper : public QObject
@@ -49,5 +51,18 @@ public:
     Q_INVOKABLE static QString pageUrl(const QString& fileName);
 
 private:
-    static QHash<unsigned long, QJsonObject> mProducts;
+    // Each row is kept in its CBOR encoding, one after the other in
+    // mRowTexts, and decoded again when asked for: a parsed row costs about
+    // ten times its encoding, and the product script keeps the few it asks
+    // for. Sorted by id, one row for each id.
+    struct Row
+    {
+        unsigned long id = 0;
+        qsizetype at = 0;
+        qsizetype size = 0;
+    };
+    static const Row* find(unsigned long productId);
+
+    static std::vector<Row> mRows;
+    static QByteArray mRowTexts;
 };

@@ -244,13 +244,26 @@ bool FirmwareUtils::generateMinimalVersionsJsonCompact(const QString& path,
         if (!builtInRow.unwantedVersions.isEmpty())
             row.insert(QLatin1String(Reader::KeyUnwantedVersions),
                        hexArray(convertUnwantedVersionsToQList(builtInRow.unwantedVersions), 3));
-        const bool run = uncovered.last() - uncovered.first() == quint32(uncovered.size() - 1);
-        if (run)
+        // Runs of neighbouring ids as "low:high": a wide built-in range that
+        // the library serves in part leaves thousands of ids over, and each
+        // id listed alone is a row of the reader's table (0.26 MB for one
+        // such range).
+        QJsonArray runs;
+        for (qsizetype i = 0; i < uncovered.size();) {
+            qsizetype last = i;
+            while (last + 1 < uncovered.size() && uncovered.at(last + 1) == uncovered.at(last) + 1)
+                ++last;
+            const QString low = numberToHex(uncovered.at(i), 4);
+            runs.append(last == i ? low
+                                  : low + QLatin1Char(':') + numberToHex(uncovered.at(last), 4));
+            i = last + 1;
+        }
+        if (runs.size() == 1)
             row.insert(QLatin1String(Reader::KeyProductId), numberToHex(uncovered.first(), 4) +
                                                                 QLatin1Char(':') +
                                                                 numberToHex(uncovered.last(), 4));
         else
-            row.insert(QLatin1String(Reader::KeyProductId), hexArray(uncovered, 4));
+            row.insert(QLatin1String(Reader::KeyProductId), runs);
         rows.append(row);
     }
 

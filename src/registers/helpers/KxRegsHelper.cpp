@@ -1,5 +1,7 @@
 #include "registers/helpers/KxRegsHelper.h"
 
+#include "registers/tables/LookupKeys.h"
+
 #include <QtCore/QLoggingCategory>
 
 #include <algorithm>
@@ -12,8 +14,9 @@ const QString KxRegsHelper::kxRegsPathsDefaultJsonPath =
     QStringLiteral(":/ext/shared-definitions/json/item_list.json");
 const char* const KxRegsHelper::TAG = "[KXREGHP]";
 
-QHash<QString, quint16> KxRegsHelper::kxRegNameToKxRegCodeMap;
-QHash<quint16, KxRegsHelper::KxRegProps> KxRegsHelper::kxRegCodeToKxRegPropsMap;
+std::optional<KxregTables> KxRegsHelper::registerTables;
+std::vector<KxRegsHelper::RegisterRow> KxRegsHelper::registerRows;
+std::vector<KxRegsHelper::NameRow> KxRegsHelper::registerNames;
 std::vector<KxRegsHelper::ItemRow> KxRegsHelper::itemRows;
 std::vector<quint16> KxRegsHelper::itemCodes;
 std::vector<KxRegsHelper::ProductCodes> KxRegsHelper::itemProductCodes;
@@ -84,33 +87,67 @@ void* KxRegsHelper::init()
 QHash<QString, quint16> KxRegsHelper::loadKxRegDataDefinition(const QString& path)
 {
     qCDebug(lcKxRegsHelper).noquote() << TAG << "loadKxRegDataDefinition" << path;
-    return loadRegisters(KxregTables::read(path, QString()));
+    loadRegisters(KxregTables::read(path, QString()));
+    QHash<QString, quint16> codes;
+    codes.reserve(qsizetype(registerNames.size()));
+    for (const NameRow& row : registerNames)
+        codes.insert(registerText(row.name), row.code);
+    return codes;
 }
 
-QHash<QString, quint16> KxRegsHelper::loadRegisters(const KxregTables& tables)
+void KxRegsHelper::loadRegisters(const KxregTables& tables)
 {
-    kxRegNameToKxRegCodeMap.clear();
-    kxRegCodeToKxRegPropsMap.clear();
-    kxRegNameToKxRegCodeMap.reserve(qsizetype(tables.registerCount()));
-    kxRegCodeToKxRegPropsMap.reserve(qsizetype(tables.registerCount()));
+    // A copy keeps the texts of tables read from a file; the built-in
+    // tables' copy refers to the program's own pool.
+    registerTables = tables;
+    std::vector<RegisterRow> rows;
+    std::vector<NameRow> names;
+    rows.reserve(tables.registerCount());
+    names.reserve(tables.registerCount());
     for (quint32 i = 0; i < tables.registerCount(); ++i) {
         const KxregTables::Register& entry = tables.registers()[i];
-        KxRegProps props;
-        props.id = tables.text(entry.id);
         bool ok = false;
-        const uint code = props.id.toUInt(&ok, 16);
-        props.code = ok ? quint16(code & 0xFFFF) : 0;
-        props.name = tables.text(entry.name);
-        props.type = tables.text(entry.type);
-        props.byteSize = getByteSizeOfKxRegFromType(props.type);
+        const uint code = tables.view(entry.id).toUInt(&ok, 16);
+        RegisterRow row;
+        row.code = ok ? quint16(code & 0xFFFF) : 0;
+        row.id = entry.id;
+        row.name = entry.name;
+        row.type = entry.type;
+        row.byteSize = getByteSizeOfKxRegFromType(tables.text(entry.type));
         // The dictionary's invalid register "0x0000" is left out on purpose:
         // id 0 is what every failed look-up gives.
-        if (props.code == 0 || props.name.isEmpty())
+        if (row.code == 0 || entry.name.size == 0)
             continue;
-        kxRegNameToKxRegCodeMap.insert(props.name, props.code);
-        kxRegCodeToKxRegPropsMap.insert(props.code, props);
+        rows.push_back(row);
+        names.push_back({entry.name, row.code});
     }
-    return kxRegNameToKxRegCodeMap;
+    // A later register of a code or a name replaces the earlier.
+    keepLastOfEachKey(rows,
+                      [](const RegisterRow& a, const RegisterRow& b) { return a.code < b.code; });
+    keepLastOfEachKey(names, [&tables](const NameRow& a, const NameRow& b) {
+        return lookupKeyLess(tables.view(a.name), tables.view(b.name));
+    });
+    rows.shrink_to_fit();
+    names.shrink_to_fit();
+    registerRows = std::move(rows);
+    registerNames = std::move(names);
+}
+
+QString KxRegsHelper::registerText(KxregTables::Text text)
+{
+    return registerTables ? registerTables->text(text) : QString();
+}
+
+const KxRegsHelper::NameRow* KxRegsHelper::findName(QStringView name)
+{
+    if (!registerTables)
+        return nullptr;
+    const KxregTables& tables = *registerTables;
+    const auto it = std::lower_bound(registerNames.begin(), registerNames.end(), name,
+                                     [&tables](const NameRow& row, QStringView wanted) {
+                                         return lookupKeyLess(tables.view(row.name), wanted);
+                                     });
+    return it != registerNames.end() && tables.view(it->name) == name ? &*it : nullptr;
 }
 
 QHash<QString, KxRegsHelper::KxItemProps>
@@ -295,19 +332,21 @@ QString KxRegsHelper::getKxRegNameFromItemPath(const QString& path, quint16 prod
 
 quint16 KxRegsHelper::getKxRegCodeFromKxRegName(const QString& kxRegName)
 {
-    return kxRegNameToKxRegCodeMap.value(kxRegName, 0);
+    const NameRow* row = findName(kxRegName);
+    return row ? row->code : 0;
 }
 
 QString KxRegsHelper::getKxRegNameFromKxRegCode(quint16 kxRegCode)
 {
-    // An aliased id has several names; the smallest one is returned so the
-    // answer does not depend on the hash's per-process order.
-    QString found;
-    for (auto it = kxRegNameToKxRegCodeMap.cbegin(); it != kxRegNameToKxRegCodeMap.cend(); ++it) {
-        if (it.value() == kxRegCode && (found.isEmpty() || it.key() < found))
-            found = it.key();
+    // An aliased id has several names; the alphabetically smallest one is
+    // returned, whatever the order of the files or the look-up.
+    const NameRow* found = nullptr;
+    for (const NameRow& row : registerNames) {
+        if (row.code == kxRegCode &&
+            (!found || registerTables->view(row.name) < registerTables->view(found->name)))
+            found = &row;
     }
-    return found;
+    return found ? registerText(found->name) : QString();
 }
 
 QString KxRegsHelper::getItemPathFromKxRegCode(quint16 kxRegCode, quint16 productId)
@@ -346,7 +385,18 @@ QString KxRegsHelper::getItemPathFromKxRegName(const QString& kxRegName, quint16
 
 KxRegsHelper::KxRegProps KxRegsHelper::getKxRegPropsFromCode(quint16 kxRegCode)
 {
-    return kxRegCodeToKxRegPropsMap.value(kxRegCode);
+    const auto it =
+        std::lower_bound(registerRows.begin(), registerRows.end(), kxRegCode,
+                         [](const RegisterRow& row, quint16 code) { return row.code < code; });
+    if (it == registerRows.end() || it->code != kxRegCode)
+        return {};
+    KxRegProps props;
+    props.id = registerText(it->id);
+    props.code = it->code;
+    props.name = registerText(it->name);
+    props.type = registerText(it->type);
+    props.byteSize = it->byteSize;
+    return props;
 }
 
 KxRegsHelper::KxRegProps KxRegsHelper::getKxRegPropsFromName(const QString& kxRegName)

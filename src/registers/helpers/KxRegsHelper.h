@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -123,7 +124,7 @@ private:
     static quint16 firstOfRun(CodeRun run);
     static CodeRun addRun(const QList<quint16>& codes, std::vector<quint16>& pool);
     static QStringList namesOfAlternatives(const QString& expression, QChar separator);
-    static QHash<QString, quint16> loadRegisters(const KxregTables& tables);
+    static void loadRegisters(const KxregTables& tables);
     static QHash<QString, KxItemProps> loadItems(const KxregTables& tables);
     // The names of a "kxreg" value, as getKxRegNamesFromJsonValue() gives
     // them for the same JSON value.
@@ -132,9 +133,31 @@ private:
                           const QHash<quint16, QSet<QString>>& pathsOfCode);
     static const ItemRow* findItem(const std::vector<ItemRow>& rows, const QString& path);
 
-    // Written only by the loaders at start-up, read-only afterwards.
-    static QHash<QString, quint16> kxRegNameToKxRegCodeMap;
-    static QHash<quint16, KxRegProps> kxRegCodeToKxRegPropsMap;
+    // One register of the dictionary, its texts in the tables it came from.
+    struct RegisterRow
+    {
+        quint16 code = 0;
+        quint8 byteSize = 0;
+        KxregTables::Text id;
+        KxregTables::Text name;
+        KxregTables::Text type;
+    };
+    struct NameRow
+    {
+        KxregTables::Text name;
+        quint16 code = 0;
+    };
+    static QString registerText(KxregTables::Text text);
+    static const NameRow* findName(QStringView name);
+
+    // Written only by the loaders at start-up, read-only afterwards. The
+    // rows refer to the texts of the register tables (the program's own
+    // pool for the built-in ones) instead of a hash of copies of each.
+    static std::optional<KxregTables> registerTables;
+    // Sorted by code, one for each code (the one read last).
+    static std::vector<RegisterRow> registerRows;
+    // Sorted by name (lookupKeyLess), one for each name (the one read last).
+    static std::vector<NameRow> registerNames;
     // Sorted by path.
     static std::vector<ItemRow> itemRows;
     static std::vector<quint16> itemCodes;

@@ -134,7 +134,7 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
 
     mActiveAlternatives.remove(def);
 
-    const QList<Path::KxregConversion>* conversions =
+    const Path::Conversions* conversions =
         def->findKxregConversionsForProduct(mProductId, 0, nullptr);
     if (!conversions) {
         tcWarning(lcKxregTranslate).noquote()
@@ -150,7 +150,7 @@ QList<ushort> KxregDataTranslator::readRegisters(const QString& path) const
 {
     QList<ushort> ids;
     const Path* def = mDictionary.pathOrInstance(path);
-    const QList<Path::KxregConversion>* conversions =
+    const Path::Conversions* conversions =
         def ? def->findKxregConversionsForProduct(mProductId, 0, nullptr) : nullptr;
     if (!conversions)
         return ids;
@@ -161,7 +161,7 @@ QList<ushort> KxregDataTranslator::readRegisters(const QString& path) const
     return ids;
 }
 
-void KxregDataTranslator::readBack(KxQItem* item, const QList<Path::KxregConversion>& conversions)
+void KxregDataTranslator::readBack(KxQItem* item, const Path::Conversions& conversions)
 {
     for (const Path::KxregConversion& c : conversions) {
         if (c.kxregDef->isCommand)
@@ -271,7 +271,7 @@ void KxregDataTranslator::resetDependants(const Kxreg* def, ushort kxregId)
             const Path* p = mDictionary.path(item->getRelId(mRootItem));
             if (!p)
                 continue;
-            const QList<Path::KxregConversion>* conversions =
+            const Path::Conversions* conversions =
                 p->findKxregConversionsForProduct(mProductId, 0, nullptr);
             if (!conversions)
                 continue;
@@ -320,7 +320,7 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
             const Path* p = it->first;
             const int j = it->second;
             Path::AltKxregType altType = Path::ByPriority;
-            const QList<Path::KxregConversion>* conversions =
+            const Path::Conversions* conversions =
                 p->findKxregConversionsForProduct(mProductId, kxregId, &altType);
             const bool marker = push && conversions && j < conversions->size() &&
                                 conversions->at(j).conversion == Path::Index &&
@@ -484,8 +484,7 @@ QList<KxQItem*> KxregDataTranslator::itemsOf(ushort kxregId) const
     return items;
 }
 
-void KxregDataTranslator::refuseWrite(KxQItem* item,
-                                      const QList<Path::KxregConversion>& conversions)
+void KxregDataTranslator::refuseWrite(KxQItem* item, const Path::Conversions& conversions)
 {
     // The item was put in Storing by the write; it goes back to waiting for
     // the device's own value, which the read brings, so the user sees the
@@ -497,7 +496,7 @@ void KxregDataTranslator::refuseWrite(KxQItem* item,
 bool KxregDataTranslator::writesRegister(const QString& path) const
 {
     const Path* def = mDictionary.path(path);
-    const QList<Path::KxregConversion>* conversions =
+    const Path::Conversions* conversions =
         def ? def->findKxregConversionsForProduct(mProductId, 0, nullptr) : nullptr;
     return conversions && !conversions->isEmpty();
 }
@@ -516,7 +515,7 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
         return;
     }
 
-    const QList<Path::KxregConversion>* conversions =
+    const Path::Conversions* conversions =
         def->findKxregConversionsForProduct(mProductId, 0, nullptr);
     if (!conversions || conversions->isEmpty()) {
         tcWarning(lcKxregTranslate) << "setValue"

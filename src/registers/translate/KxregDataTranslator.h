@@ -85,9 +85,9 @@ private:
     void resetItem(KxQItem* item);
     bool isResettable(KxQItem* item) const;
     // What a read of the path asks the device for.
-    void readBack(KxQItem* item, const QList<Path::KxregConversion>& conversions);
+    void readBack(KxQItem* item, const Path::Conversions& conversions);
     // A write that is not sent: the item shows the device's value again.
-    void refuseWrite(KxQItem* item, const QList<Path::KxregConversion>& conversions);
+    void refuseWrite(KxQItem* item, const Path::Conversions& conversions);
     void deviceRefused(ushort kxregId);
     QList<KxQItem*> itemsOf(ushort kxregId) const;
     static bool isFailure(qint32 result);

@@ -1,13 +1,15 @@
 #include "registers/translate/KxregDictionary.h"
 
+#include "registers/tables/LookupKeys.h"
+
 #include <QtCore/QRegularExpression>
 
 namespace {
 using Path = KxregDictionary::Path;
 } // namespace
 
-const QList<Path::KxregConversion>*
-Path::findKxregConversionsForProduct(ushort productId, ushort kxregId, AltKxregType* altType) const
+const Path::Conversions* Path::findKxregConversionsForProduct(ushort productId, ushort kxregId,
+                                                              AltKxregType* altType) const
 {
     const Kxregs* match = nullptr;
     const Kxregs* fallback = nullptr;
@@ -51,9 +53,17 @@ QString KxregDictionary::normalizeIPath(QString path)
     return path;
 }
 
+const Path* KxregDictionary::path(QStringView path) const
+{
+    const auto it = std::lower_bound(
+        mPathOrder.begin(), mPathOrder.end(), path,
+        [](const Path* p, QStringView text) { return lookupKeyLess(p->path, text); });
+    return it != mPathOrder.end() && (*it)->path == path ? *it : nullptr;
+}
+
 const Path* KxregDictionary::pathOrInstance(const QString& path) const
 {
-    if (const Path* own = mPathsByPath.value(path))
+    if (const Path* own = this->path(path))
         return own;
     return mPathsByIpath.value(normalizeIPath(path));
 }
@@ -61,11 +71,8 @@ const Path* KxregDictionary::pathOrInstance(const QString& path) const
 const KxregDictionary::Kxreg* KxregDictionary::kxregForProduct(ushort kxregId,
                                                                ushort productId) const
 {
-    const auto it = mKxregsById.constFind(kxregId);
-    if (it == mKxregsById.constEnd())
-        return nullptr;
     const Kxreg* fallback = nullptr;
-    for (const RangedKxreg& pair : *it) {
+    for (const RangedKxreg& pair : mKxregsById.values(kxregId)) {
         if (pair.first.isOthers()) {
             fallback = pair.second;
             continue;

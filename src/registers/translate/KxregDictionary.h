@@ -4,9 +4,11 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
-#include <QtCore/QMultiHash>
 #include <QtCore/QString>
 
+#include <QtCore/QStringView>
+
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -51,6 +53,56 @@ public:
         QString name;
     };
 
+    // A run of records in one of the dictionary's pools: read-only, and
+    // valid as long as the dictionary (moving it included).
+    template <typename T> class Span
+    {
+    public:
+        Span() = default;
+        Span(const T* first, qsizetype size) : mFirst(first), mSize(quint32(size)) {}
+
+        const T* begin() const { return mFirst; }
+        const T* end() const { return mFirst + mSize; }
+        qsizetype size() const { return mSize; }
+        bool isEmpty() const { return mSize == 0; }
+        const T& at(qsizetype i) const
+        {
+            Q_ASSERT(i >= 0 && i < qsizetype(mSize));
+            return mFirst[i];
+        }
+        const T& operator[](qsizetype i) const { return at(i); }
+        const T& first() const { return at(0); }
+
+    private:
+        const T* mFirst = nullptr;
+        quint32 mSize = 0;
+    };
+
+    // Records under a register id, found by a binary search of the sorted
+    // ids; records of one id keep the order the index gives them.
+    template <typename V> class IdIndex
+    {
+    public:
+        std::pair<const V*, const V*> equal_range(ushort id) const
+        {
+            const auto r = std::equal_range(mIds.begin(), mIds.end(), id);
+            const V* base = mValues.data();
+            return {base + (r.first - mIds.begin()), base + (r.second - mIds.begin())};
+        }
+        Span<V> values(ushort id) const
+        {
+            const auto r = equal_range(id);
+            return {r.first, r.second - r.first};
+        }
+        qsizetype count(ushort id) const { return values(id).size(); }
+        bool isEmpty() const { return mIds.empty(); }
+
+    private:
+        friend class KxregDictionaryLoader;
+        std::vector<ushort> mIds;
+        std::vector<V> mValues;
+    };
+
     // Inclusive product id range; "others" is the whole range.
     struct ProdIdRange
     {
@@ -68,8 +120,8 @@ public:
     // One item definition: which registers serve the path on which products.
     struct Path
     {
-        enum Conversion { Value = 0, Index = 1, Mask = 2, Equal = 3 };
-        enum AltKxregType { ByPriority = 0, ByValue = 1 };
+        enum Conversion : quint8 { Value = 0, Index = 1, Mask = 2, Equal = 3 };
+        enum AltKxregType : quint8 { ByPriority = 0, ByValue = 1 };
 
         struct KxregConversion
         {
@@ -77,27 +129,28 @@ public:
             Conversion conversion = Value;
             qint32 param = -1; // index, mask bits or compared number; -1 for Value
         };
+        using Conversions = Span<KxregConversion>;
 
         // One product entry; an entry without conversions marks products that
         // have no register for this path.
         struct Kxregs
         {
             ProdIdRange range;
-            QList<KxregConversion> conversions; // in priority order, 0 highest
             AltKxregType altType = ByPriority;
+            Conversions conversions; // in priority order, 0 highest
         };
 
+        // Both refer to the built-in tables' text where they come from there.
         QString path;
         QString ipath; // empty when the item has none
-        QList<Kxregs> kxregs;
+        Span<Kxregs> kxregs;
 
         // The conversions of the entry that serves the product: the first
         // entry whose range holds it, else the last "others" entry. kxregId 0
         // asks for any register; any other id must be used by the entry. Null
         // when nothing serves; stores the entry's altType when not null.
-        const QList<KxregConversion>* findKxregConversionsForProduct(ushort productId,
-                                                                     ushort kxregId,
-                                                                     AltKxregType* altType) const;
+        const Conversions* findKxregConversionsForProduct(ushort productId, ushort kxregId,
+                                                          AltKxregType* altType) const;
     };
 
     // A path with the position of a register among the conversions of the
@@ -116,10 +169,13 @@ public:
     // "/Dc/[0]/[1]/Voltage" and "/Dc/3/12/Voltage" both give "/Dc/%i/%i/Voltage".
     static QString normalizeIPath(QString path);
 
-    bool isEmpty() const { return mPathsByPath.isEmpty(); }
+    bool isEmpty() const { return mPathOrder.empty(); }
+    // How many item paths it defines.
+    qsizetype pathCount() const { return qsizetype(mPathOrder.size()); }
 
-    // The definition of an item path, or null.
-    const Path* path(const QString& path) const { return mPathsByPath.value(path); }
+    // The definition of an item path, or null; a later definition of a path
+    // replaced the earlier.
+    const Path* path(QStringView path) const;
     // The definition of an item path, else of the ipath the path is an
     // instance of ("/Dc/3/12/Voltage" of "/Dc/[0]/[1]/Voltage"), or null.
     const Path* pathOrInstance(const QString& path) const;
@@ -127,24 +183,29 @@ public:
     // first ranged one that holds it, else the last "others" one, or null.
     const Kxreg* kxregForProduct(ushort kxregId, ushort productId) const;
 
-    // Item path -> definition; a later definition of a path replaced the earlier.
-    const QHash<QString, const Path*>& pathsByPath() const { return mPathsByPath; }
     // Normalised ipath -> definition.
     const QHash<QString, const Path*>& pathsByIpath() const { return mPathsByIpath; }
-    // Register id -> every path slot that names it.
-    const QMultiHash<ushort, PathSlot>& pathsByKxreg() const { return mPathsByKxreg; }
+    // Register id -> every path slot that names it, the path read last first.
+    const IdIndex<PathSlot>& pathsByKxreg() const { return mPathsByKxreg; }
     // Register id -> one pair per accepted conversion, in loading order.
-    const QHash<ushort, QList<RangedKxreg>>& kxregsById() const { return mKxregsById; }
+    const IdIndex<RangedKxreg>& kxregsById() const { return mKxregsById; }
 
 private:
     friend class KxregDictionaryLoader;
 
-    // Owners of every record the indexes point to.
+    // Owners of every record the indexes point to. The paths, their product
+    // entries and the entries' conversions each lie in one pool, filled once
+    // by the loader, instead of a heap block for every record and list: the
+    // built-in tables have some 3,900 paths.
     std::vector<std::unique_ptr<Kxreg>> mKxregs;
-    std::vector<std::unique_ptr<Path>> mPaths;
+    std::vector<Path> mPaths;
+    std::vector<Path::Kxregs> mEntries;
+    std::vector<Path::KxregConversion> mConversions;
 
-    QHash<QString, const Path*> mPathsByPath;
+    // The paths sorted by their text (lookupKeyLess), one for each text (the
+    // one read last).
+    std::vector<const Path*> mPathOrder;
     QHash<QString, const Path*> mPathsByIpath;
-    QMultiHash<ushort, PathSlot> mPathsByKxreg;
-    QHash<ushort, QList<RangedKxreg>> mKxregsById;
+    IdIndex<PathSlot> mPathsByKxreg;
+    IdIndex<RangedKxreg> mKxregsById;
 };

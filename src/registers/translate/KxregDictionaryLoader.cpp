@@ -1,6 +1,7 @@
 #include "registers/translate/KxregDictionaryLoader.h"
 
 #include "platform/logcore/LogSecret.h"
+#include "registers/tables/LookupKeys.h"
 #include "registers/translate/KxregTranslateLog.h"
 #include "registers/translate/KxregTranslators.h"
 #include "transport/KxRegisterIds.h"
@@ -128,6 +129,7 @@ KxregDictionary KxregDictionaryLoader::load(const KxregTables& kxregs, const Kxr
     loader.readKxregs(kxregs);
     loader.resolveRetrieves();
     loader.readItems(items);
+    loader.indexPaths();
     loader.dropUnusedKxregs();
     return std::move(loader.mDictionary);
 }
@@ -246,14 +248,13 @@ void KxregDictionaryLoader::resolveRetrieves()
 
 void KxregDictionaryLoader::readItems(const KxregTables& items)
 {
-    for (quint32 i = 0; i < items.itemCount(); ++i) {
-        if (std::unique_ptr<Path> def = readItem(items, items.items()[i]))
-            addPath(std::move(def));
-    }
+    mDictionary.mPaths.reserve(items.itemCount());
+    mEntryRuns.reserve(items.itemCount());
+    for (quint32 i = 0; i < items.itemCount(); ++i)
+        readItem(items, items.items()[i]);
 }
 
-std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const KxregTables& t,
-                                                                       const KxregTables::Item& o)
+void KxregDictionaryLoader::readItem(const KxregTables& t, const KxregTables::Item& o)
 {
     const QString name = t.text(o.name);
     QString path = t.text(o.path);
@@ -261,7 +262,7 @@ std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const Kxr
     if (path.isEmpty()) {
         tcWarning(lcKxregTranslate) << "init"
                                     << "empty path found for" << name;
-        return nullptr;
+        return;
     }
     if (!path.startsWith(QLatin1Char('/'))) {
         tcWarning(lcKxregTranslate) << "init"
@@ -277,17 +278,20 @@ std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const Kxr
 
     const QList<Selection> selections = readSelections(path, t, o.kxreg);
     if (selections.isEmpty())
-        return nullptr;
+        return;
 
-    auto def = std::make_unique<Path>();
-    def->path = path;
-    def->ipath = ipath;
+    Run entries{quint32(mDictionary.mEntries.size()), 0};
     for (const Selection& selection : selections) {
         Path::Kxregs entry;
-        if (!readEntry(path, selection, &entry))
+        Run conversions{quint32(mDictionary.mConversions.size()), 0};
+        if (!readEntry(path, selection, &entry, &conversions.size))
             continue;
-        if (!entry.conversions.isEmpty() || selections.size() > 1) {
-            def->kxregs.append(entry);
+        // An entry with conversions is always kept, so the conversions just
+        // added to the pool belong to the entry added next.
+        if (conversions.size != 0 || selections.size() > 1) {
+            mDictionary.mEntries.push_back(entry);
+            mConversionRuns.push_back(conversions);
+            ++entries.size;
         } else {
             tcWarning(lcKxregTranslate)
                 << "init"
@@ -295,7 +299,11 @@ std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const Kxr
                 << "due to missing valid kxregs/kxreg definition";
         }
     }
-    return def;
+    Path def;
+    def.path = path;
+    def.ipath = ipath;
+    mDictionary.mPaths.push_back(std::move(def));
+    mEntryRuns.push_back(entries);
 }
 
 QList<KxregDictionaryLoader::Selection>
@@ -399,7 +407,7 @@ bool KxregDictionaryLoader::readRange(const QString& path, const QString& select
 }
 
 bool KxregDictionaryLoader::readEntry(const QString& path, const Selection& selection,
-                                      Path::Kxregs* entry)
+                                      Path::Kxregs* entry, quint32* conversionCount)
 {
     if (!readRange(path, selection.selector, &entry->range))
         return false;
@@ -408,8 +416,9 @@ bool KxregDictionaryLoader::readEntry(const QString& path, const Selection& sele
         Path::KxregConversion c;
         if (!readConversion(path, atomText, selection.altType, &c))
             continue;
-        entry->conversions.append(c);
-        mDictionary.mKxregsById[c.kxregDef->id].append({entry->range, c.kxregDef});
+        mDictionary.mConversions.push_back(c);
+        ++*conversionCount;
+        mRangedKxregs.push_back({c.kxregDef->id, {entry->range, c.kxregDef}});
         mUnusedNames.remove(c.kxregDef->name);
         mUsedDefs.insert(c.kxregDef);
     }
@@ -457,17 +466,57 @@ bool KxregDictionaryLoader::readConversion(const QString& path, const QString& a
     return true;
 }
 
-void KxregDictionaryLoader::addPath(std::unique_ptr<Path> def)
+void KxregDictionaryLoader::indexPaths()
 {
-    const Path* p = def.get();
-    mDictionary.mPathsByPath.insert(p->path, p);
-    if (!p->ipath.isEmpty())
-        mDictionary.mPathsByIpath.insert(KxregDictionary::normalizeIPath(p->ipath), p);
-    for (const Path::Kxregs& entry : p->kxregs) {
-        for (int j = 0; j < entry.conversions.size(); ++j)
-            mDictionary.mPathsByKxreg.insert(entry.conversions.at(j).kxregDef->id, {p, j});
+    KxregDictionary& d = mDictionary;
+    d.mPaths.shrink_to_fit();
+    d.mEntries.shrink_to_fit();
+    d.mConversions.shrink_to_fit();
+    // From here on the pools stay where they are.
+    for (size_t i = 0; i < d.mEntries.size(); ++i) {
+        const Run& run = mConversionRuns[i];
+        d.mEntries[i].conversions = {d.mConversions.data() + run.first, run.size};
     }
-    mDictionary.mPaths.push_back(std::move(def));
+    for (size_t i = 0; i < d.mPaths.size(); ++i) {
+        const Run& run = mEntryRuns[i];
+        d.mPaths[i].kxregs = {d.mEntries.data() + run.first, run.size};
+    }
+
+    std::vector<std::pair<ushort, KxregDictionary::PathSlot>> pathSlots;
+    pathSlots.reserve(d.mConversions.size());
+    d.mPathOrder.reserve(d.mPaths.size());
+    for (const Path& p : d.mPaths) {
+        d.mPathOrder.push_back(&p);
+        if (!p.ipath.isEmpty())
+            d.mPathsByIpath.insert(KxregDictionary::normalizeIPath(p.ipath), &p);
+        for (const Path::Kxregs& entry : p.kxregs) {
+            for (int j = 0; j < int(entry.conversions.size()); ++j)
+                pathSlots.push_back({entry.conversions.at(j).kxregDef->id, {&p, j}});
+        }
+    }
+    // The slots of one register list the path read last first.
+    std::reverse(pathSlots.begin(), pathSlots.end());
+    fillIndex(&d.mPathsByKxreg, std::move(pathSlots));
+    fillIndex(&d.mKxregsById, std::move(mRangedKxregs));
+
+    // A path read again replaces the earlier definition.
+    keepLastOfEachKey(d.mPathOrder,
+                      [](const Path* a, const Path* b) { return lookupKeyLess(a->path, b->path); });
+    d.mPathOrder.shrink_to_fit();
+}
+
+template <typename V>
+void KxregDictionaryLoader::fillIndex(KxregDictionary::IdIndex<V>* index,
+                                      std::vector<std::pair<ushort, V>> records)
+{
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    index->mIds.reserve(records.size());
+    index->mValues.reserve(records.size());
+    for (const auto& r : records) {
+        index->mIds.push_back(r.first);
+        index->mValues.push_back(r.second);
+    }
 }
 
 void KxregDictionaryLoader::dropUnusedKxregs()

@@ -11,6 +11,8 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Builds a register dictionary from the register file and the item-list
 // file. A record the files get wrong is logged and left out (or repaired,
@@ -68,15 +70,21 @@ private:
 
     // The item-list file.
     void readItems(const KxregTables& items);
-    std::unique_ptr<Path> readItem(const KxregTables& t, const KxregTables::Item& o);
+    void readItem(const KxregTables& t, const KxregTables::Item& o);
     static QList<Selection> readSelections(const QString& path, const KxregTables& t,
                                            const KxregTables::Value& kxreg);
     static bool readRange(const QString& path, const QString& selector,
                           KxregDictionary::ProdIdRange* range);
-    bool readEntry(const QString& path, const Selection& selection, Path::Kxregs* entry);
+    bool readEntry(const QString& path, const Selection& selection, Path::Kxregs* entry,
+                   quint32* conversionCount);
     bool readConversion(const QString& path, const QString& atomText, Path::AltKxregType altType,
                         Path::KxregConversion* conversion);
-    void addPath(std::unique_ptr<Path> def);
+    // Once every item is read: the runs become spans of the pools, and the
+    // look-ups are built.
+    void indexPaths();
+    template <typename V>
+    static void fillIndex(KxregDictionary::IdIndex<V>* index,
+                          std::vector<std::pair<ushort, V>> records);
 
     // Definitions no path uses are dropped once both files are read.
     void dropUnusedKxregs();
@@ -88,4 +96,15 @@ private:
     QSet<QString> mUnusedNames;
     QList<PendingRetrieve> mPendingRetrieves;
     QSet<const Kxreg*> mUsedDefs;
+
+    // Where the records of a path (its entries) or of an entry (its
+    // conversions) lie in their pool, as the pools may still move.
+    struct Run
+    {
+        quint32 first = 0;
+        quint32 size = 0;
+    };
+    std::vector<Run> mEntryRuns;      // one for each path
+    std::vector<Run> mConversionRuns; // one for each entry
+    std::vector<std::pair<ushort, KxregDictionary::RangedKxreg>> mRangedKxregs;
 };

@@ -2,6 +2,7 @@
 // ranges, alternatives, ipaths, and the shipped dictionary files.
 
 #include "platform/logcore/LogSecret.h"
+#include "registers/tables/KxregTables.h"
 #include "registers/translate/KxregDictionary.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "registers/translate/KxregTranslators.h"
@@ -13,6 +14,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QSet>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 using Path = KxregDictionary::Path;
 using kxregtest::loadDictionary;
@@ -56,6 +59,9 @@ private slots:
     void duplicatePathsAndUnusedRegisters();
     void injectedTranslators();
     void movedDictionaryKeepsItsRecords();
+    void pathLookupsRoundTrip_data();
+    void pathLookupsRoundTrip();
+    void slotsOfARegisterNewestPathFirst();
     void missingFilesLoadEmpty();
     void shippedFilesLoadWithoutWarnings();
 
@@ -203,7 +209,7 @@ void TestKxregDictionary::selectorsAndRanges()
     QCOMPARE(path("/NumberValue")->kxregs.size(), 1);
 
     // kxregsById holds one pair per accepted conversion, in loading order.
-    const auto pairs = mDictionary.kxregsById().value(0x0201);
+    const auto pairs = mDictionary.kxregsById().values(0x0201);
     QCOMPARE(pairs.size(), 4);
     QCOMPARE(pairs.at(0).first.low, ushort(0xA3E1));
 }
@@ -393,7 +399,7 @@ void TestKxregDictionary::movedDictionaryKeepsItsRecords()
     const KxregDictionary::Kxreg* regA = a->kxregs.at(0).conversions.at(0).kxregDef;
     const KxregDictionary moved = std::move(mDictionary);
     QCOMPARE(moved.path(QStringLiteral("/A")), a);
-    QCOMPARE(moved.pathsByKxreg().value(0x0200).first, a);
+    QCOMPARE(moved.pathsByKxreg().values(0x0200).at(0).first, a);
     QCOMPARE(moved.kxregForProduct(0x0200, 0xA042), regA);
     QCOMPARE(moved.path(QStringLiteral("/Src"))
                  ->kxregs.at(0)
@@ -401,6 +407,95 @@ void TestKxregDictionary::movedDictionaryKeepsItsRecords()
                  .kxregDef->onChangeRetrieve.at(0),
              regA);
     QCOMPARE(regA->name, QStringLiteral("KX_REG_A"));
+}
+
+namespace {
+
+// Paths whose texts sort close together (a prefix, a case, a letter beyond
+// ASCII) and one read twice.
+QByteArray lookupItems()
+{
+    return items(u8R"({"path": "/B", "kxreg": "KX_REG_A"},
+                      {"path": "/A/B", "kxreg": "KX_REG_B"},
+                      {"path": "/AB", "kxreg": "KX_REG_A,KX_REG_B"},
+                      {"path": "/a", "kxreg": "KX_REG_C"},
+                      {"path": "/A", "kxreg": "KX_REG_B"},
+                      {"path": "/Äq", "kxreg": "KX_REG_A"},
+                      {"path": "/A", "kxreg": "KX_REG_C"},
+                      {"path": "/Multi", "kxreg": {"0x0001:0x0002": "KX_REG_A", "others": "KX_REG_B,KX_REG_A"}})");
+}
+
+} // namespace
+
+void TestKxregDictionary::pathLookupsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kxregId"); // of the first conversion for product 0x0005; 0: no path
+
+    QTest::newRow("first read") << QStringLiteral("/B") << 0x0200;
+    QTest::newRow("below a shorter path") << QStringLiteral("/A/B") << 0x0201;
+    QTest::newRow("a shorter path's longer twin") << QStringLiteral("/AB") << 0x0200;
+    QTest::newRow("lower case") << QStringLiteral("/a") << 0x0202;
+    QTest::newRow("read twice: the later") << QStringLiteral("/A") << 0x0202;
+    QTest::newRow("beyond ASCII") << QStringLiteral("/Äq") << 0x0200;
+    QTest::newRow("two entries") << QStringLiteral("/Multi") << 0x0201;
+    QTest::newRow("no such path") << QStringLiteral("/Ab") << 0;
+    QTest::newRow("a prefix of one") << QStringLiteral("/Mult") << 0;
+    QTest::newRow("a trailing slash") << QStringLiteral("/A/") << 0;
+    QTest::newRow("the root") << QStringLiteral("/") << 0;
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("past the last") << QStringLiteral("/\u00FF") << 0;
+}
+
+void TestKxregDictionary::pathLookupsRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kxregId);
+    QVERIFY(loadDictionary(&mDictionary, regs(), lookupItems()));
+    QCOMPARE(mDictionary.pathCount(), 7);
+    const Path* p = mDictionary.path(text);
+    if (kxregId == 0) {
+        QVERIFY(!p);
+        QVERIFY(!mDictionary.pathOrInstance(text));
+        return;
+    }
+    QVERIFY(p);
+    QCOMPARE(p->path, text);
+    QCOMPARE(mDictionary.pathOrInstance(text), p);
+    const Path::Conversions* conversions = p->findKxregConversionsForProduct(0x0005, 0, nullptr);
+    QVERIFY(conversions);
+    QCOMPARE(int(conversions->first().kxregDef->id), kxregId);
+}
+
+void TestKxregDictionary::slotsOfARegisterNewestPathFirst()
+{
+    // The slots of a register: every position it holds in an entry, of the
+    // path read last first, within a path of its last entry first.
+    QVERIFY(loadDictionary(&mDictionary, regs(), lookupItems()));
+    const auto slotsOf = [this](ushort id) {
+        QStringList found;
+        for (const KxregDictionary::PathSlot& slot : mDictionary.pathsByKxreg().values(id))
+            found << slot.first->path + QLatin1Char(':') + QString::number(slot.second);
+        return found;
+    };
+    QCOMPARE(slotsOf(0x0200), QStringList({QStringLiteral("/Multi:1"), QStringLiteral("/Multi:0"),
+                                           QStringLiteral("/Äq:0"), QStringLiteral("/AB:0"),
+                                           QStringLiteral("/B:0")}));
+    // The replaced "/A" keeps its slot, as it did in the translators'
+    // look-ups before.
+    QCOMPARE(slotsOf(0x0201), QStringList({QStringLiteral("/Multi:0"), QStringLiteral("/A:0"),
+                                           QStringLiteral("/AB:1"), QStringLiteral("/A/B:0")}));
+    QCOMPARE(slotsOf(0x0202), QStringList({QStringLiteral("/A:0"), QStringLiteral("/a:0")}));
+    QVERIFY(slotsOf(0x0203).isEmpty());
+    QVERIFY(slotsOf(0x0100).isEmpty());
+    QCOMPARE(mDictionary.pathsByKxreg().count(0x0200), 5);
+
+    // Ranged registers of an id in the order they were read.
+    const auto ranged = mDictionary.kxregsById().values(0x0200);
+    QCOMPARE(ranged.size(), 5);
+    QCOMPARE(ranged.at(3).first, (KxregDictionary::ProdIdRange{0x0001, 0x0002}));
+    QVERIFY(ranged.at(4).first.isOthers());
+    QCOMPARE(mDictionary.kxregForProduct(0x0200, 0x0002)->id, ushort(0x0200));
 }
 
 void TestKxregDictionary::missingFilesLoadEmpty()
@@ -429,7 +524,7 @@ void TestKxregDictionary::shippedFilesLoadWithoutWarnings()
             qInfo() << log.warnings;
         QVERIFY(log.warnings.isEmpty());
     }
-    QVERIFY(mDictionary.pathsByPath().size() > 100);
+    QVERIFY(mDictionary.pathCount() > 100);
 
     // Every named translator is reachable through some register of the
     // shipped file, and every register there loaded.
@@ -470,6 +565,43 @@ void TestKxregDictionary::shippedFilesLoadWithoutWarnings()
         QVERIFY2(kxlog::isSecretRegister(path(p)->kxregs.at(0).conversions.at(0).kxregDef->id), p);
     QVERIFY(!kxlog::isSecretRegister(
         path("/SettingsLock/Status")->kxregs.at(0).conversions.at(0).kxregDef->id));
+
+    // The built-in tables, as the program reads them: every item's path
+    // finds its own definition, and every conversion of it is among the
+    // slots of its register.
+    const KxregTables& tables = KxregTables::builtIn();
+    const KxregDictionary builtIn = KxregDictionaryLoader::load(tables, tables);
+    QCOMPARE(builtIn.pathCount(), mDictionary.pathCount());
+    QSet<ushort> ids;
+    for (quint32 i = 0; i < tables.itemCount(); ++i) {
+        const QString text = tables.text(tables.items()[i].path);
+        const Path* p = builtIn.path(text);
+        QVERIFY2(p, qPrintable(text));
+        QCOMPARE(p->path, text);
+        for (const Path::Kxregs& entry : p->kxregs) {
+            for (int j = 0; j < int(entry.conversions.size()); ++j) {
+                const ushort id = entry.conversions.at(j).kxregDef->id;
+                const auto pathSlots = builtIn.pathsByKxreg().values(id);
+                QVERIFY2(std::find(pathSlots.begin(), pathSlots.end(),
+                                   KxregDictionary::PathSlot{p, j}) != pathSlots.end(),
+                         qPrintable(text));
+                ids.insert(id);
+            }
+        }
+    }
+    // And every slot names a conversion of its register (a path read twice
+    // keeps the slots of both readings).
+    for (ushort id : std::as_const(ids)) {
+        for (const KxregDictionary::PathSlot& slot : builtIn.pathsByKxreg().values(id)) {
+            const auto& entries = slot.first->kxregs;
+            QVERIFY2(std::any_of(entries.begin(), entries.end(),
+                                 [&slot, id](const Path::Kxregs& entry) {
+                                     return slot.second < entry.conversions.size() &&
+                                            entry.conversions.at(slot.second).kxregDef->id == id;
+                                 }),
+                     qPrintable(slot.first->path));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKxregDictionary)
