@@ -21,8 +21,12 @@ shift $((OPTIND - 1))
 
 "$@" &
 pid=$!
-stop_s=$(printf '0.%03d' "$stop_ms")
-run_s=$(printf '0.%03d' "$run_ms")
+# Seconds for sleep: a stop of a second or more keeps its whole seconds.
+seconds() {
+    printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000))
+}
+stop_s=$(seconds "$stop_ms")
+run_s=$(seconds "$run_ms")
 (
     while kill -STOP "$pid" 2>/dev/null; do
         sleep "$stop_s"

@@ -230,7 +230,13 @@ void DaRaruzDevice::disconnectFromDevice(unsigned short deviceId)
     if (!mTree.root())
         return;
     connectWatchdog.stop();
-    if (mTree.root()->state == Dev::DisconnectTimer) {
+    // Asked for before the link started (the connect still queued, or
+    // waiting for its timer), there is no link to take down, and so nothing
+    // would ever report the end of one: the device is disconnected now, and
+    // the next ask connects again.
+    const int state = mTree.root()->state;
+    if (state == Dev::DisconnectTimer ||
+        (state == Dev::Added && controller->state() == QLowEnergyController::UnconnectedState)) {
         mTree.setDeviceDisconnected(mTree.root());
         return;
     }

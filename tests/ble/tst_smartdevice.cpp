@@ -94,6 +94,7 @@ private slots:
     void unansweredRequestIsRefused();
     void writeLongerThanAChunkFails();
     void hangingConnectionEnds();
+    void disconnectBeforeTheLinkStarts();
     void keyCheckMismatchKeepsStoredKey();
     void secretsNeverLogged();
     void demoScenarioConnects();
@@ -380,6 +381,24 @@ void TestSmartDevice::hangingConnectionEnds()
     QTRY_COMPARE_WITH_TIMEOUT(device->controller->state(), QLowEnergyController::UnconnectedState,
                               WaitMs);
     QCOMPARE(device->rootDevice()->state, int(DaRaruzDevice::Dev::Disconnected));
+}
+
+// A page that gives up (its watchdog, the user going back) in the moment
+// between asking for the link and the link starting: there is no link to
+// take down, so the device is disconnected at once and a later ask connects.
+void TestSmartDevice::disconnectBeforeTheLinkStarts()
+{
+    SmartPeerScript script;
+    script.raruz = QJsonObject{{"deviceList", QJsonArray{0, 0}}};
+    DaRaruzDevice* device = start(script);
+    QVERIFY(device);
+    const quint16 root = device->rootDevice()->deviceId;
+    mStack->setRequest(Request(root, KxReg::Connect, QByteArray(1, '\1')).message);
+    mStack->setRequest(Request(root, KxReg::Connect, QByteArray(1, '\0')).message);
+    QTRY_COMPARE_WITH_TIMEOUT(mHub.countCtrl(CtrlMessage::Disconnected, root), 1, WaitMs);
+    mStack->setRequest(Request(root, KxReg::Connect, QByteArray(1, '\1')).message);
+    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Dev::Connected),
+                              WaitMs);
 }
 
 void TestSmartDevice::keyCheckMismatchKeepsStoredKey()

@@ -104,7 +104,37 @@ Item {
         const top = stack.currentItem
         return " (pages open: " + stack.depth + (stack.busy ? ", moving" : "") + ", top page: "
                 + (top ? top.objectName : "none") + ", connected: " + (top ? top.connected : "-")
-                + ", live data ready: " + (top && top.items ? top.items.liveDataReady : "-") + ")"
+                + ", live data ready: " + (top && top.items ? top.items.liveDataReady : "-")
+                + unfetchedLiveData(top) + ")"
+    }
+
+    // The live values a connected page still waits for, by name and state.
+    function unfetchedLiveData(top) {
+        const group = top && top.connected && top.items && !top.items.liveDataReady ? top.items.live_data : null
+        if (!group)
+            return ""
+        const waiting = []
+        for (const name in group) {
+            const item = group[name]
+            if (item && typeof item === "object" && item.objectName === "ZUdiItem" && item.uid !== ""
+                    && !group._fetchedHere(item))
+                waiting.push(name + " (state " + item.state + ")")
+        }
+        return ", waiting for: " + (waiting.length ? waiting.join(", ") : "none")
+    }
+
+    // The program's own account of the link since its start (its support
+    // log holds what the terminal does not: the Bluetooth link's steps, the
+    // page's connection items, the item groups' completion), for a failure
+    // that the page's state alone does not explain.
+    function linkLog() {
+        if (typeof LogHandler === "undefined" || !LogHandler)
+            return ""
+        const wanted = /kx\.ble\.(device|transport)|Connect(ed|ion)?(Progress)? value|Disconnected value|ZUdiItemGroup|liveDataReady|Stack busy/
+        const perRegister = /kxreg "0x/
+        const lines = String(LogHandler.getLog()).split("\n").filter(line => wanted.test(line)
+                                                                      && !perRegister.test(line))
+        return "\n--- the link in the program's log (last 80 lines)\n" + lines.slice(-80).join("\n")
     }
 
     function tick() {
@@ -232,6 +262,7 @@ Item {
     Timer {
         interval: 60000
         running: true
-        onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 60 s" + probe.pageState())
+        onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 60 s" + probe.pageState()
+                               + probe.linkLog())
     }
 }
