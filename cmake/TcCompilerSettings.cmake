@@ -45,8 +45,9 @@ endif()
 
 # gcc collects its own garbage each time its heap has doubled past 128 MB:
 # in a large test's compile that is a sixth of the time, for a heap of under
-# 500 MB that it keeps anyway. Collecting only past 1 GB cuts about 7 % off
-# the compiles (a fifth off the largest) and changes nothing in their output.
+# 500 MB that it keeps anyway. Collecting only past 1 GB cuts about 8 % off
+# the tests' compiles (a fifth off a large one's), costs a unity batch some
+# memory (0.86 GB to 1.0 GB at the largest) and changes nothing in the output.
 # The shared header is made with the same flags, as it must be.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
