@@ -43,6 +43,16 @@ if(TC_FUZZ)
     add_compile_options(${tc_flags})
 endif()
 
+# gcc collects its own garbage each time its heap has doubled past 128 MB:
+# in a large test's compile that is a sixth of the time, for a heap of under
+# 500 MB that it keeps anyway. Collecting only past 1 GB cuts about 8 % off
+# the tests' compiles (a fifth off a large one's), costs a unity batch some
+# memory (0.86 GB to 1.0 GB at the largest) and changes nothing in the output.
+# The shared header is made with the same flags, as it must be.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
+endif()
+
 # lld links the project's executables several times faster than the default
 # linker, and a build has hundreds of them (every test is one).
 include(CheckLinkerFlag)
