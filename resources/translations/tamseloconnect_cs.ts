@@ -17729,7 +17729,7 @@ hesla</translation>
         <translation>Probíhá detekce</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Konfigurace systému</translation>
     </message>
@@ -17813,7 +17813,7 @@ hesla</translation>
         <translation>Probíhá detekce</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Jsou všechny jednotky zapnuté?</translation>
     </message>

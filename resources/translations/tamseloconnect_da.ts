@@ -17728,7 +17728,7 @@ adgangskode</translation>
         <translation>Registrering i gang</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Systemkonfiguration</translation>
     </message>
@@ -17812,7 +17812,7 @@ adgangskode</translation>
         <translation>Registrering i gang</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Er alle enheder tændt?</translation>
     </message>

@@ -17728,7 +17728,7 @@ a password</translation>
         <translation>Detection in progress</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>System configuration</translation>
     </message>
@@ -17812,7 +17812,7 @@ a password</translation>
         <translation>Detection in progress</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Are all units switched on?</translation>
     </message>

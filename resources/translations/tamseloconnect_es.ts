@@ -17728,7 +17728,7 @@ contraseña</translation>
         <translation>Detección en curso</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Configuración del sistema</translation>
     </message>
@@ -17812,7 +17812,7 @@ contraseña</translation>
         <translation>Detección en curso</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>¿Están encendidas todas las unidades?</translation>
     </message>

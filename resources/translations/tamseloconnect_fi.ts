@@ -17728,7 +17728,7 @@ salasanaa</translation>
         <translation>Tunnistus käynnissä</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Järjestelmän kokoonpano</translation>
     </message>
@@ -17812,7 +17812,7 @@ salasanaa</translation>
         <translation>Tunnistus käynnissä</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Ovatko kaikki laitteet päällä?</translation>
     </message>

@@ -17728,7 +17728,7 @@ mot de passe</translation>
         <translation>Détection en cours</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Configuration du système</translation>
     </message>
@@ -17812,7 +17812,7 @@ mot de passe</translation>
         <translation>Détection en cours</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Toutes les unités sont-elles allumées ?</translation>
     </message>

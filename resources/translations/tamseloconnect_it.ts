@@ -17728,7 +17728,7 @@ password</translation>
         <translation>Rilevamento in corso</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Configurazione del sistema</translation>
     </message>
@@ -17812,7 +17812,7 @@ password</translation>
         <translation>Rilevamento in corso</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Tutte le unità sono accese?</translation>
     </message>

@@ -17727,7 +17727,7 @@ a password</source>
         <translation>検出中</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>システム構成</translation>
     </message>
@@ -17811,7 +17811,7 @@ a password</source>
         <translation>検出中</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>すべてのユニットの電源が入っていますか？</translation>
     </message>

@@ -17727,7 +17727,7 @@ a password</source>
         <translation>감지 중</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>시스템 구성</translation>
     </message>
@@ -17811,7 +17811,7 @@ a password</source>
         <translation>감지 중</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>모든 장치가 켜져 있습니까?</translation>
     </message>

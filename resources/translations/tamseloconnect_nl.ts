@@ -17728,7 +17728,7 @@ wachtwoord</translation>
         <translation>Detectie bezig</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Systeemconfiguratie</translation>
     </message>
@@ -17812,7 +17812,7 @@ wachtwoord</translation>
         <translation>Detectie bezig</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Zijn alle eenheden ingeschakeld?</translation>
     </message>

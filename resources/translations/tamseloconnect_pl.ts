@@ -17729,7 +17729,7 @@ hasła</translation>
         <translation>Trwa wykrywanie</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Konfiguracja systemu</translation>
     </message>
@@ -17813,7 +17813,7 @@ hasła</translation>
         <translation>Trwa wykrywanie</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Czy wszystkie urządzenia są włączone?</translation>
     </message>

@@ -17728,7 +17728,7 @@ palavra-passe</translation>
         <translation>Deteção em curso</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Configuração do sistema</translation>
     </message>
@@ -17812,7 +17812,7 @@ palavra-passe</translation>
         <translation>Deteção em curso</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Todas as unidades estão ligadas?</translation>
     </message>

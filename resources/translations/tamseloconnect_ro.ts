@@ -17729,7 +17729,7 @@ parolă</translation>
         <translation>Detectare în curs</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Configurație sistem</translation>
     </message>
@@ -17813,7 +17813,7 @@ parolă</translation>
         <translation>Detectare în curs</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Sunt toate unitățile pornite?</translation>
     </message>

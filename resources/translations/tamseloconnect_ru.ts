@@ -17729,7 +17729,7 @@ a password</source>
         <translation>Выполняется обнаружение</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Конфигурация системы</translation>
     </message>
@@ -17813,7 +17813,7 @@ a password</source>
         <translation>Выполняется обнаружение</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Все блоки включены?</translation>
     </message>

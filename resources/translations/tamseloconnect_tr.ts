@@ -17727,7 +17727,7 @@ devam et</translation>
         <translation>Algılama devam ediyor</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Sistem yapılandırması</translation>
     </message>
@@ -17811,7 +17811,7 @@ devam et</translation>
         <translation>Algılama devam ediyor</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Tüm üniteler açık mı?</translation>
     </message>

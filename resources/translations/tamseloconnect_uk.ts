@@ -17729,7 +17729,7 @@ a password</source>
         <translation>Виконується виявлення</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Конфігурація системи</translation>
     </message>
@@ -17813,7 +17813,7 @@ a password</source>
         <translation>Виконується виявлення</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Усі блоки ввімкнено?</translation>
     </message>

@@ -17727,7 +17727,7 @@ cần mật khẩu</translation>
         <translation>Đang phát hiện</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>Cấu hình hệ thống</translation>
     </message>
@@ -17811,7 +17811,7 @@ cần mật khẩu</translation>
         <translation>Đang phát hiện</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>Mọi thiết bị đã bật chưa?</translation>
     </message>

@@ -17727,7 +17727,7 @@ a password</source>
         <translation>正在检测</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>System configuration</source>
         <translation>系统配置</translation>
     </message>
@@ -17811,7 +17811,7 @@ a password</source>
         <translation>正在检测</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Are all units switched on?</source>
         <translation>所有设备都已开启了吗？</translation>
     </message>
