@@ -10,9 +10,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -48,16 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KxQItem root;
     for (ushort product : {ushort(0x0000), ushort(0x0141), ushort(0xA042), ushort(0xFFFF)}) {
         KxregDataTranslator translator(dictionary, &root, product);
-        for (auto it = dictionary.pathsByPath().cbegin(); it != dictionary.pathsByPath().cend();
-             ++it) {
+        for (const KxregDictionary::Path* path : dictionary.paths()) {
             KxregDictionary::Path::AltKxregType alt;
-            (*it)->findKxregConversionsForProduct(product, 0, &alt);
+            path->findKxregConversionsForProduct(product, 0, &alt);
         }
         const QByteArray payload = QByteArray::fromHex("0102030405060708");
-        for (auto it = dictionary.kxregsById().cbegin(); it != dictionary.kxregsById().cend();
-             ++it) {
+        const std::vector<ushort>& ids = dictionary.kxregsById().ids();
+        for (auto id = ids.cbegin(); id != ids.cend(); id = std::upper_bound(id, ids.cend(), *id)) {
             KxIf::Message m;
-            m.registerId = it.key();
+            m.registerId = *id;
             m.data = reinterpret_cast<const quint8*>(payload.constData());
             m.length = quint16(payload.size());
             translator.publish(m);

@@ -96,6 +96,8 @@ public:
         }
         qsizetype count(ushort id) const { return values(id).size(); }
         bool isEmpty() const { return mIds.empty(); }
+        // Every record's id, sorted; an id with several records repeats.
+        const std::vector<ushort>& ids() const { return mIds; }
 
     private:
         friend class KxregDictionaryLoader;
@@ -183,6 +185,8 @@ public:
     // first ranged one that holds it, else the last "others" one, or null.
     const Kxreg* kxregForProduct(ushort kxregId, ushort productId) const;
 
+    // Every path's definition, sorted by its text.
+    const std::vector<const Path*>& paths() const { return mPathOrder; }
     // Normalised ipath -> definition.
     const QHash<QString, const Path*>& pathsByIpath() const { return mPathsByIpath; }
     // Register id -> every path slot that names it, the path read last first.
