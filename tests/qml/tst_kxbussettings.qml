@@ -820,6 +820,9 @@ Item {
             var settings = null
             tryVerify(function () { settings = findChild(page, "pageSettingsKxbusSystem"); return settings !== null },
                       3000)
+            // Loaded beside the page, it joins the panel once its loader is
+            // done: on a loaded machine that is some frames later.
+            tryVerify(function () { return settings.StackView.view !== null }, 5000, "settings in the panel")
             var list = findChild(settings, "unitList")
             tryVerify(function () { return list.itemAtIndex(1) !== null }, 5000)
             var bars = [findChild(list.itemAtIndex(0), "fetchProgress"), findChild(list.itemAtIndex(1), "fetchProgress")]
