@@ -175,8 +175,7 @@ export -f background_build tc_configure cpu_seconds
 # exit status, which the fuzz run waits for.
 sanitizer_job() {
     local status=0 t0 cpu0
-    in_session 0 bash -c 'background_build "$@"' background_build "${TC_SANITIZER_BUILD_NAME}" \
-        build-asan "$@" || status=$?
+    background_build "${TC_SANITIZER_BUILD_NAME}" build-asan "$@" || status=$?
     echo "$status" >build-asan/built
     [ "$status" = 0 ] && [ "${TC_SANITIZER_TESTS:-1}" = 1 ] || return "$status"
     t0=$SECONDS cpu0=$(cpu_seconds)
