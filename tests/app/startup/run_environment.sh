@@ -7,6 +7,7 @@ program=$1
 guard=$2
 probe=$3
 out=$(mktemp)
+trap 'rm -f "$out"' EXIT
 LD_PRELOAD=$guard TAMSELO_QML_PROBE=$probe timeout 60 "$program" >"$out" 2>&1
 code=$?
 cat "$out"
