@@ -357,9 +357,14 @@ void TestFirmwareManager::clearEmptiesLibrary()
     QVERIFY(hidden.open(QIODevice::WriteOnly));
     hidden.close();
     QVERIFY(s.iface->clearLocalFirmware(false));
+    // The clear runs on the manager's thread: once a call queued after it has
+    // run, the folder is as the clear left it. Polled meanwhile, the listing
+    // flickers, as the new database's journal comes and goes with each
+    // statement that makes its tables.
+    QVERIFY(QMetaObject::invokeMethod(
+        s.iface->manager(), [] {}, Qt::BlockingQueuedConnection));
     // Everything goes but the hidden file and a new, empty database.
-    QTRY_COMPARE_WITH_TIMEOUT(filesBelow(library).keys(), QStringList{"firmware.db"},
-                              kStartTimeoutMs);
+    QCOMPARE(filesBelow(library).keys(), QStringList{"firmware.db"});
     QVERIFY(QFile::exists(library + "/.keep"));
     s.iface.reset();
     FirmwareDatabase db(library + "/firmware.db");
