@@ -23,7 +23,7 @@ struct SharedTables
 {
     QMutex mutex;
     bool templatesRead = false;
-    QHash<uint, QString> templates;
+    SettingsTemplates templates;
     bool typesRead = false;
     QHash<QString, QString> types;
 };
@@ -42,9 +42,8 @@ QJsonObject readJsonObject(const QString& path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-QHash<uint, QString> readTemplates()
+SettingsTemplates readTemplates()
 {
-    QHash<uint, QString> templates;
     QDirIterator it(kTemplateFolder, {QStringLiteral("*.vozo")},
                     QDir::Files | QDir::Readable | QDir::NoDotAndDotDot);
     QStringList found;
@@ -53,21 +52,21 @@ QHash<uint, QString> readTemplates()
     // The walk's own order is not stable across builds; a product listed by
     // two templates must always get the same one.
     std::sort(found.begin(), found.end());
+    QList<SettingsTemplates::File> files;
     for (const QString& path : std::as_const(found)) {
         SettingsFile file(path);
         if (!file.readFile()) {
             tcWarning(lcSettings) << "Unable to load default file" << path;
             continue;
         }
-        for (uint productId : std::as_const(file.productIds))
-            templates.insert(productId, path);
+        files.append({path, file.productIds});
     }
-    return templates;
+    return SettingsTemplates(files);
 }
 
 } // namespace
 
-QHash<uint, QString> BuiltInSettingsTables::templates()
+SettingsTemplates BuiltInSettingsTables::templates()
 {
     SharedTables& shared = sharedTables();
     const QMutexLocker lock(&shared.mutex);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsTemplates.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
@@ -11,7 +13,7 @@ class BuiltInSettingsTables
 {
 public:
     // The built-in template file of each product id.
-    static QHash<uint, QString> templates();
+    static SettingsTemplates templates();
     // The register type of each item path, from the two dictionary tables.
     static QHash<QString, QString> itemTypes();
 

@@ -24,7 +24,7 @@ const QString kBatteryTypePath = QStringLiteral("/Settings/BatteryType");
 
 } // namespace
 
-DemoTargetFactory::DemoTargetFactory(KxQItem* root, const QHash<uint, QString>& templates,
+DemoTargetFactory::DemoTargetFactory(KxQItem* root, const SettingsTemplates& templates,
                                      const QHash<QString, QString>& itemTypes)
     : mRoot(root), mTemplates(templates), mItemTypes(itemTypes)
 {
@@ -53,10 +53,8 @@ DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid
         return {QString(), SettingsManager::FileAppVersionIsOlder};
 
     const uint productId = pid != 0 ? uint(pid) : file.productIds.constFirst();
-    const auto templatePath = mTemplates.constFind(productId);
-    SettingsFile settingsTemplate(templatePath != mTemplates.constEnd() ? templatePath.value()
-                                                                        : QString());
-    if (templatePath == mTemplates.constEnd() || !settingsTemplate.readFile())
+    SettingsFile settingsTemplate(mTemplates.value(productId));
+    if (!mTemplates.contains(productId) || !settingsTemplate.readFile())
         return {QString(), SettingsManager::SettingsDefinitionNotFound};
 
     // A product without a service type is named as a live unit of it is

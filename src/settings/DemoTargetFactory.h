@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsTemplates.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
@@ -26,7 +28,7 @@ public:
 
     // Both tables belong to the caller and must outlive the factory: the
     // templates by product id and the item types by path.
-    DemoTargetFactory(KxQItem* root, const QHash<uint, QString>& templates,
+    DemoTargetFactory(KxQItem* root, const SettingsTemplates& templates,
                       const QHash<QString, QString>& itemTypes);
 
     // `pid` 0 takes the file's first product id.
@@ -39,7 +41,7 @@ private:
     QVariant itemValue(const QString& path, const QVariant& value) const;
 
     KxQItem* mRoot;
-    const QHash<uint, QString>& mTemplates;
+    const SettingsTemplates& mTemplates;
     const QHash<QString, QString>& mItemTypes;
     QJsonObject mExtendedData;
 };

@@ -4,7 +4,7 @@
 #include "settings/SettingsManager.h"
 
 RestoreReadBack::Outcome RestoreReport::assemble(const RestoreReadBack& readBack, KxQItem* service,
-                                                 const QHash<uint, QString>& templates,
+                                                 const SettingsTemplates& templates,
                                                  const QString& filePath,
                                                  const QHash<QString, QString>& itemTypes)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/RestoreReadBack.h"
+#include "settings/SettingsTemplates.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -19,7 +20,7 @@ public:
     // restore that can be shown: everything the restore changed counts as not
     // written.
     static RestoreReadBack::Outcome assemble(const RestoreReadBack& readBack, KxQItem* service,
-                                             const QHash<uint, QString>& templates,
+                                             const SettingsTemplates& templates,
                                              const QString& filePath,
                                              const QHash<QString, QString>& itemTypes);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/RestoreReadBack.h"
+#include "settings/SettingsTemplates.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMetaObject>
@@ -44,7 +45,7 @@ public:
     public:
         virtual bool busyForResume() const = 0;
         virtual void readForResume(const QString& service) = 0;
-        virtual const QHash<uint, QString>& resumeTemplates() const = 0;
+        virtual const SettingsTemplates& resumeTemplates() const = 0;
         virtual const QHash<QString, QString>& resumeItemTypes() const = 0;
 
     protected:

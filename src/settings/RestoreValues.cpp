@@ -70,7 +70,7 @@ bool RestoreValues::sameValue(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-int RestoreValues::collect(KxQItem* service, const QHash<uint, QString>& templates,
+int RestoreValues::collect(KxQItem* service, const SettingsTemplates& templates,
                            const QString& filePath)
 {
     const uint productId = deviceNumber(service, SettingsFile::productIdPath);

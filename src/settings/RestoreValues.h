@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AppVersion.h"
+#include "settings/SettingsTemplates.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -39,7 +40,7 @@ public:
                 const QString& templatePath, const QString& filePath);
     // The same for the product id and firmware the service holds, with the
     // template `templates` gives that product id.
-    int collect(KxQItem* service, const QHash<uint, QString>& templates, const QString& filePath);
+    int collect(KxQItem* service, const SettingsTemplates& templates, const QString& filePath);
 
     const QList<Entry>& entries() const { return mEntries; }
     // Labels of template settings the device has and the file's firmware had not.

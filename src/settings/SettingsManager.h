@@ -6,6 +6,7 @@
 #include "settings/RestoreReadBack.h"
 #include "settings/RestoreReport.h"
 #include "settings/RestoreResume.h"
+#include "settings/SettingsTemplates.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
@@ -153,7 +154,7 @@ private:
     // The resume reads the device through the fetch.
     bool busyForResume() const override;
     void readForResume(const QString& service) override;
-    const QHash<uint, QString>& resumeTemplates() const override { return mTemplates; }
+    const SettingsTemplates& resumeTemplates() const override { return mTemplates; }
     const QHash<QString, QString>& resumeItemTypes() const override { return itemTypes(); }
     QString templateFor(uint productId) const;
 
@@ -185,7 +186,7 @@ private:
     // The serial number of the device a restore was committed to.
     QString mRestoreSerial;
     BusUnitCopy mCopy;
-    QHash<uint, QString> mTemplates;
+    SettingsTemplates mTemplates;
     mutable QHash<QString, QString> mItemTypes;
     mutable bool mItemTypesRead = false;
     // Made after the tables it reads.

@@ -155,6 +155,19 @@ void FirmwareUpdates::startLibrary()
     mLibrary->start(0);
 }
 
+void FirmwareUpdates::afterFirstOnlineCheck(std::function<void()> done) const
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        QObject::connect(mLibrary.get(), &FirmwareLibraryStatus::checkingOnlineFirmwareChanged,
+                         mLibrary.get(), [connection, done = std::move(done)](bool checking) {
+                             if (checking)
+                                 return;
+                             QObject::disconnect(*connection);
+                             done();
+                         });
+}
+
 void FirmwareUpdates::stopLibrary()
 {
     mLibrary->shutdown();

@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
+#include <functional>
 #include <memory>
 
 class DetachedUpdateFinderHandler;
@@ -62,6 +63,9 @@ public:
     // at quit its loops and downloads stop.
     void startLibrary();
     void stopLibrary();
+    // Once, on the GUI thread, when the library's first online check has
+    // ended, whatever its outcome.
+    void afterFirstOnlineCheck(std::function<void()> done) const;
 
 private:
     // First, so it goes last: the finders decide with its table.

@@ -184,6 +184,10 @@ void WindowRun::makeParts()
                          firmware->unlink();
                      },
                      {}});
+    // The first online check loads the network's TLS library and sets it up;
+    // what that and the first device's connection let go is handed back as
+    // the start-up's was (the first trim comes before both).
+    firmware->afterFirstOnlineCheck([] { malloc_trim(0); });
     KxQItemService::Updaters firmwareFiles;
     firmware->addFirmwareFiles(firmwareFiles);
     // Dictionary, hub, scanner and item service.
