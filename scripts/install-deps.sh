@@ -24,7 +24,7 @@ packages=(
   fonts-noto-cjk
   # tests, fuzzing and benchmarks
   mosquitto mosquitto-clients socat xvfb xauth imagemagick ffmpeg gnome-keyring dbus
-  libclang-rt-14-dev libbenchmark-dev sqlite3 iproute2 python3-cbor2 python3-cryptography
+  libclang-rt-14-dev libbenchmark-dev sqlite3 iproute2 procps python3-cbor2 python3-cryptography
   # the installed program's desktop files and window, and its package
   desktop-file-utils appstream x11-utils dpkg-dev
 )

@@ -2,7 +2,9 @@
 # The X server wrapper the window tests start the program with: twelve
 # started at the same moment each get a display of their own that takes
 # connections, the command's status comes back, and no server is left once
-# the command has ended.
+# the command has ended. A server is told by its process (the wrapper's other
+# child, with its start time), not by its display: once a server has gone,
+# another test's server may take its number at once.
 # Usage: run_with_xvfb.sh WITH_XVFB
 with_xvfb=$1
 work=$(mktemp -d)
@@ -10,7 +12,9 @@ trap 'rm -rf "$work"' EXIT
 fail=0
 i=0
 while [ $i -lt 12 ]; do
-    ("$with_xvfb" sh -c 'xprop -root _XKB_RULES_NAMES >/dev/null && echo "$DISPLAY"' \
+    ("$with_xvfb" sh -c 'xprop -root _XKB_RULES_NAMES >/dev/null && echo "$DISPLAY" &&
+            server=$(pgrep -P "$PPID" -x Xvfb) &&
+            echo "server $server $(cut -d " " -f 22 "/proc/$server/stat")"' \
         >"$work/out.$i" 2>&1
     echo $? >"$work/rc.$i") &
     i=$((i + 1))
@@ -28,12 +32,18 @@ if [ "$(echo "$displays" | uniq | wc -l)" -ne 12 ]; then
     echo "FAIL: not twelve displays of their own:" $displays
     fail=1
 fi
-for display in $displays; do
-    if xprop -display "$display" -root >/dev/null 2>&1; then
-        echo "FAIL: the server of $display is still running"
+servers=$(cat "$work"/out.* | grep '^server ' | cut -d ' ' -f 2-)
+if [ "$(echo "$servers" | grep -c .)" -ne 12 ]; then
+    echo "FAIL: not every command found its server:" $servers
+    fail=1
+fi
+echo "$servers" >"$work/servers"
+while read -r pid started; do
+    if [ -n "$pid" ] && [ "$(cut -d ' ' -f 22 "/proc/$pid/stat" 2>/dev/null)" = "$started" ]; then
+        echo "FAIL: a server (process $pid) is still running"
         fail=1
     fi
-done
+done <"$work/servers"
 "$with_xvfb" sh -c 'exit 3'
 status=$?
 if [ $status -ne 3 ]; then
