@@ -53,8 +53,9 @@ DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid
         return {QString(), SettingsManager::FileAppVersionIsOlder};
 
     const uint productId = pid != 0 ? uint(pid) : file.productIds.constFirst();
-    SettingsFile settingsTemplate(mTemplates.value(productId));
-    if (!mTemplates.contains(productId) || !settingsTemplate.readFile())
+    const QString templatePath = mTemplates.value(productId);
+    SettingsFile settingsTemplate(templatePath);
+    if (templatePath.isEmpty() || !settingsTemplate.readFile())
         return {QString(), SettingsManager::SettingsDefinitionNotFound};
 
     // A product without a service type is named as a live unit of it is

@@ -32,12 +32,11 @@ if [ "$(echo "$displays" | uniq | wc -l)" -ne 12 ]; then
     echo "FAIL: not twelve displays of their own:" $displays
     fail=1
 fi
-servers=$(cat "$work"/out.* | grep '^server ' | cut -d ' ' -f 2-)
-if [ "$(echo "$servers" | grep -c .)" -ne 12 ]; then
-    echo "FAIL: not every command found its server:" $servers
+grep -h '^server ' "$work"/out.* | cut -d ' ' -f 2- >"$work/servers"
+if [ "$(grep -c . "$work/servers")" -ne 12 ]; then
+    echo "FAIL: not every command found its server:" $(cat "$work/servers")
     fail=1
 fi
-echo "$servers" >"$work/servers"
 while read -r pid started; do
     if [ -n "$pid" ] && [ "$(cut -d ' ' -f 22 "/proc/$pid/stat" 2>/dev/null)" = "$started" ]; then
         echo "FAIL: a server (process $pid) is still running"
