@@ -12,7 +12,9 @@
 #                                       (s, default 120); output added to LOG.
 #                                       Variables set before the call reach
 #                                       the program. A crash adds its stacks
-#                                       (see crash_stacks).
+#                                       (see crash_stacks). It draws with Qt
+#                                       Quick's software renderer unless
+#                                       PROBE_RENDERER=opengl (see below).
 #   run_offscreen PROGRAM               the program on the test's platform in
 #                                       $work, bounded to 60 s; its log, with
 #                                       a crash's stacks, in $work/out.log and
@@ -113,14 +115,25 @@ run_offscreen() {
     fi
 }
 
+# Most window runs draw with Qt Quick's software renderer, which repaints only
+# what changed. Through OpenGL on the X server's software rasteriser each frame
+# of an animation is drawn whole, and as often as the rasteriser can, since the
+# server has no vertical sync: about three quarters of such a run's CPU, for
+# nothing that the run checks. The runs that follow the OpenGL road a user's
+# machine takes (the device list and page, the libraries mapped, the web view)
+# set PROBE_RENDERER=opengl, which leaves the choice to Qt.
 launch_program() {
     launch_log=$1
     launch_probe=$2
     launch_ports=$3
     launch_program=$4
     shift 4
+    case ${PROBE_RENDERER:-software} in
+    opengl) launch_backend= ;;
+    *) launch_backend=software ;;
+    esac
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
-        QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS="$launch_ports" \
+        QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND="$launch_backend" TAMSELO_EXTRA_SERIAL_PORTS="$launch_ports" \
         TAMSELO_QML_PROBE="$launch_probe" in_work timeout "${PROBE_TIMEOUT:-120}" "$@" \
         "$with_xvfb" "$launch_program" >>"$launch_log" 2>&1
     launch_code=$?
