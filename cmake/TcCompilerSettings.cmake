@@ -29,6 +29,25 @@ if(TC_SANITIZE)
     endif()
 endif()
 
+# A test program's own code needs none of the fuzzers' coverage counters (the
+# libraries it links keep theirs, for the fuzz targets): without them, above
+# all without the comparison hooks at every branch, a test's compile in the
+# sanitizer build takes some 10-25 % less. Its precompiled header is then the
+# one made without them too (clang refuses a header made with other
+# sanitizer flags).
+function(tc_without_fuzzer_coverage target)
+    if(NOT TC_SANITIZE_FUZZERS)
+        return()
+    endif()
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
+    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(reused STREQUAL "tc_pch")
+        set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM tc_pch_plain)
+    endif()
+endfunction()
+
 if(TC_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "TC_FUZZ needs clang: configure with CC=clang CXX=clang++")
@@ -95,6 +114,14 @@ function(tc_add_precompiled_header)
     # QT_*_LIB macro, which only the targets that link the module define.
     target_link_libraries(tc_pch PRIVATE Qt6::Core)
     target_precompile_headers(tc_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<QtCore/QtCore$<ANGLE-R>>")
+    # The same header for the targets without coverage counters.
+    if(TC_SANITIZE_FUZZERS)
+        add_library(tc_pch_plain OBJECT ${PROJECT_SOURCE_DIR}/cmake/tc_pch.cpp)
+        target_link_libraries(tc_pch_plain PRIVATE Qt6::Core)
+        target_precompile_headers(tc_pch_plain PRIVATE
+            "$<$<COMPILE_LANGUAGE:CXX>:<QtCore/QtCore$<ANGLE-R>>")
+        tc_without_fuzzer_coverage(tc_pch_plain)
+    endif()
 endfunction()
 
 # Warnings as errors for the project's own targets; generated Qt sources

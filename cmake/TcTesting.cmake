@@ -165,6 +165,7 @@ function(tc_add_qtest name)
     endif()
     add_executable(${name} ${T_SOURCES})
     tc_set_warnings(${name})
+    tc_without_fuzzer_coverage(${name})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     if(T_KEYRING)
         add_test(NAME ${name}
