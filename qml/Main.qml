@@ -265,10 +265,13 @@ ApplicationWindow {
     }
 
     // Emitted on this thread just before a frame is synchronised: the
-    // deferred call runs once that frame is on its way.
-    onAfterAnimating: {
-        if (!shellReady)
-            Qt.callLater(_completeShell)
+    // deferred call runs once that frame is on its way. Disconnected once
+    // the shell is made, so that later frames call no script.
+    Connections {
+        target: appWindow.shellReady ? null : appWindow
+        function onAfterAnimating() {
+            Qt.callLater(appWindow._completeShell)
+        }
     }
 
     // A window that draws no frame (hidden, or a platform without frames)
