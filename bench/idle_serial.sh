@@ -12,8 +12,8 @@
 # its settings and QML cache as a user's does. N minutes (default 1; 60 for
 # the soak). --interval=S takes the N samples S seconds apart instead of a
 # minute (the CI smoke). --smaps=DIR keeps each program's /proc/PID/smaps at
-# 10 s in DIR (0.smaps the bare application's), to see which mappings hold
-# the memory. The simulator and the bare application come from the first
+# 10 s in DIR (0.smaps the bare application's) and at each sample (0-M.smaps
+# at minute M), to see which mappings hold the memory and which grow. The simulator and the bare application come from the first
 # program's build tree. QT_QPA_PLATFORM defaults to offscreen.
 set -euo pipefail
 minutes=1
@@ -133,6 +133,7 @@ for m in $(seq "$minutes"); do
         now=$(cpu_of "${run[$n]}")
         read -r rss pss dirty < <(memory_of "${run[$n]}")
         [ "$n" = 0 ] && bare_dirty=$dirty
+        [ -n "$smaps" ] && cp "/proc/${run[$n]}/smaps" "$smaps/$n-$m.smaps"
         printf '%-8s %-24s %8.2f %10s %10s %10s %8.2f\n' \
             "$(awk -v m="$m" -v i="$interval" 'BEGIN {printf "%.3g", m * i / 60}')" "${names[$n]}" \
             "$(echo "($now - ${last[$n]}) * 100 / $hz / $interval" | bc -l)" \
