@@ -349,6 +349,9 @@ Item {
             compare(named(view, "charged")[0].text, "1234Ah")
 
             fillCycle(0, [[60, 30], [60, 10], [0, 0], [0, 0], [0, 0]])
+            // The list makes its columns when it next lays out, before the
+            // next frame, which a loaded machine can hold back.
+            view.list.forceLayout()
             var active = view.list.itemAtIndex(0)
             compare(view.maxCharge, 40)
             compare(named(active, "cycleNumber")[0].text, "0")

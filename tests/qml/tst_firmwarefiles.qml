@@ -56,8 +56,16 @@ TestCase {
         return page
     }
 
-    function rows(page) {
+    // The list makes its rows for a change of its model when it next lays
+    // out, before the next frame; a loaded machine can check before that.
+    function laidOut(page) {
         var list = findChild(page, "fileList")
+        list.forceLayout()
+        return list
+    }
+
+    function rows(page) {
+        var list = laidOut(page)
         var shown = []
         for (var i = 0; i < list.count; ++i) {
             var row = list.itemAtIndex(i)
@@ -68,7 +76,7 @@ TestCase {
     }
 
     function rowFor(page, name) {
-        var list = findChild(page, "fileList")
+        var list = laidOut(page)
         for (var i = 0; i < list.count; ++i) {
             var row = list.itemAtIndex(i)
             if (row && row.fileName === name)
@@ -198,7 +206,6 @@ TestCase {
         tryCompare(page.mergedList, "count", 1)
         page.fileChosen(outside)
         compare(page.mergedList.count, 2)
-        tryVerify(function () { return rowFor(page, "users-own.xup") !== null })
         mouseClick(rowFor(page, "users-own.xup"))
         compare(page.selectedFirmwareFiles, [outside])
 

@@ -296,9 +296,13 @@ Item {
             return dialog
         }
 
+        // The view makes its rows when it next lays out, before a frame;
+        // a dialog can report itself open before that frame on a loaded
+        // machine.
         function list(dialog) {
             const view = findChild(dialog.contentItem, "presetList")
             verify(view)
+            view.forceLayout()
             return view
         }
 
