@@ -477,6 +477,9 @@ TestCase {
     function choose(row, index) {
         mouseClick(findChild(row, "valueButton"))
         tryVerify(function () { return row.dialog.opened })
+        // Its layouts place the options before the next frame, which a
+        // loaded machine can hold back.
+        waitForRendering(row.dialog.contentItem)
         findChild(row.dialog.contentItem, "listView").positionViewAtIndex(index, ListView.Contain)
         const radio = findChild(row.dialog.contentItem, "radioButton" + index)
         verify(radio, "no option " + index)

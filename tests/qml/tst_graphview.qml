@@ -240,6 +240,8 @@ TestCase {
         tryVerify(function () { return host.view.trendsFetched })
         verify(notice.visible)
         var dialog = findChild(host.view, "offlineTrendsDialog")
+        // The notice is placed by its layout before the next frame.
+        waitForRendering(notice)
         mouseClick(notice)
         tryCompare(dialog, "opened", true)
         verify(dialog.text.indexOf(dialog.oldestSampleDate) > 0)

@@ -94,6 +94,9 @@ Item {
             const dialog = createTemporaryObject(announceComponent, top)
             dialog.open()
             tryCompare(dialog, "opened", true)
+            // Its layouts place the box and the buttons before the next
+            // frame, which a loaded machine can hold back.
+            waitForRendering(dialog.contentItem)
             return dialog
         }
 

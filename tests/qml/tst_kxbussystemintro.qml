@@ -54,6 +54,9 @@ Item {
             compare(slide.objectName, data.tag)
             // The page moves in with an animation: click once it stands.
             tryVerify(function () { return Math.abs(slide.mapToItem(slide.SwipeView.view, 0, 0).x) < 0.5 })
+            // Its layouts place the button before the next frame, which a
+            // loaded machine can hold back after the animation has ended.
+            waitForRendering(slide)
             compare(slide.topFragment.height, 220)
             compare(String(slide.topFragment.color), "#b2c5e6")
             compare(findChild(slide, "infoTitle").text, data.title)

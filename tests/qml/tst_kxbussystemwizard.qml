@@ -99,6 +99,8 @@ Item {
                 var slide = w.currentSlide
                 var view = slide.parent.parent
                 tryVerify(function () { return Math.abs(slide.x - view.contentX) < 0.5 }, 2000, "slide " + i + " in")
+                // Its layouts place the button before the next frame.
+                waitForRendering(slide)
                 compare(search.indeterminate, false, "search on slide " + i)
                 compare(writing.indeterminate, false, "write on slide " + i)
                 mouseClick(findChild(slide, buttons[i]))

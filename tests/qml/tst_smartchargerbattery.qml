@@ -152,6 +152,8 @@ Item {
             tryCompare(caution, "visible", false)
             verify(page.expertModeEnabled)
             verify(toggle.checked)
+            // The expert rows shown are laid out before the next frame.
+            waitForRendering(toggle)
             mouseClick(toggle)
             compare(page.expertModeEnabled, false)
             verify(!caution.visible)
