@@ -309,8 +309,11 @@ void TestBleNetworkingE2e::leaveThenJoinAStoredNetwork()
         m_control->writeLog(),
         (QStringList{logLine("KX_REG_BLE_NETWORK_ID", id), logLine("KX_REG_BLE_NETWORK_KEY", key),
                      logLine("KX_REG_BLE_NETWORK_NAME", QByteArrayLiteral("Van"))}));
+    // The page is networking once the id and key are confirmed; the name's
+    // confirmation is the third answer and can come a pass later.
     QTRY_VERIFY_WITH_TIMEOUT(m_networking->property("isNetworking").toBool(), FindTimeoutMs);
-    QCOMPARE(m_networking->property("networkName").toString(), QStringLiteral("Van"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_networking->property("networkName").toString(),
+                              QStringLiteral("Van"), FindTimeoutMs);
 }
 
 QTEST_MAIN(TestBleNetworkingE2e)
