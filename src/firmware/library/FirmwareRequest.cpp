@@ -188,9 +188,9 @@ bool FirmwareRequest::makeLastModifiedRequest(const QString& path, const QByteAr
         return LastModifiedRequest::send(mNetwork, request, method, body, lastModified, this,
                                          {lcFirmwareRequest(), lcFirmwareRequestTag},
                                          std::move(handlers));
-    // An HTTPS request readies the TLS libraries before it looks its host up.
-    // A machine that cannot reach the portal (an installer's laptop in the
-    // field) asks again every two minutes, so the host is looked up first:
+    // An HTTPS request readies the TLS libraries before it looks its host up,
+    // and a machine that cannot reach the portal (an installer's laptop in
+    // the field) asks again on every retry. So the host is looked up first:
     // the libraries load only once it resolves, and the request then finds
     // the address in the look-up cache.
     QHostInfo::lookupHost(
