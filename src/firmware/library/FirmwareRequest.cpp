@@ -8,8 +8,6 @@
 #include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtNetwork/QHostAddress>
-#include <QtNetwork/QHostInfo>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
@@ -181,29 +179,8 @@ bool FirmwareRequest::makeLastModifiedRequest(const QString& path, const QByteAr
     if (mSslConfiguration)
         request.setSslConfiguration(*mSslConfiguration);
     request.setTransferTimeout(TransferTimeoutMs);
-    LastModifiedRequest::Handlers handlers{std::move(onSuccess), std::move(onNotModified),
-                                           std::move(onError)};
-    const QString host = url.host();
-    if (url.scheme() != QLatin1String("https") || !QHostAddress(host).isNull())
-        return LastModifiedRequest::send(mNetwork, request, method, body, lastModified, this,
-                                         {lcFirmwareRequest(), lcFirmwareRequestTag},
-                                         std::move(handlers));
-    // An HTTPS request readies the TLS libraries before it looks its host up,
-    // and a machine that cannot reach the portal (an installer's laptop in
-    // the field) asks again on every retry. So the host is looked up first:
-    // the libraries load only once it resolves, and the request then finds
-    // the address in the look-up cache.
-    QHostInfo::lookupHost(
-        host, this,
-        [this, request, method, body, lastModified, host,
-         handlers = std::move(handlers)](const QHostInfo& info) mutable {
-            if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-                handlers.onError(QStringLiteral("Host %1 not found").arg(host));
-                return;
-            }
-            LastModifiedRequest::send(mNetwork, request, method, body, lastModified, this,
-                                      {lcFirmwareRequest(), lcFirmwareRequestTag},
-                                      std::move(handlers));
-        });
-    return true;
+    return LastModifiedRequest::send(
+        mNetwork, request, method, body, lastModified, this,
+        {lcFirmwareRequest(), lcFirmwareRequestTag},
+        {std::move(onSuccess), std::move(onNotModified), std::move(onError)});
 }

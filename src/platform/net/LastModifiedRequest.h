@@ -34,9 +34,17 @@ public:
     // Sends `method` (GET, a custom GET when there is a body, or POST; any
     // case). The answer's stamp equal to a non-zero `lastModified` calls
     // onNotModified; an answer without a stamp counts as stamp 0. Any other
-    // method calls onError at once and returns false. The handlers run in
-    // `context`'s thread and not after it is gone.
+    // method calls onError at once and returns false. An HTTPS request goes
+    // out once its host resolves; one that does not calls onError with
+    // "Host NAME not found", as the request itself would. The handlers run
+    // in `context`'s thread and not after it is gone; `network` must outlive
+    // `context`.
     static bool send(QNetworkAccessManager& network, const QNetworkRequest& request,
                      const QString& method, const QByteArray& body, quint32 lastModified,
                      QObject* context, Log log, Handlers handlers);
+
+private:
+    static void sendNow(QNetworkAccessManager& network, const QNetworkRequest& request,
+                        const QString& verb, const QByteArray& body, quint32 lastModified,
+                        QObject* context, Log log, Handlers handlers);
 };
