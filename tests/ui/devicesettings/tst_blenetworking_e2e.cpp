@@ -309,11 +309,12 @@ void TestBleNetworkingE2e::leaveThenJoinAStoredNetwork()
         m_control->writeLog(),
         (QStringList{logLine("KX_REG_BLE_NETWORK_ID", id), logLine("KX_REG_BLE_NETWORK_KEY", key),
                      logLine("KX_REG_BLE_NETWORK_NAME", QByteArrayLiteral("Van"))}));
-    // The page is networking once the id and key are confirmed; the name's
-    // confirmation is the third answer and can come a pass later.
-    QTRY_VERIFY_WITH_TIMEOUT(m_networking->property("isNetworking").toBool(), FindTimeoutMs);
+    // The converter confirms the three writes in the order they went out, so
+    // the name's confirmation comes last: once the page has it, the id and
+    // key are in too.
     QTRY_COMPARE_WITH_TIMEOUT(m_networking->property("networkName").toString(),
                               QStringLiteral("Van"), FindTimeoutMs);
+    QVERIFY(m_networking->property("isNetworking").toBool());
 }
 
 QTEST_MAIN(TestBleNetworkingE2e)
