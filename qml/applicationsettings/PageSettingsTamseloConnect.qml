@@ -465,7 +465,7 @@ SettingsPage {
         kind: "report"
         title: qsTr("Service report")
         fileMode: FileDialog.SaveFile
-        nameFilters: ["TamseloConnect report (*.log)"]
+        nameFilters: [qsTr("TamseloConnect report (*.log)")]
         onChosen: (fileUrl, path) => root.fileHandler.writeFile(root.logHandler.getCompressedLog(), fileUrl)
     }
 
@@ -475,7 +475,7 @@ SettingsPage {
         kind: "report"
         title: qsTr("Service report")
         fileMode: FileDialog.OpenFile
-        nameFilters: ["TamseloConnect report (*.log)"]
+        nameFilters: [qsTr("TamseloConnect report (*.log)")]
         onChosen: (fileUrl, path) => root.readReport(fileUrl)
     }
 
@@ -485,7 +485,7 @@ SettingsPage {
         kind: "reportText"
         title: qsTr("Service report")
         fileMode: FileDialog.SaveFile
-        nameFilters: ["Plain text (*.txt)"]
+        nameFilters: [qsTr("Plain text (*.txt)")]
         onChosen: (fileUrl, path) => root.fileHandler.writeFile(root.logFile, fileUrl)
     }
 

@@ -95,12 +95,20 @@ VPage {
     }
 
     function settingsFileSelected(file) {
+        const tooLarge = SettingsManager.sizeRefusal(String(file))
+        if (tooLarge !== "") {
+            log("Settings file too large")
+            wrongSettingsFileDialog.text = tooLarge
+            wrongSettingsFileDialog.open()
+            return
+        }
         const ids = SettingsManager.getProductIds(String(file))
         let matches = false
         for (let i = 0; i < ids.length; ++i)
             matches = matches || Number(ids[i]) === _deviceModel.baseProductId
         if (!matches) {
             log("Wrong settings file selected")
+            wrongSettingsFileDialog.text = qsTr("Selected file is not valid for this product.")
             wrongSettingsFileDialog.open()
             return
         }
@@ -531,7 +539,7 @@ VPage {
         id: desktopLoadSettingsDialog
         kind: "settings"
         title: qsTr("Open settings file")
-        nameFilters: ["TamseloConnect settings file (*.vozo)"]
+        nameFilters: [qsTr("TamseloConnect settings file (*.vozo)")]
         onChosen: (fileUrl, path) => root.settingsFileSelected(String(fileUrl))
     }
     FileChooser {

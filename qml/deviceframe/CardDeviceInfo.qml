@@ -218,9 +218,6 @@ Pane {
             openFirmwareLibrary()
             return
         }
-        // Made for each opening with the product's filter as it is then: a
-        // dialog made before the product was known keeps its first filter.
-        updateFileDialog.active = false
         updateFileDialog.open()
     }
 

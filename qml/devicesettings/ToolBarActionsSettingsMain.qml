@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Dialogs
-import Qt.labs.platform as Platform
 import qml
 
 // The actions at the right of a device's top settings page: the settings
@@ -184,7 +183,7 @@ RowLayout {
         if (settingsLockEnabletButLocked)
             return
         if (VStyle.isDesktop) {
-            fileDialogLoader.openFor(FileDialog.OpenFile)
+            importFileDialog.open()
             return
         }
         var list = Utils.pageOrPlaceholder(ProductsHelper,
@@ -205,7 +204,7 @@ RowLayout {
 
     function saveSettings() {
         if (VStyle.isDesktop)
-            fileDialogLoader.openFor(FileDialog.SaveFile)
+            saveFileDialog.open()
         else
             saveNameDialog.open()
     }
@@ -438,42 +437,23 @@ RowLayout {
         }
     }
 
-    // Made when needed: a file dialog is a window of its own.
-    // The platform's dialog (the widget one where the desktop offers none):
-    // the quick one of this Qt takes a typed name only once Enter is
-    // pressed, and keeps its Save button disabled until then. A fresh one
-    // each time: a kept dialog offers the name last typed into it, which
-    // after a save is a name without its ".vozo" that no file has, and an
-    // import of it ends in "File not found".
-    Loader {
-        id: fileDialogLoader
+    // A settings file is remembered by the folder it came from or went to.
+    FileChooser {
+        id: importFileDialog
+        objectName: "settingsFileDialog"
+        kind: "settings"
+        title: qsTr("Open settings file")
+        nameFilters: [qsTr("TamseloConnect settings file (*.vozo)")]
+        onChosen: (fileUrl, path) => root.loadFile(String(fileUrl))
+    }
 
-        property bool saving: false
-
-        function openFor(fileMode) {
-            saving = fileMode === FileDialog.SaveFile
-            active = false
-            active = true
-            item.fileMode = saving ? Platform.FileDialog.SaveFile : Platform.FileDialog.OpenFile
-            item.title = saving ? qsTr("Save settings to file") : qsTr("Open settings file")
-            item.folder = DialogFiles.startFolder("settings")
-            item.open()
-        }
-
-        active: false
-        sourceComponent: Platform.FileDialog {
-            objectName: "settingsFileDialog"
-            nameFilters: ["TamseloConnect settings file (*.vozo)"]
-            onAccepted: {
-                var chosen = String(DialogFiles.urlOf(file))
-                if (chosen === "")
-                    return
-                DialogFiles.rememberFolder("settings", chosen)
-                if (fileDialogLoader.saving)
-                    root.saveChosen(chosen)
-                else
-                    root.loadFile(chosen)
-            }
-        }
+    FileChooser {
+        id: saveFileDialog
+        objectName: "settingsSaveDialog"
+        kind: "settings"
+        title: qsTr("Save settings to file")
+        fileMode: FileDialog.SaveFile
+        nameFilters: [qsTr("TamseloConnect settings file (*.vozo)")]
+        onChosen: (fileUrl, path) => root.saveChosen(String(fileUrl))
     }
 }

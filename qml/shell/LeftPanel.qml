@@ -152,8 +152,6 @@ Page {
 
     // --- Settings file as a demo device --------------------------------------------
 
-    // The dialog is made at the first pick and kept: it costs the start-up
-    // more than the rest of the panel.
     function handleAction(action) {
         if (action !== "openSettingsFile" || !desktopRows)
             return
@@ -223,7 +221,7 @@ Page {
         kind: "settings"
         title: qsTr("Open settings file")
         fileMode: FileDialog.OpenFile
-        nameFilters: ["TamseloConnect settings file (*.vozo)"]
+        nameFilters: [qsTr("TamseloConnect settings file (*.vozo)")]
         onChosen: (fileUrl, path) => leftPanel.openSettingsFile(String(fileUrl))
     }
 

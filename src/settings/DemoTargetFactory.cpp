@@ -46,7 +46,8 @@ DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid
 {
     SettingsFile file(path);
     if (!file.readFile())
-        return {QString(), SettingsManager::InvalidFile};
+        return {QString(),
+                file.tooLarge ? SettingsManager::FileTooLarge : SettingsManager::InvalidFile};
     if (file.currentAppVersion < file.fileAppVersion)
         return {QString(), SettingsManager::FileAppVersionIsNewer};
     if (SettingsFile::versionToHexTC(file.appVersion) <= kOldestFileVersion)

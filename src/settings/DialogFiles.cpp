@@ -40,6 +40,9 @@ QString DialogFiles::localPath(const QUrl& answer)
 
 QString DialogFiles::localPath(const QString& answer)
 {
+    // A path is taken as it stands: a name may begin or end with a blank.
+    if (answer.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(answer);
     const QString text = answer.trimmed();
     if (text.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(text);

@@ -89,7 +89,7 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
     SettingsFile file(filePath);
     settingsTemplate.readFile();
     if (!file.readFile())
-        return SettingsManager::InvalidFile;
+        return file.tooLarge ? SettingsManager::FileTooLarge : SettingsManager::InvalidFile;
     if (!file.productIds.contains(productId))
         return SettingsManager::WrongProduct;
     if (file.currentAppVersion < file.fileAppVersion)

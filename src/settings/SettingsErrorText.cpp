@@ -2,9 +2,14 @@
 
 #include <TcWebHosts.h>
 
+#include "settings/SettingsFile.h"
 #include "settings/SettingsManager.h"
 
-QString SettingsErrorText::describe(int code)
+#include <QtCore/QLocale>
+
+#include <cmath>
+
+QString SettingsErrorText::describe(int code, qint64 fileBytes)
 {
     QString text;
     switch (code) {
@@ -50,6 +55,16 @@ QString SettingsErrorText::describe(int code)
     case SettingsManager::FileNotWritten:
         text = tr("#%1 The settings file could not be written");
         break;
+    case SettingsManager::FileTooLarge: {
+        // Tenths of a MiB, rounded up: a file just over the limit must not
+        // read as the limit itself.
+        const double tenths = std::ceil(double(qMax<qint64>(fileBytes, 0)) * 10 / (1 << 20));
+        return tr("#%1 File too large: the file holds %2 MiB, a settings file may hold at most "
+                  "%3 MiB")
+            .arg(code)
+            .arg(QLocale().toString(tenths / 10, 'f', 1))
+            .arg(SettingsFile::MaxFileBytes >> 20);
+    }
     default:
         return tr("Unknown error");
     }

@@ -10,6 +10,7 @@ class SettingsErrorText
     Q_DECLARE_TR_FUNCTIONS(SettingsManager)
 
 public:
-    // The message of a SettingsManager::Error, its number in it.
-    static QString describe(int code);
+    // The message of a SettingsManager::Error, its number in it;
+    // `fileBytes` is the size of a file refused as too large.
+    static QString describe(int code, qint64 fileBytes = -1);
 };

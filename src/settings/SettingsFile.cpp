@@ -86,7 +86,8 @@ kx::AppVersion versionValue(const QJsonValue& value)
 // "qrc:" URL names a resource, which QFile opens only with its ":" prefix.
 QString pathPart(const QString& path)
 {
-    if (path.startsWith(u':'))
+    // A plain path: a "#" or "?" in it is part of a name.
+    if (path.startsWith(u':') || path.startsWith(u'/'))
         return path;
     const QUrl url(path);
     if (url.scheme() == QLatin1String("qrc"))
@@ -262,12 +263,19 @@ bool SettingsFile::isSecretPath(const QString& path)
 bool SettingsFile::readFile()
 {
     const QUrl url = localUrl(filePath);
-    if (QFileInfo(url.toLocalFile()).size() > MaxFileBytes) {
+    tooLarge = QFileInfo(url.toLocalFile()).size() > MaxFileBytes;
+    if (tooLarge) {
         tcWarning(lcSettingsFile) << "Settings file larger than" << (MaxFileBytes >> 20)
                                   << "MiB, not read:" << filePath;
         return false;
     }
     return parse(CompressedFile::readFile(url));
+}
+
+qint64 SettingsFile::sizeOnDisk(const QString& path)
+{
+    const QFileInfo info(localUrl(pathPart(path)).toLocalFile());
+    return info.isFile() ? info.size() : -1;
 }
 
 bool SettingsFile::readFromBytes(const QByteArray& bytes)

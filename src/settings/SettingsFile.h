@@ -60,7 +60,11 @@ public:
     // parsed, such a file takes several times its size.
     static constexpr qsizetype MaxFileBytes = qsizetype(64) << 20;
 
+    // False also for a file over MaxFileBytes, which sets `tooLarge`.
     bool readFile();
+    // The size of the file at `path` (as the constructor takes it); -1 when
+    // there is none.
+    static qint64 sizeOnDisk(const QString& path);
     // Reads from bytes already in memory (container or plain JSON); readFile()
     // is this over the file's content.
     bool readFromBytes(const QByteArray& bytes);
@@ -126,6 +130,8 @@ public:
     std::vector<std::unique_ptr<Capability>> capabilities;
     SettingsFileExtendedData extendedData;
     QStringList missingSettings;
+    // Set by readFile() when the file is over MaxFileBytes.
+    bool tooLarge = false;
 
 private:
     // The JSON text of `value` as the document writes it two levels deep

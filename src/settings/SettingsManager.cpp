@@ -79,6 +79,8 @@ QString SettingsManager::createFakeTarget(const QString& path, int pid)
     tcInfo(lcSettings) << "Creating fake target from" << path << "and pid" << pid;
     itemTypes(); // the factory reads them
     const DemoTargetFactory::Result made = mDemoTargets->create(path, pid);
+    if (made.error == FileTooLarge)
+        mRefusedBytes = SettingsFile::sizeOnDisk(path);
     if (made.error == InvalidFile) {
         emit error(InvalidFile);
         tcWarning(lcSettings) << "Invalid settings file";
@@ -91,7 +93,16 @@ QString SettingsManager::createFakeTarget(const QString& path, int pid)
 
 QString SettingsManager::errorDescription(int code) const
 {
-    return SettingsErrorText::describe(code);
+    return SettingsErrorText::describe(code, mRefusedBytes);
+}
+
+QString SettingsManager::sizeRefusal(const QString& path)
+{
+    const qint64 bytes = SettingsFile::sizeOnDisk(path);
+    if (bytes <= SettingsFile::MaxFileBytes)
+        return QString();
+    mRefusedBytes = bytes;
+    return errorDescription(FileTooLarge);
 }
 
 QJsonObject SettingsManager::getExtendedData() const
@@ -411,6 +422,8 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         return;
     }
     if (checked != NoError) {
+        if (checked == FileTooLarge)
+            mRefusedBytes = SettingsFile::sizeOnDisk(filePath);
         emit error(checked);
         tcCritical(lcSettings) << errorDescription(checked);
         setBusy(false);

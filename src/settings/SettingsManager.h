@@ -51,6 +51,8 @@ public:
         UnexpectedNumberOfDevices = 9,
         // The read went well but the file could not be written.
         FileNotWritten = 10,
+        // Over SettingsFile::MaxFileBytes: refused unread.
+        FileTooLarge = 11,
     };
     Q_ENUM(Error)
 
@@ -98,8 +100,12 @@ public:
     // The file's "description" and its "prodIds" (decimal, joined by ",";
     // empty when the file cannot be read), without building anything.
     Q_INVOKABLE QVariantMap settingsInfo(const QString& path) const;
-    // The rich-text user message of an Error code.
+    // The rich-text user message of an Error code; FileTooLarge names the
+    // size of the file last refused for it.
     Q_INVOKABLE QString errorDescription(int error) const;
+    // The FileTooLarge message when the file at `path` is over the limit,
+    // else empty: for pages that only ask for a file's product ids.
+    Q_INVOKABLE QString sizeRefusal(const QString& path);
     // The extended data of the last demo file that carried any.
     Q_INVOKABLE QJsonObject getExtendedData() const;
     // True once for each restoreIncomplete(): every page that listens hears
@@ -191,4 +197,6 @@ private:
     mutable bool mItemTypesRead = false;
     // Made after the tables it reads.
     std::unique_ptr<DemoTargetFactory> mDemoTargets;
+    // The size of the file last refused as FileTooLarge.
+    qint64 mRefusedBytes = -1;
 };

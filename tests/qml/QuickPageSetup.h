@@ -15,6 +15,7 @@
 #include "app/shell/DesktopColorScheme.h"
 #include "app/shell/DeviceGuardWords.h"
 #include "app/shell/EdgeSwipe.h"
+#include "app/shell/FileChooserDialog.h"
 #include "app/shell/KxbusError.h"
 #include "app/shell/PinHelper.h"
 #include "app/shell/PlatformHelper.h"
@@ -87,6 +88,8 @@ inline bool prepareApplication(const QString& applicationName)
     PinHelper::registerQmlSingleton();
     // The platform's edge gestures, as the window run registers them.
     qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
+    // Every file dialog of the pages.
+    FileChooserDialog::registerQmlType();
     // The file types of the file opened from outside, as the window reads them.
     qmlRegisterUncreatableType<FileManager>("com.tamselo.tamselo_connect", 1, 0, "FileManager",
                                             QStringLiteral("Do not instance"));

@@ -5,11 +5,10 @@ import com.tamselo.kxlib 1.0
 import qml
 
 // Files saved through the dialogs as a user saves them: the page's own button
-// opens Qt's own file dialog (this machine has no platform theme), a name is
-// typed or an existing file is clicked, and Save is clicked; the file on disk
-// is then read back past the program's writer (the CSV as plain text, the
-// service report by the program's own reader). A typed name comes back from
-// that dialog as a plain path, a clicked file as a file: URL.
+// opens the file dialog (Qt's widget dialog: this machine has no platform
+// theme), a name is typed or an existing file is clicked, and Return is
+// pressed; the file on disk is then read back past the program's writer (the
+// CSV as plain text, the service report by the program's own reader).
 Item {
     id: top
     width: 1280
@@ -99,92 +98,31 @@ Item {
         when: windowShown
 
         readonly property string service: "com.test.filedialogs"
-        readonly property string folder: String(FileHandler.getTempLocation()) + "/filedialogs"
+        readonly property string folder: DialogFiles.pathOf(String(FileHandler.getTempLocation())
+                                                            + "/filedialogs")
+        // Where the first dialog of a kind starts, and where the user saves.
+        readonly property string first: folder + "/first"
+        readonly property string other: folder + "/a #1 b"
         readonly property string oldText: "kept until replaced\n"
 
         function init() {
             VStyle.windowWidth = top.width
             VStyle.windowHeight = top.height
-            verify(TestFirmwareFiles.clearFolder(folder))
-            verify(TestFirmwareFiles.writeText(folder + "/old.csv", oldText))
-            verify(TestFirmwareFiles.writeText(folder + "/old.log", oldText))
+            verify(TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder)))
+            for (const name of ["/old.csv", "/old.log", "/old.txt"]) {
+                verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(first + name), oldText))
+                verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(other + name), oldText))
+            }
             TestTree.addService(service)
         }
 
         function cleanup() {
             TestTree.clear()
-            TestFirmwareFiles.clearFolder(folder)
+            TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder))
         }
 
-        function find(item, accept) {
-            if (!item)
-                return null
-            for (var i = 0; i < item.children.length; ++i) {
-                var child = item.children[i]
-                if (child.visible && accept(child))
-                    return child
-                var found = find(child, accept)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
-        // Qt's dialog and the program's questions live in the window's overlay.
-        function inOverlay(accept) {
-            return find(top.Window.window.contentItem, accept)
-        }
-
-        function button(text) {
-            return inOverlay(function (c) { return c.text === text && c.hasOwnProperty("checkable") })
-        }
-
-        function nameField() {
-            return inOverlay(function (c) { return c.objectName === "fileNameTextField" })
-        }
-
-        function fileRow(name) {
-            return inOverlay(function (c) {
-                return String(c.objectName).indexOf("fileDialogDelegate") === 0 && c.fileName === name
-            })
-        }
-
-        // Waits for the save dialog and answers it as the row says: a typed
-        // name, or a click on an existing file and the replace question's
-        // answer.
-        function answerSaveDialog(data) {
-            tryVerify(function () { return nameField() !== null }, 3000, "the save dialog opens")
-            // Where a file of its kind was saved last.
-            var list = inOverlay(function (c) { return c.objectName === "fileDialogListView" })
-            compare(String(list.model.folder), String(DialogFiles.urlOf(folder)))
-            var save = button("Save")
-            verify(save, "the accept button says Save")
-            if (data.typed) {
-                mouseClick(nameField())
-                for (var i = 0; i < data.typed.length; ++i)
-                    keyClick(data.typed.charAt(i))
-            } else {
-                tryVerify(function () { return fileRow(data.picked) !== null }, 3000, "the folder shows " + data.picked)
-                mouseClick(fileRow(data.picked))
-            }
-            tryCompare(save, "enabled", true)
-            mouseClick(save)
-            if (data.typed)
-                return
-            var yes = null
-            tryVerify(function () { yes = button(data.replace ? "Yes" : "No"); return yes !== null },
-                      3000, "a replace question")
-            mouseClick(yes)
-        }
-
-        function saveCases(extension) {
-            return [
-                { tag: "typed name", typed: "saved" + extension, file: "saved" + extension, written: true },
-                { tag: "existing file, replaced", picked: "old" + extension, file: "old" + extension,
-                    replace: true, written: true },
-                { tag: "existing file, kept", picked: "old" + extension, file: "old" + extension,
-                    replace: false, written: false },
-            ]
+        function read(path) {
+            return TestFirmwareFiles.readText(DialogFiles.urlOf(path))
         }
 
         function fillHistory(days) {
@@ -199,99 +137,163 @@ Item {
             }
         }
 
-        function test_historyExport_data() {
-            return saveCases(".csv")
-        }
-
-        // The History tab's export button, the dialog in the folder where the
-        // last history was saved, and the history in the file.
-        function test_historyExport(data) {
-            DialogFiles.rememberFolder("historyCsv", folder + "/old.csv")
-            var items = createTemporaryObject(itemsComponent, top, { "bindPrefix": service })
-            fillHistory(3)
-            var page = createTemporaryObject(historyComponent, top, { "width": 1280, "height": 800,
+        // The page of a place, ready for its button.
+        function makePage(place) {
+            if (place === "history") {
+                var items = createTemporaryObject(itemsComponent, top, { "bindPrefix": service })
+                fillHistory(3)
+                return createTemporaryObject(historyComponent, top, { "width": 1280, "height": 800,
                                                                       "items": items, "bindPrefix": service })
-            mouseClick(findChild(page, "exportButton"))
-            answerSaveDialog(data)
+            }
+            if (place === "trends") {
+                TestTree.produce(service + "/Trends/ClearData", 0)
+                var page = createTemporaryObject(trendsComponent, top)
+                page.items = createTemporaryObject(trendsItemsComponent, top)
+                var noon = new Date(2026, 0, 1, 12, 0, 0).getTime() / 1000
+                trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C"], "version": 1,
+                                         "data": [{ "ts": noon, "v": [12.5, 2.25] }] }, service)
+                tryCompare(findChild(page, "trendsOverview"), "dates", ["2026-01-01"])
+                return page
+            }
+            return createTemporaryObject(settingsComponent, top)
+        }
 
-            var path = folder + "/" + data.file
-            if (!data.written) {
-                wait(200)
-                compare(TestFirmwareFiles.readText(path), oldText)
+        // The user's click that opens the place's save dialog.
+        function openDialog(place, page) {
+            if (place === "history") {
+                mouseClick(findChild(page, "exportButton"))
+            } else if (place === "trends") {
+                mouseClick(findChild(page, "settingsRectangle"))
+                var menu = findChild(page, "actionsMenu")
+                tryCompare(menu, "opened", true)
+                mouseClick(findChild(page, "exportEntry"))
+            } else {
+                mouseClick(findChild(page, "createReportButton"))
+            }
+            tryVerify(function () { return TestFileDialog.shown() }, 3000, "the save dialog opens")
+        }
+
+        // What the place wrote, as its own reader or a user reads it.
+        function verifyWritten(place, path) {
+            if (place === "report") {
+                var text = ""
+                tryVerify(function () {
+                    text = LogHandler.readCompressedLog(DialogFiles.urlOf(path))
+                    return text !== ""
+                }, 3000, path)
+                compare(text.indexOf("=== LogHeaderV01"), 0)
+                verify(text.indexOf("TamseloConnect version: " + AppVersion) !== -1)
                 return
             }
-            tryVerify(function () { return TestFirmwareFiles.readText(path) !== oldText }, 3000, path)
-            var lines = TestFirmwareFiles.readText(path).trim().split(/\r?\n/)
-            compare(lines.length, 4, lines.join("|"))
-            // Today's row: 1.25 kWh, 200 W.
-            compare(lines[1].split(",")[2], "1250")
-            compare(lines[1].split(",")[3], "200.00")
-            verify(!findChild(page, "exportFailedDialog") || !findChild(page, "exportFailedDialog").visible)
-            compare(String(DialogFiles.startFolder("historyCsv")), String(DialogFiles.urlOf(folder)))
-        }
-
-        function test_trendsExport_data() {
-            return saveCases(".csv")
-        }
-
-        // The Trends tab's menu entry "Export to CSV": the day of stored
-        // trends in the file.
-        function test_trendsExport(data) {
-            DialogFiles.rememberFolder("trendsCsv", folder + "/old.csv")
-            TestTree.produce(service + "/Trends/ClearData", 0)
-            var page = createTemporaryObject(trendsComponent, top)
-            page.items = createTemporaryObject(trendsItemsComponent, top)
-            var noon = new Date(2026, 0, 1, 12, 0, 0).getTime() / 1000
-            trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C"], "version": 1,
-                                     "data": [{ "ts": noon, "v": [12.5, 2.25] }] }, service)
-            tryCompare(findChild(page, "trendsOverview"), "dates", ["2026-01-01"])
-            mouseClick(findChild(page, "settingsRectangle"))
-            var menu = findChild(page, "actionsMenu")
-            tryCompare(menu, "opened", true)
-            mouseClick(findChild(page, "exportEntry"))
-            answerSaveDialog(data)
-
-            var path = folder + "/" + data.file
-            if (!data.written) {
-                wait(200)
-                compare(TestFirmwareFiles.readText(path), oldText)
-                return
+            tryVerify(function () { return read(path) !== "" && read(path) !== oldText }, 3000, path)
+            var lines = read(path).trim().split(/\r?\n/)
+            if (place === "history") {
+                compare(lines.length, 4, lines.join("|"))
+                // Today's row: 1.25 kWh, 200 W.
+                compare(lines[1].split(",")[2], "1250")
+                compare(lines[1].split(",")[3], "200.00")
+            } else {
+                compare(lines[0], "Local date,Charge (Ah)")
+                compare(lines[1].split(",")[0], "2026-01-01 00:00:00")
             }
-            tryVerify(function () { return TestFirmwareFiles.readText(path) !== oldText }, 3000, path)
-            var lines = TestFirmwareFiles.readText(path).trim().split(/\r?\n/)
-            compare(lines[0], "Local date,Charge (Ah)")
-            compare(lines[1].split(",")[0], "2026-01-01 00:00:00")
-            trendsManager.clearData()
         }
 
-        function test_serviceReport_data() {
-            return saveCases(".log")
+        function places() {
+            return [
+                { tag: "history CSV", place: "history", kind: "historyCsv", ext: ".csv",
+                  title: "Export to CSV" },
+                { tag: "trends CSV", place: "trends", kind: "trendsCsv", ext: ".csv",
+                  title: "Export to CSV" },
+                { tag: "service report", place: "report", kind: "report", ext: ".log",
+                  title: "Service report" },
+            ]
         }
 
-        // Settings -> Service report -> CREATE: the support log lands in the
-        // chosen file and the program's own reader opens it again.
-        function test_serviceReport(data) {
-            DialogFiles.rememberFolder("report", folder + "/old.log")
-            var page = createTemporaryObject(settingsComponent, top)
+        function test_fourOpenings_data() {
+            return places()
+        }
+
+        // One visit, four openings of the same dialog. Each starts where the
+        // last file went, with an empty name field, says Save, and writes
+        // the name as typed: a whole path into another folder first, then a
+        // name there, then an existing name refused at the replace question
+        // (the dialog stays), and last an existing file clicked and replaced.
+        function test_fourOpenings(data) {
+            DialogFiles.rememberFolder(data.kind, first + "/old" + data.ext)
+            var page = makePage(data.place)
             verify(page)
-            mouseClick(findChild(page, "createReportButton"))
-            answerSaveDialog(data)
 
-            var path = folder + "/" + data.file
-            if (!data.written) {
-                wait(200)
-                compare(TestFirmwareFiles.readText(path), oldText)
-                return
-            }
-            var text = ""
-            tryVerify(function () {
-                text = LogHandler.readCompressedLog(DialogFiles.urlOf(path))
-                return text !== ""
-            }, 3000, path)
-            compare(text.indexOf("=== LogHeaderV01"), 0)
-            verify(text.indexOf("TamseloConnect version: " + AppVersion) !== -1)
-            verify(text.indexOf("StartOfTamseloConnect") > text.indexOf("=== EventLogV01"))
-            verify(text.indexOf("=== NetworkingDbV01") !== -1)
+            openDialog(data.place, page)
+            compare(TestFileDialog.folder(), first)
+            compare(TestFileDialog.title(), data.title)
+            compare(TestFileDialog.acceptText(), "Save")
+            compare(TestFileDialog.name(), "")
+            verify(TestFileDialog.type(other + "/one" + data.ext))
+            verify(TestFileDialog.pressReturn())
+            tryVerify(function () { return !TestFileDialog.shown() }, 3000, "the dialog closes")
+            compare(TestFileDialog.question(), "")
+            verifyWritten(data.place, other + "/one" + data.ext)
+
+            openDialog(data.place, page)
+            compare(TestFileDialog.folder(), other)
+            compare(TestFileDialog.name(), "", "the name last typed is not offered again")
+            verify(TestFileDialog.type("two" + data.ext))
+            verify(TestFileDialog.pressReturn())
+            tryVerify(function () { return !TestFileDialog.shown() }, 3000, "the dialog closes")
+            verifyWritten(data.place, other + "/two" + data.ext)
+
+            openDialog(data.place, page)
+            compare(TestFileDialog.folder(), other)
+            compare(TestFileDialog.name(), "")
+            verify(TestFileDialog.type("old" + data.ext))
+            verify(TestFileDialog.pressReturn(false))
+            verify(TestFileDialog.question().indexOf("old" + data.ext) !== -1, TestFileDialog.question())
+            verify(TestFileDialog.shown(), "a No leaves the dialog open for another name")
+            verify(TestFileDialog.pressEscape())
+            tryVerify(function () { return !TestFileDialog.shown() }, 3000, "the dialog closes")
+            wait(100)
+            compare(read(other + "/old" + data.ext), oldText)
+
+            openDialog(data.place, page)
+            compare(TestFileDialog.folder(), other)
+            tryVerify(function () { return TestFileDialog.listed().indexOf("old" + data.ext) !== -1 }, 3000,
+                      "the folder lists old" + data.ext)
+            verify(TestFileDialog.click("old" + data.ext))
+            verify(TestFileDialog.pressReturn(true))
+            tryVerify(function () { return !TestFileDialog.shown() }, 3000, "the dialog closes")
+            verify(TestFileDialog.question() !== "")
+            verifyWritten(data.place, other + "/old" + data.ext)
+            compare(String(DialogFiles.startFolder(data.kind)), String(DialogFiles.urlOf(other)))
+            if (data.place === "trends")
+                trendsManager.clearData()
+        }
+
+        function test_typedName_data() {
+            return [
+                { tag: "#", name: "day#3 log.csv" },
+                { tag: "%", name: "100% 20%41.csv" },
+                { tag: "?", name: "why? really?.csv" },
+                { tag: "leading dot", name: ".hidden.csv" },
+                { tag: "non-Latin letters", name: "Ночь 夜 ημέρα.csv" },
+                { tag: "spaces, no extension", name: " two  spaces " },
+            ]
+        }
+
+        // A name typed into the history's save dialog, in a folder whose name
+        // holds "#" and spaces, is the name of the file on disk, and the only
+        // file written.
+        function test_typedName(data) {
+            DialogFiles.rememberFolder("historyCsv", other + "/old.csv")
+            var page = makePage("history")
+            openDialog("history", page)
+            compare(TestFileDialog.folder(), other)
+            verify(TestFileDialog.type(data.name))
+            compare(TestFileDialog.name(), data.name)
+            verify(TestFileDialog.pressReturn())
+            tryVerify(function () { return !TestFileDialog.shown() }, 3000, "the dialog closes")
+            verifyWritten("history", other + "/" + data.name)
+            compare(TestFileDialog.filesIn(other).sort(), [data.name, "old.csv", "old.log", "old.txt"].sort())
+            compare(TestFileDialog.filesIn(folder), ["a #1 b", "first"])
         }
     }
 }

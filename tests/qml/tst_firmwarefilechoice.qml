@@ -4,11 +4,10 @@ import QtTest
 import qml
 
 // A firmware file chosen as a desktop user chooses one: the device card's
-// "Manual update" opens Qt's own file dialog (this machine has no platform
-// theme), a file is clicked or its path typed into the dialog's path field,
-// and Open is clicked; the update page that follows shows the file's version
-// and, on Update, hands the device that file's content. The dialog answers a
-// click with a file: URL and a typed path with a plain path.
+// "Manual update" opens the file dialog (Qt's widget dialog: this machine has
+// no platform theme), a file is clicked or its path typed into the name
+// field, and Return pressed; the update page that follows shows the file's
+// version and, on Update, hands the device that file's content.
 Item {
     id: top
     width: 1000
@@ -105,24 +104,6 @@ Item {
             TestFirmwareFiles.clearFolder(folder)
         }
 
-        function find(item, accept) {
-            if (!item)
-                return null
-            for (var i = 0; i < item.children.length; ++i) {
-                var child = item.children[i]
-                if (child.visible && accept(child))
-                    return child
-                var found = find(child, accept)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
-        function inWindow(accept) {
-            return find(top.Window.window.contentItem, accept)
-        }
-
         // A .dup for the solar charger at v1.65 (its firmware id 0x4165).
         function dupText() {
             return "<?xml version=\"1.0\"?>\n<zcm><model><description>Solar charger</description>"
@@ -155,42 +136,21 @@ Item {
         }
 
         // Picks the file `name` of the folder in the file dialog that is
-        // opening, clicked or its path typed.
+        // opening, clicked or its path typed into the name field.
         function pickInDialog(name, typed) {
-            var path = DialogFiles.pathOf(folder) + "/" + name
-            var list = null
-            tryVerify(function () {
-                list = inWindow(function (c) { return c.objectName === "fileDialogListView" })
-                return list !== null
-            }, 3000, "the file dialog opens")
-            compare(String(list.model.folder), String(DialogFiles.urlOf(folder)))
-            var open = inWindow(function (c) { return c.text === "Open" && c.hasOwnProperty("checkable") })
-            verify(open, "the accept button says Open")
+            tryVerify(function () { return TestFileDialog.shown() }, 3000, "the file dialog opens")
+            compare(TestFileDialog.folder(), DialogFiles.pathOf(folder))
+            compare(TestFileDialog.acceptText(), "Open")
             if (typed) {
-                // The path field of the dialog's folder bar.
-                keySequence("Ctrl+L")
-                var field = null
-                tryVerify(function () {
-                    field = inWindow(function (c) { return c.hasOwnProperty("echoMode") && c.activeFocus })
-                    return field !== null
-                }, 3000, "the path field opens")
-                field.selectAll()
-                keyClick(Qt.Key_Delete)
-                for (var i = 0; i < path.length; ++i)
-                    keyClick(path.charAt(i))
-                keyClick(Qt.Key_Return)
+                verify(TestFileDialog.type(DialogFiles.pathOf(folder) + "/" + name))
             } else {
-                var row = null
-                tryVerify(function () {
-                    row = inWindow(function (c) {
-                        return String(c.objectName).indexOf("fileDialogDelegate") === 0 && c.fileName === name
-                    })
-                    return row !== null
-                }, 3000, "the folder shows " + name)
-                mouseClick(row)
-                tryCompare(open, "enabled", true)
-                mouseClick(open)
+                tryVerify(function () { return TestFileDialog.listed().indexOf(name) !== -1 }, 3000,
+                          "the folder shows " + name)
+                verify(TestFileDialog.click(name))
+                compare(TestFileDialog.name(), name)
             }
+            verify(TestFileDialog.pressReturn())
+            tryVerify(function () { return !TestFileDialog.shown() }, 3000, "the dialog closes")
         }
 
         function test_chosenFileReachesTheUpdate(data) {

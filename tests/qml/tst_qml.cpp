@@ -28,6 +28,7 @@
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/DevicePageTypes.h"
+#include "tests/qml/FileDialogDriver.h"
 #include "tests/qml/FirmwareFiles.h"
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/OpenedUrls.h"
@@ -166,6 +167,7 @@ public slots:
                                                   m_finders->getEvcsUpdateFinder());
         engine->rootContext()->setContextProperty(QStringLiteral("TestFirmwareFiles"),
                                                   &m_firmwareFiles);
+        engine->rootContext()->setContextProperty(QStringLiteral("TestFileDialog"), &m_fileDialog);
         // Pages save pictures of themselves there when it is set.
         engine->rootContext()->setContextProperty(QStringLiteral("TestShotsDir"),
                                                   qEnvironmentVariable("TC_SHOTS_DIR"));
@@ -209,6 +211,7 @@ private:
     QTemporaryDir m_finderDir;
     std::unique_ptr<DetachedUpdateFinderHandler> m_finders;
     FirmwareFiles m_firmwareFiles;
+    FileDialogDriver m_fileDialog;
     QTemporaryDir m_dataDir;
     FileManager m_fileManager;
     KxQmlTestTree m_tree;

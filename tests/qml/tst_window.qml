@@ -646,6 +646,62 @@ Item {
             }
         }
 
+        function test_settingsFileFromTheDialog_data() {
+            return [
+                { tag: "clicked in a folder with # in its name", name: "demo #1.vozo", depth: 2 },
+                { tag: "typed, with % and ?", name: "demo 100%?.vozo", typed: true, depth: 2 },
+                { tag: "over the size limit", name: "big #3.vozo", bytes: 64 * 1048576 + 1, depth: 1,
+                  text: "Error loading file:<br><br>#11 File too large: the file holds 64.1 MiB, "
+                        + "a settings file may hold at most 64 MiB" },
+            ]
+        }
+
+        // The drawer's "Open settings file": the dialog starts in the folder
+        // of the last settings file, lists its files, and the one chosen
+        // opens as a demo device, or is refused with its size and the limit.
+        function test_settingsFileFromTheDialog(data) {
+            const folder = DialogFiles.pathOf(String(FileHandler.getTempLocation())) + "/cfg #2 dir"
+            const path = folder + "/" + data.name
+            verify(TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder)))
+            if (data.bytes)
+                verify(TestFirmwareFiles.writeSparse(DialogFiles.urlOf(path), "{}", data.bytes))
+            else
+                verify(TestFileDialog.copy(":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo",
+                                           DialogFiles.urlOf(path)))
+            DialogFiles.rememberFolder("settings", path)
+            const window = makeWindow()
+            const panel = window.drawerPanelItem
+            window._drawerItem.open()
+            tryVerify(() => window._drawerItem.opened)
+            mouseClick(panelRow(window, 3))
+            tryVerify(() => TestFileDialog.shown(), 3000, "the open dialog")
+            compare(TestFileDialog.title(), "Open settings file")
+            compare(TestFileDialog.acceptText(), "Open")
+            compare(TestFileDialog.nameFilters(), ["TamseloConnect settings file (*.vozo)"])
+            compare(TestFileDialog.folder(), folder)
+            tryVerify(() => TestFileDialog.listed().indexOf(data.name) !== -1, 3000,
+                      "the folder lists " + data.name + ": " + TestFileDialog.listed())
+            if (data.typed)
+                verify(TestFileDialog.type(data.name))
+            else
+                verify(TestFileDialog.click(data.name))
+            verify(TestFileDialog.pressReturn())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+            tryVerify(() => !window.stackView.busy)
+            tryCompare(window.stackView, "depth", data.depth)
+            if (data.depth === 2) {
+                verify(window.stackView.currentItem.bindPrefix.indexOf(".faketarget_") !== -1)
+                window.back()
+                tryVerify(() => window.stackView.depth === 1 && !window.stackView.busy)
+                TestTree.clear()
+            } else {
+                tryVerify(() => panel.infoDialog.opened)
+                compare(panel.infoDialog.text, data.text)
+                panel.infoDialog.close()
+            }
+            TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder))
+        }
+
         // --- Onboarding --------------------------------------------------------------
 
         function test_onboardingOncePerSet() {

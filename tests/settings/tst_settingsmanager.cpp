@@ -143,6 +143,7 @@ private slots:
     void cleanup() { emptyRoot(); }
     void errorDescription_data();
     void errorDescription();
+    void tooLargeFileNamesItsSize();
     void builtInDemos_data();
     void builtInDemos();
     void patternRangesAndCapabilities();
@@ -203,8 +204,36 @@ void TstSettingsManager::errorDescription_data()
                            << "#5 File created with a newer TamseloConnect version, update first";
     QTest::newRow("definition") << 8 << "#8 Missing settings definition for this product";
     QTest::newRow("not written") << 10 << "#10 The settings file could not be written";
-    QTest::newRow("unknown") << 11 << "Unknown error";
+    QTest::newRow("unknown") << 12 << "Unknown error";
     QTest::newRow("negative") << -1 << "Unknown error";
+}
+
+// A file over the limit is refused unread on the demo road and by the size
+// check of the pages that only read its product ids, with its size and the
+// limit in the message, not as an invalid file.
+void TstSettingsManager::tooLargeFileNamesItsSize()
+{
+    const QString path = mDir.filePath(QStringLiteral("big #1.vozo"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(SettingsFile::MaxFileBytes + 1));
+    file.close();
+    const QString url = QUrl::fromLocalFile(path).toString();
+    const QString expected = QStringLiteral(
+        "#11 File too large: the file holds 64.1 MiB, a settings file may hold at most 64 MiB");
+
+    SettingsManager manager;
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    QCOMPARE(manager.createFakeTarget(url), QString());
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().toInt(), int(SettingsManager::FileTooLarge));
+    QCOMPARE(manager.errorDescription(SettingsManager::FileTooLarge), expected);
+
+    SettingsManager other;
+    QCOMPARE(other.sizeRefusal(url), expected);
+    QCOMPARE(other.sizeRefusal(
+                 QUrl::fromLocalFile(write(QStringLiteral("small.vozo"), "{}")).toString()),
+             QString());
 }
 
 void TstSettingsManager::errorDescription()

@@ -10,6 +10,7 @@
 #include "app/shell/ByteArrayUtilHelper.h"
 #include "app/shell/DesktopColorScheme.h"
 #include "app/shell/EdgeSwipe.h"
+#include "app/shell/FileChooserDialog.h"
 #include "app/shell/KeyEmitter.h"
 #include "app/shell/PlatformHelper.h"
 #include "app/startup/CommandLine.h"
@@ -116,6 +117,7 @@ void WindowRun::registerTypes()
     qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",
                                             QStringLiteral("Do not instance"));
     qmlRegisterType<EdgeSwipe>(kAppModule, 1, 0, "EdgeSwipe");
+    FileChooserDialog::registerQmlType();
     LabelScanner::registerQmlType();
     qmlRegisterUncreatableType<ProductDb>(kAppModule, 1, 0, "ProductDbDeviceStates",
                                           QStringLiteral("Enums only"));

@@ -164,14 +164,13 @@ Item {
             break
         }
         case 4: {
-            // The platform's file dialog, a window of its own: the probe
-            // gives it the file as the user's choice would.
+            // The file dialog, a window of its own: the probe closes it
+            // and hands the file on as the user's choice would.
             const dialog = findObject(bar, "settingsFileDialog")
-            if (!dialog || !dialog.visible)
+            if (!dialog || !dialog.opened)
                 return
-            dialog.file = "file://" + settingsFile
-            dialog.accepted()
             dialog.close()
+            dialog.take(settingsFile)
             break
         }
         case 5:
