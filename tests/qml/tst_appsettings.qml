@@ -522,13 +522,13 @@ TestCase {
     }
 
     // The report is built when a file is chosen: a cancelled dialog builds none.
-    // The dialog is made only then.
     function test_createOpensTheSaveDialog() {
         const page = makePage({ platform: fakePlatform, logHandler: fakeLog })
-        compare(page.saveDialog.item, null)
         mouseClick(findChild(page, "createReportButton"))
-        tryVerify(function () { return page.saveDialog.item && page.saveDialog.item.visible })
-        page.saveDialog.item.reject()
+        tryVerify(function () { return TestFileDialog.shown() }, 3000, "the save dialog opens")
+        compare(TestFileDialog.acceptText(), "Save")
+        verify(TestFileDialog.pressEscape())
+        tryVerify(function () { return !TestFileDialog.shown() }, 3000, "the dialog closes")
         compare(fakeLog.built, 0)
     }
 }
