@@ -85,6 +85,7 @@ VPage {
             PathRow {
                 id: inputRow
                 field.objectName: "inputField"
+                button.objectName: "inputSelectButton"
                 field.placeholderText: qsTr("Orlin database file")
                 onSelect: openLoader.open()
             }
@@ -92,6 +93,7 @@ VPage {
             PathRow {
                 id: outputRow
                 field.objectName: "outputField"
+                button.objectName: "outputSelectButton"
                 field.placeholderText: qsTr("Output")
                 onSelect: saveLoader.open()
             }
@@ -111,6 +113,7 @@ VPage {
         id: pathRow
 
         property alias field: pathField
+        property alias button: selectButton
 
         signal select()
 

@@ -71,6 +71,50 @@ Item {
             compare(data.save ? page.withXlsx(path) : path, data.path)
         }
 
+        // The fields filled through the page's two dialogs, twice in one
+        // visit: the database clicked in a folder whose name holds "#", the
+        // workbook's name typed without its extension; each dialog opens
+        // again where its file was, and the workbook is written there.
+        function test_fieldsFromTheDialogs() {
+            const page = push()
+            const folder = DialogFiles.pathOf(String(FileHandler.getTempLocation())) + "/logs #1 dir"
+            verify(TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder)))
+            verify(TestFileDialog.copy(TestGatewayLog.makeLog("ok.db", 400),
+                                       DialogFiles.urlOf(folder + "/log #2.db")))
+            DialogFiles.rememberFolder("gatewayLog", folder + "/any")
+            DialogFiles.rememberFolder("workbook", folder + "/any")
+            for (let round = 1; round <= 2; ++round) {
+                mouseClick(findChild(page, "inputSelectButton"))
+                tryVerify(() => TestFileDialog.shown(), 3000, "the open dialog")
+                compare(TestFileDialog.title(), "Please select the Orlin database file")
+                compare(TestFileDialog.acceptText(), "Open")
+                compare(TestFileDialog.folder(), folder)
+                tryVerify(() => TestFileDialog.listed().indexOf("log #2.db") !== -1, 3000,
+                          "the folder lists the database")
+                verify(TestFileDialog.click("log #2.db"))
+                verify(TestFileDialog.pressReturn())
+                tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+                compare(page.inputField.text, folder + "/log #2.db")
+
+                mouseClick(findChild(page, "outputSelectButton"))
+                tryVerify(() => TestFileDialog.shown(), 3000, "the save dialog")
+                compare(TestFileDialog.title(), "Save xlsx as")
+                compare(TestFileDialog.acceptText(), "Save")
+                compare(TestFileDialog.folder(), folder)
+                compare(TestFileDialog.name(), "")
+                verify(TestFileDialog.type("book #" + round + " 100%"))
+                verify(TestFileDialog.pressReturn())
+                tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+                compare(page.outputField.text, folder + "/book #" + round + " 100%.xlsx")
+            }
+            mouseClick(page.startButton)
+            tryCompare(page.resultDialog, "opened", true, 20000)
+            compare(page.resultDialog.text, "Orlin log succesfully converted")
+            verify(TestFirmwareFiles.exists(DialogFiles.urlOf(folder + "/book #2 100%.xlsx")))
+            page.resultDialog.accept()
+            TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder))
+        }
+
         function test_conversionSucceeds() {
             const page = push()
             page.inputField.text = TestGatewayLog.makeLog("ok.db", 400)

@@ -6,6 +6,7 @@
 #include "devices/models/KxQItemServiceFilter.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/FileManager.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/DevicePageTypes.h"
 #include "tests/sim/SettingsLockModel.h"
@@ -161,6 +162,22 @@ void TestBatchProgramE2e::fileOfAnotherProductIsRefused()
     QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, fileB));
     QTRY_VERIFY(wrong->property("visible").toBool());
     QCOMPARE(wrong->property("title").toString(), QStringLiteral("Wrong file"));
+    QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{QString(), QString()}));
+
+    QMetaObject::invokeMethod(wrong, "close");
+    QTRY_VERIFY(!wrong->property("visible").toBool());
+
+    // A file over the size limit is refused with its size and the limit.
+    const QString big = m_home.filePath(QStringLiteral("big #1.vozo"));
+    QFile bigFile(big);
+    QVERIFY(bigFile.open(QIODevice::WriteOnly) && bigFile.resize(SettingsFile::MaxFileBytes + 1));
+    bigFile.close();
+    QMetaObject::invokeMethod(m_page, "settingsFileSelected",
+                              Q_ARG(QVariant, QUrl::fromLocalFile(big).toString()));
+    QTRY_VERIFY(wrong->property("visible").toBool());
+    QCOMPARE(wrong->property("text").toString(),
+             QStringLiteral("#11 File too large: the file holds 64.1 MiB, a settings file may hold "
+                            "at most 64 MiB"));
     QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{QString(), QString()}));
 
     const QString fileA = writeSettingsFile(QStringLiteral("for-a.vozo"), PidA);
