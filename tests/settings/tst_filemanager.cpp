@@ -290,6 +290,10 @@ void TstFileManager::dialogAnswers_data()
         << QStringLiteral("%1/day 1#2.csv") << "day 1#2.csv";
     QTest::newRow("plain path, percent") << QStringLiteral("%1/100%.csv") << "100%.csv";
     QTest::newRow("plain path, doubled slash") << QStringLiteral("%1//x.csv") << "x.csv";
+    QTest::newRow("plain path, question mark") << QStringLiteral("%1/why?.csv") << "why?.csv";
+    // Blanks at either end are part of a name.
+    QTest::newRow("plain path, blanks at the ends")
+        << QStringLiteral("%1/ two  spaces ") << " two  spaces ";
     QTest::newRow("relative") << QStringLiteral("history.csv") << QString();
     QTest::newRow("remote") << QStringLiteral("https://example.org%1/a.csv") << QString();
     QTest::newRow("empty") << QString() << QString();
