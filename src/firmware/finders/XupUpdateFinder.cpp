@@ -3,6 +3,7 @@
 #include "platform/logcore/KxLog.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QVariantList>
 
@@ -22,6 +23,10 @@ bool isRelease(quint32 version)
 // too large to be a .xup.
 Xup::Result readFileText(const QString& path, XupFile& file)
 {
+    // Sized before it is opened: a compressed resource is unpacked whole as
+    // it opens.
+    if (QFileInfo(path).size() > qint64(XupFile::MaxFileBytes))
+        return XupFile::tooLarge();
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
         logE(XupufQtModule, "Unable to open file %s", path.toLocal8Bit().constData());

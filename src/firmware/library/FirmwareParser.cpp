@@ -8,6 +8,7 @@
 #include "firmware/formats/FirmwareLog.h"
 #include "firmware/library/FirmwareUtils.h"
 #include "kxbusupdater/VffUpdateFinder.h"
+#include "platform/filelimit/FirmwareFileLimit.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
@@ -85,6 +86,11 @@ QString FirmwareParser::calculateMd5Sum(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+bool FirmwareParser::isTooLarge(const QString& path)
+{
+    return QFileInfo(path).size() > firmwarefile::MaxBytes;
+}
+
 FirmwareParser::FileInfo FirmwareParser::getFileInfo(const QString& path)
 {
     const QFileInfo info(path);
@@ -100,6 +106,11 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
     const Kind kind = getFileExtensionType(path);
     if (kind == Unknown) {
         tcWarning(lcFirmwareParser) << "Unknown file type for:" << path;
+        return std::nullopt;
+    }
+    if (isTooLarge(path) || isTooLarge(infoPath)) {
+        tcWarning(lcFirmwareParser).nospace()
+            << "File larger than " << (firmwarefile::MaxBytes >> 20) << " MiB, not read: " << path;
         return std::nullopt;
     }
     FileInfo fileInfo;
