@@ -53,6 +53,23 @@ QMap<QString, quint64> filesBelow(const QString& folder)
     return files;
 }
 
+// The library's records as its database holds them.
+struct StoredLibrary
+{
+    bool read = false;
+    MetadataMap metadata;
+    ActiveFirmwareMap active;
+    QMap<quint32, quint32> releases;
+};
+
+StoredLibrary readDatabase(const QString& library)
+{
+    StoredLibrary stored;
+    FirmwareDatabase db(library + "/firmware.db");
+    stored.read = db.loadAllMetadata(stored.metadata, stored.active, stored.releases);
+    return stored;
+}
+
 // The warnings and errors logged on any thread while one is alive.
 class ComplaintLog
 {
@@ -273,12 +290,10 @@ void TestFirmwareManager::firstStartSeeds()
 
     s.iface.reset();
     // The database holds what the maps held.
-    FirmwareDatabase db(library + "/firmware.db");
-    MetadataMap stored;
-    ActiveFirmwareMap active;
-    QMap<quint32, quint32> releases;
-    QVERIFY(db.loadAllMetadata(stored, active, releases));
-    QCOMPARE(active.keys(), s.catalog.active.keys());
+    const StoredLibrary db = readDatabase(library);
+    QVERIFY(db.read);
+    const MetadataMap& stored = db.metadata;
+    QCOMPARE(db.active.keys(), s.catalog.active.keys());
     int records = 0;
     for (const QList<FileMetadata>& list : std::as_const(stored)) {
         for (const FileMetadata& m : list) {
@@ -291,7 +306,7 @@ void TestFirmwareManager::firstStartSeeds()
     }
     QCOMPARE(records, s.catalog.allRecords().size());
     quint32 synced = 0;
-    QVERIFY(db.getResourcesFirmwareLastSyncVersion(synced));
+    QVERIFY(FirmwareDatabase(library + "/firmware.db").getResourcesFirmwareLastSyncVersion(synced));
     QCOMPARE(synced, kVersion);
 }
 
@@ -350,13 +365,10 @@ void TestFirmwareManager::oversizedFilesStayOut()
     const QString library = data.path() + "/localFirmware";
     Started s = start(data.path(), kVersion);
     s.iface.reset();
-    FirmwareDatabase db(library + "/firmware.db");
-    MetadataMap stored;
-    ActiveFirmwareMap active;
-    QMap<quint32, quint32> releases;
-    QVERIFY(db.loadAllMetadata(stored, active, releases));
-    QCOMPARE(active.keys(), (QList<quint32>{0x0300, 0x0301, 0xA042, 0xA043, 0xA044, 0xA045}));
-    for (const QList<FileMetadata>& list : std::as_const(stored))
+    const StoredLibrary db = readDatabase(library);
+    QVERIFY(db.read);
+    QCOMPARE(db.active.keys(), (QList<quint32>{0x0300, 0x0301, 0xA042, 0xA043, 0xA044, 0xA045}));
+    for (const QList<FileMetadata>& list : std::as_const(db.metadata))
         for (const FileMetadata& m : list)
             QVERIFY2(!m.path.contains("huge") && !m.originPath.contains("huge") &&
                          !m.productIds.contains(0),
@@ -408,7 +420,7 @@ void TestFirmwareManager::clearEmptiesLibrary()
     s.iface.reset();
     FirmwareDatabase db(library + "/firmware.db");
     quint32 synced = 1;
-    QVERIFY(db.getResourcesFirmwareLastSyncVersion(synced));
+    QVERIFY(FirmwareDatabase(library + "/firmware.db").getResourcesFirmwareLastSyncVersion(synced));
     QCOMPARE(synced, 0u);
 }
 
