@@ -109,8 +109,7 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
         return std::nullopt;
     }
     if (isTooLarge(path) || isTooLarge(infoPath)) {
-        tcWarning(lcFirmwareParser).nospace()
-            << "File larger than " << (firmwarefile::MaxBytes >> 20) << " MiB, not read: " << path;
+        tcWarning(lcFirmwareParser) << "File too large, not read:" << path;
         return std::nullopt;
     }
     FileInfo fileInfo;
@@ -171,6 +170,11 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
         return std::nullopt;
     }
 
+    // Grown past the bound since it was sized: still refused, never listed.
+    if (map.value(QStringLiteral("tooLarge")).toBool()) {
+        tcWarning(lcFirmwareParser) << "File too large, not read:" << path;
+        return std::nullopt;
+    }
     const QVariant ids = map.value(QStringLiteral("prodIds"));
     QList<quint16> productIds;
     switch (kind) {
