@@ -181,8 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         current(input);
     QCoreApplication::processEvents();
-    // What an input's objects leave to be deleted later goes with it, as
-    // the program's event loop would see to.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fuzzkit::endInput();
     return 0;
 }

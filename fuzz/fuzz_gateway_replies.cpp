@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 65536)
         return 0;
     fuzzkit::app();
+    fuzzkit::quiet();
     static CountingHost host;
     static KxMqttDevice child;
     static GatewayCommands commands(&host, [](quint16 id) { return id == 2 ? &child : nullptr; });
@@ -100,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     updater.handleUpdateFileUploadResponse(upload);
     commands.onMqttResult(upload, text);
     fuzzkit::check(!commands.commandInFlight());
+    fuzzkit::endInput();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
 
@@ -43,7 +44,13 @@ void checkPart(QuaZip& archive)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // Every input makes a database, a workbook and their temporary files:
+    // in memory where the system has a folder there, not on a disk that
+    // journals each of them.
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     fuzzkit::app();
+    fuzzkit::quiet();
     gDir = std::make_unique<QTemporaryDir>();
     fuzzkit::check(gDir->isValid());
     return 0;

@@ -14,4 +14,11 @@ mkdir -p "$work"
 args=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -artifact_prefix="$work/" -rss_limit_mb=2048 -print_final_stats=1
       -seed="${TC_FUZZ_SEED:-1}" "$work")
 [ -d "$seeds" ] && args+=("$seeds")
-exec "$bin" "${args[@]}"
+# libFuzzer's own rate over the run goes to <work>.rate ("<target> <runs a
+# second>"), which the fuzz stage lists: a slow target shows there.
+status=0
+"$bin" "${args[@]}" 2>"$work.log" || status=$?
+cat "$work.log" >&2
+rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work.log" | tail -n 1)
+echo "$(basename "$bin") ${rate:-?}" >"$work.rate"
+exit "$status"

@@ -199,6 +199,8 @@ fuzz_job() {
     t0=$SECONDS cpu0=$(cpu_seconds)
     (cd build-asan && ctest --output-on-failure -j "$TC_JOBS" -L '^fuzz$')
     status=$?
+    echo "fuzz targets, inputs a second over their run (slowest first):"
+    cat build-asan/fuzz/corpus-*.rate 2>/dev/null | sort -k2 -n | sed 's/^/  /'
     printf '=== time: fuzz run, beside the tests: %d s wall, %d s CPU ===\n' \
         $((SECONDS - t0)) $(($(cpu_seconds) - cpu0))
     return $status

@@ -4,8 +4,9 @@ import qml
 
 // The firmware file the user chose instead of the one the device is offered:
 // what its reader makes of it, and the message that refuses a file the
-// update cannot use (unreadable, not an update file, or over its reader's
-// limit). The page goes back once the user has read the message.
+// update cannot use (unreadable, not an update file, over its reader's limit,
+// or for another product). The page goes back once the user has read the
+// message.
 Item {
     id: manualFile
 
@@ -16,13 +17,48 @@ Item {
     // A file over its reader's limit is refused unread; the user is told so.
     readonly property bool tooLarge: file !== "" && info !== "" && info.tooLarge === true
     readonly property alias dialog: invalidFileDialog
+    // The device's product id, 0 while it is not known.
+    property int productId: 0
+    // The page's numbered texts of the updater families (UpdaterErrorTexts).
+    property var errorTexts: null
+    // Why the file, read, cannot update this device, in the words its update
+    // would end with; "" when it can (or when that is not known yet).
+    readonly property string refusal: _refusal(file, info, productId)
 
     signal refused()
 
-    // A chosen file that gives no version to update to is refused.
+    property bool _checked: false
+
+    // A chosen file that gives no version to update to is refused, and so is
+    // one that is not for this device: at once, not when Update fails.
     function check() {
-        if (file !== "" && (info === "" || info.appVersion === undefined))
+        _checked = true
+        if (file !== "" && (info === "" || info.appVersion === undefined || refusal !== ""))
             invalidFileDialog.open()
+    }
+
+    // The device's product id may come after the page: the check is made
+    // again once it is known.
+    onRefusalChanged: {
+        if (_checked && refusal !== "" && !invalidFileDialog.opened)
+            invalidFileDialog.open()
+    }
+
+    function _refusal(chosen, read, product) {
+        if (chosen === "" || read === "" || read.tooLarge === true || !errorTexts)
+            return ""
+        var lower = Utils.fixFilePath(chosen).toLowerCase()
+        var family = lower.endsWith(".dup") ? "dup" : lower.endsWith(".xup") ? "xup" : ""
+        if (family === "")
+            return ""
+        if (read.readResult !== undefined && Number(read.readResult) !== 0)
+            return errorTexts.description(family, Number(read.readResult))
+        if (read.appVersion === undefined || product <= 0)
+            return ""
+        if (firmwareInfoTable.productIds(read.prodIds).indexOf(product) >= 0)
+            return ""
+        // The codes each update ends with for a file of another product.
+        return errorTexts.description(family, family === "dup" ? 90 : 66)
     }
 
     FirmwareInfoTable {
@@ -39,7 +75,9 @@ Item {
         text: manualFile.tooLarge
               ? qsTranslate("PageFirmwareUpdate", "The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.")
                 .arg(Math.floor(Number(manualFile.info.maxFileBytes) / 1048576))
-              : qsTranslate("PageFirmwareUpdate", "The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.")
+              : manualFile.refusal !== ""
+                ? manualFile.refusal
+                : qsTranslate("PageFirmwareUpdate", "The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.")
         standardButtons: Dialog.Ok
         onAccepted: manualFile.refused()
     }

@@ -585,6 +585,8 @@ VPage {
     FirmwareUpdateManualFile {
         id: manualFile
         file: root.manualFirmwareFile
+        productId: root.productId
+        errorTexts: root.errorTexts
         onRefused: root.goBack()
     }
 }

@@ -410,18 +410,37 @@ void PRAVIKSQLiteQueueToXLS::writeRows(int rowIndex, const QDateTime& dateTime,
 
 void PRAVIKSQLiteQueueToXLS::parseDataAttributesJson()
 {
-    const QMap<int, QString> deviceTypes = parseDeviceTypes(kDeviceTypesJson);
-    const EnumTables enumTables = parseDataAttributeEnums(kEnumsJson);
-    const QList<QJsonObject> objects = readTable<DataAttributesException>(
-        kAttributesJson, tr("Parsing data attributes JSON failed"),
-        tr("Json with DataAttributes is not an array"));
-    for (const QJsonObject& object : objects) {
-        DataAttribute attribute(object, deviceTypes, enumTables);
+    // The tables are the program's own resources: read once, shared by every
+    // conversion (reading them costs more than converting a short log).
+    struct Tables
+    {
+        QList<DataAttribute> inOrder;
+        QMap<QString, DataAttribute> byCode;
+    };
+    static const Tables tables = [] {
+        Tables read;
+        const QMap<int, QString> deviceTypes = parseDeviceTypes(kDeviceTypesJson);
+        const EnumTables enumTables = parseDataAttributeEnums(kEnumsJson);
+        const QList<QJsonObject> objects = readTable<DataAttributesException>(
+            kAttributesJson, tr("Parsing data attributes JSON failed"),
+            tr("Json with DataAttributes is not an array"));
+        for (const QJsonObject& object : objects) {
+            read.inOrder.append(DataAttribute(object, deviceTypes, enumTables));
+            read.byCode.insert(read.inOrder.last().code, read.inOrder.last());
+        }
+        return read;
+    }();
+    // Points into the shared table, which outlives every conversion.
+    static const QHash<QString, const DataAttribute*> index = [] {
+        QHash<QString, const DataAttribute*> made;
+        for (auto it = tables.byCode.cbegin(); it != tables.byCode.cend(); ++it)
+            made.insert(it.key(), &*it);
+        return made;
+    }();
+    for (const DataAttribute& attribute : tables.inOrder)
         xlsxWriter.addStyle(attribute.format);
-        dataAttributes.insert(attribute.code, attribute);
-    }
-    for (auto it = dataAttributes.cbegin(); it != dataAttributes.cend(); ++it)
-        attributeIndex.insert(it.key(), &*it);
+    dataAttributes = tables.byCode;
+    attributeIndex = index;
 }
 
 QMap<int, QString> PRAVIKSQLiteQueueToXLS::parseDeviceTypes(const QString& path)

@@ -40,8 +40,9 @@ inline QString generate(const QString& root, const QString& folder, const QStrin
                 QString::number(size)});
 }
 
-// Packs every file below `root` into `rccFile` and registers it at ":/".
-inline QString pack(const QString& root, const QString& rccFile)
+// Packs every file below `root` into `rccFile` and registers it at ":/";
+// `compress` packs them compressed, so that a large sparse file costs little.
+inline QString pack(const QString& root, const QString& rccFile, bool compress = false)
 {
     QString qrc = QStringLiteral("<RCC><qresource prefix=\"/\">\n");
     QDirIterator walk(root, QDir::Files, QDirIterator::Subdirectories);
@@ -55,10 +56,10 @@ inline QString pack(const QString& root, const QString& rccFile)
     if (!out.open(QIODevice::WriteOnly) || out.write(qrc.toUtf8()) < 0)
         return QStringLiteral("cannot write ") + qrcFile;
     out.close();
-    const QString error = run(QStringLiteral(TC_RCC),
-                              {QStringLiteral("--binary"), QStringLiteral("--no-compress"), qrcFile,
-                               QStringLiteral("-o"), rccFile},
-                              root);
+    QStringList arguments{QStringLiteral("--binary"), qrcFile, QStringLiteral("-o"), rccFile};
+    if (!compress)
+        arguments.insert(1, QStringLiteral("--no-compress"));
+    const QString error = run(QStringLiteral(TC_RCC), arguments, root);
     QFile::remove(qrcFile);
     if (!error.isEmpty())
         return error;

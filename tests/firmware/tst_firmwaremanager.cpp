@@ -53,6 +53,23 @@ QMap<QString, quint64> filesBelow(const QString& folder)
     return files;
 }
 
+// The library's records as its database holds them.
+struct StoredLibrary
+{
+    bool read = false;
+    MetadataMap metadata;
+    ActiveFirmwareMap active;
+    QMap<quint32, quint32> releases;
+};
+
+StoredLibrary readDatabase(const QString& library)
+{
+    StoredLibrary stored;
+    FirmwareDatabase db(library + "/firmware.db");
+    stored.read = db.loadAllMetadata(stored.metadata, stored.active, stored.releases);
+    return stored;
+}
+
 // The warnings and errors logged on any thread while one is alive.
 class ComplaintLog
 {
@@ -110,6 +127,7 @@ private slots:
     void cleanup();
     void firstStartSeeds();
     void laterStarts();
+    void oversizedFilesStayOut();
     void garbageDatabaseRecovered();
     void clearEmptiesLibrary();
     void builtInOnly();
@@ -272,12 +290,10 @@ void TestFirmwareManager::firstStartSeeds()
 
     s.iface.reset();
     // The database holds what the maps held.
-    FirmwareDatabase db(library + "/firmware.db");
-    MetadataMap stored;
-    ActiveFirmwareMap active;
-    QMap<quint32, quint32> releases;
-    QVERIFY(db.loadAllMetadata(stored, active, releases));
-    QCOMPARE(active.keys(), s.catalog.active.keys());
+    const StoredLibrary db = readDatabase(library);
+    QVERIFY(db.read);
+    const MetadataMap& stored = db.metadata;
+    QCOMPARE(db.active.keys(), s.catalog.active.keys());
     int records = 0;
     for (const QList<FileMetadata>& list : std::as_const(stored)) {
         for (const FileMetadata& m : list) {
@@ -290,7 +306,7 @@ void TestFirmwareManager::firstStartSeeds()
     }
     QCOMPARE(records, s.catalog.allRecords().size());
     quint32 synced = 0;
-    QVERIFY(db.getResourcesFirmwareLastSyncVersion(synced));
+    QVERIFY(FirmwareDatabase(library + "/firmware.db").getResourcesFirmwareLastSyncVersion(synced));
     QCOMPARE(synced, kVersion);
 }
 
@@ -324,6 +340,41 @@ void TestFirmwareManager::laterStarts()
     for (auto it = first.cbegin(); it != first.cend(); ++it)
         if (it.key().endsWith(".xup") || it.key().endsWith(".dup"))
             QCOMPARE(after.value(it.key()), it.value());
+}
+
+void TestFirmwareManager::oversizedFilesStayOut()
+{
+    // Built-in files one byte over the readers' bound, of the two kinds
+    // whose readers once let them through: never read, never recorded.
+    const QString hugeRoot = mDir.filePath("huge");
+    const QStringList huge = {QStringLiteral("kxdirect-firmware/huge.dup"),
+                              QStringLiteral("xup-firmware/huge.xup")};
+    for (const QString& name : huge) {
+        QVERIFY(QDir().mkpath(QFileInfo(hugeRoot + '/' + name).path()));
+        QFile file(hugeRoot + '/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize((qint64(64) << 20) + 1));
+    }
+    const QString rcc = mDir.filePath("huge.rcc");
+    QCOMPARE(LibraryFixture::pack(hugeRoot, rcc, true), QString());
+    mRegistered << rcc;
+    for (const QString& name : huge)
+        QCOMPARE(QFileInfo(":/" + name).size(), (qint64(64) << 20) + 1);
+
+    QTemporaryDir data;
+    const QString library = data.path() + "/localFirmware";
+    Started s = start(data.path(), kVersion);
+    s.iface.reset();
+    const StoredLibrary db = readDatabase(library);
+    QVERIFY(db.read);
+    QCOMPARE(db.active.keys(), (QList<quint32>{0x0300, 0x0301, 0xA042, 0xA043, 0xA044, 0xA045}));
+    for (const QList<FileMetadata>& list : std::as_const(db.metadata))
+        for (const FileMetadata& m : list)
+            QVERIFY2(!m.path.contains("huge") && !m.originPath.contains("huge") &&
+                         !m.productIds.contains(0),
+                     qPrintable(m.path));
+    for (const QString& file : filesBelow(library).keys())
+        QVERIFY2(!file.contains("huge"), qPrintable(file));
 }
 
 void TestFirmwareManager::garbageDatabaseRecovered()
@@ -369,7 +420,7 @@ void TestFirmwareManager::clearEmptiesLibrary()
     s.iface.reset();
     FirmwareDatabase db(library + "/firmware.db");
     quint32 synced = 1;
-    QVERIFY(db.getResourcesFirmwareLastSyncVersion(synced));
+    QVERIFY(FirmwareDatabase(library + "/firmware.db").getResourcesFirmwareLastSyncVersion(synced));
     QCOMPARE(synced, 0u);
 }
 

@@ -282,6 +282,9 @@ void TestUpdateFinders::wideProductIdsRefused()
         finder.setPathInfos(folder(dir.path()));
         XupUpdateFinder::UpdateInfo info;
         QVERIFY(!finder.findUpdate({product, old}, info));
+        // The page that is handed this file learns why it is refused.
+        QCOMPARE(finder.firmwareInfo(path).value(QStringLiteral("readResult")).toUInt(),
+                 uint(Xup::WrongProduct));
     } else {
         DupUpdateFinder finder;
         finder.setPathInfos(folder(dir.path()));

@@ -426,9 +426,9 @@ void TestXupdater::productChecks_data()
     // A file for an id beyond 16 bits is for no device, not for its low bits:
     // the update refuses it before it asks the device anything.
     QTest::newRow("file product beyond 16 bits")
-        << QStringList{"0"} << 0xA042 << 52 << QString() << QStringLiteral("0x1A042");
+        << QStringList{"0"} << 0xA042 << 66 << QString() << QStringLiteral("0x1A042");
     QTest::newRow("file product 0x10000")
-        << QStringList{"0"} << 0x0000 << 52 << QString() << QStringLiteral("0x10000");
+        << QStringList{"0"} << 0x0000 << 66 << QString() << QStringLiteral("0x10000");
 }
 
 void TestXupdater::productChecks()

@@ -76,10 +76,13 @@ void TestXupFile::verify_data()
     QTest::newRow("product none") << xml(d) << 52 << QString();
     d.productId = QString();
     QTest::newRow("product missing") << xml(d) << 52 << QString();
+    // An id wider than 16 bits is there, but names no device.
     d.productId = QStringLiteral("0x1A042");
-    QTest::newRow("product beyond 16 bits") << xml(d) << 52 << QString();
+    QTest::newRow("product beyond 16 bits")
+        << xml(d) << 66 << QStringLiteral("product id: 0x1A042, wider than 16 bits");
     d.productId = QStringLiteral("0x10000");
-    QTest::newRow("product 0x10000") << xml(d) << 52 << QString();
+    QTest::newRow("product 0x10000")
+        << xml(d) << 66 << QStringLiteral("product id: 0x10000, wider than 16 bits");
     d = single();
     d.blobs.clear();
     QTest::newRow("no blob") << xml(d) << 57 << QString();

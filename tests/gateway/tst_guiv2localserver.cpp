@@ -8,6 +8,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QTcpServer>
@@ -17,7 +18,19 @@
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketHandshakeOptions>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using loopbackhttp::Answer;
 
@@ -50,6 +63,9 @@ private slots:
     void compressedModule();
     void symbolicLinks_data();
     void symbolicLinks();
+    void linkBeyondPathLength();
+    void linkSwappedWhileServed();
+    void fifoNeverBlocks();
     void foreignHosts_data();
     void foreignHosts();
     void oversizedHead();
@@ -267,25 +283,165 @@ void TestGuiV2LocalServer::symbolicLinks()
     QCOMPARE(answer.body, body);
 }
 
+void TestGuiV2LocalServer::linkBeyondPathLength()
+{
+    // Two hops, each a path a link may hold, end at a file outside whose
+    // full path is longer than any path may be: the kernel follows it, a
+    // path-based check cannot.
+    const std::string name(200, 'd');
+    std::vector<int> levels; // descriptors of the folders made, outermost first
+    const int deep = ::open(QFile::encodeName(mDir->path()).constData(), O_DIRECTORY | O_RDONLY);
+    QVERIFY(deep >= 0);
+    levels.push_back(deep);
+    std::string firstHop = QFile::encodeName(mDir->path()).toStdString();
+    std::string secondHop;
+    for (int i = 0; i < 24; ++i) {
+        QCOMPARE(::mkdirat(levels.back(), name.c_str(), 0700), 0);
+        levels.push_back(::openat(levels.back(), name.c_str(), O_DIRECTORY | O_RDONLY));
+        QVERIFY(levels.back() >= 0);
+        (i < 15 ? firstHop : secondHop) += (i < 15 || i > 15 ? "/" : "") + name;
+    }
+    const auto cleanUp = qScopeGuard([&] {
+        ::unlinkat(levels.back(), "secret.txt", 0);
+        ::unlinkat(levels.at(15), "hop", 0);
+        for (std::size_t i = levels.size() - 1; i > 0; --i) {
+            ::close(levels.at(i));
+            ::unlinkat(levels.at(i - 1), name.c_str(), AT_REMOVEDIR);
+        }
+        ::close(levels.front());
+    });
+    const int secret = ::openat(levels.back(), "secret.txt", O_WRONLY | O_CREAT, 0600);
+    QVERIFY(secret >= 0);
+    QCOMPARE(::write(secret, "far outside", 11), ssize_t(11));
+    ::close(secret);
+    secondHop += "/secret.txt";
+    QCOMPARE(::symlinkat(secondHop.c_str(), levels.at(15), "hop"), 0);
+    firstHop += "/hop";
+    QVERIFY(firstHop.size() < PATH_MAX && secondHop.size() < PATH_MAX);
+    QVERIFY(QFile::link(QString::fromStdString(firstHop), mBuild + "/far.txt"));
+    // The chain does lead there.
+    QFile far(mBuild + "/far.txt");
+    QVERIFY(far.open(QIODevice::ReadOnly));
+    QCOMPARE(far.readAll(), QByteArray("far outside"));
+
+    const Answer answer = loopbackhttp::exchange(mPort, get(prefix() + "/far.txt"));
+    QCOMPARE(answer.status, 403);
+    QCOMPARE(answer.body, QByteArray("Forbidden"));
+}
+
+void TestGuiV2LocalServer::linkSwappedWhileServed()
+{
+    // A link turned between a file inside and one outside as fast as it can
+    // be, while it is asked for: never a byte from outside.
+    const QByteArray link = QFile::encodeName(mBuild + "/swap.js");
+    const QByteArray spare = QFile::encodeName(mBuild + "/swap.tmp");
+    const QByteArray outside = QFile::encodeName(mDir->path() + "/secret.txt");
+    QCOMPARE(::symlink("orlin-gui-v2.js", link.constData()), 0);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        for (bool out = true; !stop; out = !out) {
+            ::unlink(spare.constData());
+            if (::symlink(out ? outside.constData() : "orlin-gui-v2.js", spare.constData()) == 0)
+                ::rename(spare.constData(), link.constData());
+        }
+    });
+    const auto joined = qScopeGuard([&] {
+        stop = true;
+        swapper.join();
+    });
+    // Asked many at once, so that the answers come quickly and the loop
+    // turns while each of them is opened.
+    int served = 0;
+    int refused = 0;
+    for (int round = 0; round < 8; ++round) {
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        std::vector<QByteArray> replies(50);
+        int closed = 0;
+        for (QByteArray& reply : replies) {
+            auto& socket = sockets.emplace_back(std::make_unique<QTcpSocket>());
+            QTcpSocket* raw = socket.get();
+            const QByteArray request = get(prefix() + "/swap.js");
+            connect(raw, &QTcpSocket::connected, raw, [raw, request] { raw->write(request); });
+            connect(raw, &QTcpSocket::readyRead, raw, [raw, &reply] { reply += raw->readAll(); });
+            connect(raw, &QTcpSocket::disconnected, raw, [&closed] { ++closed; });
+            raw->connectToHost(QHostAddress::LocalHost, mPort);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(closed, int(replies.size()), kWaitMs);
+        for (const QByteArray& reply : replies) {
+            QVERIFY2(!reply.contains("outside"), reply.constData());
+            if (reply.startsWith("HTTP/1.1 200") && reply.endsWith("\r\n\r\n" + kScript))
+                ++served;
+            else if (reply.startsWith("HTTP/1.1 403") || reply.startsWith("HTTP/1.1 404"))
+                ++refused; // 404 in the instant the name is being replaced
+            else
+                QFAIL(reply.constData());
+        }
+    }
+    // Both targets were met while asking, or the check proved nothing.
+    QVERIFY2(served > 0 && refused > 0,
+             qPrintable(QStringLiteral("%1 served, %2 refused").arg(served).arg(refused)));
+}
+
+void TestGuiV2LocalServer::fifoNeverBlocks()
+{
+    const QByteArray pipe = QFile::encodeName(mBuild + "/pipe.js");
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    // Should the server wait on the FIFO, something writes to it after a
+    // while, so the test fails instead of hanging.
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    bool hadToWrite = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (answered.wait_for(held, std::chrono::seconds(10), [&] { return done; }))
+            return;
+        hadToWrite = true;
+        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            (void)!::write(writer, "x", 1);
+            ::close(writer);
+        }
+    });
+    const Answer answer = loopbackhttp::exchange(mPort, get(prefix() + "/pipe.js"));
+    {
+        std::lock_guard<std::mutex> held(lock);
+        done = true;
+    }
+    answered.notify_one();
+    watchdog.join();
+    QVERIFY(!hadToWrite);
+    QCOMPARE(answer.status, 404);
+    QCOMPARE(loopbackhttp::exchange(mPort, get(prefix() + "/index.html")).status, 200);
+}
+
 void TestGuiV2LocalServer::foreignHosts_data()
 {
-    QTest::addColumn<QByteArray>("hostLine");
+    QTest::addColumn<QByteArray>("hostLines");
+    QTest::addColumn<int>("status");
 
-    QTest::newRow("another name") << QByteArray("Host: attacker.example:%1\r\n");
-    QTest::newRow("localhost") << QByteArray("Host: localhost:%1\r\n");
-    QTest::newRow("another port") << QByteArray("Host: 127.0.0.1:1\r\n");
-    QTest::newRow("no port") << QByteArray("Host: 127.0.0.1\r\n");
-    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("another name") << QByteArray("Host: attacker.example:%1\r\n") << 403;
+    QTest::newRow("localhost") << QByteArray("Host: localhost:%1\r\n") << 403;
+    QTest::newRow("another port") << QByteArray("Host: 127.0.0.1:1\r\n") << 403;
+    QTest::newRow("no port") << QByteArray("Host: 127.0.0.1\r\n") << 403;
+    QTest::newRow("missing") << QByteArray() << 403;
+    // More than one Host line is a bad request, whichever comes first.
+    QTest::newRow("own first") << QByteArray("Host: 127.0.0.1:%1\r\nHost: attacker.example\r\n")
+                               << 400;
+    QTest::newRow("own second") << QByteArray("Host: attacker.example\r\nHost: 127.0.0.1:%1\r\n")
+                                << 400;
+    QTest::newRow("own twice") << QByteArray("Host: 127.0.0.1:%1\r\nhost: 127.0.0.1:%1\r\n") << 400;
 }
 
 void TestGuiV2LocalServer::foreignHosts()
 {
-    QFETCH(QByteArray, hostLine);
-    hostLine.replace("%1", QByteArray::number(mPort));
+    QFETCH(QByteArray, hostLines);
+    QFETCH(int, status);
+    hostLines.replace("%1", QByteArray::number(mPort));
     const Answer answer = loopbackhttp::exchange(
-        mPort, "GET " + prefix() + "/index.html HTTP/1.1\r\n" + hostLine + "\r\n");
-    QCOMPARE(answer.status, 403);
-    QCOMPARE(answer.body, QByteArray("Forbidden"));
+        mPort, "GET " + prefix() + "/index.html HTTP/1.1\r\n" + hostLines + "\r\n");
+    QCOMPARE(answer.status, status);
+    QCOMPARE(answer.body, QByteArray(status == 400 ? "Bad request" : "Forbidden"));
 }
 
 void TestGuiV2LocalServer::oversizedHead()

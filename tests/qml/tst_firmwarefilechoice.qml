@@ -171,6 +171,36 @@ Item {
             compare(written[0].value.content, dupText())
         }
 
+        // A sound file for another product, or for products around this one,
+        // chosen by hand: the page says at once, in the words of the
+        // update's own refusal, that it is not for this device; nothing goes
+        // to the device. A list that names the device is taken.
+        function test_fileForAnotherProduct_data() {
+            return [
+                { tag: "another product", ids: "0xA060", refused: true },
+                { tag: "a list without it", ids: "0xA040:0xA052,0xA054", refused: true },
+                { tag: "a range with it", ids: "0xA050:0xA055", refused: false },
+            ]
+        }
+
+        function test_fileForAnotherProduct(data) {
+            var text = dupText().replace("<id>0xA053</id>", "<id>" + data.ids + "</id>")
+            verify(text.indexOf(data.ids) > 0)
+            verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(DialogFiles.pathOf(folder) + "/other.dup"), text))
+            var page = chooseFile("other.dup", false)
+            var dialog = findChild(page, "invalidFileDialog")
+            if (!data.refused) {
+                tryCompare(findChild(page, "newVersionLabel"), "text", "New version: v1.65")
+                verify(!dialog.opened)
+                return
+            }
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Invalid or inaccessible file")
+            compare(String(dialog.text).indexOf("D90 "), 0, dialog.text)
+            verify(String(dialog.text).indexOf("not for this product") > 0, dialog.text)
+            compare(TestTree.writes().filter(function (w) { return w.uid === uid + "/Update/Contents" }), [])
+        }
+
         // A file over its reader's 64 MiB, a sound file of its format at
         // its start, chosen on each road a user has to that format: the page
         // says it is too large and names the limit, and nothing is read

@@ -122,6 +122,23 @@ TestCase {
         save("update-5-failure", data.theme)
     }
 
+    function test_fileNotForDevice_data() {
+        return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+    }
+
+    function test_fileNotForDevice(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
+        VStyle.themeMode = data.theme
+        addDevice(0xA3B0)
+        var url = folder + "/other.xup"
+        verify(TestFirmwareFiles.writeXup(url, "0xA3B1", "01.42.FF"))
+        var page = createTemporaryObject(updateComponent, host, { bindPrefix: device, manualFirmwareFile: url })
+        tryCompare(findChild(page, "invalidFileDialog"), "opened", true)
+        save("update-6-file-not-for-device", data.theme)
+    }
+
     function test_library_data() {
         return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
     }

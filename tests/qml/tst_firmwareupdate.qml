@@ -323,6 +323,27 @@ TestCase {
         verify(TestFirmwareFiles.exists(url))
     }
 
+    // A chosen .xup that is not for this device is refused as the page opens,
+    // with the reason its update would end with, and nothing is sent.
+    function test_xupNotForThisDevice_data() {
+        return [
+            { tag: "another product", id: "0xA3B1", reason: "X66 - Firmware not for Product (Id)" },
+            { tag: "an id wider than 16 bits", id: "0x1A3B0", reason: "X66 - Firmware not for Product (Id)" },
+            { tag: "no product id", id: "0xFFFF", reason: "X52 - File Error. No Product Id found" },
+        ]
+    }
+
+    function test_xupNotForThisDevice(data) {
+        addDevice(xupProduct)
+        var url = String(FileHandler.getTempLocation()) + "/other.xup"
+        verify(TestFirmwareFiles.writeXup(url, data.id, "01.42.FF"))
+        var page = createTemporaryObject(baseComponent, host, { bindPrefix: device, manualFirmwareFile: url })
+        var dialog = findChild(page, "invalidFileDialog")
+        tryCompare(dialog, "opened", true)
+        compare(String(dialog.text).indexOf(data.reason), 0, dialog.text)
+        compare(writesTo("/Update/Contents").length, 0)
+    }
+
     function test_invalidFileLeaves() {
         addDevice(xupProduct)
         var page = createTemporaryObject(baseComponent, host,

@@ -5,6 +5,7 @@
 #include "transport/kxdirect/dupfile/Settings.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QVariantList>
 
@@ -15,15 +16,19 @@ constexpr const char* DupufModule = "DUPUF ";
 // Throws, as the firmware reader does, on a file that cannot be read.
 void loadDup(const QString& path, kxdirect::Firmware& firmware)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot open");
-    const qint64 size = file.size();
-    if (size < 0 || size > DupUpdateFinder::MaxFileBytes) {
+    // The size before the file is opened: a compressed resource is
+    // unpacked whole as it opens.
+    if (QFileInfo(path).size() > DupUpdateFinder::MaxFileBytes) {
         logW(DupufModule, "File %s is larger than %d MiB, not read", path.toLocal8Bit().constData(),
              int(DupUpdateFinder::MaxFileBytes >> 20));
         throw std::runtime_error("too large");
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot open");
+    const qint64 size = file.size();
+    if (size < 0 || size > DupUpdateFinder::MaxFileBytes)
+        throw std::runtime_error("too large");
     // Straight into the text the reader parses in place: no copy of the file.
     std::string text(std::size_t(size), '\0');
     if (file.read(text.data(), size) != size)

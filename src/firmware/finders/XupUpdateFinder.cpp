@@ -3,6 +3,7 @@
 #include "platform/logcore/KxLog.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QVariantList>
 
@@ -22,6 +23,10 @@ bool isRelease(quint32 version)
 // too large to be a .xup.
 Xup::Result readFileText(const QString& path, XupFile& file)
 {
+    // Sized before it is opened: a compressed resource is unpacked whole as
+    // it opens.
+    if (QFileInfo(path).size() > qint64(XupFile::MaxFileBytes))
+        return XupFile::tooLarge();
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
         logE(XupufQtModule, "Unable to open file %s", path.toLocal8Bit().constData());
@@ -93,6 +98,7 @@ XupUpdateFinder::XupFileInfo XupUpdateFinder_Qt::readFile(const QString& fileNam
     if (!result.ok()) {
         logW(XupufQtModule, "Error reading xup file %s: %s", fileName.toLocal8Bit().constData(),
              result.str().c_str());
+        info.readResult = result.code;
         return info;
     }
     info.appVersion = kx::AppVersion(file.getFwVersion().value);
@@ -131,10 +137,13 @@ QVariantMap XupUpdateFinder_Qt::firmwareInfo(QString fileName)
     QVariantList instances;
     for (const quint8 instance : info.instances)
         instances.append(int(instance));
+    // The reader's refusal goes with the map, so that a page can say why
+    // the file cannot be used instead of offering its unread version.
     return {{QStringLiteral("fileName"), fileName},
             {QStringLiteral("appVersion"), uint(info.appVersion.number())},
             {QStringLiteral("prodIds"), QString::asprintf("0x%04X", unsigned(info.productId.id))},
-            {QStringLiteral("instances"), instances}};
+            {QStringLiteral("instances"), instances},
+            {QStringLiteral("readResult"), uint(info.readResult)}};
 }
 
 Xup::Result XupUpdateFinder_Qt::loadFile(const std::string& path, XupFile& file) const

@@ -22,6 +22,8 @@ public:
         kx::AppVersion appVersion;
         kx::ProdId productId;
         std::vector<quint8> instances;
+        // Why the file could not be read (a code of Xup::Code); 0 when it was.
+        quint16 readResult = 0;
     };
 
     struct UpdateInfo

@@ -402,20 +402,24 @@ void BupFile::loadLegacy(const QString& baseName, const QByteArray& content)
 void BupFile::fromFile(const QString& fileName)
 {
     logI(BupModule, "Openening file %s", fileName.toLocal8Bit().constData());
+    const auto refuse = [this, &fileName](bool tooLarge) {
+        if (tooLarge)
+            logE(BupModule, "File %s is larger than %d MiB, not read",
+                 fileName.toLocal8Bit().constData(), int(MaxFileBytes >> 20));
+        else
+            logE(BupModule, "Error opening file %s", fileName.toLocal8Bit().constData());
+        clearAll();
+        setError(ReadError);
+    };
+    // Sized before it is opened too: a compressed resource is unpacked whole
+    // as it opens.
+    if (QFileInfo(fileName).size() > MaxFileBytes)
+        return refuse(true);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logE(BupModule, "Error opening file %s", fileName.toLocal8Bit().constData());
-        clearAll();
-        setError(ReadError);
-        return;
-    }
-    if (file.size() > MaxFileBytes) {
-        logE(BupModule, "File %s is larger than %d MiB, not read",
-             fileName.toLocal8Bit().constData(), int(MaxFileBytes >> 20));
-        clearAll();
-        setError(ReadError);
-        return;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(false);
+    if (file.size() > MaxFileBytes)
+        return refuse(true);
     if (fileName.endsWith(QLatin1String(".bup"), Qt::CaseInsensitive) && file.size() > 0) {
         readBup(file);
         setFileName(fileName);

@@ -389,8 +389,14 @@ Xup::Result XupFile::verify() const
         return {Xup::NoMinUpdaterVersion, {}};
     if (getFwVersion().value == XupVersion::None)
         return {Xup::NoFirmwareVersion, {}};
-    if (getProductId() == KxReg::UnknownProductId)
+    if (getProductId() == KxReg::UnknownProductId) {
+        // An id that is there but wider than a product id is no missing id:
+        // the file is for a product that no device can be.
+        const std::string id = treeText(tree, "xup.productId");
+        if (!id.empty() && hexPrefix(id) > KxReg::UnknownProductId)
+            return {Xup::WrongProduct, "product id: " + id + ", wider than 16 bits"};
         return {Xup::NoProductId, {}};
+    }
     const std::vector<quint8> instances = getInstances();
     for (const quint8 instance : instances) {
         if (getFwVersion(instance).value == XupVersion::None)

@@ -305,6 +305,12 @@ FirmwareManager::ResourceFoldersList FirmwareManager::findAndInspectResourcesFir
         for (const QString& path : std::as_const(files)) {
             if (stopping())
                 return {};
+            // Refused before anything opens it: opening a compressed
+            // resource would already unpack it whole.
+            if (FirmwareParser::isTooLarge(path)) {
+                tcWarning(lcFirmware) << "File too large, not read:" << path;
+                continue;
+            }
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
                 tcWarning(lcFirmware) << "Failed to open file:" << path;

@@ -8,6 +8,7 @@
 #include "firmware/formats/FirmwareLog.h"
 #include "firmware/library/FirmwareUtils.h"
 #include "kxbusupdater/VffUpdateFinder.h"
+#include "platform/filelimit/FirmwareFileLimit.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
@@ -85,6 +86,11 @@ QString FirmwareParser::calculateMd5Sum(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+bool FirmwareParser::isTooLarge(const QString& path)
+{
+    return QFileInfo(path).size() > firmwarefile::MaxBytes;
+}
+
 FirmwareParser::FileInfo FirmwareParser::getFileInfo(const QString& path)
 {
     const QFileInfo info(path);
@@ -100,6 +106,10 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
     const Kind kind = getFileExtensionType(path);
     if (kind == Unknown) {
         tcWarning(lcFirmwareParser) << "Unknown file type for:" << path;
+        return std::nullopt;
+    }
+    if (isTooLarge(path) || isTooLarge(infoPath)) {
+        tcWarning(lcFirmwareParser) << "File too large, not read:" << path;
         return std::nullopt;
     }
     FileInfo fileInfo;
@@ -160,6 +170,11 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
         return std::nullopt;
     }
 
+    // Grown past the bound since it was sized: still refused, never listed.
+    if (map.value(QStringLiteral("tooLarge")).toBool()) {
+        tcWarning(lcFirmwareParser) << "File too large, not read:" << path;
+        return std::nullopt;
+    }
     const QVariant ids = map.value(QStringLiteral("prodIds"));
     QList<quint16> productIds;
     switch (kind) {

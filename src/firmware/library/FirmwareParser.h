@@ -28,6 +28,9 @@ public:
     static Kind getFileExtensionType(const QString& path);
     static QString calculateMd5Sum(const QString& path);
     static FileInfo getFileInfo(const QString& path);
+    // Whether the file is over the bound of every firmware reader: such a
+    // file is refused unread, its checksum included, and no finder offers it.
+    static bool isTooLarge(const QString& path);
     std::optional<FileMetadata> parseFirmwareFile(const QString& path,
                                                   const QString& infoPath) const;
 

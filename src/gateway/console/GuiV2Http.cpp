@@ -1,7 +1,13 @@
 #include "gateway/console/GuiV2Http.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
+#include <QtCore/QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace guiv2http {
 
@@ -34,7 +40,7 @@ RequestHead parseHead(const QByteArray& block)
         if (colon <= 0)
             continue;
         const QByteArray name = lower.left(colon);
-        if (name == "host" && head.host.isEmpty())
+        if (name == "host" && ++head.hostLines == 1)
             head.host = headerValue(line, colon);
         else if (name == "origin" && head.origin.isEmpty())
             head.origin = headerValue(line, colon);
@@ -98,25 +104,80 @@ Resolved resolve(const QString& root, const QString& prefix, const QByteArray& p
         result.status = file == root ? 404 : 403;
         return result;
     }
-    if (!staysInside(root, file)) {
-        result.status = 403;
-        return result;
-    }
     result.status = 200;
     result.file = file;
     result.typedPath = text;
     return result;
 }
 
-bool staysInside(const QString& root, const QString& file)
+namespace {
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor
 {
-    // A symbolic link below the root may lead anywhere: what counts is where
-    // it ends.
-    const QString target = QFileInfo(file).canonicalFilePath();
-    if (target.isEmpty())
-        return true;
-    const QString realRoot = QFileInfo(root).canonicalFilePath();
-    return !realRoot.isEmpty() && target.startsWith(realRoot + QLatin1Char('/'));
+    int fd = -1;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+QByteArray procPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+} // namespace
+
+Opened readInside(const QString& realRoot, const QString& file)
+{
+    Opened result;
+    // A path-only descriptor reads nothing and never blocks: what it reached
+    // is looked at before anything is opened for reading.
+    const Descriptor reached(::open(QFile::encodeName(file).constData(), O_PATH | O_CLOEXEC));
+    if (reached.fd < 0)
+        return result;
+    // Where the kernel says the opened file lies; a path that does not fit
+    // (longer than a path may be) is not known to lie inside.
+    char where[PATH_MAX];
+    const ssize_t length = ::readlink(procPath(reached.fd).constData(), where, sizeof where);
+    const QString inside = realRoot + QLatin1Char('/');
+    if (realRoot.isEmpty() || length <= 0 || size_t(length) >= sizeof where ||
+        !QFile::decodeName(QByteArray(where, length)).startsWith(inside)) {
+        result.status = 403;
+        return result;
+    }
+    struct stat before;
+    if (::fstat(reached.fd, &before) != 0 || !S_ISREG(before.st_mode))
+        return result;
+    // Opened again through the descriptor, so it is the same file whatever
+    // its name leads to by now.
+    const Descriptor reading(
+        ::open(procPath(reached.fd).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat after;
+    if (reading.fd < 0 || ::fstat(reading.fd, &after) != 0 || after.st_dev != before.st_dev ||
+        after.st_ino != before.st_ino)
+        return result;
+    QByteArray body;
+    body.reserve(qsizetype(after.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(reading.fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return result;
+        if (got == 0)
+            break;
+        body.append(chunk, got);
+    }
+    result.status = 200;
+    result.body = body;
+    return result;
 }
 
 QByteArray contentType(const QString& path)

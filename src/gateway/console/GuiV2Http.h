@@ -12,7 +12,8 @@ struct RequestHead
 {
     QByteArray method; // upper case
     QByteArray path;   // the target without its query, not percent-decoded
-    QByteArray host;   // the Host header, trimmed; empty when missing
+    QByteArray host;   // the first Host header, trimmed; empty when missing
+    int hostLines = 0; // how many Host headers came: more than one is a bad request
     QByteArray origin; // the Origin header, trimmed; empty when missing
     QByteArray cookie; // every Cookie header, joined by "; "
     bool websocketUpgrade = false;
@@ -32,14 +33,22 @@ struct Resolved
     QString typedPath; // the request path whose ending picks the content type
 };
 
-// Resolves a request path against the root folder: only paths below "/" +
-// prefix are served, and nothing outside the root ever is, by name nor by
-// where a symbolic link in the root leads.
+// Resolves a request path against the root folder by name: only paths below
+// "/" + prefix are served, and none that climbs out of the root. Where a
+// symbolic link leads is for readInside to check, on the file it opened.
 Resolved resolve(const QString& root, const QString& prefix, const QByteArray& path);
 
-// Whether `file`, a path below `root`, still lies below it once every
-// symbolic link is followed; true for a file that is not there.
-bool staysInside(const QString& root, const QString& file);
+struct Opened
+{
+    int status = 404; // 200: `body` holds the file; 403 outside the root; else 404
+    QByteArray body;
+};
+
+// Reads `file` when what opening it reached is a regular file below
+// `realRoot` (a canonical path) once every link was followed: the check is
+// made on the opened file, so a link changed meanwhile cannot lead out, and
+// a FIFO or a device is never opened for reading.
+Opened readInside(const QString& realRoot, const QString& file);
 
 QByteArray contentType(const QString& path);
 

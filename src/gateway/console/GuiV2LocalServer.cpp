@@ -5,7 +5,6 @@
 #include "gateway/console/MqttWsBridge.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRandomGenerator>
@@ -49,6 +48,7 @@ quint16 GuiV2LocalServer::start(const QString& folder, quint16 brokerPort)
 {
     stop();
     mRoot = QDir(folder).absolutePath();
+    mRealRoot = QFileInfo(mRoot).canonicalFilePath();
     mBrokerPort = brokerPort;
     mUrlPrefix = mSecret + QLatin1Char('/') + QFileInfo(mRoot).fileName();
     if (!mListener.listen(QHostAddress::LocalHost, kPreferredPort) &&
@@ -101,6 +101,12 @@ void GuiV2LocalServer::dispatch(QTcpSocket* socket)
     const guiv2http::RequestHead head = guiv2http::parseHead(window.left(end));
     const bool headOnly = head.method == "HEAD";
 
+    // Two Host headers leave open which one a proxy on the way went by.
+    if (head.hostLines > 1) {
+        sendResponse(socket, 400, "Bad Request", "text/plain", "Bad request", headOnly, false);
+        return;
+    }
+
     // A page of another site may send requests here, and a rebinding name
     // may even reach this port under its own host: neither is answered.
     if (head.host.compare(ownAuthority(), Qt::CaseInsensitive) != 0) {
@@ -152,17 +158,18 @@ void GuiV2LocalServer::serveStatic(QTcpSocket* socket, const QByteArray& path, b
         !QFileInfo::exists(file) && QFileInfo::exists(file + QLatin1String(".gz"))) {
         file += QLatin1String(".gz");
         gzip = true;
-        if (!guiv2http::staysInside(mRoot, file)) {
-            sendResponse(socket, 403, "Forbidden", "text/plain", "Forbidden", headOnly, false);
-            return;
-        }
     }
-    QFile content(file);
-    if (target.status != 200 || QFileInfo(file).isDir() || !content.open(QIODevice::ReadOnly)) {
+    const guiv2http::Opened content =
+        target.status == 200 ? guiv2http::readInside(mRealRoot, file) : guiv2http::Opened();
+    if (content.status == 403) {
+        sendResponse(socket, 403, "Forbidden", "text/plain", "Forbidden", headOnly, false);
+        return;
+    }
+    if (content.status != 200) {
         sendResponse(socket, 404, "Not Found", "text/plain", "Not found", headOnly, false);
         return;
     }
-    sendResponse(socket, 200, "OK", guiv2http::contentType(target.typedPath), content.readAll(),
+    sendResponse(socket, 200, "OK", guiv2http::contentType(target.typedPath), content.body,
                  headOnly, gzip);
 }
 

@@ -55,6 +55,7 @@ private:
     // out with the pages below the secret prefix.
     QByteArray mSocketKey;
     QString mRoot;
+    QString mRealRoot; // mRoot with every link followed
     QString mUrlPrefix;
     quint16 mBrokerPort = 0;
 };
