@@ -132,6 +132,7 @@ private slots:
 
     void deviceAppearsAndReadsOncePerPass();
     void writeSendsSetThenReadBack();
+    void writeOnSlowLineGoesBeforeWaitingReads();
     void unplugMakesItemsOffline();
 
     void itemsBoundEarlyAreFetched_data();
@@ -286,6 +287,50 @@ void TestItemServiceE2e::writeSendsSetThenReadBack()
     QCOMPARE(frames.size(), 2);
     QVERIFY(frames[0].toUpper().startsWith(setPrefix(0xEDF0)));
     QVERIFY(frames[1].toUpper().startsWith(getPrefix(0xEDF0)));
+}
+
+// A device that answers late, and a page whose reads still wait in the
+// queue: the setting the user changes goes out right after the request on the
+// line, not after every read the page asked for.
+void TestItemServiceE2e::writeOnSlowLineGoesBeforeWaitingReads()
+{
+    startDriver();
+    QVERIFY(waitForDevice());
+    KxQItem* maxCurrent = service()->itemGetOrCreate(QStringLiteral("/Settings/MaxCurrent"));
+    QTRY_COMPARE_WITH_TIMEOUT(maxCurrent->state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.driver->outstanding(), 0u, AnswerTimeoutMs);
+
+    // Long beside a pass of the event loop, short beside the transport's
+    // answer time-out, so no request is sent twice.
+    constexpr int AnswerDelayMs = 150;
+    mRig.sim->setAnswerDelay(AnswerDelayMs);
+    mRig.sim->clearReceived();
+    const QStringList background{
+        QStringLiteral("/Settings/BatteryType"), QStringLiteral("/Settings/BatteryVoltage"),
+        QStringLiteral("/Settings/Load/OperationMode"),
+        QStringLiteral("/Settings/AbsorptionVoltage"), QStringLiteral("/Settings/FloatVoltage")};
+    QList<KxQItem*> reads;
+    for (const QString& path : background) {
+        reads.append(service()->itemGetOrCreate(path));
+        reads.constLast()->getValue();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.sim->receivedFrames().size(), 1, AnswerTimeoutMs);
+
+    QSignalSpy written(mRig.sim.get(), &VuraviSimulator::registerWritten);
+    maxCurrent->setValue(45.0);
+    QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(maxCurrent->state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    QVERIFY(qFuzzyCompare(maxCurrent->getLocalValue().toDouble(), 45.0));
+    // The reads it overtook are still made, after its read-back.
+    for (KxQItem* item : std::as_const(reads))
+        QTRY_COMPARE_WITH_TIMEOUT(item->state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    // The read that was on the line when the user wrote, the set, its
+    // read-back, then the rest.
+    const QList<QByteArray> frames = mRig.sim->receivedFrames();
+    const QByteArray seen = frames.join(' ');
+    QCOMPARE(frames.size(), 2 + background.size());
+    QVERIFY2(frames[1].toUpper().startsWith(setPrefix(0xEDF0)), seen.constData());
+    QVERIFY2(frames[2].toUpper().startsWith(getPrefix(0xEDF0)), seen.constData());
 }
 
 void TestItemServiceE2e::unplugMakesItemsOffline()
