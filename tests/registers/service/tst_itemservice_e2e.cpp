@@ -17,6 +17,7 @@
 #include <QtTest/QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 using KxIf::CtrlMessage;
@@ -34,6 +35,8 @@ constexpr int AnswerTimeoutMs = 4000;
 constexpr int LossTimeoutMs = 16000;
 // A line that is known to be gone ends the link well before that.
 constexpr int GoneTimeoutMs = 4000;
+// A line that hung up ends the link within a few passes of the event loop.
+constexpr qint64 GoneAtOnceMs = 100;
 // A failed write shows as one within a few passes of the event loop.
 constexpr int FailedWriteTimeoutMs = 2000;
 // The transport gives up on an unanswered request after its resends.
@@ -514,13 +517,20 @@ void TestItemServiceE2e::failedSendEndsOffline()
 void TestItemServiceE2e::lostLineEndsLinkAtOnce_data()
 {
     QTest::addColumn<bool>("readOutstanding");
-    QTest::newRow("idle line") << false;
-    QTest::newRow("read outstanding") << true;
+    // What the thread's last failed call left in errno when the line hung
+    // up: the port names its error after it. In the program that call is
+    // anyone's (a file looked for, a socket read with nothing in it).
+    QTest::addColumn<int>("lastError");
+    QTest::newRow("idle line") << false << EAGAIN;
+    QTest::newRow("idle line, a file looked for elsewhere") << false << ENOENT;
+    QTest::newRow("read outstanding") << true << EAGAIN;
+    QTest::newRow("read outstanding, a file looked for elsewhere") << true << ENOENT;
 }
 
 void TestItemServiceE2e::lostLineEndsLinkAtOnce()
 {
     QFETCH(bool, readOutstanding);
+    QFETCH(int, lastError);
     startDriver();
     QVERIFY(waitForDevice());
     Probe voltage(deviceUid() + QStringLiteral("/Dc/0/Voltage"));
@@ -534,13 +544,27 @@ void TestItemServiceE2e::lostLineEndsLinkAtOnce()
         QTRY_COMPARE_WITH_TIMEOUT(absorption.state(), KxQItem::Synchronized, AnswerTimeoutMs);
     KxQItem* serviceItem = service();
 
+    // When the value shown turns offline, from the unplug on.
+    QElapsedTimer sinceUnplug;
+    qint64 offlineAfterMs = -1;
+    connect(voltage.item(), &KxQItem::stateChanged, this, [&](KxQItem::State state) {
+        if (state == KxQItem::Offline && offlineAfterMs < 0)
+            offlineAfterMs = sinceUnplug.elapsed();
+    });
+    sinceUnplug.start();
     mRig.sim->unplug();
+    errno = lastError;
     QTRY_VERIFY2_WITH_TIMEOUT(connected.held(KxQItem::Synchronized, false),
                               qPrintable(connected.describe()), GoneTimeoutMs);
     for (const Probe* probe : {&voltage, &absorption}) {
         QTRY_COMPARE_WITH_TIMEOUT(probe->state(), KxQItem::Offline, GoneTimeoutMs);
         QVERIFY(!probe->value().isValid());
     }
+    // The hang-up is there for the next pass of the event loop: a few
+    // passes on a busy machine, far below a keep-alive's period or the
+    // transport's 100 ms step, which a late finding would take.
+    QVERIFY2(offlineAfterMs >= 0 && offlineAfterMs < GoneAtOnceMs,
+             qPrintable(QStringLiteral("offline after %1 ms").arg(offlineAfterMs)));
     QTRY_COMPARE_WITH_TIMEOUT(serviceItem->state(), KxQItem::Offline, GoneTimeoutMs);
     QCOMPARE(mRig.service->device(InterfaceId, 1), nullptr);
 }
