@@ -217,7 +217,9 @@ void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
     // read error after whatever call last failed on this thread, so the
     // hang-up itself decides: taken for a plain read error, an idle line
     // would only be found gone at the next write.
-    if (error == QSerialPort::ReadError && hungUp())
+    const bool hangUp =
+        (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && hungUp();
+    if (hangUp)
         error = QSerialPort::ResourceError;
     if (error != QSerialPort::WriteError && error != QSerialPort::ResourceError)
         return;
@@ -226,8 +228,9 @@ void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
         mPort.clearError();
         return;
     }
+    // The port's text for a hang-up is that stale call's.
     qCWarning(lcKxSerial) << "[QTKXDS]" << mPort.portName() << errorName(error)
-                          << mPort.errorString();
+                          << (hangUp ? QStringLiteral("The line hung up") : mPort.errorString());
     mPort.clearError();
     catchUp();
     lineWriteFailed();
