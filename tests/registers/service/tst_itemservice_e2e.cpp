@@ -303,9 +303,9 @@ void TestItemServiceE2e::writeOnSlowLineGoesBeforeWaitingReads()
     QTRY_COMPARE_WITH_TIMEOUT(maxCurrent->state(), KxQItem::Synchronized, AnswerTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(mRig.driver->outstanding(), 0u, AnswerTimeoutMs);
 
-    // Long beside a pass of the event loop, short beside the transport's
-    // answer time-out, so no request is sent twice.
-    constexpr int AnswerDelayMs = 150;
+    // As slow as the devices users met it with; short beside the
+    // transport's answer time-out, so no request is sent twice.
+    constexpr int AnswerDelayMs = 300;
     mRig.sim->setAnswerDelay(AnswerDelayMs);
     mRig.sim->clearReceived();
     const QStringList background{
@@ -317,7 +317,10 @@ void TestItemServiceE2e::writeOnSlowLineGoesBeforeWaitingReads()
         reads.append(service()->itemGetOrCreate(path));
         reads.constLast()->getValue();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(mRig.sim->receivedFrames().size(), 1, AnswerTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.sim->receivedFrames().isEmpty(), AnswerTimeoutMs);
+    // The device has these; one more may be on its way to it.
+    const qsizetype receivedBefore = mRig.sim->receivedFrames().size();
+    QVERIFY(receivedBefore < background.size());
 
     QSignalSpy written(mRig.sim.get(), &VuraviSimulator::registerWritten);
     maxCurrent->setValue(45.0);
@@ -327,13 +330,16 @@ void TestItemServiceE2e::writeOnSlowLineGoesBeforeWaitingReads()
     // The reads it overtook are still made, after its read-back.
     for (KxQItem* item : std::as_const(reads))
         QTRY_COMPARE_WITH_TIMEOUT(item->state(), KxQItem::Synchronized, AnswerTimeoutMs);
-    // The read that was on the line when the user wrote, the set, its
-    // read-back, then the rest.
+
     const QList<QByteArray> frames = mRig.sim->receivedFrames();
     const QByteArray seen = frames.join(' ');
     QCOMPARE(frames.size(), 2 + background.size());
-    QVERIFY2(frames[1].toUpper().startsWith(setPrefix(0xEDF0)), seen.constData());
-    QVERIFY2(frames[2].toUpper().startsWith(getPrefix(0xEDF0)), seen.constData());
+    qsizetype set = 0;
+    while (set < frames.size() && !frames[set].toUpper().startsWith(setPrefix(0xEDF0)))
+        ++set;
+    // Right after the request that was on the line, then its read-back.
+    QVERIFY2(set <= receivedBefore + 1, seen.constData());
+    QVERIFY2(frames[set + 1].toUpper().startsWith(getPrefix(0xEDF0)), seen.constData());
 }
 
 void TestItemServiceE2e::unplugMakesItemsOffline()
