@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <poll.h>
+
 #include <utility>
 
 namespace {
@@ -209,15 +211,31 @@ void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
     // The port takes bytes into its buffer first; a line that cannot take
     // them reports it here, later. The request that waits for those bytes
     // would otherwise only fail by its time-out.
+    //
+    // A line that hung up (a device unplugged, a pty's other end closed)
+    // reads as empty for ever. The port names that a resource error or a
+    // read error after whatever call last failed on this thread, so the
+    // hang-up itself decides: taken for a plain read error, an idle line
+    // would only be found gone at the next write.
+    const bool hangUp =
+        (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && hungUp();
+    if (hangUp)
+        error = QSerialPort::ResourceError;
     if (error != QSerialPort::WriteError && error != QSerialPort::ResourceError)
         return;
+    // Until the close below has run, the hung-up line goes on reporting.
+    if (mClosing) {
+        mPort.clearError();
+        return;
+    }
+    // The port's text for a hang-up is that stale call's.
     qCWarning(lcKxSerial) << "[QTKXDS]" << mPort.portName() << errorName(error)
-                          << mPort.errorString();
+                          << (hangUp ? QStringLiteral("The line hung up") : mPort.errorString());
     mPort.clearError();
     catchUp();
     lineWriteFailed();
     schedule();
-    if (error == QSerialPort::ResourceError && !mClosing) {
+    if (error == QSerialPort::ResourceError) {
         // The device is gone (unplugged, hung up): a hung-up tty reports
         // itself as readable for ever, so keeping it open spins the event
         // loop. Closed after the port has finished its notification. Nothing
@@ -236,6 +254,15 @@ void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
             },
             Qt::QueuedConnection);
     }
+}
+
+bool QtKxDirectStack::hungUp() const
+{
+    const qintptr handle = mPort.handle();
+    if (handle < 0)
+        return false;
+    pollfd line{int(handle), POLLIN, 0};
+    return ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool QtKxDirectStack::setBaudRate(unsigned rate)

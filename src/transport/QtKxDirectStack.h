@@ -59,6 +59,8 @@ protected:
 
 private:
     void onErrorOccurred(QSerialPort::SerialPortError error);
+    // The other end of the line is gone: the port's descriptor says so.
+    bool hungUp() const;
     void logReceived(char byte);
     // Runs the steps that have passed on the clock since the last one ran;
     // without mayAct only those that merely count down.

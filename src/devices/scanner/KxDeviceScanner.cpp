@@ -266,11 +266,40 @@ QList<KxDeviceScanner::PortEntry> KxDeviceScanner::portsToScan() const
     return ports;
 }
 
+bool KxDeviceScanner::servesExactly(const QList<PortEntry>& ports) const
+{
+    qsizetype next = 0;
+    for (const PortEntry& port : ports) {
+        if (portUse(port.description, port.portName) != PortUse::Serial)
+            continue;
+        if (next == mSerial.size())
+            return false;
+        const SerialTransport& t = mSerial.at(next);
+        if (t.portName != port.portName || t.stack->interfaceId() != FirstSerialId + next)
+            return false;
+        ++next;
+    }
+    return next == mSerial.size();
+}
+
 void KxDeviceScanner::scanSerialPorts()
 {
-    removeSerialTransports();
-
     const QList<PortEntry> ports = portsToScan();
+    // A scan that would give every port the id it has is started again and
+    // again (the list's refresh, each start of discovery): a link that is up
+    // stays up, and a port that is closed is only opened again. Replaced
+    // alike, a device found a moment before would drop off and come back.
+    const bool keep = servesExactly(ports);
+    if (keep) {
+        for (SerialTransport& t : mSerial) {
+            if (t.stack->portOpen())
+                continue;
+            t.stack->start();
+            t.wasOpen = t.stack->portOpen();
+        }
+    } else {
+        removeSerialTransports();
+    }
     quint8 nextId = FirstSerialId;
     mBusStarted = false;
 
@@ -297,7 +326,9 @@ void KxDeviceScanner::scanSerialPorts()
         case PortUse::Excluded:
             break;
         case PortUse::Serial:
-            openSerialTransport(port, nextId++);
+            if (!keep)
+                openSerialTransport(port, nextId);
+            ++nextId;
             break;
         }
     }

@@ -27,9 +27,11 @@ class XupUpdateFinder;
 // hands each new one to the hub; the only place that assigns interface ids:
 // 0 and 1 the gateway transports (local network, portal), 2 Bluetooth,
 // 3 the network register transport, 4 and up one per usable serial port,
-// handed out afresh on every serial scan. Transports other than the serial
-// one come from a KxTransportFactory; a kind it does not provide is simply
-// absent and its id stays unused. QML reaches the scanner as "DeviceDiscovery".
+// handed out afresh on a serial scan that finds other ports than those
+// served (one that finds the same keeps their transports and links).
+// Transports other than the serial one come from a KxTransportFactory; a kind
+// it does not provide is simply absent and its id stays unused. QML reaches
+// the scanner as "DeviceDiscovery".
 //
 // Extra serial ports: the system's port list leaves out pseudo-terminals, so
 // a simulated device (tests/sim, `vuravisim --link PATH`) would never be
@@ -159,6 +161,9 @@ private:
 
     void setBleScanFailed(bool failed);
     void scanSerialPorts();
+    // The serial transports are those of `ports`, in order, with the ids a
+    // scan would give them.
+    bool servesExactly(const QList<PortEntry>& ports) const;
     void watchSerialPorts();
     void watchPortFolders();
     bool portListMayHaveChanged();

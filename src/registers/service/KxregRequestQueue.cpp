@@ -47,9 +47,12 @@ void KxregRequestQueue::addWrite(ushort id, const QByteArray& value, bool readBa
     qCDebug(lcKxRegService).noquote() << "[QISRVD] Adding set of" << hexReg(id)
                                       << "to pending actions and clearing pending reads";
     mPendingReads.clear();
-    mPendingActions.append(Action{true, id, value});
+    // After the writes queued before it, ahead of every read still waiting:
+    // on a slow line a setting the user changed would otherwise wait for
+    // all that the pages asked for. Those reads now see the written value.
+    mPendingActions.insert(mWritesEnd++, Action{true, id, value});
     if (readBack)
-        mPendingActions.append(Action{false, id, QByteArray()});
+        mPendingActions.insert(mWritesEnd++, Action{false, id, QByteArray()});
     mActionTimer.start();
 }
 
@@ -109,6 +112,7 @@ void KxregRequestQueue::clear()
 {
     mReady = false;
     mPendingActions.remove(0, mPendingActions.size());
+    mWritesEnd = 0;
     mPendingReads.clear();
     mShownReads.clear();
     mShownStreak = 0;
@@ -156,6 +160,8 @@ void KxregRequestQueue::process()
             break;
         if (taken) {
             mPendingActions.removeAt(index);
+            if (index < mWritesEnd)
+                --mWritesEnd;
             if (!action.kind)
                 mShownReads.remove(action.registerId);
             mShownStreak = index > 0 ? mShownStreak + 1 : 0;

@@ -16,6 +16,9 @@
 // and a read the transport took but never answered stops holding back later
 // reads of its register after the read time-out.
 //
+// A write, and its read-back, goes after the writes queued before it and
+// ahead of every read still waiting; writes keep their order.
+//
 // Reads of what a row on screen shows (promote()) go before the other reads,
 // each class in the order queued: on a slow line a page opened after a busy
 // one would otherwise wait for everything the busy one asked for. They never
@@ -90,6 +93,8 @@ private:
     // does not take an action off the emptied queue.
     quint32 mQueueGeneration = 0;
     QList<Action> mPendingActions;
+    // The writes and their read-backs at the head of mPendingActions.
+    qsizetype mWritesEnd = 0;
     QSet<ushort> mPendingReads;
     // Registers whose queued read a row on screen waits for.
     QSet<ushort> mShownReads;

@@ -240,6 +240,7 @@ private slots:
     void extraPortsAppendedOnceEach();
     void extraPortOfKindJd3DrivesTheBusInterface();
     void ptyDevicesRenumberedAfterUnplug();
+    void startAgainKeepsTheDeviceFound();
     void replugAndNewPortFoundWithoutScan_data();
     void replugAndNewPortFoundWithoutScan();
     void unopenablePortTriedAgainOnlyWhenItsNodeChanges();
@@ -724,6 +725,49 @@ void TestKxDeviceScanner::ptyDevicesRenumberedAfterUnplug()
 
     scanner.reset();
     QCOMPARE(hub.interfacePublisher(4), nullptr);
+}
+
+// The device list starts discovery again and again (its refresh, a change of
+// the Bluetooth state, a page that scans), here without a Bluetooth adapter:
+// a device found on a port that is still there is not dropped by it.
+void TestKxDeviceScanner::startAgainKeepsTheDeviceFound()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    VuraviSimulator sim;
+    QVERIFY2(sim.openPty(), qPrintable(sim.errorString()));
+    const QString path = dir.filePath("ttySIMA");
+    QVERIFY(sim.setLinkPath(path));
+    qputenv(KxDeviceScanner::ExtraPortsVariable, path.toLocal8Bit());
+
+    KxIf::DynamicHub hub;
+    CtrlRecorder recorder(&mLog, &hub);
+    recorder.setNext(&hub);
+    auto scanner = std::make_unique<KxDeviceScanner>(nullptr, nullptr, &recorder, &hub);
+    scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
+    scanner->start(true, true);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(CtrlMessage::Connected, 4, 1), 1, 30000);
+    QtKxDirectStack* const link = scanner->serialTransports().value(0);
+
+    scanner->start(true, true);
+    // Long enough for a dropped device to be reported gone and found again.
+    QTest::qWait(1500);
+    QCOMPARE(scanner->serialTransports(), QList<QtKxDirectStack*>{link});
+    QVERIFY(link->portOpen());
+    for (const auto opcode : {CtrlMessage::Disconnected, CtrlMessage::Removed})
+        QCOMPARE(recorder.count(opcode, 4, 1), 0);
+    QCOMPARE(recorder.count(CtrlMessage::Removed, 4, 0), 0);
+    QCOMPARE(recorder.count(CtrlMessage::Added, 4, 1), 1);
+
+    // A port that closed meanwhile is opened again by its own transport.
+    sim.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!link->portOpen(), 5000);
+    QVERIFY2(sim.openPty(), qPrintable(sim.errorString()));
+    QVERIFY(sim.setLinkPath(path));
+    scanner->start(true, true);
+    QCOMPARE(scanner->serialTransports(), QList<QtKxDirectStack*>{link});
+    QVERIFY(link->portOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(CtrlMessage::Added, 4, 1), 2, 30000);
 }
 
 void TestKxDeviceScanner::replugAndNewPortFoundWithoutScan_data()

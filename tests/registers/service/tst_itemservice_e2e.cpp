@@ -17,6 +17,7 @@
 #include <QtTest/QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 using KxIf::CtrlMessage;
@@ -34,6 +35,8 @@ constexpr int AnswerTimeoutMs = 4000;
 constexpr int LossTimeoutMs = 16000;
 // A line that is known to be gone ends the link well before that.
 constexpr int GoneTimeoutMs = 4000;
+// A line that hung up ends the link within a few passes of the event loop.
+constexpr qint64 GoneAtOnceMs = 100;
 // A failed write shows as one within a few passes of the event loop.
 constexpr int FailedWriteTimeoutMs = 2000;
 // The transport gives up on an unanswered request after its resends.
@@ -132,6 +135,7 @@ private slots:
 
     void deviceAppearsAndReadsOncePerPass();
     void writeSendsSetThenReadBack();
+    void writeOnSlowLineGoesBeforeWaitingReads();
     void unplugMakesItemsOffline();
 
     void itemsBoundEarlyAreFetched_data();
@@ -286,6 +290,56 @@ void TestItemServiceE2e::writeSendsSetThenReadBack()
     QCOMPARE(frames.size(), 2);
     QVERIFY(frames[0].toUpper().startsWith(setPrefix(0xEDF0)));
     QVERIFY(frames[1].toUpper().startsWith(getPrefix(0xEDF0)));
+}
+
+// A device that answers late, and a page whose reads still wait in the
+// queue: the setting the user changes goes out right after the request on the
+// line, not after every read the page asked for.
+void TestItemServiceE2e::writeOnSlowLineGoesBeforeWaitingReads()
+{
+    startDriver();
+    QVERIFY(waitForDevice());
+    KxQItem* maxCurrent = service()->itemGetOrCreate(QStringLiteral("/Settings/MaxCurrent"));
+    QTRY_COMPARE_WITH_TIMEOUT(maxCurrent->state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.driver->outstanding(), 0u, AnswerTimeoutMs);
+
+    // As slow as the devices users met it with; short beside the
+    // transport's answer time-out, so no request is sent twice.
+    constexpr int AnswerDelayMs = 300;
+    mRig.sim->setAnswerDelay(AnswerDelayMs);
+    mRig.sim->clearReceived();
+    const QStringList background{
+        QStringLiteral("/Settings/BatteryType"), QStringLiteral("/Settings/BatteryVoltage"),
+        QStringLiteral("/Settings/Load/OperationMode"),
+        QStringLiteral("/Settings/AbsorptionVoltage"), QStringLiteral("/Settings/FloatVoltage")};
+    QList<KxQItem*> reads;
+    for (const QString& path : background) {
+        reads.append(service()->itemGetOrCreate(path));
+        reads.constLast()->getValue();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.sim->receivedFrames().isEmpty(), AnswerTimeoutMs);
+    // The device has these; one more may be on its way to it.
+    const qsizetype receivedBefore = mRig.sim->receivedFrames().size();
+    QVERIFY(receivedBefore < background.size());
+
+    QSignalSpy written(mRig.sim.get(), &VuraviSimulator::registerWritten);
+    maxCurrent->setValue(45.0);
+    QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(maxCurrent->state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    QVERIFY(qFuzzyCompare(maxCurrent->getLocalValue().toDouble(), 45.0));
+    // The reads it overtook are still made, after its read-back.
+    for (KxQItem* item : std::as_const(reads))
+        QTRY_COMPARE_WITH_TIMEOUT(item->state(), KxQItem::Synchronized, AnswerTimeoutMs);
+
+    const QList<QByteArray> frames = mRig.sim->receivedFrames();
+    const QByteArray seen = frames.join(' ');
+    QCOMPARE(frames.size(), 2 + background.size());
+    qsizetype set = 0;
+    while (set < frames.size() && !frames[set].toUpper().startsWith(setPrefix(0xEDF0)))
+        ++set;
+    // Right after the request that was on the line, then its read-back.
+    QVERIFY2(set <= receivedBefore + 1, seen.constData());
+    QVERIFY2(frames[set + 1].toUpper().startsWith(getPrefix(0xEDF0)), seen.constData());
 }
 
 void TestItemServiceE2e::unplugMakesItemsOffline()
@@ -469,13 +523,20 @@ void TestItemServiceE2e::failedSendEndsOffline()
 void TestItemServiceE2e::lostLineEndsLinkAtOnce_data()
 {
     QTest::addColumn<bool>("readOutstanding");
-    QTest::newRow("idle line") << false;
-    QTest::newRow("read outstanding") << true;
+    // What the thread's last failed call left in errno when the line hung
+    // up: the port names its error after it. In the program that call is
+    // anyone's (a file looked for, a socket read with nothing in it).
+    QTest::addColumn<int>("lastError");
+    QTest::newRow("idle line") << false << EAGAIN;
+    QTest::newRow("idle line, a file looked for elsewhere") << false << ENOENT;
+    QTest::newRow("read outstanding") << true << EAGAIN;
+    QTest::newRow("read outstanding, a file looked for elsewhere") << true << ENOENT;
 }
 
 void TestItemServiceE2e::lostLineEndsLinkAtOnce()
 {
     QFETCH(bool, readOutstanding);
+    QFETCH(int, lastError);
     startDriver();
     QVERIFY(waitForDevice());
     Probe voltage(deviceUid() + QStringLiteral("/Dc/0/Voltage"));
@@ -489,13 +550,27 @@ void TestItemServiceE2e::lostLineEndsLinkAtOnce()
         QTRY_COMPARE_WITH_TIMEOUT(absorption.state(), KxQItem::Synchronized, AnswerTimeoutMs);
     KxQItem* serviceItem = service();
 
+    // When the value shown turns offline, from the unplug on.
+    QElapsedTimer sinceUnplug;
+    qint64 offlineAfterMs = -1;
+    connect(voltage.item(), &KxQItem::stateChanged, this, [&](KxQItem::State state) {
+        if (state == KxQItem::Offline && offlineAfterMs < 0)
+            offlineAfterMs = sinceUnplug.elapsed();
+    });
+    sinceUnplug.start();
     mRig.sim->unplug();
+    errno = lastError;
     QTRY_VERIFY2_WITH_TIMEOUT(connected.held(KxQItem::Synchronized, false),
                               qPrintable(connected.describe()), GoneTimeoutMs);
     for (const Probe* probe : {&voltage, &absorption}) {
         QTRY_COMPARE_WITH_TIMEOUT(probe->state(), KxQItem::Offline, GoneTimeoutMs);
         QVERIFY(!probe->value().isValid());
     }
+    // The hang-up is there for the next pass of the event loop: a few
+    // passes on a busy machine, far below a keep-alive's period or the
+    // transport's 100 ms step, which a late finding would take.
+    QVERIFY2(offlineAfterMs >= 0 && offlineAfterMs < GoneAtOnceMs,
+             qPrintable(QStringLiteral("offline after %1 ms").arg(offlineAfterMs)));
     QTRY_COMPARE_WITH_TIMEOUT(serviceItem->state(), KxQItem::Offline, GoneTimeoutMs);
     QCOMPARE(mRig.service->device(InterfaceId, 1), nullptr);
 }

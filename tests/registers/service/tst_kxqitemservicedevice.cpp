@@ -43,6 +43,7 @@ private slots:
     // Action queue.
     void readsOfOnePassGoOutTogetherOnce();
     void writeClearsPendingReadsAndReadsBack();
+    void writeOvertakesWaitingReads();
     void refusedRequestWaitsForReady_data();
     void refusedRequestWaitsForReady();
     void disconnectedDropsTheQueue();
@@ -179,26 +180,56 @@ void TestKxQItemServiceDevice::readsOfOnePassGoOutTogetherOnce()
 void TestKxQItemServiceDevice::writeClearsPendingReadsAndReadsBack()
 {
     get(0xED8D);
+    get(0xEDF7);
     set(0xEDF0, le(450, 2));
     get(0xED8D); // pending reads were emptied by the write
+    set(0xEDF1, QByteArray(1, '\x02'));
+    // The writes, each with its read-back, in the order made, ahead of the
+    // reads that were waiting.
     const QList<KxQItemServiceDevice::Action>& actions = mDevice->pendingActions();
-    QCOMPARE(actions.size(), 4);
-    QCOMPARE(actions[0].kind, false);
-    QCOMPARE(actions[0].registerId, ushort(0xED8D));
-    QCOMPARE(actions[1].kind, true);
-    QCOMPARE(actions[1].registerId, ushort(0xEDF0));
-    QCOMPARE(actions[1].data, le(450, 2));
-    QCOMPARE(actions[2].kind, false);
-    QCOMPARE(actions[2].registerId, ushort(0xEDF0));
-    QCOMPARE(actions[3].registerId, ushort(0xED8D));
+    QStringList queued;
+    for (const KxQItemServiceDevice::Action& a : actions)
+        queued.append(QLatin1String(a.kind ? "w " : "r ") +
+                      QString::number(a.registerId, 16).toUpper());
+    const QStringList expected{"w EDF0", "r EDF0", "w EDF1", "r EDF1",
+                               "r ED8D", "r EDF7", "r ED8D"};
+    QCOMPARE(queued, expected);
+    QCOMPARE(actions[0].data, le(450, 2));
 
     onePass();
-    QCOMPARE(mTransport.requests.size(), 4);
-    QCOMPARE(mTransport.requests[1].write, true);
-    QCOMPARE(mTransport.requests[1].data, le(450, 2));
-    QCOMPARE(mTransport.requests[1].interfaceId, Itf);
-    QCOMPARE(mTransport.requests[1].deviceId, Dev);
-    QVERIFY(mTransport.requests[2].data.isEmpty());
+    QCOMPARE(mTransport.requests.size(), expected.size());
+    QCOMPARE(mTransport.requests[0].write, true);
+    QCOMPARE(mTransport.requests[0].data, le(450, 2));
+    QCOMPARE(mTransport.requests[0].interfaceId, Itf);
+    QCOMPARE(mTransport.requests[0].deviceId, Dev);
+    QVERIFY(mTransport.requests[1].data.isEmpty());
+    QCOMPARE(mTransport.requests[2].data, QByteArray(1, '\x02'));
+}
+
+// A line that takes one request at a time: a write made while reads wait
+// goes out right after the request on the line, and one made while the
+// first write waits goes after it.
+void TestKxQItemServiceDevice::writeOvertakesWaitingReads()
+{
+    mTransport.accept = false;
+    for (ushort id : {ushort(0xED8D), ushort(0xEDF7), ushort(0xEDF6)})
+        get(id);
+    onePass();
+    QCOMPARE(mTransport.requests.size(), 1); // refused: the line is busy
+    set(0xEDF0, le(450, 2));
+    set(0xEDAB, QByteArray(1, '\x01'));
+    onePass();
+
+    mTransport.accept = true;
+    mTransport.requests.clear();
+    mDevice->notify(ctrl(Itf, Dev, CtrlMessage::Ready));
+    onePass();
+    QStringList sent;
+    for (const Request& r : std::as_const(mTransport.requests))
+        sent.append(QLatin1String(r.write ? "w " : "r ") +
+                    QString::number(r.registerId, 16).toUpper());
+    QCOMPARE(sent,
+             (QStringList{"w EDF0", "r EDF0", "w EDAB", "r EDAB", "r ED8D", "r EDF7", "r EDF6"}));
 }
 
 void TestKxQItemServiceDevice::refusedRequestWaitsForReady_data()
