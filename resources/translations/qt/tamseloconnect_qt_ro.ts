@@ -34,6 +34,20 @@
 <context>
     <name>QFileDialog</name>
     <message>
+        <source>%1
+File not found.
+Please verify the correct file name was given.</source>
+        <translation>%1
+Fișierul nu a fost găsit.
+Verificați dacă numele fișierului este corect.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 există deja.
+Doriți să îl înlocuiți?</translation>
+    </message>
+    <message>
         <source>&amp;Delete</source>
         <translation>Ș&amp;terge</translation>
     </message>
@@ -132,6 +146,10 @@
     <message>
         <source>Look in:</source>
         <translation>Caută în:</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>Dosar nou</translation>
     </message>
     <message>
         <source>Open</source>
