@@ -174,8 +174,7 @@ endfunction()
 # One of the program's own plugins, a part whose libraries load with its first
 # use rather than at every start: built into DIRECTORY beside the program
 # (src/app/DIRECTORY, where the program and, through QT_PLUGIN_PATH, the tests
-# find it) and installed into lib/DIRECTORY beside the program's other
-# libraries. Without the program it is built only when something built
+# find it) and installed into DIRECTORY of the program's private folder. Without the program it is built only when something built
 # depends on it.
 function(tc_add_plugin target)
     cmake_parse_arguments(P "" "CLASS_NAME;DIRECTORY;LAYER" "SOURCES;LIBS" ${ARGN})
@@ -190,5 +189,5 @@ function(tc_add_plugin target)
     if(NOT TC_BUILD_APP)
         set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
     endif()
-    install(TARGETS ${target} LIBRARY DESTINATION lib/${P_DIRECTORY})
+    install(TARGETS ${target} LIBRARY DESTINATION ${TC_INSTALL_PRIVATEDIR}/${P_DIRECTORY})
 endfunction()

@@ -64,14 +64,26 @@ function(tc_shared_library target)
     if(NOT TC_BUILD_APP)
         return()
     endif()
+    # Debian's names: the run-time package after the soname (libkxbus_system.so.1
+    # in libkxbus-system1), what a host builds with in its -dev package.
+    string(REPLACE "_" "-" deb_name "lib${target}")
+    set(runtime ${deb_name}${soversion})
+    set(dev ${deb_name}-dev)
+    set_property(GLOBAL APPEND PROPERTY TC_LIBRARY_PACKAGES "${runtime}|${dev}|${L_DESCRIPTION}")
+    foreach(dependency IN LISTS L_PACKAGES)
+        set_property(GLOBAL APPEND PROPERTY TC_LIBRARY_DEV_DEPENDS_${dev} ${dependency})
+    endforeach()
+    set_property(GLOBAL PROPERTY TC_LIBRARY_DEV_OF_${L_PACKAGE} ${dev})
+
     file(RELATIVE_PATH header_dir ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
     install(TARGETS ${target} EXPORT ${L_PACKAGE}Targets
-        LIBRARY DESTINATION lib
+        LIBRARY DESTINATION ${TC_INSTALL_LIBDIR} COMPONENT ${runtime} NAMELINK_COMPONENT ${dev}
         INCLUDES DESTINATION ${TC_INSTALL_INCLUDEDIR})
-    install(FILES ${L_HEADERS} DESTINATION ${TC_INSTALL_INCLUDEDIR}/${header_dir})
+    install(FILES ${L_HEADERS} DESTINATION ${TC_INSTALL_INCLUDEDIR}/${header_dir} COMPONENT ${dev})
 
-    set(config_dir lib/cmake/${L_PACKAGE})
-    install(EXPORT ${L_PACKAGE}Targets NAMESPACE ${L_PACKAGE}:: DESTINATION ${config_dir})
+    set(config_dir ${TC_INSTALL_LIBDIR}/cmake/${L_PACKAGE})
+    install(EXPORT ${L_PACKAGE}Targets NAMESPACE ${L_PACKAGE}:: DESTINATION ${config_dir}
+        COMPONENT ${dev})
     set(TC_PACKAGE_NAME ${L_PACKAGE})
     set(TC_PACKAGE_QT "${L_QT}")
     set(TC_PACKAGE_PACKAGES "${L_PACKAGES}")
@@ -81,13 +93,16 @@ function(tc_shared_library target)
     write_basic_package_version_file(${out}/${L_PACKAGE}ConfigVersion.cmake
         VERSION ${L_VERSION} COMPATIBILITY SameMajorVersion)
     install(FILES ${out}/${L_PACKAGE}Config.cmake ${out}/${L_PACKAGE}ConfigVersion.cmake
-        DESTINATION ${config_dir})
+        DESTINATION ${config_dir} COMPONENT ${dev})
 
     set(TC_PC_NAME ${target})
     set(TC_PC_DESCRIPTION "${L_DESCRIPTION}")
     set(TC_PC_VERSION ${L_VERSION})
     set(TC_PC_INCLUDEDIR ${TC_INSTALL_INCLUDEDIR})
+    set(TC_PC_LIBDIR ${TC_INSTALL_LIBDIR})
+    # The prefix from the file's own folder, so that the installed tree can move.
+    file(RELATIVE_PATH TC_PC_PREFIX /${TC_INSTALL_LIBDIR}/pkgconfig /)
     list(JOIN L_PKGCONFIG_REQUIRES " " TC_PC_REQUIRES)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/package/library.pc.in ${out}/${target}.pc @ONLY)
-    install(FILES ${out}/${target}.pc DESTINATION lib/pkgconfig)
+    install(FILES ${out}/${target}.pc DESTINATION ${TC_INSTALL_LIBDIR}/pkgconfig COMPONENT ${dev})
 endfunction()

@@ -26,7 +26,7 @@ packages=(
   mosquitto mosquitto-clients socat xvfb xauth imagemagick ffmpeg gnome-keyring dbus
   libclang-rt-14-dev libbenchmark-dev sqlite3 iproute2 procps python3-cbor2 python3-cryptography
   # the installed program's desktop files and window, and its package
-  desktop-file-utils appstream x11-utils dpkg-dev
+  desktop-file-utils appstream x11-utils dpkg-dev lintian
 )
 # What the program loads at run time, one list with the Debian package's.
 while read -r p; do

@@ -32756,7 +32756,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <message>
         <location line="+1"/>
         <source>Energy Storage manual</source>
-        <translation>Energy Storage manual</translation>
+        <translation>Energian varastointi</translation>
     </message>
 </context>
 <context>

@@ -420,18 +420,28 @@ TestCase {
         Translations.selectLanguage("auto")
     }
 
-    // Built in Russian and switched to Japanese through the language row, the
-    // open page shows its option texts in Japanese at once: on the rows'
-    // buttons and in the option dialogs opened afterwards, their OK and
-    // Cancel buttons included.
-    function test_optionTextsFollowALanguageSwitch() {
+    // Built in another language and switched to Japanese through the
+    // language row, the open page shows its option texts in Japanese at once:
+    // on the rows' buttons and in the option dialogs opened afterwards, their
+    // OK and Cancel buttons included. In German, Czech and Portuguese Qt gives
+    // Cancel and Abort one text, in Korean Ignore and Discard.
+    function test_optionTextsFollowALanguageSwitch_data() {
+        return ["ru", "de", "cs", "pt", "ko"].map(function (language) {
+            return { tag: language + " to ja", language: language }
+        })
+    }
+
+    function test_optionTextsFollowALanguageSwitch(data) {
         const context = "PageSettingsTamseloConnect"
-        const cyrillic = /[\u0400-\u04ff]/
-        Translations.selectLanguage("ru")
+        Translations.selectLanguage(data.language)
         const page = makePage()
         const themeRow = findChild(page, "themeRow")
         compare(themeRow.buttonText, qsTranslate(context, "Auto"))
-        verify(cyrillic.test(themeRow.buttonText), "the page is not built in Russian")
+        const oldCancel = freshButtonText(Dialog.Cancel)
+        verify(oldCancel !== "Cancel", "no Qt texts in " + data.language)
+        const temperatureRow = findChild(page, "temperatureRow")
+        const oldName = temperatureRow.name
+        verify(oldName !== "Display temperature unit", "the page is not built in " + data.language)
 
         const languageRow = findChild(page, "languageRow")
         const japanese = languageCodes(languageRow).indexOf("ja")
@@ -442,24 +452,23 @@ TestCase {
             temperatureRow: ["Celsius (°C)", "Fahrenheit (°F)"],
             themeRow: ["Auto", "Light", "Dark"]
         }
+        verify(temperatureRow.name !== oldName, temperatureRow.name)
         for (const name in options) {
             const row = findChild(page, name)
             const shown = findChild(row, "valueButton").contentItem.text
             compare(shown, qsTranslate(context, options[name][0]), name)
-            verify(!cyrillic.test(shown), name + ": " + shown)
             mouseClick(findChild(row, "valueButton"))
             tryVerify(function () { return row.dialog.opened })
             for (let i = 0; i < options[name].length; ++i) {
                 const text = findChild(row.dialog.contentItem, "radioButton" + i).text
                 compare(text, qsTranslate(context, options[name][i]), name + " " + i)
-                verify(!cyrillic.test(text), name + ": " + text)
             }
-            // The dialog's own buttons were made with the page, in Russian.
+            // The dialog's own buttons were made with the page, in the old language.
             for (const button of [Dialog.Ok, Dialog.Cancel]) {
                 const text = row.dialog.standardButton(button).text
                 compare(text, freshButtonText(button), name)
-                verify(!cyrillic.test(text), name + ": " + text)
             }
+            verify(row.dialog.standardButton(Dialog.Cancel).text !== oldCancel, name)
             row.dialog.reject()
             tryVerify(function () { return !row.dialog.visible })
         }

@@ -1,5 +1,6 @@
 #include "app/i18n/StandardButtonTexts.h"
 
+#include <QtCore/QMetaMethod>
 #include <QtCore/QSet>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlComponent>
@@ -27,7 +28,7 @@ bool isButtonBox(const QObject* object)
     return object->inherits("QQuickDialogButtonBox");
 }
 
-void collect(QObject* object, QSet<QObject*>& seen, QList<QPointer<QObject>>& boxes)
+void collect(QObject* object, QSet<QObject*>& seen, QList<QObject*>& boxes)
 {
     if (!object || seen.contains(object))
         return;
@@ -43,25 +44,44 @@ void collect(QObject* object, QSet<QObject*>& seen, QList<QPointer<QObject>>& bo
     }
 }
 
-// The buttons of a box, in its order.
-QList<QObject*> buttons(QObject* box)
+// The flags a box's standardButtons take that stand for one button each:
+// single bits (the type's first and last aliases fall out as repeats).
+QList<int> standardButtonFlags(const QObject* box)
 {
-    QList<QObject*> out;
-    const int count = box->property("count").toInt();
-    for (int i = 0; i < count; ++i) {
-        QQuickItem* button = nullptr;
-        QMetaObject::invokeMethod(box, "itemAt", Q_RETURN_ARG(QQuickItem*, button), Q_ARG(int, i));
-        if (button)
-            out.append(button);
+    const QMetaObject* meta = box->metaObject();
+    const QMetaEnum flags = meta->property(meta->indexOfProperty("standardButtons")).enumerator();
+    QList<int> out;
+    for (int i = 0; i < flags.keyCount(); ++i) {
+        const int value = flags.value(i);
+        if (value > 0 && (value & (value - 1)) == 0 && !out.contains(value))
+            out.append(value);
     }
     return out;
 }
 
-// The texts a new box shows now, one per standard button in the probe's
-// order; empty when no box could be made.
-QList<QString> currentTexts(QQmlEngine* engine)
+// The box's button for one standard button, null when it has none. The box
+// declares the lookup with Qt's own enumeration type, whose header is not
+// public: the call passes the flag as the int that type is.
+QObject* standardButton(QObject* box, int flag)
 {
-    QList<QString> texts;
+    const QMetaObject* meta = box->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != "standardButton" || method.parameterCount() != 1)
+            continue;
+        QObject* button = nullptr;
+        method.invoke(box, Qt::DirectConnection, QGenericReturnArgument(method.typeName(), &button),
+                      QGenericArgument(method.parameterTypes().constFirst().constData(), &flag));
+        return button;
+    }
+    return nullptr;
+}
+
+// The texts a new box shows now, by standard button; empty when no box could
+// be made.
+QHash<int, QString> currentTexts(QQmlEngine* engine)
+{
+    QHash<int, QString> texts;
     if (!engine)
         return texts;
     QQmlComponent component(engine);
@@ -69,8 +89,10 @@ QList<QString> currentTexts(QQmlEngine* engine)
     std::unique_ptr<QObject> probe(component.create());
     if (!probe)
         return texts;
-    for (QObject* button : buttons(probe.get()))
-        texts.append(button->property("text").toString());
+    for (int flag : standardButtonFlags(probe.get())) {
+        if (QObject* button = standardButton(probe.get(), flag))
+            texts.insert(flag, button->property("text").toString());
+    }
     return texts;
 }
 
@@ -78,47 +100,43 @@ QList<QString> currentTexts(QQmlEngine* engine)
 
 void StandardButtonTexts::remember()
 {
-    m_boxes.clear();
+    m_buttons.clear();
     m_texts.clear();
     m_engine.clear();
     QSet<QObject*> seen;
+    QList<QObject*> boxes;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (auto* quickWindow = qobject_cast<QQuickWindow*>(window))
-            collect(quickWindow->contentItem(), seen, m_boxes);
-    }
-    for (const QPointer<QObject>& box : std::as_const(m_boxes)) {
-        if ((m_engine = qmlEngine(box)))
-            break;
+            collect(quickWindow->contentItem(), seen, boxes);
     }
     // No box on screen, no probe: most switches happen on the settings page
     // before any dialog was built.
+    if (boxes.isEmpty())
+        return;
+    for (QObject* box : std::as_const(boxes)) {
+        if ((m_engine = qmlEngine(box)))
+            break;
+    }
+    const QList<int> flags = standardButtonFlags(boxes.constFirst());
+    for (QObject* box : std::as_const(boxes)) {
+        for (int flag : flags) {
+            if (QObject* button = standardButton(box, flag))
+                m_buttons.append({button, flag});
+        }
+    }
     if (m_engine)
         m_texts = currentTexts(m_engine);
 }
 
 void StandardButtonTexts::retranslate()
 {
-    const QList<QString> texts = currentTexts(m_engine);
-    QHash<QString, QString> next;
-    QSet<QString> ambiguous;
-    for (qsizetype i = 0; i < m_texts.size() && i < texts.size(); ++i) {
-        // Two buttons that share a text in the old language but not in the
-        // new one cannot tell which they were; they keep their text.
-        const auto found = next.constFind(m_texts[i]);
-        if (found != next.cend() && *found != texts[i])
-            ambiguous.insert(m_texts[i]);
-        next.insert(m_texts[i], texts[i]);
-    }
-    for (const QPointer<QObject>& box : std::as_const(m_boxes)) {
-        if (!box)
+    const QHash<int, QString> texts = currentTexts(m_engine);
+    for (const Button& entry : std::as_const(m_buttons)) {
+        if (!entry.button || !texts.contains(entry.standardButton))
             continue;
-        for (QObject* button : buttons(box)) {
-            const QString text = button->property("text").toString();
-            const auto found = next.constFind(text);
-            if (found != next.cend() && !ambiguous.contains(text) && *found != text)
-                button->setProperty("text", *found);
-        }
+        if (entry.button->property("text").toString() == m_texts.value(entry.standardButton))
+            entry.button->setProperty("text", texts.value(entry.standardButton));
     }
-    m_boxes.clear();
+    m_buttons.clear();
     m_texts.clear();
 }

@@ -19,11 +19,15 @@ const QString kBaseName = QStringLiteral("tamseloconnect");
 const QString kPrefix = QStringLiteral("_");
 // The catalogue that gathers Qt's modules (qtbase_xx, qtdeclarative_xx, ...).
 const QString kQtBaseName = QStringLiteral("qt");
+// The program's own translations of Qt's texts that the system's Qt
+// catalogues lack (whole languages, the Qt Quick file dialog's labels).
+const QString kQtGapsBaseName = QStringLiteral("tamseloconnect_qt");
 } // namespace
 
 Translations::Translations(QQmlEngine* engine, QObject* parent)
     : QObject(parent), m_translator(new QTranslator(this)), m_english(new QTranslator(this)),
-      m_qt(new QTranslator(this)), m_optionTexts(new OptionTexts(this)), m_engine(engine)
+      m_qt(new QTranslator(this)), m_qtGaps(new QTranslator(this)),
+      m_optionTexts(new OptionTexts(this)), m_engine(engine)
 {
     // Installed first, so the chosen language's translator, installed after
     // it, is asked first.
@@ -60,6 +64,7 @@ void Translations::applyLocale(const QLocale& locale, const QString& name)
     const bool wasInstalled = m_installed;
     QCoreApplication::removeTranslator(m_translator);
     QCoreApplication::removeTranslator(m_qt);
+    QCoreApplication::removeTranslator(m_qtGaps);
     m_installed = false;
 
     // Qt's lookup tries the locale's UI languages from the most specific tag
@@ -77,7 +82,10 @@ void Translations::applyLocale(const QLocale& locale, const QString& name)
 
     QCoreApplication::installTranslator(m_translator);
     // Only beside a language of the program's own, so English pages never
-    // get foreign buttons.
+    // get foreign buttons. The program's own Qt texts go in before Qt's
+    // catalogue, which is therefore asked first: they fill only its gaps.
+    if (m_qtGaps->load(locale, kQtGapsBaseName, kPrefix, kFolder))
+        QCoreApplication::installTranslator(m_qtGaps);
     if (m_qt->load(locale, kQtBaseName, kPrefix,
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_qt);

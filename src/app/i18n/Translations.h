@@ -66,6 +66,8 @@ private:
     // Qt's own texts (dialog buttons, the file dialogs) in the same language,
     // from the system's Qt translations.
     QTranslator* m_qt;
+    // Beneath it, the program's translations of the Qt texts those lack.
+    QTranslator* m_qtGaps;
     OptionTexts* m_optionTexts;
     StandardButtonTexts m_standardButtons;
     QPointer<QQmlEngine> m_engine;

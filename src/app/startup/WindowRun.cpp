@@ -296,10 +296,11 @@ bool WindowRun::start()
     // script libraries.
     mEngine->addImportPath(QStringLiteral("qrc:/"));
     // The program's own QML modules with a plugin (the graph view's) lie in
-    // qml/ beside it in the build and in ../lib/qml once installed.
+    // qml/ beside it in the build and in qml/ of its private folder once
+    // installed.
     const QString programDir = QCoreApplication::applicationDirPath();
     mEngine->addImportPath(programDir + QLatin1String("/qml"));
-    mEngine->addImportPath(programDir + QLatin1String("/../lib/qml"));
+    mEngine->addImportPath(programDir + QLatin1String("/" TC_PRIVATEDIR_FROM_BIN "/qml"));
 
     // The worker of runWindow() may still be reading the tables.
     const bool tablesRead = mTablesRead.valid();

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks what a user's system
-# gets from it. Usage: run_install.sh CMAKE BUILD_DIR VERSION PROBE.qml
+# gets from it. Usage: run_install.sh CMAKE BUILD_DIR VERSION PROBE.qml LIBDIR
 cmake=$1
 build=$2
 version=$3
 probe=$4
+libdir=$5
 prefix=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$prefix"' EXIT
 fail() {
@@ -17,7 +18,8 @@ program=$prefix/bin/TamseloConnect
 desktop=$prefix/share/applications/tamseloconnect.desktop
 metainfo=$prefix/share/metainfo/example.tamselo.TamseloConnect.metainfo.xml
 for f in "$program" "$desktop" "$metainfo" \
-    "$prefix/lib/libkx_qitems.so" "$prefix/lib/libkxbusupdater.so" "$prefix/lib/libkxbus_system.so"; do
+    "$prefix/$libdir/libkx_qitems.so" "$prefix/$libdir/libkxbusupdater.so" \
+    "$prefix/$libdir/libkxbus_system.so" "$prefix/$libdir/tamseloconnect/labelscan/libkx_labelcamera.so"; do
     [ -e "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 
@@ -34,7 +36,7 @@ for lib in libkx_qitems.so libkxbusupdater.so libkxbus_system.so; do
     where=$(ldd "$program" | sed -n "s/^[[:space:]]*$lib[^ ]* => \([^ ]*\).*/\1/p")
     [ -n "$where" ] && where=$(realpath "$where")
     case "$where" in
-        "$prefix"/lib/*) ;;
+        "$prefix/$libdir"/*) ;;
         *) fail "$lib loaded from '${where:-nowhere}'" ;;
     esac
 done

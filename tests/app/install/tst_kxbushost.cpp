@@ -90,6 +90,7 @@ private:
 
     QTemporaryDir mDir;
     QString mPrefix;
+    QString mLibDir; // the libraries' folder in the prefix
     QProcessEnvironment mEnv;
 };
 
@@ -100,16 +101,16 @@ void TestKxbusHost::initTestCase()
     const QString build = qEnvironmentVariable("TC_BUILD_DIR");
     QVERIFY2(!cmake.isEmpty() && !build.isEmpty(), "run through ctest");
     mPrefix = mDir.filePath(QStringLiteral("prefix"));
+    mLibDir = mPrefix + QLatin1Char('/') + qEnvironmentVariable("TC_INSTALL_LIBDIR");
     mEnv = QProcessEnvironment::systemEnvironment();
     // Only what the prefix holds: no library of the build tree on the way.
     mEnv.remove(QStringLiteral("LD_LIBRARY_PATH"));
-    mEnv.insert(QStringLiteral("PKG_CONFIG_PATH"), mPrefix + QStringLiteral("/lib/pkgconfig"));
+    mEnv.insert(QStringLiteral("PKG_CONFIG_PATH"), mLibDir + QStringLiteral("/pkgconfig"));
     QVERIFY(run(cmake, {QStringLiteral("--install"), build, QStringLiteral("--prefix"), mPrefix},
                 mEnv));
     // Each library under its soname.
     for (const char* soname : {"libkx_qitems.so.1", "libkxbusupdater.so.1", "libkxbus_system.so.1"})
-        QVERIFY2(QFileInfo::exists(mPrefix + QStringLiteral("/lib/") + QLatin1String(soname)),
-                 soname);
+        QVERIFY2(QFileInfo::exists(mLibDir + QLatin1Char('/') + QLatin1String(soname)), soname);
 
     const QString source = tcSourceFile("tests/app/install/host");
     for (const QString& variant : {QStringLiteral("cmake"), QStringLiteral("pkgconfig")}) {
@@ -167,7 +168,7 @@ void TestKxbusHost::exportsOnlyItsOwnApi()
     QByteArray symbols;
     QVERIFY(run(QStringLiteral("sh"),
                 {QStringLiteral("-c"), QStringLiteral("nm -D --defined-only \"$0\" | c++filt"),
-                 mPrefix + QStringLiteral("/lib/") + library},
+                 mLibDir + QLatin1Char('/') + library},
                 mEnv, &symbols));
     const QRegularExpression ownSymbol(own);
     QStringList foreign;
