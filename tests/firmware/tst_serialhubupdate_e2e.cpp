@@ -29,6 +29,7 @@
 namespace R = UpdateRegister;
 using Runner = KxifKxdirectUpdater::UpdateRunner;
 
+Q_DECLARE_METATYPE(VuraviSimulator::Fault)
 Q_DECLARE_METATYPE(VuraviSimulator::UnplugStep)
 
 namespace {
@@ -217,14 +218,22 @@ void TestSerialHubUpdateE2e::updatesThroughTheTunnel_data()
     QTest::addColumn<bool>("offered"); // else the user's file
     QTest::addColumn<bool>("fastBaudRate");
     QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<VuraviSimulator::Fault>("fault");
 
     // Locating, boot mode, erase, seven blocks at 80 % of the bar from 10 %,
     // restart, verify, done.
     const QList<int> blocks{10, 21, 33, 44, 55, 66, 78, 90};
     QTest::newRow("user's file, 19200")
-        << false << false << QList<int>{1, 2, 4} + blocks + QList<int>{92, 93, 100};
+        << false << false << QList<int>{1, 2, 4} + blocks + QList<int>{92, 93, 100}
+        << VuraviSimulator::Fault::None;
     QTest::newRow("offered file, faster rate")
-        << true << true << QList<int>{1, 2, 3, 4} + blocks + QList<int>{91, 92, 93, 100};
+        << true << true << QList<int>{1, 2, 3, 4} + blocks + QList<int>{91, 92, 93, 100}
+        << VuraviSimulator::Fault::None;
+    // The boot loader says no to the faster rate: the update goes on at the
+    // rate it runs at, with nothing to restore.
+    QTest::newRow("faster rate refused")
+        << false << true << QList<int>{1, 2, 3, 4} + blocks + QList<int>{92, 93, 100}
+        << VuraviSimulator::Fault::BaudRefused;
 }
 
 void TestSerialHubUpdateE2e::updatesThroughTheTunnel()
@@ -232,6 +241,7 @@ void TestSerialHubUpdateE2e::updatesThroughTheTunnel()
     QFETCH(bool, offered);
     QFETCH(bool, fastBaudRate);
     QFETCH(QList<int>, expected);
+    QFETCH(VuraviSimulator::Fault, fault);
 
     const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
     QVERIFY(!dup.isEmpty());
@@ -256,6 +266,7 @@ void TestSerialHubUpdateE2e::updatesThroughTheTunnel()
         mUpdater->setUpdateContent({InterfaceId, Device}, dup);
     }
 
+    mSim->setFault(fault);
     QVERIFY(start());
     QVERIFY(start()); // taken while running, and nothing more
     QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
