@@ -70,9 +70,10 @@ public:
             return;
         const QByteArray data =
             m.data ? QByteArray(reinterpret_cast<const char*>(m.data), m.length) : QByteArray();
-        if (m.registerId == R::Ack && data.size() == 4 && quint8(data[0]) == R::UpdateStart &&
+        if (m.registerId == R::Ack && data.size() >= 4 && quint8(data[0]) == R::UpdateStart &&
             data[1] == 0) {
             statuses.append(quint16(quint8(data[2]) | quint8(data[3]) << 8));
+            notRestored = data.mid(4);
             progressAtStatus = progress;
         } else if (m.registerId == R::UpdateProgress && data.size() == 1)
             progress.append(quint8(data[0]));
@@ -89,6 +90,8 @@ public:
     // The progress reports that came before the last status.
     QList<int> progressAtStatus;
     QByteArray offer;
+    // What the last status carried after it: the settings not written back.
+    QByteArray notRestored;
     int versionReports = 0;
     int tunnelData = 0;
 };
@@ -113,6 +116,7 @@ private slots:
     void lostAnswerAtRaisedRateIsRetried_data();
     void lostAnswerAtRaisedRateIsRetried();
     void quittingMidUpdateDoesNotHang();
+    void everySettingNotRestoredIsNamed();
 
 private:
     void build(bool fastBaudRate);
@@ -461,6 +465,54 @@ void TestSerialHubUpdateE2e::quittingMidUpdateDoesNotHang()
     mUpdater.reset();
     mDriver.reset();
     QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+}
+
+// A device that refuses to take back 22 settings with long labels outside
+// ASCII after the update: the result names every one of them, whole.
+void TestSerialHubUpdateE2e::everySettingNotRestoredIsNamed()
+{
+    static const char* const names[] = {
+        "KX_REG_BAT_VOLTAGE",           "KX_REG_BAT_STARTUP_MIN_VOLTAGE",
+        "KX_REG_CHARGE_CURRENT_LIMIT",  "KX_REG_ABSORPTION_VOLTAGE",
+        "KX_REG_FLOAT_VOLTAGE",         "KX_REG_EQUALIZE_VOLTAGE",
+        "KX_REG_ABSORPTION_TIME_LIMIT", "KX_REG_AUTO_EQUALIZE",
+        "KX_REG_LOW_BAT_TEMP_LEVEL",    "KX_REG_REBULK_VOLTAGE_OFFSET",
+        "KX_REG_EQUALISATION_DURATION", "KX_REG_TAIL_CURRENT",
+        "KX_REG_ADAPTIVE_MODE",         "KX_REG_BAT_CHEMISTRY",
+        "KX_REG_LOAD_USER_LOW_VOLTAGE", "KX_REG_LOAD_USER_HIGH_VOLTAGE",
+        "KX_REG_LOAD_AES_TIMER",        "KX_REG_RELAY_CHARGER_MODE",
+        "KX_REG_RELAY_LOW_VOLTAGE",     "KX_REG_RELAY_LOW_VOLTAGE_CLEAR",
+        "KX_REG_RELAY_HIGH_VOLTAGE",    "KX_REG_RELAY_HIGH_VOLTAGE_CLEAR"};
+    QStringList labels;
+    QByteArray kxregs = "<kxregs>\n";
+    for (const char* name : names) {
+        const std::optional<quint16> id = mSim->registerIdOf(QLatin1String(name));
+        QVERIFY2(id, name);
+        const QString label = QStringLiteral("réglage_%1_de_la_tension_de_charge_n°%2")
+                                  .arg(QString::fromLatin1(name).mid(7).toLower())
+                                  .arg(labels.size() + 1);
+        labels.append(label);
+        kxregs += QStringLiteral("<kxreg label=\"%1\" get=\"%2\"/>\n").arg(label).arg(*id).toUtf8();
+        mSim->setWriteRefused(*id, 0x02);
+    }
+    kxregs += "</kxregs>";
+    QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
+    const qsizetype from = dup.indexOf("<kxregs>");
+    const qsizetype to = dup.indexOf("</kxregs>");
+    QVERIFY(from > 0 && to > from);
+    dup.replace(from, to + 9 - from, kxregs);
+
+    build(false);
+    startDriver();
+    QVERIFY(waitForDevice());
+    mUpdater->setUpdateContent({InterfaceId, Device}, dup);
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses,
+             (QList<quint16>{R::StartedStatus, quint16(R::FailedStatusBase | 95)}));
+    QVERIFY(labels.join(QLatin1Char(',')).toUtf8().size() > 1000);
+    QCOMPARE(QString::fromUtf8(mService.notRestored), labels.join(QLatin1Char(',')));
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
 }
 
 QTEST_GUILESS_MAIN(TestSerialHubUpdateE2e)
