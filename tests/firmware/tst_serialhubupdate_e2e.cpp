@@ -488,6 +488,8 @@ void TestSerialHubUpdateE2e::everySettingNotRestoredIsNamed()
     for (const char* name : names) {
         const std::optional<quint16> id = mSim->registerIdOf(QLatin1String(name));
         QVERIFY2(id, name);
+        if (!mSim->hasRegister(*id))
+            mSim->setRegister(*id, le16(100));
         const QString label = QStringLiteral("réglage_%1_de_la_tension_de_charge_n°%2")
                                   .arg(QString::fromLatin1(name).mid(7).toLower())
                                   .arg(labels.size() + 1);
@@ -511,7 +513,7 @@ void TestSerialHubUpdateE2e::everySettingNotRestoredIsNamed()
     QCOMPARE(mService.statuses,
              (QList<quint16>{R::StartedStatus, quint16(R::FailedStatusBase | 95)}));
     QVERIFY(labels.join(QLatin1Char(',')).toUtf8().size() > 1000);
-    QCOMPARE(QString::fromUtf8(mService.notRestored), labels.join(QLatin1Char(',')));
+    QCOMPARE(QString::fromUtf8(mService.notRestored).split(QLatin1Char(',')), labels);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
 }
 
