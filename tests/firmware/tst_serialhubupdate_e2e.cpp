@@ -21,6 +21,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -117,6 +118,7 @@ private slots:
     void lostAnswerAtRaisedRateIsRetried();
     void quittingMidUpdateDoesNotHang();
     void everySettingNotRestoredIsNamed();
+    void portTakenOverByAnotherUnitIsNotUpdated();
 
 private:
     void build(bool fastBaudRate);
@@ -515,6 +517,46 @@ void TestSerialHubUpdateE2e::everySettingNotRestoredIsNamed()
     QVERIFY(labels.join(QLatin1Char(',')).toUtf8().size() > 1000);
     QCOMPARE(QString::fromUtf8(mService.notRestored).split(QLatin1Char(',')), labels);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+}
+
+// The user's unit is unplugged while its settings are read, and another
+// unit of the same model comes up under the same port name; the port is
+// opened again as the device scanner does. The update must stop rather
+// than carry on with the other unit.
+void TestSerialHubUpdateE2e::portTakenOverByAnotherUnitIsNotUpdated()
+{
+    const QString link = mDir.filePath(QStringLiteral("ttyTakenOver"));
+    mSim->setSerialNumber(QStringLiteral("HQ1111AAAAA"));
+    QVERIFY2(mSim->setLinkPath(link), qPrintable(mSim->errorString()));
+    build(false);
+    mDriver = std::make_unique<QtKxDirectStack>(link, InterfaceId, true, 2);
+    wireSerialTransport(*mHub, *mDriver, InterfaceId);
+    mDriver->start();
+    QVERIFY(waitForDevice());
+
+    bool replugged = false;
+    connect(mSim.get(), &VuraviSimulator::unplugged, this, [&] {
+        QTimer::singleShot(300, this, [&] {
+            mSim->setSerialNumber(QStringLiteral("HQ2222BBBBB"));
+            QVERIFY(mSim->openPty());
+            QVERIFY(mSim->setLinkPath(link));
+            replugged = true;
+        });
+    });
+    // The first register read from here on is the update's, of the settings.
+    mSim->setUnplugAt(VuraviSimulator::UnplugStep::Get);
+    mUpdater->setUpdateContent({InterfaceId, Device}, dupBytes(QStringLiteral("content1-7.dup")));
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(replugged && !mDriver->portOpen(), IdentifyTimeoutMs);
+    mDriver->start();
+    QVERIFY(mDriver->portOpen());
+
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses,
+             (QList<quint16>{R::StartedStatus, quint16(R::FailedStatusBase | 26)}));
+    QCOMPARE(mSim->eraseCount(), 0);
+    QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
+    QVERIFY(mSim->firmwareVersion() != NewFirmware);
 }
 
 QTEST_GUILESS_MAIN(TestSerialHubUpdateE2e)
