@@ -21,6 +21,8 @@ Item {
 
     readonly property string shotsDir: "@SHOTS_DIR@"
     readonly property string theme: "@THEME@"
+    // The line comes back as another unit: the restore must not go on.
+    readonly property bool otherUnit: "@MODE@" === "other-unit"
     property int step: 0
     property var page: null
     property var panel: null
@@ -289,6 +291,17 @@ Item {
             if (openMessages().length !== 1)
                 return fail("the messages changed while the device came back: " + seen())
             const text = openMessages()[0].text
+            if (otherUnit) {
+                const notWritten = text.indexOf("Not written to the device:")
+                if (text.indexOf("The settings restore cannot go on: Another device answered in its place") !== 0)
+                    return
+                if (notWritten < 0 || text.indexOf("Low SOC threshold") < notWritten
+                        || text.indexOf("Charged detection time") < notWritten
+                        || text.indexOf("Relay mode") >= 0)
+                    return fail("the message does not name what was not written: " + seen())
+                shoot("restore-drop-other-unit")
+                break
+            }
             if (!page.connected || text.indexOf("restored in full") < 0)
                 return
             for (const row of rows) {
@@ -318,6 +331,12 @@ Item {
             break
         }
         case 12: {
+            if (otherUnit) {
+                log("DONE")
+                done.start()
+                step = steps.length
+                return
+            }
             // The side panel closed with the line; the settings button opens
             // the same settings again.
             if (panel.state !== "expanded") {
