@@ -245,6 +245,8 @@ bool Runner::openSerialSlot()
 {
     tcDebug(lcSerialUpdateRunner).noquote() << "Opening tunnel for device" << where();
     serialOpen = true;
+    if (otherUnit)
+        return false;
     switch (tunnelState) {
     case TunnelState::Opening:
     case TunnelState::Open:
@@ -263,6 +265,8 @@ bool Runner::openSerialSlot()
     case TunnelState::Closing:
         break;
     }
+    if (isOtherUnit(readUnitSerial()))
+        return false;
     tunnelReply = -1;
     tunnelState = TunnelState::Opening;
     if (!sendTunnel(EvOpen)) {
@@ -358,6 +362,25 @@ QByteArray Runner::readUnitSerial() const
     return QByteArray(reinterpret_cast<const char*>(buffer), count);
 }
 
+bool Runner::isOtherUnit(const QByteArray& serialNow)
+{
+    if (otherUnit)
+        return true;
+    if (unitSerial.isEmpty() || serialNow.isEmpty() || serialNow == unitSerial)
+        return false;
+    tcCritical(lcSerialUpdateRunner).noquote()
+        << "Another unit answers on" << where() << "(serial" << serialNow << "instead of"
+        << unitSerial << "): the update stops";
+    otherUnit = true;
+    tunnelState = TunnelState::Closed;
+    unitCheckPending = false;
+    unitCheckTimer->stop();
+    // The engine's further calls fail at once instead of waiting for a unit
+    // that is not there.
+    calls.shutdown();
+    return true;
+}
+
 void Runner::checkUnit()
 {
     if (!unitCheckPending)
@@ -366,21 +389,12 @@ void Runner::checkUnit()
     // A unit that runs its application tells its serial number as soon as
     // its interface has identified it; one in its boot loader cannot, and is
     // taken for the unit whose update brought it there.
-    if (!serialNow.isEmpty() || !unitCheckTimer->isActive()) {
-        unitCheckPending = false;
-        unitCheckTimer->stop();
-    } else {
+    if (serialNow.isEmpty() && unitCheckTimer->isActive())
         return;
-    }
-    if (!serialNow.isEmpty() && serialNow != unitSerial) {
-        tcCritical(lcSerialUpdateRunner).noquote()
-            << "Another unit answers on" << where() << "(serial" << serialNow << "instead of"
-            << unitSerial << "): the update stops";
-        otherUnit = true;
-        tunnelState = TunnelState::Closed;
-        calls.shutdown();
+    unitCheckPending = false;
+    unitCheckTimer->stop();
+    if (isOtherUnit(serialNow))
         return;
-    }
     tcWarning(lcSerialUpdateRunner) << "ZA.Vuravi stack was connected. Try to open tunnel.";
     tunnelState = TunnelState::Opening;
     QMetaObject::invokeMethod(this, &Runner::openTunnelSlot, Qt::QueuedConnection);

@@ -86,6 +86,9 @@ private:
     // The interface is back: the tunnel opens again only to the unit the
     // update began on.
     void checkUnit();
+    // True, and the update stopped, when `serialNow` names another unit than
+    // the one the update began on.
+    bool isOtherUnit(const QByteArray& serialNow);
 
     // Loads the firmware and adds the file's own baud-rate entries; throws
     // what the file reader throws.
