@@ -49,13 +49,17 @@ RowLayout {
     readonly property var _trends: trendsManager
     property string _pendingPath: ""
     property bool _savedDuringCall: false
+    // A save of this bar's is under way (the manager answers during the call).
+    property bool _saving: false
     // This bar loaded the file being restored: it reports the restore even
     // when its page is not on show.
     property bool _restoreStartedHere: false
 
     function loadFile(file, checkThresholds) {
         _restoreStartedHere = true
+        SettingsManager.setMessageOwner(root)
         SettingsManager.loadSettings(bindPrefix, file, checkThresholds === true)
+        SettingsManager.setMessageOwner(null)
     }
 
     function withExtension(path) {
@@ -116,6 +120,23 @@ RowLayout {
                 + "<br><br>" + qsTr("Written to the device:") + "<br>" + _settingsList(written)
     }
 
+    // The settings manager is one for every page: each of its messages is
+    // shown once, by the bar whose action it answers or else by one on show.
+    function _tell(mine, text, title) {
+        if ((mine || root.visible) && SettingsManager.takeMessage(root))
+            _message(text, title)
+    }
+
+    // An interrupted restore whose rest will not be written after all.
+    function restoreAbandonedText(reason, notWritten) {
+        var why = reason === 0 ? qsTr("Another device answered in its place; nothing is written to it.")
+                : reason === 1 ? qsTr("The device came back while another settings task was running.")
+                : reason === 2 ? qsTr("Its settings page was closed.")
+                : qsTr("The device is no longer listed.")
+        return qsTr("The settings restore cannot go on:") + " " + why
+                + "<br><br>" + qsTr("Not written to the device:") + "<br>" + _settingsList(notWritten)
+    }
+
     function _message(text, title) {
         messageDialog.title = title === undefined ? "" : title
         messageDialog.text = text
@@ -126,13 +147,17 @@ RowLayout {
     // success: silence after the call is a failure.
     function saveTo(path) {
         _savedDuringCall = false
+        _saving = true
         var manager = SettingsManager
         if (manager && typeof manager.saveSettingsFromDevice === "function") {
+            manager.setMessageOwner(root)
             if (_trends && _trends.trendsFetched)
                 manager.saveSettingsFromDevice(bindPrefix, path, _trends.getJson())
             else
                 manager.saveSettingsFromDevice(bindPrefix, path)
+            manager.setMessageOwner(null)
         }
+        _saving = false
         if (!_savedDuringCall) {
             sharing = false
             _message(qsTr("The settings could not be saved to %1.").arg(messageDialog.escapeHtml(path)))
@@ -250,25 +275,26 @@ RowLayout {
             // restoreIncomplete, which comes first.
             if (code === 8 || code === 3)
                 return
+            const mine = root._restoreStartedHere
             root._restoreStartedHere = false
-            root._message(qsTr("Error loading file:") + "<br><br>" + SettingsManager.errorDescription(code))
+            root._tell(mine, qsTr("Error loading file:") + "<br><br>" + SettingsManager.errorDescription(code))
         }
         function onRestoreIncomplete(service, written, notWritten, resumes) {
-            // Every settings page on the stacks hears it; one message is
-            // shown, by the bar that loaded the file or one on show. The bar
-            // that loaded it also tells the end of a resumed restore.
+            // The bar that loaded the file also tells the end of a resumed
+            // restore.
             const mine = root._restoreStartedHere
             root._restoreStartedHere = mine && resumes === true
-            if (!(mine || root.visible) || !SettingsManager.takeRestoreReport())
-                return
-            root._message(root.restoreIncompleteText(written, notWritten, resumes))
+            root._tell(mine, root.restoreIncompleteText(written, notWritten, resumes))
         }
         function onRestoreResumed(service, written, notWritten) {
             const mine = root._restoreStartedHere
             root._restoreStartedHere = false
-            if (!(mine || root.visible) || !SettingsManager.takeRestoreReport())
-                return
-            root._message(root.restoreResumedText(written, notWritten))
+            root._tell(mine, root.restoreResumedText(written, notWritten))
+        }
+        function onRestoreAbandoned(service, reason, notWritten) {
+            const mine = root._restoreStartedHere
+            root._restoreStartedHere = false
+            root._tell(mine, root.restoreAbandonedText(reason, notWritten))
         }
         function onSettingsFetched(service) {
             root.settingsFetched = true
@@ -277,25 +303,29 @@ RowLayout {
             root._restoreStartedHere = false
         }
         function onNoChangesFound() {
+            const mine = root._restoreStartedHere
             root._restoreStartedHere = false
-            root._message(qsTr("No settings differences found in selected file"))
+            root._tell(mine, qsTr("No settings differences found in selected file"))
         }
         function onSettingsSaved() {
-            root._savedDuringCall = true
-            if (root.sharing) {
+            const mine = root._saving
+            if (mine)
+                root._savedDuringCall = true
+            if (root.sharing && mine) {
                 root.sharing = false
+                SettingsManager.takeMessage(root)
                 return
             }
-            root._message(VStyle.isDesktop
+            root._tell(mine, VStyle.isDesktop
                           ? qsTr("This file can be used to restore the saved settings in this or other -same model- device.<br><br>To open it for inspection, do it from the drawer menu in the devices list page.")
                           : qsTr("This file can be used to restore the saved settings in this or other -same model- device.<br><br>To share it or open for inspection, use the settings manager located in the device list page menu."),
                           qsTr("Settings saved"))
         }
         function onMissingSettings(missing) {
-            root._message(root.missingSettingsText(missing))
+            root._tell(root._restoreStartedHere, root.missingSettingsText(missing))
         }
         function onSettingOutOfBoundaries() {
-            root._message(qsTr("One or more settings in the file are out of boundaries, values are automatically adapted to a valid ones."))
+            root._tell(root._restoreStartedHere, qsTr("One or more settings in the file are out of boundaries, values are automatically adapted to a valid ones."))
         }
     }
 

@@ -52,10 +52,17 @@ QtObject {
         var result = errorTexts.description("dup", code)
         var names = String(notRestored || "").split(",").filter(function (label) {
             return label !== ""
-        }).map(function (label) {
+        })
+        // A list too long to carry ends in the number of the labels left out.
+        var more = names.length > 0 ? /^\+(\d+)$/.exec(names[names.length - 1]) : null
+        if (more)
+            names.pop()
+        names = names.map(function (label) {
             return label.replace(/_/g, " ")
         })
-        if (names.length > 0)
+        if (more)
+            result += " " + qsTranslate("FirmwareUpdateResultTexts", "Not restored: %1 and %n more.", "", Number(more[1])).arg(names.join(", "))
+        else if (names.length > 0)
             result += " " + qsTranslate("FirmwareUpdateResultTexts", "Not restored: %1.").arg(names.join(", "))
         return result
     }

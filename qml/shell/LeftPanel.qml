@@ -171,7 +171,11 @@ Page {
                     .arg(ids))
             return
         }
+        if (typeof manager.setMessageOwner === "function")
+            manager.setMessageOwner(leftPanel)
         const prefix = manager.createFakeTarget(file)
+        if (typeof manager.setMessageOwner === "function")
+            manager.setMessageOwner(null)
         if (prefix === "")
             return
         const details = Products.getDeviceDetails(ids)
@@ -181,6 +185,11 @@ Page {
             window.pushPage(window.pageArgument(details.page, { bindPrefix: prefix }))
         if (isDrawer && drawer)
             drawer.close()
+    }
+
+    function _take() {
+        const manager = leftPanel.settingsManager
+        return typeof manager.takeMessage !== "function" || manager.takeMessage(leftPanel)
     }
 
     function _report(text) {
@@ -198,16 +207,22 @@ Page {
         target: leftPanel.settingsManager
         enabled: leftPanel.visible
         ignoreUnknownSignals: true
+        // Every page that listens hears the manager; each message is shown
+        // once, by whoever takes it first. A restore that was not written in
+        // full (code 3) is told by the settings page with what was written.
         function onError(code) {
-            if (code === 8)
+            if (code === 8 || code === 3 || !leftPanel._take())
                 return
             leftPanel._report(qsTr("Error loading file:") + "<br><br>"
                               + leftPanel.settingsManager.errorDescription(code))
         }
         function onNoChangesFound() {
-            leftPanel._report(qsTr("No settings differences found in selected file"))
+            if (leftPanel._take())
+                leftPanel._report(qsTr("No settings differences found in selected file"))
         }
         function onMissingSettings(missing) {
+            if (!leftPanel._take())
+                return
             let text = qsTr("File created for a product running an older firmware version which doesn't support the following settings. Check it before applying the changes.") + "<br><br>"
             for (let i = 0; i < missing.length; ++i)
                 text += " - " + leftPanel._escape(missing[i]) + "<br>"

@@ -56,7 +56,8 @@ bool RestoreResume::arm(const Job& job)
         mConnections << connect(item, &KxQItem::valueChanged, this, &RestoreResume::check,
                                 Qt::QueuedConnection);
     }
-    mConnections << connect(service, &KxQItem::removedFromTree, this, &RestoreResume::cancel);
+    mConnections << connect(service, &KxQItem::removedFromTree, this,
+                            [this] { abandon(Abandoned::DeviceRemoved); });
     tcInfo(lcSettings) << "Waiting for" << job.service << "to come back, to write" << job.lost;
     return true;
 }
@@ -81,7 +82,19 @@ void RestoreResume::cancel()
 void RestoreResume::forget(const QString& service)
 {
     if (armed() && mJob.service == service)
-        cancel();
+        abandon(Abandoned::PageClosed);
+}
+
+void RestoreResume::abandon(Abandoned why)
+{
+    const Job job = mJob;
+    cancel();
+    QStringList names;
+    for (const QString& path : job.lost)
+        names.append(job.changed.value(path, path));
+    tcWarning(lcSettings) << "The restore of" << job.filePath << "on" << job.service
+                          << "is not resumed:" << why << "; not written:" << names;
+    emit abandoned(job.service, why, names);
 }
 
 void RestoreResume::check()
@@ -103,7 +116,7 @@ void RestoreResume::check()
     if (serial != mJob.serial) {
         tcWarning(lcSettings) << "Another device is on" << mJob.service << "(serial" << serial
                               << "), the restore is not resumed";
-        cancel();
+        abandon(Abandoned::OtherDevice);
         return;
     }
     tcInfo(lcSettings) << "The device is back on" << mJob.service;
@@ -117,6 +130,7 @@ void RestoreResume::start()
     if (mReader.busyForResume()) {
         tcWarning(lcSettings) << "The device is back, but the settings manager is busy: the "
                                  "restore is not resumed";
+        abandon(Abandoned::Busy);
         return;
     }
     tcInfo(lcSettings) << "Resuming the restore of" << mJob.filePath << "on" << mJob.service;

@@ -52,6 +52,15 @@ public:
         ~Reader() = default;
     };
 
+    // Why a wait ended without the rest being written.
+    enum class Abandoned {
+        OtherDevice,   // another unit answered on the device's service
+        Busy,          // the device came back while a job of the user's ran
+        PageClosed,    // nobody looks at the device any more
+        DeviceRemoved, // the device's service left the tree
+    };
+    Q_ENUM(Abandoned)
+
     RestoreResume(KxQItem* root, Reader& reader, QObject* parent = nullptr);
     ~RestoreResume() override;
 
@@ -84,8 +93,14 @@ signals:
     // Callers heard the failure already; this is the end of the story.
     void finished(const QString& service, const QStringList& written,
                   const QStringList& notWritten);
+    // The wait ended and nothing more is written: the user was told the rest
+    // would follow, and must hear that it will not, and what it is (by the
+    // settings' display names).
+    void abandoned(const QString& service, RestoreResume::Abandoned why,
+                   const QStringList& notWritten);
 
 private:
+    void abandon(Abandoned why);
     void check();
     void stopWaiting();
     void start();

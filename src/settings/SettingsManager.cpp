@@ -46,6 +46,11 @@ SettingsManager::SettingsManager(KxQItem* root, QObject* parent)
     : QObject(parent), mRoot(root), mResume(root, *this)
 {
     connect(&mResume, &RestoreResume::finished, this, &SettingsManager::reportResumed);
+    connect(&mResume, &RestoreResume::abandoned, this,
+            [this](const QString& service, RestoreResume::Abandoned why,
+                   const QStringList& notWritten) {
+                tell([&] { emit restoreAbandoned(service, int(why), notWritten); });
+            });
     mTemplates = BuiltInSettingsTables::templates();
     mLoader = std::make_unique<KxQItemLoader>(root);
     mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);
@@ -82,10 +87,10 @@ QString SettingsManager::createFakeTarget(const QString& path, int pid)
     if (made.error == FileTooLarge)
         mRefusedBytes = SettingsFile::sizeOnDisk(path);
     if (made.error == InvalidFile) {
-        emit error(InvalidFile);
+        tell([&] { emit error(InvalidFile); });
         tcWarning(lcSettings) << "Invalid settings file";
     } else if (made.error != NoError) {
-        emit error(made.error);
+        tell([&] { emit error(made.error); });
         tcCritical(lcSettings) << errorDescription(made.error);
     }
     return made.uid;
@@ -172,7 +177,7 @@ void SettingsManager::requestSettings(const QString& service)
     const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
         emit settingsFetched(service);
-        emit error(SettingsDefinitionNotFound);
+        tell([&] { emit error(SettingsDefinitionNotFound); });
         tcInfo(lcSettings) << "Settings definition not found for PID:" << productId;
         return;
     }
@@ -327,7 +332,7 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
     const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
         setBusy(false);
-        emit error(SettingsDefinitionNotFound);
+        tell([&] { emit error(SettingsDefinitionNotFound); });
         return;
     }
     SettingsFile settingsTemplate(templatePath);
@@ -356,9 +361,9 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
 
     // A waiting caller hears of the failure instead of waiting for ever.
     if (file.saveFile())
-        emit settingsSaved();
+        tell([&] { emit settingsSaved(); });
     else
-        emit error(FileNotWritten);
+        tell([&] { emit error(FileNotWritten); });
     setBusy(false);
 }
 
@@ -372,7 +377,7 @@ bool SettingsManager::checkSettingsFileSupport(ushort pid)
 {
     if (mTemplates.contains(pid))
         return true;
-    emit error(SettingsDefinitionNotFound);
+    tell([&] { emit error(SettingsDefinitionNotFound); });
     return false;
 }
 
@@ -406,7 +411,7 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
 
     const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
-        emit error(SettingsDefinitionNotFound);
+        tell([&] { emit error(SettingsDefinitionNotFound); });
         tcCritical(lcSettings) << errorDescription(SettingsDefinitionNotFound);
         return;
     }
@@ -414,7 +419,7 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
     RestoreValues values(itemTypes());
     const int checked = values.collect(serviceItem, productId, firmware, templatePath, filePath);
     if (checked == UnexpectedNumberOfDevices) {
-        emit error(UnexpectedNumberOfDevices);
+        tell([&] { emit error(UnexpectedNumberOfDevices); });
         mLoader->discard();
         setBusy(false);
         tcCritical(lcSettings) << "Missing device, can't find" << values.missingUnit()
@@ -424,7 +429,7 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
     if (checked != NoError) {
         if (checked == FileTooLarge)
             mRefusedBytes = SettingsFile::sizeOnDisk(filePath);
-        emit error(checked);
+        tell([&] { emit error(checked); });
         tcCritical(lcSettings) << errorDescription(checked);
         setBusy(false);
         return;
@@ -432,6 +437,8 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
     mStagedPaths.clear();
     mStagedChanges.clear();
     mStagedAbsent.clear();
+    // One word for the whole file, however many of its values were adapted.
+    bool outOfBounds = false;
     for (const RestoreValues::Entry& entry : values.entries()) {
         if (entry.value.isValid())
             mStagedPaths.append(entry.path);
@@ -440,15 +447,16 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         if (entry.value.isValid() && entry.item &&
             !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
             mStagedChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
-        if (entry.outOfBounds)
-            emit settingOutOfBoundaries();
+        outOfBounds = outOfBounds || entry.outOfBounds;
         tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
         mLoader->addItem(entry.item, entry.value);
     }
+    if (outOfBounds)
+        tell([&] { emit settingOutOfBoundaries(); });
     tcInfo(lcSettings) << "Loading settings finished";
     setBusy(false);
     if (!values.missingSettings().isEmpty()) {
-        emit missingSettings(values.missingSettings());
+        tell([&] { emit missingSettings(values.missingSettings()); });
         tcInfo(lcSettings) << "Missing settings:" << values.missingSettings();
     }
     tcInfo(lcSettings) << "mSettingsFile" << mSettingsFile << "mServiceName" << mServiceName;
@@ -459,7 +467,7 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         // Nothing waits to be applied, so nothing may look as if it did:
         // no card is left to discard the rows' preview markers.
         mLoader->discard();
-        emit noChangesFound();
+        tell([&] { emit noChangesFound(); });
     } else {
         mSettingsFile = filePath;
         mServiceName = service;
@@ -510,18 +518,16 @@ void SettingsManager::reportRefusedSettings()
     const bool resumes =
         !outcome.lostPaths.isEmpty() &&
         mResume.arm({mServiceName, mSettingsFile, mRestoreSerial, outcome.lostPaths, changed});
-    mReport.open();
-    emit restoreIncomplete(mServiceName, outcome.written, outcome.notWritten, resumes);
-    mReport.close();
-    emit error(RestoreFailed);
+    tell([&] {
+        emit restoreIncomplete(mServiceName, outcome.written, outcome.notWritten, resumes);
+    });
+    tell([&] { emit error(RestoreFailed); });
 }
 
 void SettingsManager::reportResumed(const QString& service, const QStringList& written,
                                     const QStringList& notWritten)
 {
-    mReport.open();
-    emit restoreResumed(service, written, notWritten);
-    mReport.close();
+    tell([&] { emit restoreResumed(service, written, notWritten); });
 }
 
 bool SettingsManager::busyForResume() const
@@ -535,8 +541,17 @@ void SettingsManager::readForResume(const QString& service)
     requestSettings(service);
 }
 
-bool SettingsManager::takeRestoreReport()
+void SettingsManager::tell(const std::function<void()>& emission)
 {
+    mReport.open();
+    emission();
+    mReport.close();
+}
+
+bool SettingsManager::takeMessage(QObject* listener)
+{
+    if (mMessageOwner && listener != mMessageOwner)
+        return false;
     return mReport.take();
 }
 
@@ -572,7 +587,7 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
     if (mSettingsLoaded)
         mLoader->discard();
     if (templatePath.isEmpty()) {
-        emit error(SettingsDefinitionNotFound);
+        tell([&] { emit error(SettingsDefinitionNotFound); });
         tcCritical(lcSettings) << errorDescription(SettingsDefinitionNotFound);
         return;
     }

@@ -12,10 +12,12 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class DemoTargetFactory;
@@ -108,9 +110,17 @@ public:
     Q_INVOKABLE QString sizeRefusal(const QString& path);
     // The extended data of the last demo file that carried any.
     Q_INVOKABLE QJsonObject getExtendedData() const;
-    // True once for each restoreIncomplete(): every page that listens hears
-    // the signal, and the first that takes the report shows it.
-    Q_INVOKABLE bool takeRestoreReport();
+    // True once for each message to the user (error(), settingsSaved(),
+    // noChangesFound(), missingSettings(), settingOutOfBoundaries(),
+    // restoreIncomplete(), restoreResumed(), restoreAbandoned()), and only
+    // while its signal is being delivered: every page that listens hears the
+    // signal, and the first that takes it shows it. While an owner is set
+    // only it can take them.
+    Q_INVOKABLE bool takeMessage(QObject* listener = nullptr);
+    // The listener whose call is under way (the messages of a save or a load
+    // come during the call): its messages are its own, whoever hears them
+    // first. Null again after the call.
+    Q_INVOKABLE void setMessageOwner(QObject* owner) { mMessageOwner = owner; }
     // The page of an interrupted restore on `service` closed: the user no
     // longer sees the device, so nothing is written to it when it is back.
     Q_INVOKABLE void forgetRestore(const QString& service);
@@ -140,6 +150,11 @@ signals:
     // heard the failure already; this is the end of the story for the user.
     void restoreResumed(const QString& service, const QStringList& written,
                         const QStringList& notWritten);
+    // The device of an incomplete restore will not be written the rest:
+    // `reason` 0 another unit answered in its place, 1 it came back while
+    // the settings manager was busy with another job, 2 its page closed,
+    // 3 it left the tree. `notWritten`: the settings' display names.
+    void restoreAbandoned(const QString& service, int reason, const QStringList& notWritten);
     void settingsSaved();
     void settingOutOfBoundaries();
     void requestedSettingsChanged();
@@ -155,6 +170,8 @@ private:
     void checkItem(KxQItem* service, const QString& path, bool fetch);
     // After the second pass: what the device kept of its own was refused.
     void reportRefusedSettings();
+    // Emits a message to the user, which one listener may take.
+    void tell(const std::function<void()>& emission);
     void reportResumed(const QString& service, const QStringList& written,
                        const QStringList& notWritten);
     // The resume reads the device through the fetch.
@@ -188,6 +205,7 @@ private:
     QString mServiceName;
     RestoreReadBack mReadBack;
     RestoreReport mReport;
+    QPointer<QObject> mMessageOwner;
     RestoreResume mResume;
     // The serial number of the device a restore was committed to.
     QString mRestoreSerial;

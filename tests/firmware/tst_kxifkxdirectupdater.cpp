@@ -90,6 +90,8 @@ private slots:
     void devicesOwnOfferWhileOffering_data();
     void devicesOwnOfferWhileOffering();
     void startWithoutInterfaceFails();
+    void notRestoredListKeepsWholeLabels_data();
+    void notRestoredListKeepsWholeLabels();
 
 private:
     // Interface 0 with the given CAPABILITIES3, device 1 with its identity.
@@ -308,6 +310,37 @@ void TestKxifKxdirectUpdater::startWithoutInterfaceFails()
     QVERIFY(hub.writes.isEmpty());
     // The content was used up.
     QVERIFY(!updater.setRequest(start));
+}
+
+void TestKxifKxdirectUpdater::notRestoredListKeepsWholeLabels_data()
+{
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("budget");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QStringList three{QStringLiteral("float"), QStringLiteral("tail"),
+                            QStringLiteral("égalisation")};
+    QTest::newRow("all fit") << three << 100 << QByteArray("float,tail,égalisation");
+    QTest::newRow("exactly fits") << three << int(QByteArray("float,tail,égalisation").size())
+                                  << QByteArray("float,tail,égalisation");
+    // "égalisation" is 12 bytes: one byte short must not cut it in its first
+    // character, nor anywhere else.
+    QTest::newRow("one byte short") << three << int(QByteArray("float,tail,égalisation").size()) - 1
+                                    << QByteArray("float,tail,+1");
+    QTest::newRow("room for the count only") << three << 3 << QByteArray("+3");
+    QTest::newRow("none") << QStringList() << 10 << QByteArray();
+}
+
+void TestKxifKxdirectUpdater::notRestoredListKeepsWholeLabels()
+{
+    QFETCH(QStringList, labels);
+    QFETCH(int, budget);
+    QFETCH(QByteArray, expected);
+
+    const QByteArray list = KxifKxdirectUpdater::notRestoredList(labels, budget);
+    QCOMPARE(list, expected);
+    QVERIFY(list.size() <= qMax(budget, 2));
+    QVERIFY(QString::fromUtf8(list).toUtf8() == list);
 }
 
 QTEST_GUILESS_MAIN(TestKxifKxdirectUpdater)

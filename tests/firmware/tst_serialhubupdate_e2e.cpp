@@ -21,6 +21,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 namespace R = UpdateRegister;
 using Runner = KxifKxdirectUpdater::UpdateRunner;
 
+Q_DECLARE_METATYPE(VuraviSimulator::Fault)
 Q_DECLARE_METATYPE(VuraviSimulator::UnplugStep)
 
 namespace {
@@ -69,9 +71,10 @@ public:
             return;
         const QByteArray data =
             m.data ? QByteArray(reinterpret_cast<const char*>(m.data), m.length) : QByteArray();
-        if (m.registerId == R::Ack && data.size() == 4 && quint8(data[0]) == R::UpdateStart &&
+        if (m.registerId == R::Ack && data.size() >= 4 && quint8(data[0]) == R::UpdateStart &&
             data[1] == 0) {
             statuses.append(quint16(quint8(data[2]) | quint8(data[3]) << 8));
+            notRestored = data.mid(4);
             progressAtStatus = progress;
         } else if (m.registerId == R::UpdateProgress && data.size() == 1)
             progress.append(quint8(data[0]));
@@ -88,6 +91,8 @@ public:
     // The progress reports that came before the last status.
     QList<int> progressAtStatus;
     QByteArray offer;
+    // What the last status carried after it: the settings not written back.
+    QByteArray notRestored;
     int versionReports = 0;
     int tunnelData = 0;
 };
@@ -112,6 +117,8 @@ private slots:
     void lostAnswerAtRaisedRateIsRetried_data();
     void lostAnswerAtRaisedRateIsRetried();
     void quittingMidUpdateDoesNotHang();
+    void everySettingNotRestoredIsNamed();
+    void portTakenOverByAnotherUnitIsNotUpdated();
 
 private:
     void build(bool fastBaudRate);
@@ -217,14 +224,22 @@ void TestSerialHubUpdateE2e::updatesThroughTheTunnel_data()
     QTest::addColumn<bool>("offered"); // else the user's file
     QTest::addColumn<bool>("fastBaudRate");
     QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<VuraviSimulator::Fault>("fault");
 
     // Locating, boot mode, erase, seven blocks at 80 % of the bar from 10 %,
     // restart, verify, done.
     const QList<int> blocks{10, 21, 33, 44, 55, 66, 78, 90};
     QTest::newRow("user's file, 19200")
-        << false << false << QList<int>{1, 2, 4} + blocks + QList<int>{92, 93, 100};
+        << false << false << QList<int>{1, 2, 4} + blocks + QList<int>{92, 93, 100}
+        << VuraviSimulator::Fault::None;
     QTest::newRow("offered file, faster rate")
-        << true << true << QList<int>{1, 2, 3, 4} + blocks + QList<int>{91, 92, 93, 100};
+        << true << true << QList<int>{1, 2, 3, 4} + blocks + QList<int>{91, 92, 93, 100}
+        << VuraviSimulator::Fault::None;
+    // The boot loader says no to the faster rate: the update goes on at the
+    // rate it runs at, with nothing to restore.
+    QTest::newRow("faster rate refused")
+        << false << true << QList<int>{1, 2, 3, 4} + blocks + QList<int>{92, 93, 100}
+        << VuraviSimulator::Fault::BaudRefused;
 }
 
 void TestSerialHubUpdateE2e::updatesThroughTheTunnel()
@@ -232,6 +247,7 @@ void TestSerialHubUpdateE2e::updatesThroughTheTunnel()
     QFETCH(bool, offered);
     QFETCH(bool, fastBaudRate);
     QFETCH(QList<int>, expected);
+    QFETCH(VuraviSimulator::Fault, fault);
 
     const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
     QVERIFY(!dup.isEmpty());
@@ -256,6 +272,7 @@ void TestSerialHubUpdateE2e::updatesThroughTheTunnel()
         mUpdater->setUpdateContent({InterfaceId, Device}, dup);
     }
 
+    mSim->setFault(fault);
     QVERIFY(start());
     QVERIFY(start()); // taken while running, and nothing more
     QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
@@ -450,6 +467,96 @@ void TestSerialHubUpdateE2e::quittingMidUpdateDoesNotHang()
     mUpdater.reset();
     mDriver.reset();
     QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+}
+
+// A device that refuses to take back 22 settings with long labels outside
+// ASCII after the update: the result names every one of them, whole.
+void TestSerialHubUpdateE2e::everySettingNotRestoredIsNamed()
+{
+    static const char* const names[] = {
+        "KX_REG_BAT_VOLTAGE",           "KX_REG_BAT_STARTUP_MIN_VOLTAGE",
+        "KX_REG_CHARGE_CURRENT_LIMIT",  "KX_REG_ABSORPTION_VOLTAGE",
+        "KX_REG_FLOAT_VOLTAGE",         "KX_REG_EQUALIZE_VOLTAGE",
+        "KX_REG_ABSORPTION_TIME_LIMIT", "KX_REG_AUTO_EQUALIZE",
+        "KX_REG_LOW_BAT_TEMP_LEVEL",    "KX_REG_REBULK_VOLTAGE_OFFSET",
+        "KX_REG_EQUALISATION_DURATION", "KX_REG_TAIL_CURRENT",
+        "KX_REG_ADAPTIVE_MODE",         "KX_REG_BAT_CHEMISTRY",
+        "KX_REG_LOAD_USER_LOW_VOLTAGE", "KX_REG_LOAD_USER_HIGH_VOLTAGE",
+        "KX_REG_LOAD_AES_TIMER",        "KX_REG_RELAY_CHARGER_MODE",
+        "KX_REG_RELAY_LOW_VOLTAGE",     "KX_REG_RELAY_LOW_VOLTAGE_CLEAR",
+        "KX_REG_RELAY_HIGH_VOLTAGE",    "KX_REG_RELAY_HIGH_VOLTAGE_CLEAR"};
+    QStringList labels;
+    QByteArray kxregs = "<kxregs>\n";
+    for (const char* name : names) {
+        const std::optional<quint16> id = mSim->registerIdOf(QLatin1String(name));
+        QVERIFY2(id, name);
+        if (!mSim->hasRegister(*id))
+            mSim->setRegister(*id, le16(100));
+        const QString label = QStringLiteral("réglage_%1_de_la_tension_de_charge_n°%2")
+                                  .arg(QString::fromLatin1(name).mid(7).toLower())
+                                  .arg(labels.size() + 1);
+        labels.append(label);
+        kxregs += QStringLiteral("<kxreg label=\"%1\" get=\"%2\"/>\n").arg(label).arg(*id).toUtf8();
+        mSim->setWriteRefused(*id, 0x02);
+    }
+    kxregs += "</kxregs>";
+    QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
+    const qsizetype from = dup.indexOf("<kxregs>");
+    const qsizetype to = dup.indexOf("</kxregs>");
+    QVERIFY(from > 0 && to > from);
+    dup.replace(from, to + 9 - from, kxregs);
+
+    build(false);
+    startDriver();
+    QVERIFY(waitForDevice());
+    mUpdater->setUpdateContent({InterfaceId, Device}, dup);
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses,
+             (QList<quint16>{R::StartedStatus, quint16(R::FailedStatusBase | 95)}));
+    QVERIFY(labels.join(QLatin1Char(',')).toUtf8().size() > 1000);
+    QCOMPARE(QString::fromUtf8(mService.notRestored).split(QLatin1Char(',')), labels);
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+}
+
+// The user's unit is unplugged while its settings are read, and another
+// unit of the same model comes up under the same port name; the port is
+// opened again as the device scanner does. The update must stop rather
+// than carry on with the other unit.
+void TestSerialHubUpdateE2e::portTakenOverByAnotherUnitIsNotUpdated()
+{
+    const QString link = mDir.filePath(QStringLiteral("ttyTakenOver"));
+    mSim->setSerialNumber(QStringLiteral("HQ1111AAAAA"));
+    QVERIFY2(mSim->setLinkPath(link), qPrintable(mSim->errorString()));
+    build(false);
+    mDriver = std::make_unique<QtKxDirectStack>(link, InterfaceId, true, 2);
+    wireSerialTransport(*mHub, *mDriver, InterfaceId);
+    mDriver->start();
+    QVERIFY(waitForDevice());
+
+    bool replugged = false;
+    connect(mSim.get(), &VuraviSimulator::unplugged, this, [&] {
+        QTimer::singleShot(300, this, [&] {
+            mSim->setSerialNumber(QStringLiteral("HQ2222BBBBB"));
+            QVERIFY(mSim->openPty());
+            QVERIFY(mSim->setLinkPath(link));
+            replugged = true;
+        });
+    });
+    // The first register read from here on is the update's, of the settings.
+    mSim->setUnplugAt(VuraviSimulator::UnplugStep::Get);
+    mUpdater->setUpdateContent({InterfaceId, Device}, dupBytes(QStringLiteral("content1-7.dup")));
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(replugged && !mDriver->portOpen(), IdentifyTimeoutMs);
+    mDriver->start();
+    QVERIFY(mDriver->portOpen());
+
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses,
+             (QList<quint16>{R::StartedStatus, quint16(R::FailedStatusBase | 26)}));
+    QCOMPARE(mSim->eraseCount(), 0);
+    QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
+    QVERIFY(mSim->firmwareVersion() != NewFirmware);
 }
 
 QTEST_GUILESS_MAIN(TestSerialHubUpdateE2e)

@@ -260,6 +260,31 @@ TestCase {
         verify(findChild(page, "continueButton").visible)
     }
 
+    // The settings not written back are named in full; a list too long to
+    // carry ends in the number of those left out.
+    function test_settingsNotRestoredAreNamed_data() {
+        return [
+            { tag: "all", names: "float_voltage,égalisation_n°2",
+              named: " Not restored: float voltage, égalisation n°2." },
+            { tag: "some left out", names: "float_voltage,tail_current,+20",
+              named: " Not restored: float voltage, tail current and 20 more." }
+        ]
+    }
+
+    function test_settingsNotRestoredAreNamed(data) {
+        addDevice(serialProduct)
+        var page = createTemporaryObject(baseComponent, host, { bindPrefix: device })
+        press(page)
+        TestTree.produce(device + "/Update/Progress", 95)
+        tryVerify(function () { return page.isBusy })
+        TestTree.produce(device + "/Update/StartResultNotRestored", data.names)
+        TestTree.produce(device + "/Update/StartResult", 0x805F)
+        TestTree.produce(device + "/Update/Progress", 0)
+        var note = findChild(page, "settingsNote")
+        tryCompare(note, "visible", true)
+        compare(note.text, "D95 Product updated successfully, but an error occurred restoring the previous settings. Check the product settings." + data.named)
+    }
+
     // The serial updater's retries: the bar goes back to an earlier step, or
     // stands still while the engine waits out a silent line.
     function test_retriesAreNamed() {

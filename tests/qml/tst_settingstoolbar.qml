@@ -127,19 +127,27 @@ TestCase {
         verify(!bar.messageDialog.visible)
     }
 
+    readonly property string demoFile: ":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo"
+
+    function invalidFile() {
+        var url = String(FileHandler.getSettingsLocation()) + "/broken.vozo"
+        verify(FileHandler.writeFile("not a settings file", url))
+        return url
+    }
+
     function test_managerMessages_data() {
         return [
-            { tag: "no definition", signal: "error", arg: 8, shown: false },
-            // The file loaded: restoreIncomplete tells what was written.
-            { tag: "restore failed", signal: "error", arg: 3, shown: false },
-            { tag: "invalid file", signal: "error", arg: 2, shown: true,
-                text: "Error loading file:<br><br>" + SettingsManager.errorDescription(2) },
+            // Also the answer to a mere support check.
+            { tag: "no definition", act: function (bar) { SettingsManager.checkSettingsFileSupport(1) },
+                shown: false },
+            { tag: "invalid file", act: function (bar) { bar.loadFile(testCase.invalidFile()) },
+                shown: true, text: "Error loading file:<br><br>" + SettingsManager.errorDescription(2) },
         ]
     }
 
     function test_managerMessages(data) {
-        var bar = makeBar({})
-        SettingsManager[data.signal](data.arg)
+        var bar = makeBar({ bindPrefix: SettingsManager.createFakeTarget(demoFile) })
+        data.act(bar)
         compare(bar.messageDialog.visible, data.shown)
         if (data.shown) {
             compare(bar.messageDialog.text, data.text)
@@ -148,9 +156,70 @@ TestCase {
     }
 
     function test_silencedConnections() {
-        var bar = makeBar({ disableToolBarSettingsManagerConnections: true })
-        SettingsManager.error(2)
+        var bar = makeBar({ bindPrefix: SettingsManager.createFakeTarget(demoFile),
+                            disableToolBarSettingsManagerConnections: true })
+        var other = makeBar({ bindPrefix: bar.bindPrefix })
+        bar.loadFile(invalidFile())
         verify(!bar.messageDialog.visible)
+        // The answer to the silenced bar's own load is nobody else's.
+        verify(!other.messageDialog.visible)
+    }
+
+    Component {
+        id: panelComponent
+        LeftPanel {
+            width: 300
+            height: 640
+        }
+    }
+
+    // The settings manager is one for every page: with two settings pages'
+    // bars and the drawer listening, each of its answers is one message.
+    function test_oneMessagePerEvent_data() {
+        return [
+            { tag: "saved", act: function (bars, panel, saved) { verify(bars[1].saveTo(saved)) },
+                shownBy: 1, title: "Settings saved" },
+            { tag: "no changes", act: function (bars, panel, saved) { bars[0].loadFile(saved) },
+                shownBy: 0, text: "No settings differences found in selected file" },
+            { tag: "invalid file", act: function (bars, panel, saved) { bars[1].loadFile(testCase.invalidFile()) },
+                shownBy: 1, text: "Error loading file:<br><br>" + SettingsManager.errorDescription(2) },
+            // The drawer opens a file as a demo device: its own answer.
+            { tag: "drawer's file", act: function (bars, panel, saved) { panel.openSettingsFile(testCase.invalidFile()) },
+                shownBy: 2, text: "Error loading file:<br><br>" + SettingsManager.errorDescription(2) },
+        ]
+    }
+
+    function test_oneMessagePerEvent(data) {
+        var demo = SettingsManager.createFakeTarget(demoFile)
+        verify(demo !== "")
+        var bars = [makeBar({ bindPrefix: demo }), makeBar({ bindPrefix: demo })]
+        var panel = createTemporaryObject(panelComponent, host)
+        verify(panel.visible)
+        var saved = String(FileHandler.getSettingsLocation()) + "/once.vozo"
+        if (data.tag !== "saved")
+            verify(bars[0].saveTo(saved))
+        bars[0].messageDialog.close()
+        tryVerify(function () { return !bars[0].messageDialog.visible })
+
+        data.act(bars, panel, saved)
+        var dialogs = [bars[0].messageDialog, bars[1].messageDialog, panel.infoDialog]
+        var open = dialogs.filter(function (dialog) { return dialog && dialog.visible })
+        compare(open.length, 1)
+        compare(open[0], dialogs[data.shownBy])
+        if (data.title !== undefined)
+            compare(open[0].title, data.title)
+        if (data.text !== undefined)
+            compare(open[0].text, data.text)
+        open[0].close()
+        FileHandler.removeFile(saved)
+    }
+
+    // A restore told as incomplete is not told again as a failed load by the
+    // drawer.
+    function test_drawerLeavesRestoreToThePage() {
+        var panel = createTemporaryObject(panelComponent, host)
+        SettingsManager.error(3)
+        verify(!panel.infoDialog || !panel.infoDialog.visible)
     }
 
     function test_restoreIncompleteText() {

@@ -1057,11 +1057,16 @@ void TstSettingsManager::interruptedRestoreResumes_data()
     QTest::addColumn<QString>("serialBack"); // of the device that answers on the service
     QTest::addColumn<QString>("meanwhile");  // what the user does before it is back
     QTest::addColumn<bool>("resumed");
+    // Why the user is told the rest will not follow; -1: not told (the user
+    // replaced the restore himself).
+    QTest::addColumn<int>("abandoned");
     const QString sameSerial = QStringLiteral("HQ1");
-    QTest::newRow("same device") << sameSerial << QString() << true;
-    QTest::newRow("another device on the port") << QStringLiteral("HQ2") << QString() << false;
-    QTest::newRow("another file loaded") << sameSerial << QStringLiteral("load") << false;
-    QTest::newRow("the page closed") << sameSerial << QStringLiteral("close") << false;
+    QTest::newRow("same device") << sameSerial << QString() << true << -1;
+    QTest::newRow("another device on the port") << QStringLiteral("HQ2") << QString() << false
+                                                << int(RestoreResume::Abandoned::OtherDevice);
+    QTest::newRow("another file loaded") << sameSerial << QStringLiteral("load") << false << -1;
+    QTest::newRow("the page closed") << sameSerial << QStringLiteral("close") << false
+                                     << int(RestoreResume::Abandoned::PageClosed);
 }
 
 void TstSettingsManager::interruptedRestoreResumes()
@@ -1069,6 +1074,7 @@ void TstSettingsManager::interruptedRestoreResumes()
     QFETCH(QString, serialBack);
     QFETCH(QString, meanwhile);
     QFETCH(bool, resumed);
+    QFETCH(int, abandoned);
     Device device(QStringLiteral("com.duraraverodiz.inverter.sim_11"), 0xA441, 0x0110FF);
     KxQItem* mode = device.produce(QStringLiteral("/Mode"), 3);
     KxQItem* serial = device.produce(QStringLiteral("/Serial"), QStringLiteral("HQ1"));
@@ -1079,9 +1085,10 @@ void TstSettingsManager::interruptedRestoreResumes()
     SettingsManager manager;
     QSignalSpy incomplete(&manager, &SettingsManager::restoreIncomplete);
     QSignalSpy resumedSpy(&manager, &SettingsManager::restoreResumed);
+    QSignalSpy abandonedSpy(&manager, &SettingsManager::restoreAbandoned);
     QList<bool> taken;
     connect(&manager, &SettingsManager::restoreResumed, this,
-            [&] { taken << manager.takeRestoreReport() << manager.takeRestoreReport(); });
+            [&] { taken << manager.takeMessage() << manager.takeMessage(); });
 
     // The line goes while the restore writes: both passes' writes are lost.
     device.producer.lost.insert(QStringLiteral("/Mode"));
@@ -1120,8 +1127,16 @@ void TstSettingsManager::interruptedRestoreResumes()
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCOMPARE(device.producer.writes.size(), writesBefore);
         QCOMPARE(resumedSpy.count(), 0);
+        QCOMPARE(abandonedSpy.count(), abandoned < 0 ? 0 : 1);
+        if (abandoned >= 0) {
+            QCOMPARE(abandonedSpy.at(0).at(0).toString(), device.uid);
+            QCOMPARE(abandonedSpy.at(0).at(1).toInt(), abandoned);
+            QCOMPARE(abandonedSpy.at(0).at(2).toStringList(),
+                     incomplete.at(0).at(2).toStringList());
+        }
         return;
     }
+    QCOMPARE(abandonedSpy.count(), 0);
     QTRY_COMPARE(resumedSpy.count(), 1);
     QCOMPARE(device.producer.writes.size(), writesBefore + 1);
     QCOMPARE(device.producer.writes.last().first, QStringLiteral("/Mode"));

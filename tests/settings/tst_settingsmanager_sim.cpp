@@ -381,7 +381,7 @@ void TstSettingsManagerSim::restoreBringsBackEverySetting()
     // The first page to take the report shows it, and no other.
     QList<bool> taken;
     connect(&manager, &SettingsManager::restoreIncomplete, this,
-            [&] { taken << manager.takeRestoreReport() << manager.takeRestoreReport(); });
+            [&] { taken << manager.takeMessage() << manager.takeMessage(); });
     manager.loadSettings(uid, path);
     QVERIFY(manager.settingsLoaded());
     manager.commitSettings();
@@ -394,7 +394,7 @@ void TstSettingsManagerSim::restoreBringsBackEverySetting()
     QCOMPARE(incomplete.count(), 1);
     QCOMPARE(incomplete.at(0).at(0).toString(), uid);
     QCOMPARE(taken, (QList<bool>{true, false}));
-    QVERIFY(!manager.takeRestoreReport());
+    QVERIFY(!manager.takeMessage());
     const auto labelOf = [&](const QString& setting) {
         for (const auto& known : settingsTemplate.settings) {
             if (known->isRegEx ? SettingsFile::pathPattern(known->path).match(setting).hasMatch()

@@ -274,6 +274,7 @@ struct UnplugName
 constexpr UnplugName kUnplugNames[] = {
     {VuraviSimulator::UnplugStep::None, "none"},
     {VuraviSimulator::UnplugStep::Ping, "ping"},
+    {VuraviSimulator::UnplugStep::Get, "get"},
     {VuraviSimulator::UnplugStep::Set, "set"},
     {VuraviSimulator::UnplugStep::SetTaken, "set-taken"},
     {VuraviSimulator::UnplugStep::EnterBoot, "enter-boot"},
@@ -843,6 +844,8 @@ void VuraviSimulator::onGet(const HexRequest& request)
         sendReceptionError();
         return;
     }
+    if (unplugFor(UnplugStep::Get))
+        return;
     const quint16 id = quint16(fromLe(request.bytes.left(2)));
     const RegisterAnswer answer = readRegister(id);
     sendRegisterFrame(0x7, id, answer.flags, answer.data);
@@ -1716,7 +1719,8 @@ bool VuraviSimulator::unplugFor(UnplugStep step)
     if (step == UnplugStep::Program && m_programRequests != m_unplugBlock)
         return false;
     // The writes before the counted one are taken as usual.
-    if ((step == UnplugStep::Set || step == UnplugStep::SetTaken) && m_unplugBlock > 0) {
+    if ((step == UnplugStep::Get || step == UnplugStep::Set || step == UnplugStep::SetTaken) &&
+        m_unplugBlock > 0) {
         --m_unplugBlock;
         return false;
     }
@@ -1755,7 +1759,8 @@ bool VuraviSimulator::unplugStepFromName(const QString& name, UnplugStep* step, 
             continue;
         // The program step needs a block number; the set step may count
         // writes; no other step takes a number.
-        const bool counted = row.step == UnplugStep::Set || row.step == UnplugStep::SetTaken;
+        const bool counted = row.step == UnplugStep::Get || row.step == UnplugStep::Set ||
+                             row.step == UnplugStep::SetTaken;
         if (row.step == UnplugStep::Program ? parts.size() != 2 : parts.size() == 2 && !counted)
             return false;
         int n = 0;
@@ -1777,6 +1782,7 @@ QStringList VuraviSimulator::unplugStepNames()
     QStringList names;
     for (const UnplugName& row : kUnplugNames)
         names << (row.step == UnplugStep::Program    ? QStringLiteral("program:N")
+                  : row.step == UnplugStep::Get      ? QStringLiteral("get[:N]")
                   : row.step == UnplugStep::Set      ? QStringLiteral("set[:N]")
                   : row.step == UnplugStep::SetTaken ? QStringLiteral("set-taken[:N]")
                                                      : QString::fromLatin1(row.name));

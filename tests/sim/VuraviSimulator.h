@@ -66,13 +66,25 @@ public:
 
     // Where the device can lose the line: it closes the pty when the request
     // of that step arrives, instead of answering it. Ping is the next ping of
-    // any kind; Set the next register write, or with a count the count-th
-    // from now on (from 0); SetTaken the same write, stored before the line
+    // any kind; Get the next register read, or with a count the count-th
+    // from now on (from 0); Set the next register write, or with a count the
+    // count-th from now on (from 0); SetTaken the same write, stored before the line
     // closes (its answer is lost); Program the block-th program request (from 0)
     // after the last erase; Verify the first ping after a
     // restart out of the boot loader. One-shot: the setting clears when it
     // fires.
-    enum class UnplugStep { None, Ping, Set, SetTaken, EnterBoot, Erase, Program, Restart, Verify };
+    enum class UnplugStep {
+        None,
+        Ping,
+        Get,
+        Set,
+        SetTaken,
+        EnterBoot,
+        Erase,
+        Program,
+        Restart,
+        Verify
+    };
     Q_ENUM(UnplugStep)
 
     struct FlashBlock
@@ -268,7 +280,8 @@ public:
     void setAnswerLost(quint8 command, int occurrence = 0);
     UnplugStep unplugStep() const { return m_unplugStep; }
     static bool unplugStepFromName(const QString& name, UnplugStep* step, int* block);
-    static QStringList unplugStepNames(); // "program:N" takes a block number, "set:N" a count
+    // "program:N" takes a block number, "get:N" and "set:N" a count.
+    static QStringList unplugStepNames();
 
     // Bytes take the time the wire would (10 bits each at the device's
     // rate) in both directions; for timing the program, off by default.
@@ -440,7 +453,7 @@ private:
     int m_lostAnswerCommand = -1; // none
     int m_lostAnswerSkip = 0;
     bool m_corruptAnswer = false; // the request being answered lost its answer
-    int m_unplugBlock = 0;        // Program: the block; Set: the writes still taken
+    int m_unplugBlock = 0;        // Program: the block; Get, Set: the requests still taken
 
     // Off unless asked for: most tests want their answers at once.
     SerialLinePacer* m_pacer = nullptr;

@@ -127,6 +127,11 @@ int main(int argc, char* argv[])
                        "--link, with the registers as they were: a cable pulled and plugged "
                        "back. Default: the simulator ends."),
         QStringLiteral("ms"));
+    const QCommandLineOption replugSerialOpt(
+        QStringLiteral("replug-serial"),
+        QStringLiteral("With --replug-after: the line opens again as another unit of the same "
+                       "model, with this serial number (a port name taken over)."),
+        QStringLiteral("serial"));
     const QCommandLineOption paceOpt(
         QStringLiteral("pace"),
         QStringLiteral("Bytes take the time of the wire at the device's rate (10 bits each)."));
@@ -167,12 +172,13 @@ int main(int argc, char* argv[])
         QStringLiteral("set"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
-    parser.addOptions(
-        {registersOpt,   dictionaryOpt,    linkOpt,    deviceOpt,       faultOpt,
-         faultCountOpt,  intervalOpt,      productOpt, bootOpt,         bootVersionOpt,
-         newFirmwareOpt, nonceOpt,         unplugOpt,  paceOpt,         xupOpt,
-         controlOpt,     writeLogOpt,      verboseOpt, settingsLockOpt, auxInputOpt,
-         trendsOpt,      asyncIntervalOpt, quietOpt,   answerDelayOpt,  replugOpt});
+    parser.addOptions({registersOpt, dictionaryOpt,    linkOpt,         deviceOpt,
+                       faultOpt,     faultCountOpt,    intervalOpt,     productOpt,
+                       bootOpt,      bootVersionOpt,   newFirmwareOpt,  nonceOpt,
+                       unplugOpt,    paceOpt,          xupOpt,          controlOpt,
+                       writeLogOpt,  verboseOpt,       settingsLockOpt, auxInputOpt,
+                       trendsOpt,    asyncIntervalOpt, quietOpt,        answerDelayOpt,
+                       replugOpt,    replugSerialOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -424,6 +430,10 @@ int main(int argc, char* argv[])
         }
         // Later than the closing's own handling: openPty() closes the line too.
         QTimer::singleShot(replugMs, &app, [&] {
+            if (parser.isSet(replugSerialOpt)) {
+                sim.setSerialNumber(parser.value(replugSerialOpt));
+                out() << "   another unit: " << parser.value(replugSerialOpt) << Qt::endl;
+            }
             if (!sim.openPty() || !sim.setLinkPath(parser.value(linkOpt))) {
                 err << "vuravisim: " << sim.errorString() << Qt::endl;
                 QCoreApplication::exit(1);

@@ -4,6 +4,7 @@
 #include "firmware/formats/FirmwareLog.h"
 #include "firmware/updaters/UpdateRegisters.h"
 #include "transport/kxdirect/dupfile/Firmware.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 #include "transport/kxdirect/engine/Versions.h"
 #include "transport/kxdirect/engine/ZcmSerial.h"
 
@@ -55,8 +56,12 @@ Runner::UpdateRunner(KxIf::PublisherAbstract* publisherLink, DevicePtr parent, D
     : publisher(publisherLink), parentInfo(std::move(parent)), deviceInfo(std::move(device)),
       productId(deviceInfo->productId()), firmwareFile(deviceInfo->updateInfo.fileName),
       firmwareContent(std::exchange(deviceInfo->updateContent, QByteArray())),
-      fastBaudRate(fastBaud)
+      fastBaudRate(fastBaud), unitSerial(readUnitSerial())
 {
+    unitCheckTimer = new QTimer(this);
+    unitCheckTimer->setSingleShot(true);
+    unitCheckTimer->setInterval(UnitCheckMs);
+    connect(unitCheckTimer, &QTimer::timeout, this, &Runner::checkUnit);
 }
 
 Runner::~UpdateRunner() = default;
@@ -88,6 +93,12 @@ void Runner::run()
     {
         kxdirect::ZcmSerial endpoint(*this);
         result = update(endpoint);
+        if (otherUnit) {
+            // The user's unit left the line during the update; whatever the
+            // engine made of the other one, that is what the user hears.
+            result = kxdirect::ExitNoResponse;
+            deviceInfo->notRestored.clear();
+        }
         deviceInfo->updateResult = result;
         finished = true;
         tcDebug(lcSerialUpdateRunner) << "Update done. Emitting done";
@@ -234,6 +245,8 @@ bool Runner::openSerialSlot()
 {
     tcDebug(lcSerialUpdateRunner).noquote() << "Opening tunnel for device" << where();
     serialOpen = true;
+    if (otherUnit)
+        return false;
     switch (tunnelState) {
     case TunnelState::Opening:
     case TunnelState::Open:
@@ -252,6 +265,8 @@ bool Runner::openSerialSlot()
     case TunnelState::Closing:
         break;
     }
+    if (isOtherUnit(readUnitSerial()))
+        return false;
     tunnelReply = -1;
     tunnelState = TunnelState::Opening;
     if (!sendTunnel(EvOpen)) {
@@ -328,6 +343,61 @@ void Runner::openTunnelSlot()
     tcDebug(lcSerialUpdateRunner) << "reopenSlot";
     if (!sendTunnel(EvOpen))
         tcCritical(lcSerialUpdateRunner) << "set request for opening tunnel failed";
+}
+
+QByteArray Runner::readUnitSerial() const
+{
+    if (!publisher)
+        return {};
+    quint8 buffer[32] = {};
+    Message m;
+    m.interfaceId = deviceInfo->address.interfaceId;
+    m.deviceId = deviceInfo->address.deviceId;
+    m.registerId = KxReg::SerialNumber;
+    m.data = buffer;
+    m.length = sizeof(buffer);
+    const int count = publisher->read(m);
+    if (count <= 0 || m.result != Message::Ok)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(buffer), count);
+}
+
+bool Runner::isOtherUnit(const QByteArray& serialNow)
+{
+    if (otherUnit)
+        return true;
+    if (unitSerial.isEmpty() || serialNow.isEmpty() || serialNow == unitSerial)
+        return false;
+    tcCritical(lcSerialUpdateRunner).noquote()
+        << "Another unit answers on" << where() << "(serial" << serialNow << "instead of"
+        << unitSerial << "): the update stops";
+    otherUnit = true;
+    tunnelState = TunnelState::Closed;
+    unitCheckPending = false;
+    unitCheckTimer->stop();
+    // The engine's further calls fail at once instead of waiting for a unit
+    // that is not there.
+    calls.shutdown();
+    return true;
+}
+
+void Runner::checkUnit()
+{
+    if (!unitCheckPending)
+        return;
+    const QByteArray serialNow = readUnitSerial();
+    // A unit that runs its application tells its serial number as soon as
+    // its interface has identified it; one in its boot loader cannot, and is
+    // taken for the unit whose update brought it there.
+    if (serialNow.isEmpty() && unitCheckTimer->isActive())
+        return;
+    unitCheckPending = false;
+    unitCheckTimer->stop();
+    if (isOtherUnit(serialNow))
+        return;
+    tcWarning(lcSerialUpdateRunner) << "ZA.Vuravi stack was connected. Try to open tunnel.";
+    tunnelState = TunnelState::Opening;
+    QMetaObject::invokeMethod(this, &Runner::openTunnelSlot, Qt::QueuedConnection);
 }
 
 void Runner::notify(const Message& message)
@@ -414,7 +484,17 @@ void Runner::notify(const CtrlMessage& message)
     if (address == parentInfo->address) {
         switch (message.opcode) {
         case CtrlMessage::Connected:
-            if (serialOpen) {
+            if (otherUnit)
+                return;
+            if (serialOpen && !unitSerial.isEmpty()) {
+                // Whoever is on the line now is asked first: a port name
+                // can be taken over by another unit of the same model.
+                tcDebug(lcSerialUpdateRunner)
+                    << "ZA.Vuravi stack was connected. Checking the unit first.";
+                tunnelState = TunnelState::Reconnecting;
+                unitCheckPending = true;
+                unitCheckTimer->start();
+            } else if (serialOpen) {
                 tcWarning(lcSerialUpdateRunner)
                     << "ZA.Vuravi stack was connected. Try to open tunnel.";
                 tunnelState = TunnelState::Opening;
@@ -427,6 +507,10 @@ void Runner::notify(const CtrlMessage& message)
             }
             return;
         case CtrlMessage::Disconnected:
+            unitCheckPending = false;
+            unitCheckTimer->stop();
+            if (otherUnit)
+                return;
             if (finished) {
                 tcDebug(lcSerialUpdateRunner)
                     << "Device was disconnected but update done so doing nothing";
@@ -450,6 +534,10 @@ void Runner::notify(const CtrlMessage& message)
     if (address == deviceInfo->address) {
         switch (message.opcode) {
         case CtrlMessage::Connected:
+            if (unitCheckPending) {
+                checkUnit();
+                return;
+            }
             tcWarning(lcSerialUpdateRunner) << "ZA.Vuravi device was connected. Nothing to do.";
             return;
         case CtrlMessage::Removed:

@@ -8,6 +8,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 
 #include <atomic>
 #include <memory>
@@ -33,6 +34,10 @@ public:
     static constexpr int ResultException = 4;
     static constexpr int ResultTunnelNotOpened = 10;
     static constexpr int ResultFileError = 29;
+    // After the interface is back, how long a running unit has to be
+    // identified before the tunnel opens again without its serial number
+    // (a boot loader tells none).
+    static constexpr int UnitCheckMs = 3000;
 
     // Takes the device's product id, its offer's file name and its content
     // now; the record's content becomes empty.
@@ -75,6 +80,15 @@ private:
     bool txDataSlot(const QByteArray& data);
     void reconnectSlot();
     void openTunnelSlot();
+    // The device's serial number as its interface knows it now; empty when
+    // it knows none.
+    QByteArray readUnitSerial() const;
+    // The interface is back: the tunnel opens again only to the unit the
+    // update began on.
+    void checkUnit();
+    // True, and the update stopped, when `serialNow` names another unit than
+    // the one the update began on.
+    bool isOtherUnit(const QByteArray& serialNow);
 
     // Loads the firmware and adds the file's own baud-rate entries; throws
     // what the file reader throws.
@@ -100,6 +114,13 @@ private:
     qint16 tunnelReply = -1;
     bool serialOpen = false;
     TunnelState tunnelState = TunnelState::Closed;
+
+    // The unit the update began on, by its serial number (empty: unknown).
+    const QByteArray unitSerial;
+    bool unitCheckPending = false;
+    QTimer* unitCheckTimer = nullptr;
+    // Another unit answered on the interface: nothing more goes to it.
+    std::atomic<bool> otherUnit{false};
 
     std::atomic<bool> finished{false};
     kxdirect::OwnThreadCalls calls{*this};

@@ -35,6 +35,30 @@ const char* stateName(kxdirect::UpdateState state)
 
 } // namespace
 
+QByteArray KxifKxdirectUpdater::notRestoredList(const QStringList& labels, int budget)
+{
+    // Whole labels only: a cut one would name a setting that does not
+    // exist, and a cut inside a character garbles the rest of the text.
+    QByteArray list;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QByteArray label = labels[i].toUtf8();
+        const QByteArray rest = "+" + QByteArray::number(labels.size() - i);
+        const qsizetype separator = list.isEmpty() ? 0 : 1;
+        // Room is kept for the count of the ones left out.
+        const qsizetype needed =
+            i + 1 < labels.size() ? label.size() + 1 + rest.size() + 1 : label.size();
+        if (list.size() + separator + needed > budget) {
+            if (!list.isEmpty())
+                list.append(',');
+            return list.append(rest);
+        }
+        if (separator)
+            list.append(',');
+        list.append(label);
+    }
+    return list;
+}
+
 UpdateChain::Offer KxifKxdirectUpdater::DeviceInfo::offer() const
 {
     const quint16 flags = quint16(updateInfo.updateAvailable) | quint16(updateInfo.mandatory) << 1;
@@ -519,7 +543,7 @@ void KxifKxdirectUpdater::updateRunnerDone(UpdateRunner* runner)
         .append(char(quint8(status)))
         .append(char(quint8(status >> 8)));
     if (status != 0)
-        ack.append(info->notRestored.join(QLatin1Char(',')).toUtf8().left(200));
+        ack.append(notRestoredList(info->notRestored, MaxNotRestoredBytes));
     info->notRestored.clear();
     UpdateChain::notifyDown(mSubscriber, address, R::Ack,
                             reinterpret_cast<const quint8*>(ack.constData()), quint16(ack.size()));

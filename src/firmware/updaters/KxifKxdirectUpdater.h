@@ -89,6 +89,13 @@ public:
     // wind down on their own. Also done on the application's aboutToQuit.
     void shutdown();
 
+    // The labels of the settings not written back as the acknowledgement
+    // carries them after its status: comma-separated, whole labels only, at
+    // most `budget` bytes; when not all fit, the last entry is "+" and the
+    // number of labels left out.
+    static constexpr int MaxNotRestoredBytes = 2048;
+    static QByteArray notRestoredList(const QStringList& labels, int budget);
+
     // The percentage register 0x0019 carries for an engine report.
     static int progressPercent(kxdirect::UpdateState state, int progress);
 

@@ -8,6 +8,8 @@
 #            note that it now runs on its default settings
 #   refused  the device refuses a programming step: a numbered error with the
 #            help links, never a success
+#   baud-refused  the boot loader refuses the faster line speed: the update
+#            goes on at the speed it runs at and ends as a plain success
 #   unplug   the line closes during programming: a failure (the page's own
 #            time-out, as no code comes back), never a success
 #   writeback  the line closes at the first setting written back after the new
@@ -46,6 +48,7 @@ case $mode in
 ok) extra="--new-firmware 0x0164" ;;
 boot) extra="--boot --new-firmware 0x0164" ;;
 refused) extra="--fault program-refused" ;;
+baud-refused) extra="--fault baud-refused --new-firmware 0x0164" ;;
 unplug) extra="--unplug-at program:2" no_progress_ms=10000 ;;
 writeback) extra="--unplug-at set --new-firmware 0x0164" ;;
 unplug-paced) extra="--unplug-at program:2" pace=--pace ;;
@@ -73,6 +76,12 @@ for theme in $themes; do
     [ -n "$result" ] || abort_run "no result"
     echo "$tag: $result"
     case $mode in
+    baud-refused)
+        echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64 |  | " ||
+            abort_run "not updated: $result"
+        echo "$result" | grep -qF "| D" && abort_run "a note after a plain update: $result"
+        grep -qF "line speed" "$work/sim.log" && abort_run "the line speed changed"
+        ;;
     ok | boot)
         grep -qF "PROBE PROGRESS" "$log" || abort_run "no progress shown"
         echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64" || abort_run "not updated: $result"

@@ -49,7 +49,8 @@
 #                                       $simulator on TABLE that logs its
 #                                       writes, from fresh settings, bounded
 #                                       by TIMEOUT s; the probe's @SHOTS_DIR@,
-#                                       @THEME@ and @FILE@ ($probe_file)
+#                                       @THEME@, @FILE@ ($probe_file) and
+#                                       @MODE@ ($probe_mode)
 #                                       filled in; output in $work/out.log,
 #                                       shown and checked (check_probe_log);
 #                                       the last run's write log in $writes
@@ -221,7 +222,7 @@ themed_restore_runs() {
         fresh_settings $theme
         # The probe saves its files beside itself.
         sed -e "s|@SHOTS_DIR@|$restore_shots|" -e "s|@THEME@|$theme|" \
-            -e "s|@FILE@|${probe_file:-}|" "$probe" >"$work/probe.qml"
+            -e "s|@FILE@|${probe_file:-}|" -e "s|@MODE@|${probe_mode:-}|" "$probe" >"$work/probe.qml"
         PROBE_TIMEOUT=$restore_timeout launch_program "$work/out.log" "$work/probe.qml" \
             "$work/tty" "$program"
         status=$?

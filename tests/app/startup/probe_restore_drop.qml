@@ -2,7 +2,8 @@
 // modular BMS of the NG kind whose line closes during a restore: the
 // settings in the side panel saved to a file beside this probe, three of
 // them changed on the device, the file imported through the tool bar's menu
-// and applied. The simulator takes the restore's first write, stores the
+// and applied, with the window's drawer then open over the page (as the
+// first-start tour leaves it), which must add no message. The simulator takes the restore's first write, stores the
 // second and closes the line before answering it, and comes back 3 s later
 // with its registers as they were. One message must tell what was and was
 // not written, and that the rest follows once the device is back; once it
@@ -20,6 +21,8 @@ Item {
 
     readonly property string shotsDir: "@SHOTS_DIR@"
     readonly property string theme: "@THEME@"
+    // The line comes back as another unit: the restore must not go on.
+    readonly property bool otherUnit: "@MODE@" === "other-unit"
     property int step: 0
     property var page: null
     property var panel: null
@@ -100,6 +103,9 @@ Item {
         const all = findAll(from, name, [])
         return all.length > 0 ? all[0] : null
     }
+
+    // The window's drawer, opened while the restore runs.
+    property var drawer: null
 
     // The message dialogs of the window, looked up again at most every 5 s: a
     // walk of the whole window takes up to a second on two busy cores, and
@@ -250,14 +256,21 @@ Item {
                 click(find(card, "buttonRow").children[0])
             if (SettingsManager.settingsLoaded)
                 return
+            // The drawer open over the page, as the first-start tour leaves
+            // it: it hears the manager too, and must add no message.
+            drawer = probeWindow.drawerPanelItem ? probeWindow.drawerPanelItem.drawer : null
+            if (!drawer)
+                return fail("no drawer")
+            drawer.open()
             break
         }
         case 9: {
             const open = openMessages()
             if (open.length === 0)
                 return
-            if (open.length !== 1)
-                return fail("more than one message: " + seen())
+            const drawerMessages = findAll(drawer.contentItem, "infoDialog", []).filter(d => d.visible)
+            if (open.length !== 1 || drawerMessages.length !== 0)
+                return fail("more than one message: " + seen() + " " + drawerMessages.map(d => d.text))
             if (!open[0].opened)
                 return
             const text = open[0].text
@@ -270,12 +283,24 @@ Item {
                     || text.indexOf("Once it is back, the settings not written are written.") < notWritten)
                 return fail("the message does not tell what was written: " + seen())
             shoot("restore-drop-message")
+            drawer.close()
             break
         }
         case 10: {
             if (openMessages().length !== 1)
                 return fail("the messages changed while the device came back: " + seen())
             const text = openMessages()[0].text
+            if (otherUnit) {
+                const notWritten = text.indexOf("Not written to the device:")
+                if (text.indexOf("The settings restore cannot go on: Another device answered in its place") !== 0)
+                    return
+                if (notWritten < 0 || text.indexOf("Low SOC threshold") < notWritten
+                        || text.indexOf("Charged detection time") < notWritten
+                        || text.indexOf("Relay mode") >= 0)
+                    return fail("the message does not name what was not written: " + seen())
+                shoot("restore-drop-other-unit")
+                break
+            }
             if (!page.connected || text.indexOf("restored in full") < 0)
                 return
             for (const row of rows) {
@@ -305,6 +330,12 @@ Item {
             break
         }
         case 12: {
+            if (otherUnit) {
+                log("DONE")
+                done.start()
+                step = steps.length
+                return
+            }
             // The side panel closed with the line; the settings button opens
             // the same settings again.
             if (panel.state !== "expanded") {

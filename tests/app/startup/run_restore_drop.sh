@@ -10,12 +10,16 @@
 # With TC_SHOTS_DIR set the probe runs once per theme (light, dark) and
 # saves its pictures there. Fails on the probe's failure, a hang, or any QML
 # warning.
-# Usage: run_restore_drop.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json KXREGS.json
+# With MODE other-unit the line comes back as another unit of the same model
+# (another serial number): nothing more may be written to it, and the message
+# must say that the restore cannot go on and name what was not written.
+# Usage: run_restore_drop.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json KXREGS.json [MODE]
 program=$1
 simulator=$2
 probe=$3
 table=$4
 dictionary=$5
+probe_mode=${6:-}
 work=$(mktemp -d)
 . "$(dirname "$0")/probe_common.sh"
 
@@ -27,13 +31,21 @@ if [ -z "$relay" ] || [ -z "$threshold" ] || [ -z "$detection" ]; then
     exit 1
 fi
 
-themed_restore_runs 150 "$table" --unplug-at set-taken:4 --replug-after 3000
-# The probe's relay mode 1, threshold 40 (0x28) and detection time 5; then
-# the restore's relay mode 0, taken and answered, and threshold 50 (0x32),
-# taken without an answer; once the device is back, the detection time 3,
-# never sent before, and nothing else.
-check_writes "$(printf '%s 01\n%s 28\n%s 0500\n%s 00\n%s 32\n%s 0300' "$relay" "$threshold" \
-    "$detection" "$relay" "$threshold" "$detection")" "$writes"
+if [ "$probe_mode" = other-unit ]; then
+    themed_restore_runs 150 "$table" --unplug-at set-taken:4 --replug-after 3000 \
+        --replug-serial HQ2299OTHER
+    # The same writes up to the line's loss, and none to the other unit.
+    check_writes "$(printf '%s 01\n%s 28\n%s 0500\n%s 00\n%s 32' "$relay" "$threshold" \
+        "$detection" "$relay" "$threshold")" "$writes"
+else
+    themed_restore_runs 150 "$table" --unplug-at set-taken:4 --replug-after 3000
+    # The probe's relay mode 1, threshold 40 (0x28) and detection time 5; then
+    # the restore's relay mode 0, taken and answered, and threshold 50 (0x32),
+    # taken without an answer; once the device is back, the detection time 3,
+    # never sent before, and nothing else.
+    check_writes "$(printf '%s 01\n%s 28\n%s 0500\n%s 00\n%s 32\n%s 0300' "$relay" "$threshold" \
+        "$detection" "$relay" "$threshold" "$detection")" "$writes"
+fi
 if [ $fail -ne 0 ]; then
     echo "--- simulator"
     cat "$work/sim.log"

@@ -145,6 +145,7 @@ void TestSerialUpdate::updatesAndCarriesSettings_data()
     QTest::addColumn<quint32>("baud");
     QTest::addColumn<QList<Report>>("expected");
     QTest::addColumn<int>("nonceLead"); // -1: no nonce; 1: any non-zero byte
+    QTest::addColumn<VuraviSimulator::Fault>("fault");
 
     const QList<Report> start{r(kxdirect::LocatingDevice), r(kxdirect::EnteringBootmode)};
     const QList<Report> end{r(kxdirect::StartingNewFirmware), r(kxdirect::VerifyingNewVersion),
@@ -152,17 +153,30 @@ void TestSerialUpdate::updatesAndCarriesSettings_data()
 
     QTest::newRow("content 1, 7 blocks, 19200")
         << "content1-7.dup" << SolarCharger << 0u
-        << start + programming({14, 29, 43, 57, 71, 86, 100}) + end << 0;
+        << start + programming({14, 29, 43, 57, 71, 86, 100}) + end << 0
+        << VuraviSimulator::Fault::None;
     QTest::newRow("content 2, 3 blocks, 115200")
         << "content2-3.dup" << SolarCharger << 115200u
         << start + QList<Report>{r(kxdirect::ChangingBaudrate)} + programming({33, 67, 100}) +
                QList<Report>{r(kxdirect::RestoringBaudrate)} + end
-        << 1;
+        << 1 << VuraviSimulator::Fault::None;
     QTest::newRow("battery monitor, 4 blocks, 57600")
         << "monitor-4.dup" << BatteryMonitor << 57600u
         << start + QList<Report>{r(kxdirect::ChangingBaudrate)} + programming({25, 50, 75, 100}) +
                QList<Report>{r(kxdirect::RestoringBaudrate)} + end
-        << -1;
+        << -1 << VuraviSimulator::Fault::None;
+    // A boot loader that says no to the faster rate is programmed at the
+    // rate it runs at, in one attempt.
+    QTest::newRow("faster rate refused, programmed at 19200")
+        << "content1-7.dup" << SolarCharger << 115200u
+        << start + QList<Report>{r(kxdirect::ChangingBaudrate)} +
+               programming({14, 29, 43, 57, 71, 86, 100}) + end
+        << 0 << VuraviSimulator::Fault::BaudRefused;
+    QTest::newRow("faster rate refused, battery monitor")
+        << "monitor-4.dup" << BatteryMonitor << 57600u
+        << start + QList<Report>{r(kxdirect::ChangingBaudrate)} + programming({25, 50, 75, 100}) +
+               end
+        << -1 << VuraviSimulator::Fault::BaudRefused;
 }
 
 void TestSerialUpdate::updatesAndCarriesSettings()
@@ -172,10 +186,12 @@ void TestSerialUpdate::updatesAndCarriesSettings()
     QFETCH(quint32, baud);
     QFETCH(QList<Report>, expected);
     QFETCH(int, nonceLead);
+    QFETCH(VuraviSimulator::Fault, fault);
 
     kxdirect::Firmware firmware;
     QVERIFY(load(file, firmware));
     prepareDevice(firmware, productId);
+    mSim->setFault(fault);
 
     // A setting away from its default: the new firmware starts with the
     // default, the update must write the old value back after the restart.
@@ -199,6 +215,7 @@ void TestSerialUpdate::updatesAndCarriesSettings()
     QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
     QCOMPARE(mSim->baudRate(), quint32(19200));
+    QCOMPARE(mSim->eraseCount(), 1);
     if (nonceLead >= 0) {
         QCOMPARE(mSim->lastNonce().size(), 41);
         QCOMPARE(quint8(mSim->lastNonce()[0]) != 0, nonceLead != 0);
@@ -240,11 +257,6 @@ void TestSerialUpdate::failuresEndWithTheirExitCode_data()
         << "content1-7.dup" << F::WrongVersionAfterRestart << 96 << 1 << true << 0u;
     QTest::newRow("stays in boot loader, battery monitor")
         << "monitor-4.dup" << F::StayInBoot << 93 << 5 << true << 0u;
-    // A boot loader that refuses the faster rate is never erased.
-    QTest::newRow("faster rate refused")
-        << "content1-7.dup" << F::BaudRefused << 26 << 0 << true << 115200u;
-    QTest::newRow("faster rate refused, battery monitor")
-        << "monitor-4.dup" << F::BaudRefused << 26 << 0 << true << 57600u;
 }
 
 void TestSerialUpdate::failuresEndWithTheirExitCode()

@@ -290,8 +290,15 @@ Updater::Step Updater::raiseBaudRate(HexProto& proto, const VersionId& version,
         return {};
     }
     serial.setBaudRate(BaseBaud);
-    if (!proto.remoteBaud(regs, false))
-        return {ExitNoResponse, "baudrate could not be changed"};
+    if (!proto.remoteBaud(regs, false)) {
+        // An answer that says no is no lost line: the boot loader stays at
+        // the rate it runs at, nothing has been erased, and the update goes
+        // on at that rate. Later attempts do not ask again.
+        kxEchoWarning("Baud rate %u refused, programming at %u baud", unsigned(regs.baud),
+                      unsigned(BaseBaud));
+        baudRate = 0;
+        return {};
+    }
     serial.setBaudRate(regs.baud);
     VersionId scratch{};
     proto.ping(scratch, 10, 1s, false);
