@@ -184,7 +184,7 @@ Item {
         function test_alvestGauge_data() {
             return [
                 { tag: "VA mode", caps: 1, values: { "/Ac/Out/L1/S": 850, "/Ac/Out/RatedPower": 1200, "/Alarms/Overload": 2 },
-                  text: "850VA", unit: "VA", max: 2400 },
+                  text: "850", unit: "VA", max: 2400 },
                 { tag: "115 % load", caps: 0, values: { "/Ac/Out/L1/I": 2, "/Ac/Out/L1/V": 230, "/Ac/Out/RatedPower": 500 },
                   text: "High", unit: "Load %", max: 200, value: 115 },
                 { tag: "exactly 80 %", caps: 2, values: { "/Ac/Out/L1/I": 2, "/Ac/Out/L1/V": 230, "/Ac/Out/RatedPower": 718.75 },
@@ -472,7 +472,9 @@ Item {
             produce(data.values)
             var page = openPage("PageDaskel.qml")
             compare(page.gauge.maxValue, 500)
-            tryCompare(page.gauge, "text", "850VA")
+            // The number over its unit, the unit said once.
+            tryCompare(page.gauge, "text", "850")
+            compare(page.gauge.unit, "VA")
             var loader = findChild(page, "valuesLoader")
             tryVerify(function () { return loader.item !== null })
             var values = loader.item
