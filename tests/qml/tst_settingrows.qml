@@ -66,6 +66,11 @@ TestCase {
     }
 
     Component {
+        id: timerRow
+        SettingItemTimer { width: 400; disabledValue: 0 }
+    }
+
+    Component {
         id: sliderRow
         SettingItemSlider { width: 400; from: 0; to: 100; stepSize: 1; decimals: 0; unit: "%" }
     }
@@ -210,10 +215,10 @@ TestCase {
         verify(localRow.valueKnown)
     }
 
-    // An on/off number row says "Disabled" only for a setting that is off:
-    // a setting the device does not have reads "--", whether the row has an
-    // enable item of its own or not. Where no value is the off state, it is
-    // off.
+    // An on/off number row and a duration row say "Disabled" only for a
+    // setting that is off: a setting the device does not have reads "--",
+    // whether the row has an enable item of its own or not. Where no value is
+    // the off state, it is off.
     function test_spinBoxSwitchText_data() {
         return [
             { tag: "not on the device", values: {}, text: "--" },
@@ -221,7 +226,10 @@ TestCase {
             { tag: "off", values: { "/Level": 0 }, text: "Disabled" },
             { tag: "on", values: { "/Level": 5 }, text: "5A" },
             { tag: "off by its enable item", enable: true, values: { "/Level": 5, "/On": 0 }, text: "Disabled" },
-            { tag: "no value is off", byInvalid: true, values: {}, text: "Disabled" }
+            { tag: "no value is off", byInvalid: true, values: {}, text: "Disabled" },
+            { tag: "duration not on the device", timer: true, values: {}, text: "--" },
+            { tag: "duration off", timer: true, values: { "/Level": 0 }, text: "Disabled" },
+            { tag: "duration", timer: true, values: { "/Level": 150 }, text: "2h 30m" }
         ]
     }
 
@@ -231,7 +239,8 @@ TestCase {
         var props = { "item.bind": uid("/Level") }
         if (data.byInvalid)
             props.disabledByInvalid = true
-        var row = createTemporaryObject(data.enable ? spinSwitchEnableRow : spinSwitchRow, host, props)
+        var row = createTemporaryObject(data.timer ? timerRow : data.enable ? spinSwitchEnableRow : spinSwitchRow,
+                                        host, props)
         tryCompare(findChild(row, "valueLabel"), "text", data.text)
     }
 
