@@ -72,7 +72,8 @@ TestCase {
             return
         wait(300)
         waitForRendering(window.contentItem)
-        grabImage(window.contentItem).save(TestShotsDir + "/" + name + "-" + (theme === 1 ? "light" : "dark") + ".png")
+        // The window's root item: the menus and dialogs of its overlay too.
+        grabImage(window.contentItem.parent).save(TestShotsDir + "/" + name + "-" + (theme === 1 ? "light" : "dark") + ".png")
     }
 
     // The tab button reading `text` in the side pane at the right.
@@ -165,5 +166,74 @@ TestCase {
             verify(chart.labelPointSize(side.graph, side.axis.min, side.axis.max) > 7, side.graph.label)
         }
         shot("gavrin-trends", data.theme)
+    }
+
+    // The charger's battery settings: a setting the charger does not have
+    // reads "--" on its row, never "Disabled" nor nothing.
+    function test_solarChargerBatterySettings_data() {
+        return themes([{ tag: "Gavrin A040", file: "solar_charger/Gavrin_A040_a040.vozo" }])
+    }
+
+    function test_solarChargerBatterySettings(data) {
+        var page = openDemo(data.file, data.theme)
+        var button = findChild(page, "settingsButton")
+        tryCompare(button, "enabled", true)
+        mouseClick(button)
+        var panel = findChild(page, "sidePanel")
+        tryCompare(panel, "state", "expanded")
+        var row = null
+        tryVerify(function () { return (row = findChild(panel.currentItem, "batteryRow")) !== null })
+        row.open()
+        tryCompare(panel, "depth", 2)
+        var battery = panel.currentItem
+        panel.currentItem.expertModeEnabled = true
+        for (var name of ["tailCurrentRow", "autoEqualizeRow", "tempCompensationRow", "lowTemperatureRow"]) {
+            var setting = findChild(battery, name)
+            verify(setting, name)
+            var label = findChild(setting, "valueLabel")
+            if (!setting.item || !setting.item.valid)
+                compare(label.text, "--", name)
+            else
+                verify(label.text !== "", name)
+        }
+        if (TestShotsDir !== "") {
+            var last = findChild(battery, "lowTemperatureRow")
+            for (var turns = 0; turns < 40 && last.mapToItem(null, 0, last.height).y > 760; ++turns) {
+                mouseWheel(battery, battery.width / 2, battery.height / 2, 0, -120)
+                wait(50)
+            }
+        }
+        shot("solar-battery-settings", data.theme)
+    }
+
+    // The battery monitor's Trends menu: one type size for every entry.
+    function test_batteryMonitorTrendsMenu_data() {
+        return themes([{ tag: "Lodrik 500A", file: "lodrik/Lodrik_500A_50mV_a389.vozo" }])
+    }
+
+    function test_batteryMonitorTrendsMenu(data) {
+        var page = openDemo(data.file, data.theme)
+        mouseClick(sideTab(window.contentItem, "Trends"))
+        var button = null
+        tryVerify(function () {
+            button = findChild(page, "settingsRectangle")
+            return button !== null && button.visible && button.mapToItem(null, 0, 0).x > 900
+        }, 5000)
+        wait(300)
+        mouseClick(button)
+        var menu = findChild(page, "actionsMenu")
+        tryCompare(menu, "opened", true)
+        var shown = 0
+        for (var name of ["legendEntry", "exportEntry", "clearEntry"]) {
+            var entry = findChild(page, name)
+            if (!entry.visible)
+                continue
+            ++shown
+            compare(entry.font.pixelSize, menu.font.pixelSize, name)
+            compare(entry.font.pointSize, menu.font.pointSize, name)
+        }
+        verify(shown > 0)
+        shot("battery-monitor-trends-menu", data.theme)
+        menu.close()
     }
 }

@@ -120,6 +120,9 @@ TestCase {
             compare(entry.font.pixelSize, menu.font.pixelSize, name)
             compare(entry.font.pointSize, menu.font.pointSize, name)
         }
+        if (TestShotsDir !== "")
+            grabImage(testCase.Window.window.contentItem).save(TestShotsDir + "/trends-menu-"
+                                                               + data.tag.replace(/[ ,]+/g, "-") + ".png")
         menu.close()
     }
 
