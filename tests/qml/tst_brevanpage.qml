@@ -43,8 +43,11 @@ Item {
         function test_lastHistoryRowAboveTheAlertCard_data() {
             // Widened: the window opened narrow and the user made it larger
             // with the alert already raised.
+            // Resized: the window takes its size while the drawer slides up
+            // to show the alert.
             return [{ tag: "light", theme: 1, openedAt: 1280 }, { tag: "dark", theme: 2, openedAt: 1280 },
-                    { tag: "widened dark", theme: 2, openedAt: 600 }]
+                    { tag: "widened dark", theme: 2, openedAt: 600 },
+                    { tag: "resized while sliding", theme: 1, openedAt: 600, openedHeight: 600 }]
         }
 
         function test_lastHistoryRowAboveTheAlertCard(data) {
@@ -53,8 +56,8 @@ Item {
             TestTree.addService(top.service)
             for (const [path, value] of [["/ProductId", 0xC030], ["/Connected", 1], ["/Irradiance", 523]])
                 TestTree.produce(Utils.path(top.service, path), value)
-            const page = createTemporaryObject(brevan, top, { "bindPrefix": top.service,
-                                                              "width": data.openedAt, "height": top.height })
+            const page = createTemporaryObject(brevan, top, { "bindPrefix": top.service, "width": data.openedAt,
+                                                              "height": data.openedHeight || top.height })
             verify(page)
             tryVerify(() => page.items !== null)
             page.items.allSettingsFetched = true
@@ -65,6 +68,12 @@ Item {
             const drawer = page.notifications
             const cards = findChild(drawer, "previewList")
             tryCompare(drawer, "numOfAlarms", 1)
+            if (data.openedHeight) {
+                tryVerify(() => drawer._sliding)
+                page.height = top.height
+                VStyle.windowWidth = top.width
+                page.width = top.width
+            }
             tryVerify(() => drawer.closed && cards.shown && cards.count === 1)
             VStyle.windowWidth = top.width
             page.width = top.width
