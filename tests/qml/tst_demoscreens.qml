@@ -5,8 +5,8 @@ import qml
 
 // Demo products opened from their files in a 1280×800 window, as the demo
 // library opens them, in the light and the dark theme: what the wide layout
-// draws of their tabs, trends and menus. With TC_SHOTS_DIR set each case also
-// saves a picture of the window for a person to look at.
+// draws of their tabs, trends, menus and settings. With TC_SHOTS_DIR set each
+// case also saves a picture of the window for a person to look at.
 TestCase {
     id: testCase
     name: "DemoScreens"
