@@ -170,7 +170,9 @@ DevicePage {
             text: qsTr("Status")
             height: 48
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
+            // Hidden, it takes no room; shown, an equal share like the tabs
+            // beside it, which the bar sizes itself.
+            width: visible ? (tabBar.width - (tabBar.count - 1) * tabBar.spacing) / Math.max(1, tabBar.count) : 0
             Material.accent: "#ffffff"
         }
         TabButton {

@@ -172,6 +172,7 @@ ListView {
                 }
 
                 VLabel {
+                    objectName: "emptyStateText"
                     x: 32
                     width: parent.width - 32 - 34
                     text: qsTr("No devices found") + _tr
@@ -179,7 +180,9 @@ ListView {
                     wrapMode: Text.WordWrap
                     font.styleName: "Medium"
                     font.pixelSize: 24
-                    opacity: 0.26
+                    // The theme's secondary text colour, opaque: a faded
+                    // text colour is barely legible on the dark background.
+                    color: VStyle.descriptionTextColor
                 }
 
                 VButton {

@@ -110,7 +110,7 @@ DevicePage {
                     maxValue: root.hasAcOutApparentPower ? 2 * maxPower : 200
                     unit: root.hasAcOutApparentPower ? "VA" : qsTr("Load %")
                     text: !root.items ? "0"
-                          : root.hasAcOutApparentPower ? Rules.plainNumber(value) + "VA"
+                          : root.hasAcOutApparentPower ? Rules.plainNumber(value)
                           : root._live && root.items.alarms.overloadAlarm.valid
                             && Number(root.items.alarms.overloadAlarm.value) > 0 ? qsTr("Overload")
                           : value <= 80 ? qsTr("Normal") : qsTr("High")

@@ -115,7 +115,8 @@ DevicePage {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: root.large ? 320 : 190
                         value: root._valid(_apparent) ? Number(_apparent.value) : 0
-                        text: Rules.plainNumber(value) + "VA"
+                        // The unit stands on its own line under the number.
+                        text: Rules.plainNumber(value)
                         unit: "VA"
                         maxValue: 2 * maxPower
                     }

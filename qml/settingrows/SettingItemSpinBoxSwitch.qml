@@ -4,7 +4,8 @@ import qml
 
 // A numeric setting that can be switched off: by a special value of the
 // setting itself, by a separate enable item, or by the setting having no
-// value. The row shows the value or `disabledText`.
+// value. The row shows the value or `disabledText`, and "--" for a setting
+// the device does not have.
 SettingItem {
     id: root
 
@@ -62,6 +63,10 @@ SettingItem {
     }
 
     function _shownText() {
+        // A setting the device does not have is neither on nor off; only
+        // where "no value" is the off state does it read as disabled.
+        if (!disabledByInvalid && (!item || !item.valid))
+            return "--"
         if (!isEnabled())
             return disabledText
         if (!item || !item.valid)

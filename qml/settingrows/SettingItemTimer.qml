@@ -30,7 +30,10 @@ SettingItem {
     }
 
     function _shownText() {
-        if (!item || !item.valid || !isEnabled())
+        // A duration the device does not have is neither set nor off.
+        if (!item || !item.valid)
+            return "--"
+        if (!isEnabled())
             return disabledText
         var v = getValueConversion(item.value)
         return secondsMode ? Utils.secondsToString(v) : Utils.minutesToString(v)

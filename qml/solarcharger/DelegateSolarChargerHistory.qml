@@ -20,8 +20,9 @@ Rectangle {
     readonly property int timeInAbsorption: _number("TimeInAbsorption")
     readonly property int timeInFloat: _number("TimeInFloat")
     readonly property int totalTime: timeInBulk + timeInAbsorption + timeInFloat
-    readonly property string scaledYield: Utils.scaleEnergyUnitFromKwh(yield)
-    readonly property string scaledConsumption: Utils.scaleEnergyUnitFromKwh(consumption)
+    // A day the device holds no value for reads "--", as in the export.
+    readonly property string scaledYield: _energyText("Yield")
+    readonly property string scaledConsumption: _energyText("Consumption")
     readonly property real barAreaHeight: Math.max(0.2 * height, height - 255)
     readonly property real maxHeight: yield > 0 && maxYield > 0 ? barAreaHeight * yield / maxYield : 0
     readonly property alias barArea: barArea
@@ -36,6 +37,10 @@ Rectangle {
     function _number(field) {
         var item = _item(field)
         return item && item.valid ? Number(item.value) : 0
+    }
+    function _energyText(field) {
+        var item = _item(field)
+        return item && item.valid ? Utils.scaleEnergyUnitFromKwh(Number(item.value)) : "--"
     }
     function _text(field) {
         var item = _item(field)

@@ -61,6 +61,15 @@ Rectangle {
         return graphModel !== undefined && graphModel.length > index && graphModel[index].enabled === true
     }
 
+    // The first entry from `from` on that the device has, other than
+    // `except`; 0 ("None") when there is none.
+    function _firstUsable(from, except) {
+        for (var i = from; graphModel !== undefined && i < graphModel.length; ++i)
+            if (i !== except && _usable(i))
+                return i
+        return 0
+    }
+
     function resetGraphs() {
         graphHandler.resetSeries(leftCombo.currentIndex, rightCombo.currentIndex)
         chartView.startTracking()
@@ -80,8 +89,13 @@ Rectangle {
         leftCombo.model = model
         rightCombo.model = model
         if (gotSettings || _isDemo) {
-            leftCombo.currentIndex = leftIndexIsValid ? lastLeftGraphIndex : 1
-            rightCombo.currentIndex = rightIndexIsValid ? lastRightGraphIndex : 2
+            // A graph the device does not have (a load current without a
+            // load output) would only draw an empty axis.
+            var left = leftIndexIsValid ? lastLeftGraphIndex : _firstUsable(1, -1)
+            var right = rightIndexIsValid && lastRightGraphIndex !== left ? lastRightGraphIndex
+                                                                          : _firstUsable(1, left)
+            leftCombo.currentIndex = left
+            rightCombo.currentIndex = right
         }
     }
 
@@ -132,17 +146,26 @@ Rectangle {
     function roundUpMax(min, max, nd) {
         return roundDownMin(min, max, nd) + getTickInterval(min, max, nd) * (chartView.yAxisTickCount - 1)
     }
+    // A side without a point yet has the handler's empty range (its minimum
+    // above its maximum): the axis then spans a few steps around 0, not the
+    // width of that marker.
+    function _setRange(axis, min, max, nd) {
+        if (!(min <= max)) {
+            min = 0
+            max = 0
+        }
+        axis.min = roundDownMin(min, max, nd)
+        axis.max = roundUpMax(min, max, nd)
+    }
     function updateLeftRange() {
         if (!leftGraph)
             return
-        chartView.leftValueAxis.min = roundDownMin(graphHandler.leftMin, graphHandler.leftMax, leftGraph.numDecimals)
-        chartView.leftValueAxis.max = roundUpMax(graphHandler.leftMin, graphHandler.leftMax, leftGraph.numDecimals)
+        _setRange(chartView.leftValueAxis, graphHandler.leftMin, graphHandler.leftMax, leftGraph.numDecimals)
     }
     function updateRightRange() {
         if (!rightGraph)
             return
-        chartView.rightValueAxis.min = roundDownMin(graphHandler.rightMin, graphHandler.rightMax, rightGraph.numDecimals)
-        chartView.rightValueAxis.max = roundUpMax(graphHandler.rightMin, graphHandler.rightMax, rightGraph.numDecimals)
+        _setRange(chartView.rightValueAxis, graphHandler.rightMin, graphHandler.rightMax, rightGraph.numDecimals)
     }
     onLeftGraphChanged: updateLeftRange()
     onRightGraphChanged: updateRightRange()

@@ -149,7 +149,6 @@ Item {
             MenuItem {
                 objectName: "clearEntry"
                 text: qsTr("Clear stored data")
-                font.pointSize: 16
                 visible: root.hasStoredTrends
                 enabled: root.clearAllowed
                 height: visible ? implicitHeight : 0

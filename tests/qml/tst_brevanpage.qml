@@ -3,14 +3,15 @@ import QtQuick.Controls
 import QtTest
 import qml
 
-// The irradiance sensor's device page in the wide layout, over the test
-// tree: with an alert raised, the closed drawer's bar and the alert's card
-// lie over the side pane, and the History tab scrolled to its end still
-// shows its last row above them.
+// The irradiance sensor's device page in the wide layout of a 1280×800
+// window, over the test tree, in both themes: with an alert raised, the
+// closed drawer's bar and the alert's card lie over the side pane, and the
+// History tab scrolled to its end by the mouse wheel still shows its last
+// row above them, where a click reaches it.
 Item {
     id: top
-    width: 800
-    height: 600
+    width: 1280
+    height: 800
 
     readonly property string service: "com.test.brevan"
     property bool isDemoProduct: false
@@ -25,51 +26,112 @@ Item {
         property var savedHelper: null
 
         function initTestCase() {
-            VStyle.windowWidth = top.width
-            verify(VStyle.useLargeScreenLayout)
             savedHelper = Products.ProductsHelper
             Products.ProductsHelper = ProductsHelper
         }
 
         function cleanupTestCase() {
             Products.ProductsHelper = savedHelper
+            VStyle.windowWidth = top.width
         }
 
         function cleanup() {
             TestTree.clear()
+            VStyle.themeMode = 1
         }
 
-        function test_lastHistoryRowAboveTheAlertCard() {
+        function test_lastHistoryRowAboveTheAlertCard_data() {
+            // Widened: the window opened narrow and the user made it larger
+            // with the alert already raised.
+            // Resized: the window takes its size while the drawer slides up
+            // to show the alert.
+            return [{ tag: "light", theme: 1, openedAt: 1280 }, { tag: "dark", theme: 2, openedAt: 1280 },
+                    { tag: "widened dark", theme: 2, openedAt: 600 },
+                    { tag: "resized while sliding", theme: 1, openedAt: 600, openedHeight: 600 }]
+        }
+
+        function test_lastHistoryRowAboveTheAlertCard(data) {
+            VStyle.themeMode = data.theme
+            VStyle.windowWidth = data.openedAt
             TestTree.addService(top.service)
             for (const [path, value] of [["/ProductId", 0xC030], ["/Connected", 1], ["/Irradiance", 523]])
                 TestTree.produce(Utils.path(top.service, path), value)
-            const page = createTemporaryObject(brevan, top, { "bindPrefix": top.service, "width": top.width,
-                                                              "height": top.height })
+            const page = createTemporaryObject(brevan, top, { "bindPrefix": top.service, "width": data.openedAt,
+                                                              "height": data.openedHeight || top.height })
             verify(page)
             tryVerify(() => page.items !== null)
             page.items.allSettingsFetched = true
+            page.items.liveDataReady = true
             page.itemsLoadAllowed = true
             TestTree.produce(Utils.path(top.service, "/Alarms/ConfigurationIncomplete"), 1)
 
             const drawer = page.notifications
             const cards = findChild(drawer, "previewList")
             tryCompare(drawer, "numOfAlarms", 1)
+            if (data.openedHeight) {
+                tryVerify(() => drawer._sliding)
+                page.height = top.height
+                VStyle.windowWidth = top.width
+                page.width = top.width
+            }
             tryVerify(() => drawer.closed && cards.shown && cards.count === 1)
+            VStyle.windowWidth = top.width
+            page.width = top.width
+            verify(VStyle.useLargeScreenLayout)
 
             const tabs = findChild(page, "sideTabs")
+            tryVerify(() => tabs.itemAt(1).width > 0 && tabs.itemAt(1).mapToItem(null, 0, 0).x > 900)
+            waitForRendering(page)
             mouseClick(tabs.itemAt(1))
-            tryCompare(findChild(page, "sideSwipe"), "currentIndex", 1)
+            const swipe = findChild(page, "sideSwipe")
+            tryCompare(swipe, "currentIndex", 1)
+            tryVerify(() => swipe.contentItem.contentX === swipe.width && !swipe.contentItem.moving)
             let flick = null
             tryVerify(() => (flick = findChild(page, "historyFlickable")) !== null && flick.height > 0)
+            // A sensor with a few stored days: the statistics make the tab
+            // taller than the pane.
+            const history = findChild(page, "pageHistoryBrevan")
+            const lh = page.items.long_history
+            const produce = (item, value) => TestTree.produce(item.uid, value, 4)
+            produce(lh.statusNumberStoredDays, 3)
+            produce(lh.statusDayId, 30)
+            tryCompare(history, "fsmState", "GettingDayN")
+            const now = Math.floor(Date.now() / 1000)
+            for (let day = 30; day > 27; --day) {
+                produce(lh.typeReply, 1)
+                produce(lh.maxIrradianceReply, 600 + day)
+                produce(lh.minVbatReply, 3.1)
+                produce(lh.maxVbatReply, 3.3)
+                produce(lh.minTempReply, 283.15)
+                produce(lh.maxTempReply, 303.15)
+                produce(lh.estimatedYieldReply, 1.5)
+                produce(lh.estimatedMaxPowerReply, 200)
+                produce(lh.dateReply, now - (30 - day) * 86400)
+                produce(lh.dayIdReply, day)
+            }
+            tryVerify(() => history.validMaximums)
+            tryVerify(() => flick.contentHeight > flick.height)
             const last = findChild(flick, "resetHistoryButton")
             verify(last && last.visible)
             // Settled: the cards have slid into place and the pane has made room.
             tryVerify(() => cards.y === drawer.startPosition - drawer.y - cards.height - 8)
             waitForRendering(page)
-            flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+            for (let turns = 0; !flick.atYEnd && turns < 40; ++turns) {
+                mouseWheel(flick, flick.width / 2, flick.height / 2, 0, -120)
+                wait(50)
+            }
+            verify(flick.atYEnd, "the history scrolls to its end")
+            tryVerify(() => !flick.moving)
             const lastBottom = last.mapToItem(null, 0, last.height).y
             const cardTop = cards.mapToItem(null, 0, 0).y
             verify(lastBottom <= cardTop, "the last row ends at " + lastBottom + ", the card starts at " + cardTop)
+            if (TestShotsDir !== "")
+                grabImage(top.Window.window.contentItem).save(TestShotsDir + "/brevan-history-"
+                                                              + data.tag.replace(" ", "-") + ".png")
+            mouseClick(last)
+            const dialog = findChild(page, "clearHistoryDialog")
+            tryVerify(() => dialog.opened, 2000, "the click reaches the button, not the card")
+            dialog.close()
         }
     }
 }

@@ -143,6 +143,46 @@ Item {
             verify(footerButton.visible)
         }
 
+        function luminance(c) {
+            const lin = (v) => v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+            return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+        }
+
+        // The empty state's text as drawn (its colour at the opacity of it and
+        // its parents) against the background drawn beside it, in a window of
+        // the size the user had: legible as large text in both themes.
+        function test_emptyStateTextContrast_data() {
+            return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+        }
+
+        function test_emptyStateTextContrast(data) {
+            VStyle.themeMode = data.theme
+            const page = createWindow()
+            window.width = 1280
+            window.height = 800
+            const list = child(page, "localDevicesListView")
+            waitForScanEnd(page)
+            tryCompare(list, "noDevicesFound", true)
+            let text = null
+            tryVerify(() => (text = findChild(list, "emptyStateText")) !== null && text.width > 0)
+            waitForRendering(window.contentItem)
+            let alpha = 1
+            for (let item = text; item; item = item.parent)
+                alpha *= item.opacity
+            const image = grabImage(window.contentItem)
+            const spot = text.mapToItem(window.contentItem, -16, text.height / 2)
+            const bg = image.pixel(Math.round(spot.x), Math.round(spot.y))
+            const fg = Qt.rgba(text.color.r * alpha + bg.r * (1 - alpha), text.color.g * alpha + bg.g * (1 - alpha),
+                               text.color.b * alpha + bg.b * (1 - alpha), 1)
+            const lf = luminance(fg)
+            const lb = luminance(bg)
+            const ratio = (Math.max(lf, lb) + 0.05) / (Math.min(lf, lb) + 0.05)
+            verify(ratio >= 3, "contrast " + ratio.toFixed(2) + " of " + fg + " on " + bg)
+            if (TestShotsDir !== "")
+                image.save(TestShotsDir + "/device-list-empty-" + data.tag + ".png")
+            VStyle.themeMode = 1
+        }
+
         function test_refreshStartsScanAndIgnoresClicksWhileScanning() {
             var page = createWindow()
             waitForScanEnd(page)

@@ -42,14 +42,18 @@ TestCase {
             width: 600
             height: 400
             property string family: "test" + Math.random()
+            property bool hasVoltage: true
+            property var items: null
             property alias view: view
             property alias voltage: voltage
             property alias current: current
             GraphView {
                 id: view
+                items: viewHost.items
                 productFamily: viewHost.family
                 inputGraphs: [
-                    GraphItem { id: voltage; label: "Voltage"; unit: "V"; numDecimals: 2; kxregId: 0xED8D },
+                    GraphItem { id: voltage; label: "Voltage"; unit: "V"; numDecimals: 2; kxregId: 0xED8D
+                                enabled: viewHost.hasVoltage },
                     GraphItem { label: ""; unit: "X" },
                     GraphItem { id: current; label: "Current, battery"; unit: "A"; numDecimals: 1; kxregId: 0xED8C },
                     GraphItem { label: "Power"; unit: "W"; numDecimals: 0; isPower: true }
@@ -68,8 +72,11 @@ TestCase {
         }
     }
 
-    function makeView(items, family) {
-        var host = createTemporaryObject(viewComponent, testCase, family !== undefined ? { "family": family } : {})
+    function makeView(items, family, properties) {
+        var p = properties || {}
+        if (family !== undefined)
+            p.family = family
+        var host = createTemporaryObject(viewComponent, testCase, p)
         verify(host)
         if (items !== undefined)
             host.view.items = items
@@ -105,6 +112,33 @@ TestCase {
         items.allSettingsFetched = true
         compare(findChild(host.view, "leftCombo").currentIndex, 1)
         compare(findChild(host.view, "rightCombo").currentIndex, 2)
+    }
+
+    // A graph the device does not have is not chosen for it: the defaults
+    // move on to the next graphs it has (a page made with its settings
+    // there, as a demo's is).
+    function test_defaultsSkipWhatTheDeviceLacks() {
+        appWindow.settings.stored = {}
+        var host = makeView(undefined, undefined, { "hasVoltage": false,
+                                                    "items": createTemporaryObject(itemsComponent, testCase) })
+        compare(findChild(host.view, "leftCombo").currentIndex, 2)
+        compare(findChild(host.view, "rightCombo").currentIndex, 3)
+    }
+
+    // A side without a point yet: its axis spans a few steps around zero
+    // that its labels can show, not the handler's empty range.
+    function test_axisOfASideWithoutPoints() {
+        var host = makeView()
+        host.voltage.rawValue = 12.35
+        host.current.rawValue = NaN
+        host.view.items = createTemporaryObject(itemsComponent, testCase)
+        tryVerify(function () { return host.view.graphInitialized })
+        var chart = findChild(host.view, "chartView")
+        compare(handlerOf(host.view).rightMin, 1000000000)
+        fuzzyCompare(chart.rightValueAxis.min, -0.4, 1e-9)
+        fuzzyCompare(chart.rightValueAxis.max, 0.4, 1e-9)
+        fuzzyCompare(chart.leftValueAxis.min, 12.31, 1e-9)
+        verify(chart.labelPointSize(host.view.rightGraph, chart.rightValueAxis.min, chart.rightValueAxis.max) === 10)
     }
 
     // A family's graph choice outlives its view: the next view of the family

@@ -46,6 +46,31 @@ TestCase {
     }
 
     Component {
+        id: spinSwitchRow
+        SettingItemSpinBoxSwitch { width: 400; realFrom: 0; realTo: 100; decimals: 0; unit: "A" }
+    }
+
+    // With an enable item of its own, on while that holds 1, as the pages
+    // with one tell it.
+    Component {
+        id: spinSwitchEnableRow
+        SettingItemSpinBoxSwitch {
+            width: 400
+            unit: "A"
+            enableItem: ZUdiItem { bind: testCase.uid("/On") }
+            disabledByValue: false
+            function isEnabled() {
+                return enableItem.valid && Number(enableItem.value) === 1
+            }
+        }
+    }
+
+    Component {
+        id: timerRow
+        SettingItemTimer { width: 400; disabledValue: 0 }
+    }
+
+    Component {
         id: sliderRow
         SettingItemSlider { width: 400; from: 0; to: 100; stepSize: 1; decimals: 0; unit: "%" }
     }
@@ -188,6 +213,35 @@ TestCase {
         verify(!localRow.valueKnown)
         local.value = 0
         verify(localRow.valueKnown)
+    }
+
+    // An on/off number row and a duration row say "Disabled" only for a
+    // setting that is off: a setting the device does not have reads "--",
+    // whether the row has an enable item of its own or not. Where no value is
+    // the off state, it is off.
+    function test_spinBoxSwitchText_data() {
+        return [
+            { tag: "not on the device", values: {}, text: "--" },
+            { tag: "not on the device, own enable item", enable: true, values: {}, text: "--" },
+            { tag: "off", values: { "/Level": 0 }, text: "Disabled" },
+            { tag: "on", values: { "/Level": 5 }, text: "5A" },
+            { tag: "off by its enable item", enable: true, values: { "/Level": 5, "/On": 0 }, text: "Disabled" },
+            { tag: "no value is off", byInvalid: true, values: {}, text: "Disabled" },
+            { tag: "duration not on the device", timer: true, values: {}, text: "--" },
+            { tag: "duration off", timer: true, values: { "/Level": 0 }, text: "Disabled" },
+            { tag: "duration", timer: true, values: { "/Level": 150 }, text: "2h 30m" }
+        ]
+    }
+
+    function test_spinBoxSwitchText(data) {
+        for (var path in data.values)
+            TestTree.produce(uid(path), data.values[path])
+        var props = { "item.bind": uid("/Level") }
+        if (data.byInvalid)
+            props.disabledByInvalid = true
+        var row = createTemporaryObject(data.timer ? timerRow : data.enable ? spinSwitchEnableRow : spinSwitchRow,
+                                        host, props)
+        tryCompare(findChild(row, "valueLabel"), "text", data.text)
     }
 
     // The user's change on each kind of row, then the device refuses it: the

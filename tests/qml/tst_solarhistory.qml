@@ -242,6 +242,17 @@ Item {
             compare(find(column, "solarRows").children[0].text, "0Wh")
         }
 
+        // Yesterday not stored by the device: dashes, as its export writes,
+        // not a yield of nothing.
+        function test_dayWithoutValuesReadsDashes() {
+            var items = makeItems()
+            TestTree.produce(Utils.path(service, "/Capabilities/HasLoadCurrent"), 1)
+            var column = createTemporaryObject(columnComponent, top, { "height": 300, "items": items, "day": 1 })
+            compare(find(column, "solarRows").children[0].text, "--")
+            compare(find(column, "consumptionRow").text, "--")
+            verify(!column.barArea.visible)
+        }
+
         function test_errors_data() {
             return [
                 { tag: "none", codes: [0, 0, 0, 0], count: 0, texts: [] },

@@ -184,7 +184,7 @@ Item {
         function test_alvestGauge_data() {
             return [
                 { tag: "VA mode", caps: 1, values: { "/Ac/Out/L1/S": 850, "/Ac/Out/RatedPower": 1200, "/Alarms/Overload": 2 },
-                  text: "850VA", unit: "VA", max: 2400 },
+                  text: "850", unit: "VA", max: 2400 },
                 { tag: "115 % load", caps: 0, values: { "/Ac/Out/L1/I": 2, "/Ac/Out/L1/V": 230, "/Ac/Out/RatedPower": 500 },
                   text: "High", unit: "Load %", max: 200, value: 115 },
                 { tag: "exactly 80 %", caps: 2, values: { "/Ac/Out/L1/I": 2, "/Ac/Out/L1/V": 230, "/Ac/Out/RatedPower": 718.75 },
@@ -472,7 +472,9 @@ Item {
             produce(data.values)
             var page = openPage("PageDaskel.qml")
             compare(page.gauge.maxValue, 500)
-            tryCompare(page.gauge, "text", "850VA")
+            // The number over its unit, the unit said once.
+            tryCompare(page.gauge, "text", "850")
+            compare(page.gauge.unit, "VA")
             var loader = findChild(page, "valuesLoader")
             tryVerify(function () { return loader.item !== null })
             var values = loader.item
@@ -548,7 +550,7 @@ Item {
                       "/Yield/Power": 180, "/Pv/V": 38.4, "/Pv/VOC": 44.1, "/Dc/0/Temperature": 21,
                       "/Capabilities/HasLoadOutput": 1, "/Load/State": 1, "/History/Overall/DaysAvailable": 5,
                       "/Yield/User": 12.3, "/Yield/System": 340, "/History/Daily/0/Yield": 0.8,
-                      "/History/Daily/1/Yield": 1.1, "/History/Daily/2/Yield": 0.6, "/Mode": 2, "/Settings/Frequency": 1,
+                      "/History/Daily/2/Yield": 0.6, "/Mode": 2, "/Settings/Frequency": 1,
                       "/Settings/Ac/Out/L1/Voltage": 230, "/Ac/Out/MaxVoltageSetpoint": 245,
                       "/Ac/Out/MinVoltageSetpoint": 210, "/Settings/Dc/0/ShutdownVoltage": 21.0,
                       "/Settings/Alarms/LowVoltage": 22.0, "/Settings/Alarms/LowVoltageClear": 25.0,
@@ -560,6 +562,10 @@ Item {
                       "/Settings/BatteryVoltage": 24, "/Settings/AbsorptionVoltage": 28.8, "/Settings/FloatVoltage": 27.6,
                       "/Settings/EqualizeVoltage": 0, "/Settings/ChargeCurrentLimit": 20 })
             produce({ "/Settings/Relay/0/Mode": 5 })
+            // Yesterday not stored by the narrow page's unit only: the wide
+            // page's history shows the day without it.
+            if (!data.width)
+                produce({ "/History/Daily/1/Yield": 1.1 })
             var page = openPage(data.file, data.width || 700)
             answerTheRest(page.items)
             tryCompare(page.items, "liveDataReady", true)
@@ -567,6 +573,12 @@ Item {
             if (data.width) {
                 tryVerify(function () { return findChild(page, "sideValuesLoader").item !== null })
                 shot(name + "-" + data.width, data.theme.name)
+                if (name === "daskel") {
+                    var side = findChild(page, "sideTabBar")
+                    mouseClick(side.itemAt(1))
+                    tryVerify(function () { return findChild(page, "sideHistoryLoader").item !== null })
+                    shot(name + "-" + data.width + "-history", data.theme.name)
+                }
                 return
             }
             tryVerify(function () { return findChild(page, "valuesLoader").item !== null })

@@ -114,6 +114,15 @@ TestCase {
         compare(findChild(bar, "legendEntry").visible, data.legend)
         compare(findChild(bar, "exportEntry").visible, data.exported)
         compare(findChild(bar, "clearEntry").visible, data.clear)
+        // One menu, one type size: every entry is set in the menu's font.
+        for (var name of ["legendEntry", "exportEntry", "clearEntry"]) {
+            var entry = findChild(bar, name)
+            compare(entry.font.pixelSize, menu.font.pixelSize, name)
+            compare(entry.font.pointSize, menu.font.pointSize, name)
+        }
+        if (TestShotsDir !== "")
+            grabImage(testCase.Window.window.contentItem).save(TestShotsDir + "/trends-menu-"
+                                                               + data.tag.replace(/[ ,]+/g, "-") + ".png")
         menu.close()
     }
 

@@ -28,6 +28,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
+#include <QtGui/QWheelEvent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlExpression>
 #include <QtQml/QQmlExtensionPlugin>
@@ -93,6 +94,7 @@ private slots:
     void settingsWriteDeviceUnits();
     void pageValuesServed();
     void longHistoryFetched();
+    void wideHistoryClearOfTheAlert();
     void cleanupTestCase();
 
 private:
@@ -525,6 +527,85 @@ void TestIrradianceE2e::longHistoryFetched()
     charts->property("graphicsComponent").value<QObject*>()->setProperty("zoomFit", false);
     shot(QStringLiteral("history-charts-actual"));
     QMetaObject::invokeMethod(charts, "close");
+    closePage();
+}
+
+// A window of 1280×800 with the sensor's alert raised: its card and the
+// drawer's bar lie over the side pane, and the History tab, scrolled to its
+// end by the wheel, ends above them with its last button where a click
+// reaches it.
+void TestIrradianceE2e::wideHistoryClearOfTheAlert()
+{
+    m_longHistory->setDays(500, 70);
+    m_sim->setRegister(ConfigurationIncompleteRegister, QByteArray(1, '\1'));
+    m_backend.reset();
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(1280, 800));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QQuickItem* page = nullptr;
+    openPage(&page);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("configurationIncomplete").toBool(), FindTimeoutMs);
+    // Run on its own, the advice has not been silenced yet.
+    QTest::qWait(200);
+    if (adviceDialog(page)->property("opened").toBool()) {
+        click(adviceButton(page, "Cancel"));
+        QTRY_VERIFY(!adviceDialog(page)->property("visible").toBool());
+    }
+    auto* drawer = page->property("notifications").value<QQuickItem*>();
+    QVERIFY(drawer);
+    auto* cards = drawer->findChild<QQuickItem*>(QStringLiteral("previewList"));
+    QVERIFY(cards);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        drawer->property("closed").toBool() && cards->property("shown").toBool(), FindTimeoutMs);
+
+    auto* tabs = page->findChild<QQuickItem*>(QStringLiteral("sideTabs"));
+    QVERIFY(tabs && tabs->isVisible());
+    QQuickItem* historyTab = nullptr;
+    QMetaObject::invokeMethod(tabs, "itemAt", Q_RETURN_ARG(QQuickItem*, historyTab), Q_ARG(int, 1));
+    QVERIFY(historyTab);
+    click(historyTab);
+    QQuickItem* flick = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (flick = page->findChild<QQuickItem*>(QStringLiteral("historyFlickable"))) &&
+            flick->isVisible() && flick->height() > 0,
+        FindTimeoutMs);
+    auto* history = page->findChild<QQuickItem*>(QStringLiteral("pageHistoryBrevan"));
+    QVERIFY(history);
+    QTRY_COMPARE_WITH_TIMEOUT(history->property("fsmState").toString(), QStringLiteral("Finished"),
+                              30000);
+    QTRY_VERIFY(history->property("validMaximums").toBool());
+    QTRY_VERIFY(flick->property("contentHeight").toReal() > flick->height());
+    // The side pane's swipe and the cards have settled.
+    QTest::qWait(500);
+    const QPoint middle =
+        flick->mapToScene(QPointF(flick->width() / 2, flick->height() / 2)).toPoint();
+    QElapsedTimer clock;
+    clock.start();
+    for (int turns = 0; turns < 40 && !flick->property("atYEnd").toBool(); ++turns) {
+        QWheelEvent wheel(middle, m_backend->quickWindow()->mapToGlobal(middle), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Each turn at its own time, as a wheel sends them.
+        wheel.setTimestamp(ulong(clock.elapsed()));
+        QCoreApplication::sendEvent(m_backend->quickWindow(), &wheel);
+        QTest::qWait(50);
+    }
+    QVERIFY(flick->property("atYEnd").toBool());
+    QTRY_VERIFY(!flick->property("moving").toBool());
+    auto* reset = flick->findChild<QQuickItem*>(QStringLiteral("resetHistoryButton"));
+    QVERIFY(reset && reset->isVisible());
+    const qreal buttonBottom = reset->mapToScene(QPointF(0, reset->height())).y();
+    const qreal cardTop = cards->mapToScene(QPointF(0, 0)).y();
+    QVERIFY2(buttonBottom <= cardTop,
+             qPrintable(QStringLiteral("the button ends at %1, the card starts at %2")
+                            .arg(buttonBottom)
+                            .arg(cardTop)));
+    shot(QStringLiteral("wide-history"));
+    click(reset);
+    auto* clear = history->property("clearHistoryDialog").value<QObject*>();
+    QVERIFY(clear);
+    QTRY_VERIFY(clear->property("opened").toBool());
+    QMetaObject::invokeMethod(clear, "reject");
+    QTRY_VERIFY(!clear->property("visible").toBool());
     closePage();
 }
 

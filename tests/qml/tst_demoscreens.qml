@@ -1,0 +1,239 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// Demo products opened from their files in a 1280×800 window, as the demo
+// library opens them, in the light and the dark theme: what the wide layout
+// draws of their tabs, trends, menus and settings. With TC_SHOTS_DIR set each
+// case also saves a picture of the window for a person to look at.
+TestCase {
+    id: testCase
+    name: "DemoScreens"
+    when: windowShown
+
+    Component {
+        id: emptyPage
+        Item {}
+    }
+
+    property var window: null
+
+    function initTestCase() {
+        Products.ProductsHelper = ProductsHelper
+    }
+
+    function cleanup() {
+        if (window)
+            window.destroy()
+        window = null
+        TestTree.clear()
+        VStyle.themeMode = 1
+    }
+
+    function themes(rows) {
+        var out = []
+        for (var i = 0; i < rows.length; ++i) {
+            for (var theme of [1, 2]) {
+                var row = Object.assign({}, rows[i])
+                row.theme = theme
+                row.tag = rows[i].tag + (theme === 1 ? " light" : " dark")
+                out.push(row)
+            }
+        }
+        return out
+    }
+
+    // Opens the demo product of `file` (below the demo folder) on its page in
+    // a window of the size the user had; returns the page.
+    function openDemo(file, theme) {
+        VStyle.themeMode = theme
+        var url = "qrc:/settings_files/demos/" + file
+        var ids = SettingsManager.getProductIds(url)
+        compare(ids.length, 1, url)
+        var uid = SettingsManager.createFakeTarget(url, ids[0])
+        verify(uid !== "", url)
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        window = harness.createObject(null, { "firstPage": null, "width": 1280, "height": 800 })
+        verify(window)
+        tryCompare(VStyle, "windowWidth", 1280)
+        verify(VStyle.useLargeScreenLayout)
+        window.stackView.push(emptyPage, {}, StackView.Immediate)
+        window.pushPage(window.pageArgument(Products.getDeviceDetails(ids[0]).page, { "bindPrefix": uid }))
+        tryCompare(window.stackView, "depth", 2)
+        var page = window.stackView.currentItem
+        tryCompare(page, "itemsLoadAllowed", true, 5000)
+        tryCompare(page, "blurVisible", false, 5000)
+        return page
+    }
+
+    function shot(name, theme) {
+        if (TestShotsDir === "")
+            return
+        wait(300)
+        waitForRendering(window.contentItem)
+        // The window's root item: the menus and dialogs of its overlay too.
+        grabImage(window.contentItem.parent).save(TestShotsDir + "/" + name + "-" + (theme === 1 ? "light" : "dark") + ".png")
+    }
+
+    // The tab button reading `text` in the side pane at the right.
+    function sideTab(item, text) {
+        if (item.text === text && item.checkable !== undefined && item.visible && item.width > 0
+                && item.mapToItem(null, 0, 0).x >= 900)
+            return item
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = sideTab(item.children[i], text)
+            if (found)
+                return found
+        }
+        if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item) {
+            found = sideTab(item.contentItem, text)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // Every tab button of the bar below `item` with its title, shown in full.
+    function tabButtons(bar) {
+        var out = []
+        for (var i = 0; i < bar.count; ++i)
+            out.push(bar.itemAt(i))
+        return out
+    }
+
+    function test_ngBmsTabTitles_data() {
+        return themes([{ tag: "500 NG", file: "tavokrezurova/500_NG_a3e4.vozo" }])
+    }
+
+    function test_ngBmsTabTitles(data) {
+        var page = openDemo(data.file, data.theme)
+        var bar = findChild(page, "sideTabBar")
+        verify(bar && bar.visible)
+        var tabs = tabButtons(bar)
+        compare(tabs.map(function (t) { return t.text }), ["Status", "Distributors", "Battery", "History", "Trends"])
+        for (var t of tabs) {
+            // The title has the room it asks for, and the tab lies in the bar.
+            verify(t.availableWidth >= t.implicitContentWidth,
+                   t.text + ": " + t.availableWidth + " for " + t.implicitContentWidth)
+            var left = t.mapToItem(bar, 0, 0).x
+            verify(left >= 0 && left + t.width <= bar.width + 0.5, t.text + " lies at " + left + " of " + bar.width)
+        }
+        shot("ng-bms-tabs", data.theme)
+    }
+
+    // The converter's header tabs share the bar's width equally, Status too.
+    function test_quendoXsTabsShareTheBar_data() {
+        return themes([{ tag: "Quendo XS", file: "quendosmart/Quendo_XS_12_12_50_a3f0.vozo" }])
+    }
+
+    function test_quendoXsTabsShareTheBar(data) {
+        var page = openDemo(data.file, data.theme)
+        var bar = findChild(page, "tabBar")
+        verify(bar && bar.visible)
+        var tabs = tabButtons(bar)
+        compare(tabs.map(function (t) { return t.text }), ["Status", "History", "Trends"])
+        tryVerify(function () { return tabs[0].width > 0 })
+        var share = (bar.width - (bar.count - 1) * bar.spacing) / bar.count
+        for (var t of tabs)
+            fuzzyCompare(t.width, share, 0.5)
+        shot("quendo-xs-tabs", data.theme)
+    }
+
+    // A solar charger without a load output: its Trends tab opens on graphs
+    // the charger has, on axes that follow its values, with labels that fit.
+    function test_solarChargerTrendsAxes_data() {
+        return themes([{ tag: "Gavrin A040", file: "solar_charger/Gavrin_A040_a040.vozo" }])
+    }
+
+    function test_solarChargerTrendsAxes(data) {
+        var page = openDemo(data.file, data.theme)
+        mouseClick(sideTab(window.contentItem, "Trends"))
+        var chart = null
+        tryVerify(function () {
+            chart = findChild(page, "chartView")
+            return chart !== null && chart.visible && chart.width > 0
+        }, 5000)
+        var left = findChild(page, "leftCombo")
+        var right = findChild(page, "rightCombo")
+        verify(left.currentIndex !== right.currentIndex)
+        for (var side of [{ graph: left.model[left.currentIndex], axis: chart.leftValueAxis },
+                          { graph: right.model[right.currentIndex], axis: chart.rightValueAxis }]) {
+            verify(side.graph && !side.graph.isNone && side.graph.enabled, side.graph ? side.graph.label : "none")
+            tryVerify(function () { return Math.abs(side.axis.max) < 1000 && Math.abs(side.axis.min) < 1000 }, 3000,
+                      side.graph.label + ": " + side.axis.min + " to " + side.axis.max)
+            // Shrunk to the smallest size only when they would not fit even so.
+            verify(chart.labelPointSize(side.graph, side.axis.min, side.axis.max) > 7, side.graph.label)
+        }
+        shot("gavrin-trends", data.theme)
+    }
+
+    // The charger's battery settings: a setting the charger does not have
+    // reads "--" on its row, never "Disabled" nor nothing.
+    function test_solarChargerBatterySettings_data() {
+        return themes([{ tag: "Gavrin A040", file: "solar_charger/Gavrin_A040_a040.vozo" }])
+    }
+
+    function test_solarChargerBatterySettings(data) {
+        var page = openDemo(data.file, data.theme)
+        var button = findChild(page, "settingsButton")
+        tryCompare(button, "enabled", true)
+        mouseClick(button)
+        var panel = findChild(page, "sidePanel")
+        tryCompare(panel, "state", "expanded")
+        var row = null
+        tryVerify(function () { return (row = findChild(panel.currentItem, "batteryRow")) !== null })
+        row.open()
+        tryCompare(panel, "depth", 2)
+        var battery = panel.currentItem
+        panel.currentItem.expertModeEnabled = true
+        for (var name of ["tailCurrentRow", "autoEqualizeRow", "tempCompensationRow", "lowTemperatureRow"]) {
+            var setting = findChild(battery, name)
+            verify(setting, name)
+            var label = findChild(setting, "valueLabel")
+            if (!setting.item || !setting.item.valid)
+                compare(label.text, "--", name)
+            else
+                verify(label.text !== "", name)
+        }
+        if (TestShotsDir !== "") {
+            var last = findChild(battery, "lowTemperatureRow")
+            for (var turns = 0; turns < 40 && last.mapToItem(null, 0, last.height).y > 760; ++turns) {
+                mouseWheel(battery, battery.width / 2, battery.height / 2, 0, -120)
+                wait(50)
+            }
+        }
+        shot("solar-battery-settings", data.theme)
+    }
+
+    // The battery monitor's Trends menu: one type size for every entry.
+    function test_batteryMonitorTrendsMenu_data() {
+        return themes([{ tag: "Lodrik 500A", file: "lodrik/Lodrik_500A_50mV_a389.vozo" }])
+    }
+
+    function test_batteryMonitorTrendsMenu(data) {
+        var page = openDemo(data.file, data.theme)
+        mouseClick(sideTab(window.contentItem, "Trends"))
+        var button = null
+        tryVerify(function () {
+            button = findChild(page, "settingsRectangle")
+            return button !== null && button.visible && button.mapToItem(null, 0, 0).x > 900
+        }, 5000)
+        wait(300)
+        mouseClick(button)
+        var menu = findChild(page, "actionsMenu")
+        tryCompare(menu, "opened", true)
+        var shown = 0
+        for (var name of ["legendEntry", "exportEntry", "clearEntry"]) {
+            var entry = findChild(page, name)
+            if (!entry.visible)
+                continue
+            ++shown
+            compare(entry.font.pixelSize, menu.font.pixelSize, name)
+            compare(entry.font.pointSize, menu.font.pointSize, name)
+        }
+        verify(shown > 0)
+        shot("battery-monitor-trends-menu", data.theme)
+        menu.close()
+    }
+}
