@@ -382,7 +382,7 @@ def rating(product, template):
                 found["volts"] = float(value)
     # A 12.8 V lithium battery belongs to a 12 V system.
     system = min((12, 24, 48), key=lambda v: abs(v - found.get("volts", 12)))
-    return dict(found, system=system, n=system // 12, family=product["family"])
+    return dict(found, system=system, n=system // 12, family=product["family"], pid=product["pid"])
 
 
 def r2(value):
@@ -453,23 +453,45 @@ def load_disconnect_values(r):
     }
 
 
+PRODUCTS_JS = os.path.join(ROOT, "qml", "js", "Products.js")
+
+
+def inverter_power_table():
+    """Rated output (VA) by product id with its low nibble cleared, as the
+    program's product script holds it."""
+    with open(PRODUCTS_JS, encoding="utf-8") as f:
+        text = f.read()
+    table = re.search(r"var _inverterPower = \{(.*?)\}", text, re.S).group(1)
+    return {int(k, 16): int(v) for k, v in re.findall(r"(0x[0-9A-Fa-f]+):\s*(\d+)", table)}
+
+
+INVERTER_POWER = inverter_power_table()
+
+
 def standalone_inverter_values(r):
-    # Inverting a 400 VA load from the battery; one with a solar charger
-    # charges it a little meanwhile.
+    # Inverting a third of its rated output from the battery; one with a
+    # solar charger charges it a little meanwhile. The id's two low bits
+    # give the battery voltage (0 for 48 V), as the product script reads
+    # them.
+    pid = r["pid"]
+    bits = pid & 3
+    n = 4 if bits == 0 else bits
+    rated = INVERTER_POWER.get(pid & ~0xF, 250)
+    apparent = round(rated / 3)
     values = {
         "/State": 9,
         "/Mode": 2,
         "/DeviceOffReason": 0,
         "/Ac/Out/L1/V": 230.1,
-        "/Ac/Out/L1/I": 1.74,
-        "/Ac/Out/L1/S": 400,
-        "/Dc/0/Voltage": r2(12.9 * r["n"]),
-        "/Dc/0/Current": r2(-34.5 / r["n"]),
+        "/Ac/Out/L1/I": r2(apparent / 230.1),
+        "/Ac/Out/L1/S": apparent,
+        "/Dc/0/Voltage": r2(12.9 * n),
+        "/Dc/0/Current": r2(-apparent * 0.9 / (12.9 * n)),
         "/Relay/0/State": 0,
-        "/Settings/BatteryVoltage": r["system"],
+        "/Settings/BatteryVoltage": 12 * n,
     }
     if r["family"] == "Sun Inverter":
-        values.update({"/Pv/V": r2(36.2 * r["n"]), "/Pv/I": 4.1, "/Yield/Power": 148})
+        values.update({"/Pv/V": r2(36.2 * n), "/Pv/I": 4.1, "/Yield/Power": 148})
     return values
 
 
@@ -592,7 +614,9 @@ RATED_VALUES = {
 # of a quarter of an hour, as the device's push replies hold them, ending at
 # a fixed moment so that every run writes the same files.
 KXREGS = os.path.join(ROOT, "ext", "shared-definitions", "json", "kxregs.json")
-TREND_END = 1797724800 - 900  # 2026-12-19 23:45 UTC, the newest sample
+# 2026-12-19 20:45 UTC, the newest sample: in the evening, so that the day
+# the overview opens on is nearly whole where the program is mostly used.
+TREND_END = 1797724800 - 3 * 3600 - 900
 TREND_STEP = 900
 TREND_DAYS = 3
 TREND_LAST_REF = 500000  # the device's sample clock at that moment
@@ -665,12 +689,14 @@ TREND_VALUES = {
 
 
 def trend_moments():
-    """(day, hour of day) of every sample, oldest first."""
+    """(day, hour of day) of every sample, oldest first; the day counts from
+    the first sample's, up to the last of DAY_SUN."""
     count = TREND_DAYS * 24 * 3600 // TREND_STEP
     start = TREND_END - (count - 1) * TREND_STEP
     for i in range(count):
-        offset = start + i * TREND_STEP - (TREND_END + TREND_STEP - TREND_DAYS * 86400)
-        yield offset // 86400, (offset % 86400) / 3600
+        moment = start + i * TREND_STEP
+        day = min(len(DAY_SUN) - 1, (moment - start + start % 86400) // 86400)
+        yield day, (moment % 86400) / 3600
 
 
 def read_kxregs():
