@@ -489,6 +489,7 @@ def standalone_inverter_values(r):
         "/Dc/0/Current": r2(-apparent * 0.9 / (12.9 * n)),
         "/Relay/0/State": 0,
         "/Settings/BatteryVoltage": 12 * n,
+        "/Settings/Ac/Out/L1/Voltage": 230,
     }
     if r["family"] == "Sun Inverter":
         values.update({"/Pv/V": r2(36.2 * n), "/Pv/I": 4.1, "/Yield/Power": 148})
@@ -568,6 +569,7 @@ def qf_inverter_values(r):
         "/Yield/Power": 42,
         "/NrOfTrackers": 1,
         "/Relay/0/State": 0,
+        "/Settings/Ac/Out/L1/Voltage": 230,
     }
 
 
