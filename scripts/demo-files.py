@@ -113,8 +113,21 @@ LIVE_VALUES = {
         "/Uptime": 604800,
         "/Bms/Error": 0,
         "/Settings/BatteryVoltage": 24,
+        "/Settings/BatteryCapacity": 400,
+        "/Settings/NrOfParallelBatteries": 2,
+        # Pre-alarm on (bit 0); the alarm relay and the discharge limit at
+        # pre-alarm left at their plain modes.
+        "/Settings/Bms": 1,
         # The relay follows the alarms.
         "/Bms/RelayMode": 0,
+        "/Settings/RepeatedAbsorptionTimeInterval": 7,
+        "/Settings/LowSocThreshold": 50,
+        "/Settings/ChargedVoltage": 28.4,
+        "/Settings/ChargedCurrent": 4,
+        "/Settings/ChargedDetectionTime": 3,
+        "/Settings/LowSoc": 10,
+        "/Settings/LowSocClear": 20,
+        "/Settings/Synchronize": 0,
     },
     # A solar charger in bulk on a sunny morning, its battery at 13.4 V.
     "solar_chargers.vozo": {

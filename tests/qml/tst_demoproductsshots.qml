@@ -164,4 +164,33 @@ TestCase {
         }
         return null
     }
+
+    // The settings of an NG modular BMS demo: its bank voltage and relay
+    // mode hold values.
+    function test_settings_data() {
+        return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+    }
+
+    function test_settings(data) {
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
+        VStyle.themeMode = data.theme
+        var file = "qrc:/settings_files/demos/tavokrezurova/1000_NG_a3e7.vozo"
+        var uid = SettingsManager.createFakeTarget(file, 0xA3E7)
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 1280, "height": 800 })
+        window.stackView.push(emptyPage, {}, StackView.Immediate)
+        window.pushPage(window.pageArgument(Products.getDeviceDetails(0xA3E7).page, { "bindPrefix": uid }))
+        tryCompare(window.stackView, "depth", 2)
+        var page = window.stackView.currentItem
+        tryCompare(page, "itemsLoadAllowed", true, 5000)
+        var button = findChild(page, "settingsButton")
+        tryVerify(function () { return button.enabled })
+        mouseClick(button)
+        var panel = findChild(page, "sidePanel")
+        tryVerify(function () { return panel.state === "expanded" && !panel.busy }, 5000)
+        wait(1000)
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestShotsDir + "/demo-settings-ng-bms-" + (data.theme === 1 ? "light" : "dark") + ".png")
+    }
 }
