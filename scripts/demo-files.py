@@ -419,6 +419,9 @@ def lithium_battery_values(r):
         "/Balancer/Status": 1,
         "/History/TimeSinceLastFullCharge": 93600,
         "/Errors/PramelErrors": 0,
+        "/Settings/NotAllowedToDischargeCellVoltage": 2.8,
+        "/Settings/AllowedToChargeMinTemp": 5,
+        "/Settings/CellUnderVoltagePreAlarmThreshold": 3.1,
     }
     data.update({"/Dc/0/%d/Voltage" % i: v for i, v in enumerate(voltages)})
     return data
@@ -503,6 +506,17 @@ def standalone_inverter_values(r):
         "/Relay/0/State": 0,
         "/Settings/BatteryVoltage": 12 * n,
         "/Settings/Ac/Out/L1/Voltage": 230,
+        "/Settings/Frequency": 1,  # 50 Hz
+        "/Settings/Dc/0/ShutdownVoltage": r2(9.3 * n),
+        "/Settings/Alarms/LowVoltage": r2(10.9 * n),
+        "/Settings/Alarms/LowVoltageClear": r2(12.5 * n),
+        # ECO mode: a load of 0.4 A wakes it, searched for 160 ms (eight
+        # periods of 20 ms) every 3 s.
+        "/Settings/EcoModeMin": 0.4,
+        "/Settings/EcoModeSearchTime": 8,
+        "/Settings/EcoModeRetryTimeSeconds": 3,
+        "/Settings/EcoModeWakeUpPower": 50,
+        "/Settings/EcoModeShutDownPower": 30,
     }
     if r["family"] == "Sun Inverter":
         values.update({"/Pv/V": r2(36.2 * n), "/Pv/I": 4.1, "/Yield/Power": 148})

@@ -165,22 +165,37 @@ TestCase {
         return null
     }
 
-    // The settings of an NG modular BMS demo: its bank voltage and relay
-    // mode hold values.
+    // The settings of demo products: they hold values, as a unit's do.
     function test_settings_data() {
-        return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+        var files = [
+            ["ng-bms", "tavokrezurova/1000_NG_a3e7.vozo"],
+            ["solar-charger", "solar_charger/Gavrin_A040_a040.vozo"],
+            ["charger", "tressan_charger/IP65_12_10_a339.vozo"],
+            ["battery-monitor", "zcm/Battery_monitor_0200_0200.vozo"],
+            ["pramel", "pramel/24V_A0EE_a0ee.vozo"],
+            ["smart-guldren", "grt/12V_24V_100A_a3b1.vozo"],
+            ["inverter", "alvest_inverter/Inverter_A234_a234.vozo"],
+            ["inverter-qf", "inverter_qf/Rodavavi_DA_A401_a401.vozo"]
+        ]
+        var rows = []
+        for (var i = 0; i < files.length; ++i) {
+            rows.push({ tag: files[i][0] + " light", name: files[i][0], file: files[i][1], theme: 1 })
+            rows.push({ tag: files[i][0] + " dark", name: files[i][0], file: files[i][1], theme: 2 })
+        }
+        return rows
     }
 
     function test_settings(data) {
         if (TestShotsDir === "")
             skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
-        var file = "qrc:/settings_files/demos/tavokrezurova/1000_NG_a3e7.vozo"
-        var uid = SettingsManager.createFakeTarget(file, 0xA3E7)
+        var file = "qrc:/settings_files/demos/" + data.file
+        var pid = SettingsManager.getProductIds(file)[0]
+        var uid = SettingsManager.createFakeTarget(file, pid)
         var harness = Qt.createComponent("DeviceListHarness.qml")
         var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 1280, "height": 800 })
         window.stackView.push(emptyPage, {}, StackView.Immediate)
-        window.pushPage(window.pageArgument(Products.getDeviceDetails(0xA3E7).page, { "bindPrefix": uid }))
+        window.pushPage(window.pageArgument(Products.getDeviceDetails(pid).page, { "bindPrefix": uid }))
         tryCompare(window.stackView, "depth", 2)
         var page = window.stackView.currentItem
         tryCompare(page, "itemsLoadAllowed", true, 5000)
@@ -191,6 +206,6 @@ TestCase {
         tryVerify(function () { return panel.state === "expanded" && !panel.busy }, 5000)
         wait(1000)
         waitForRendering(window.contentItem)
-        grabImage(window.contentItem).save(TestShotsDir + "/demo-settings-ng-bms-" + (data.theme === 1 ? "light" : "dark") + ".png")
+        grabImage(window.contentItem).save(TestShotsDir + "/demo-settings-" + data.name + "-" + (data.theme === 1 ? "light" : "dark") + ".png")
     }
 }
