@@ -113,6 +113,8 @@ LIVE_VALUES = {
         "/Uptime": 604800,
         "/Bms/Error": 0,
         "/Settings/BatteryVoltage": 24,
+        "/Settings/BatteryVoltageSetting": 24,
+        "/Settings/RepeatedAbsorptionDuration": 0,
         "/Settings/BatteryCapacity": 400,
         "/Settings/NrOfParallelBatteries": 2,
         # Pre-alarm on (bit 0); the alarm relay and the discharge limit at
@@ -141,6 +143,10 @@ LIVE_VALUES = {
         "/Dc/0/Current": 11.8,
         "/NrOfTrackers": 1,
         "/Uptime": 93600,
+        # It found a 12 V battery; it charges 12 and 24 V ones.
+        "/Settings/BatteryVoltage": 12,
+        "/Charger/VoltageRangeMin": 12,
+        "/Charger/VoltageRangeMax": 24,
     },
     # An isolated converter charging a 12 V house battery from a running
     # engine's 12 V system, in absorption.
@@ -434,7 +440,11 @@ def power_pack_values(r):
         "/Bms/Flags": 0x06000000,
         "/Load/State": 1,
         "/Load/1/State": 1,
+        "/Mode": 3,
         "/Settings/BatteryVoltage": r["system"],
+        "/Settings/BatteryType": 0,
+        "/Settings/Load/OperationMode": 1,
+        "/Settings/RemoteControlUsed": 0,
     }
 
 
@@ -621,6 +631,8 @@ def irradiance_sensor_values(r):
         "/TimeSinceLastSun": 0,
         "/ErrorCode": 0,
         "/Settings/Pv/ArrayPower": 750,
+        # Crystalline panels lose about 0.35 % per degree.
+        "/Settings/TemperatureCoefficient": -0.35,
         "/Alarms/AlarmStatus": 0,
         "/Alarms/Alarm": 0,
     }
@@ -638,6 +650,120 @@ RATED_VALUES = {
     "irradiance_sensors.vozo": irradiance_sensor_values,
     "quendo_xs.vozo": buck_boost_values,
 }
+
+def battery_monitor_settings(r):
+    """A 200 Ah lead bank on a 500 A / 50 mV shunt, its alarms and relay
+    left off."""
+    n = r["n"]
+    values = {
+        "/Settings/ShuntMaxCurrent": 500,
+        "/Settings/ShuntMaxVoltage": 0.05,
+        "/Settings/BatteryCapacity": 200,
+        "/Settings/ChargedVoltage": r2(13.2 * n),
+        "/Settings/ReverseCurrentDirection": 0,
+        "/Settings/LowSoc": 50,
+        "/Settings/LowSocClear": 90,
+        "/Settings/ChargedCurrent": 4.0,
+        "/Settings/ChargedDetectionTime": 3,
+        "/Settings/PeukertExponent": 1.25,
+        "/Settings/ChargeEfficiency": 95,
+        "/Settings/CurrentThreshold": 0.1,
+        "/Settings/TimeToGoAveragingPeriod": 3,
+        "/Settings/BatteryStartsSynchronized": 1,
+        "/Settings/AlarmBuzzer": 1,
+        "/Settings/StandbyTimeout": 0,
+        "/Settings/Display/BacklightIntensity": 9,
+        "/Settings/Display/BacklightAlwaysOn": 0,
+        "/Settings/Display/ScrollSpeed": 2,
+        "/Settings/Display/ShownConfig": 0,
+        "/Settings/Display/SetupLock": 0,
+        "/Settings/Display/TemperatureUnit": 0,
+        "/Settings/Display/TemperatureCoefficient": 0,
+    }
+    for shown in ("MainVoltage", "Current", "Power", "Ah", "Soc", "TimeToGo", "AuxVoltage",
+                  "Temperature", "MidVoltage"):
+        values["/Settings/Display/Show" + shown] = 1
+    # Thresholds of 0 leave an alarm or the relay's condition off.
+    for name in ("LowVoltage", "HighVoltage", "AuxiliaryLowVoltage", "AuxiliaryHighVoltage",
+                 "HighBatteryTemperature", "LowBatteryTemperature", "MidVoltage", "LowSoc"):
+        for clear in ("", "Clear"):
+            values["/Settings/Alarms/%s%s" % (name, clear)] = 0
+            if name != "LowSoc":
+                values["/Settings/Relay/0/%s%s" % (name, clear)] = 0
+    values.update({
+        "/Settings/Alarms/LED": 0,
+        "/Settings/Alarms/FuseBlown": 0,
+        "/Settings/Relay/0/Mode": 0,
+        "/Settings/Relay/0/Invert": 0,
+        "/Settings/Relay/0/MinimumClosedTime": 0,
+        "/Settings/Relay/0/RelayOffDelay": 0,
+        "/Settings/Relay/0/FuseBlown": 0,
+    })
+    return values
+
+
+def solar_charger_settings(r):
+    """The factory charge settings of a lead battery of the system's
+    voltage, load and relay thresholds around it, street light off."""
+    n = r["n"]
+    values = {
+        "/Mode": 1,
+        "/Settings/RemoteControlUsed": 0,
+        # Detects the battery's voltage by itself.
+        "/Settings/BatteryVoltageSetting": 0,
+        "/Settings/ChargeCurrentLimit": 20,
+        "/Settings/RemoteMode": 0,
+        "/Settings/AbsorptionVoltage": r2(14.4 * n),
+        "/Settings/FloatVoltage": r2(13.8 * n),
+        "/Settings/EqualizeVoltage": r2(16.2 * n),
+        "/Settings/RebulkVoltageOffset": r2(0.1 * n),
+        "/Settings/BatteryStartupMinVoltage": r2(10.0 * n),
+        "/Settings/AdaptiveMode": 1,
+        "/Settings/AbsorptionMaxTime": 6,
+        "/Settings/TailCurrent": 2.0,
+        "/Settings/EqualisationCurrentPercentage": 8,
+        "/Settings/AutoEqualize": 0,
+        "/Settings/EqualisationAutoStop": 0,
+        "/Settings/EqualisationDuration": 1,
+        "/Settings/TemperatureCompensation": r2(-16.2 * n),
+        "/Settings/LowBatteryTempLevel": 5,
+        "/Settings/Pv/PartialShadingDetection": 1,
+        "/Settings/Load/UserHighVoltage": r2(12.1 * n),
+        "/Settings/Load/UserLowVoltage": r2(11.1 * n),
+        "/Settings/Load/AesTimer": 0,
+        "/Settings/Relay/0/Charger/Mode": 0,
+        "/Settings/Relay/0/Charger/Control": 0,
+        "/Settings/Relay/0/MinimumClosedTime": 0,
+        "/Settings/Relay/0/LowVoltage": r2(11.0 * n),
+        "/Settings/Relay/0/LowVoltageClear": r2(12.0 * n),
+        "/Settings/Relay/0/HighVoltage": r2(15.0 * n),
+        "/Settings/Relay/0/HighVoltageClear": r2(14.5 * n),
+        "/Settings/StreetLight/NightDetectionVoltage": 11,
+        "/Settings/StreetLight/NightDetectionDelay": 10,
+        "/Settings/StreetLight/DayDetectionVoltage": 11,
+        "/Settings/StreetLight/DayDetectionDelay": 10,
+        "/Settings/StreetLight/DimSpeed": 0,
+        "/Settings/StreetLight/MidPointShift": 0,
+        "/Settings/TxPortFunction": 0,
+        "/Settings/RxPortFunction": 0,
+        "/Settings/Display/BacklightMode": 0,
+        "/Settings/Display/TempUnit": 0,
+    }
+    for event in range(6):
+        for key in ("AnchorPoint", "TimeOffset", "DimLevel"):
+            values["/Settings/StreetLight/Event%d/%s" % (event, key)] = 0
+    for aux in range(2):
+        values["/Settings/AuxInput/%d/Function" % aux] = 0
+        values["/Settings/AuxInput/%d/Polarity" % aux] = 0
+    return values
+
+
+# The templates whose settings have no default, and what a unit holds there.
+UNSET_SETTINGS = {
+    "battery_monitors.vozo": battery_monitor_settings,
+    "solar_chargers.vozo": solar_charger_settings,
+}
+
 
 # Stored trend history of the models that keep one: three days in samples
 # of a quarter of an hour, as the device's push replies hold them, ending at
@@ -830,15 +956,19 @@ def demo_content(product, template_name, template):
         "/CustomName": product["model"] or product["name"],
         "/ProductId": pid,
     }
+    rated = rating(product, template)
+    # A setting the template gives no default is set as a unit of the model
+    # leaves the factory, where the model has that setting at all.
+    unset = UNSET_SETTINGS[template_name](rated) if template_name in UNSET_SETTINGS else {}
     for setting in template.get("settings", []):
         path = setting["path"]
         # A path pattern stands for items the device names itself.
-        if REGEX_MARKER in path or "defaultvalue" not in setting:
+        if REGEX_MARKER in path or ("defaultvalue" not in setting and path not in unset):
             continue
         if applies(setting, pid, firmware):
-            data[path] = setting["defaultvalue"]
+            value = setting.get("defaultvalue")
+            data[path] = unset[path] if value is None and path in unset else value
     data.update(LIVE_VALUES.get(template_name, {}))
-    rated = rating(product, template)
     if template_name in RATED_VALUES:
         data.update(RATED_VALUES[template_name](rated))
     extended = {}

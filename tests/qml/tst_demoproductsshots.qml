@@ -169,9 +169,9 @@ TestCase {
     function test_settings_data() {
         var files = [
             ["ng-bms", "tavokrezurova/1000_NG_a3e7.vozo"],
-            ["solar-charger", "solar_charger/Gavrin_A040_a040.vozo"],
+            ["solar-charger", "solar_charger/Gavrin_A040_a040.vozo", "Battery"],
             ["charger", "tressan_charger/IP65_12_10_a339.vozo"],
-            ["battery-monitor", "zcm/Battery_monitor_0200_0200.vozo"],
+            ["battery-monitor", "zcm/Battery_monitor_0200_0200.vozo", "Battery"],
             ["pramel", "pramel/24V_A0EE_a0ee.vozo"],
             ["smart-guldren", "grt/12V_24V_100A_a3b1.vozo"],
             ["inverter", "alvest_inverter/Inverter_A234_a234.vozo"],
@@ -179,8 +179,10 @@ TestCase {
         ]
         var rows = []
         for (var i = 0; i < files.length; ++i) {
-            rows.push({ tag: files[i][0] + " light", name: files[i][0], file: files[i][1], theme: 1 })
-            rows.push({ tag: files[i][0] + " dark", name: files[i][0], file: files[i][1], theme: 2 })
+            rows.push({ tag: files[i][0] + " light", name: files[i][0], file: files[i][1], theme: 1,
+                        open: files[i][2] })
+            rows.push({ tag: files[i][0] + " dark", name: files[i][0], file: files[i][1], theme: 2,
+                        open: files[i][2] })
         }
         return rows
     }
@@ -204,6 +206,12 @@ TestCase {
         mouseClick(button)
         var panel = findChild(page, "sidePanel")
         tryVerify(function () { return panel.state === "expanded" && !panel.busy }, 5000)
+        if (data.open) {
+            var entry = null
+            tryVerify(function () { entry = findText(panel.currentItem, data.open); return entry !== null }, 5000)
+            mouseClick(entry)
+            tryVerify(function () { return panel.depth === 2 && !panel.busy }, 5000)
+        }
         wait(1000)
         waitForRendering(window.contentItem)
         grabImage(window.contentItem).save(TestShotsDir + "/demo-settings-" + data.name + "-" + (data.theme === 1 ? "light" : "dark") + ".png")
