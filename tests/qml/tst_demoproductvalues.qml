@@ -77,7 +77,8 @@ TestCase {
         var state = between(1, 255)
         var acOut = between(100, 250)
         var cell = between(2.8, 3.7)
-        var battery_monitor = [["/Dc/0/Voltage", battery], ["/Soc", soc]]
+        var battery_monitor = [["/Dc/0/Voltage", battery], ["/Soc", soc],
+                               ["/Settings/BatteryCapacity", between(1, 9999)]]
         var compact_bms = [["/Dc/0/Voltage", battery], ["/System/MinCellVoltage", cell],
                            ["/System/MaxCellVoltage", cell]]
         // The charge controllers among them show the alternator side.
@@ -90,7 +91,8 @@ TestCase {
             "PageBatteryMonitor": battery_monitor,
             "PageTavokLodrik": battery_monitor,
             "PageSolarCharger": [["/Yield/Power", between(1, 20000)], ["/Pv/V", between(5, 450)],
-                                 ["/Dc/0/Voltage", battery], ["/State", state]],
+                                 ["/Dc/0/Voltage", battery], ["/State", state],
+                                 ["/Settings/AbsorptionVoltage", battery]],
             "PageSmartCharger": charger,
             "PageAlvestSmartCharger": charger,
             "PageBranvoCharger": charger,
