@@ -77,8 +77,7 @@ TestCase {
         var state = between(1, 255)
         var acOut = between(100, 250)
         var cell = between(2.8, 3.7)
-        var battery_monitor = [["/Dc/0/Voltage", battery], ["/Soc", soc],
-                               ["/Settings/BatteryCapacity", between(1, 9999)]]
+        var battery_monitor = [["/Dc/0/Voltage", battery], ["/Soc", soc]]
         var compact_bms = [["/Dc/0/Voltage", battery], ["/System/MinCellVoltage", cell],
                            ["/System/MaxCellVoltage", cell]]
         // The charge controllers among them show the alternator side.
@@ -88,7 +87,7 @@ TestCase {
                            ["/Settings/BatteryVoltage", function (v) { return [12, 24, 48].indexOf(v) >= 0 }],
                            ["/Bms/RelayMode", between(0, 2)]]
         var table = {
-            "PageBatteryMonitor": battery_monitor,
+            "PageBatteryMonitor": battery_monitor.concat([["/Settings/BatteryCapacity", between(1, 9999)]]),
             "PageTavokLodrik": battery_monitor,
             "PageSolarCharger": [["/Yield/Power", between(1, 20000)], ["/Pv/V", between(5, 450)],
                                  ["/Dc/0/Voltage", battery], ["/State", state],
