@@ -21,10 +21,13 @@ unless it is named in PENDING with the reason.
 """
 
 import argparse
+import base64
 import csv
 import json
+import math
 import os
 import re
+import struct
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -109,6 +112,24 @@ LIVE_VALUES = {
         "/DeviceOffReason": 0,
         "/Uptime": 604800,
         "/Bms/Error": 0,
+        "/Settings/BatteryVoltage": 24,
+        "/Settings/BatteryVoltageSetting": 24,
+        "/Settings/RepeatedAbsorptionDuration": 0,
+        "/Settings/BatteryCapacity": 400,
+        "/Settings/NrOfParallelBatteries": 2,
+        # Pre-alarm on (bit 0); the alarm relay and the discharge limit at
+        # pre-alarm left at their plain modes.
+        "/Settings/Bms": 1,
+        # The relay follows the alarms.
+        "/Bms/RelayMode": 0,
+        "/Settings/RepeatedAbsorptionTimeInterval": 7,
+        "/Settings/LowSocThreshold": 50,
+        "/Settings/ChargedVoltage": 28.4,
+        "/Settings/ChargedCurrent": 4,
+        "/Settings/ChargedDetectionTime": 3,
+        "/Settings/LowSoc": 10,
+        "/Settings/LowSocClear": 20,
+        "/Settings/Synchronize": 0,
     },
     # A solar charger in bulk on a sunny morning, its battery at 13.4 V.
     "solar_chargers.vozo": {
@@ -122,6 +143,10 @@ LIVE_VALUES = {
         "/Dc/0/Current": 11.8,
         "/NrOfTrackers": 1,
         "/Uptime": 93600,
+        # It found a 12 V battery; it charges 12 and 24 V ones.
+        "/Settings/BatteryVoltage": 12,
+        "/Charger/VoltageRangeMin": 12,
+        "/Charger/VoltageRangeMax": 24,
     },
     # An isolated converter charging a 12 V house battery from a running
     # engine's 12 V system, in absorption.
@@ -307,6 +332,35 @@ LIVE_VALUES = {
         "/Dc/0/PreferRenewableEnergy": 0,
         "/Soc": 74,
     },
+    # A three-phase charging station charging a car at 16 A from the grid,
+    # set up and idle on its notifications.
+    "evcs.vozo": {
+        "/Ac/Power": [3610, 3590, 3620],
+        "/Ac/L1/Power": 3610,
+        "/Ac/L2/Power": 3590,
+        "/Ac/L3/Power": 3620,
+        "/Ac/Energy/Forward": 1834.5,
+        "/Session/Time": 5430,
+        "/Session/Energy": 12.37,
+        "/Session/Cost": 1.61,
+        "/Session/SavedCost": 0.42,
+        "/Status": 2,
+        "/IsStopAllowed": 1,
+        "/Timers/StartIn": 0,
+        "/Timers/StopIn": 1800,
+        "/StartStop": 1,
+        "/SetCurrent": 16,
+        "/Current": 15.5,
+        "/Devices/0/Notifications": 0,
+        "/Devices/0/Warnings": 0,
+        "/Devices/0/Errors": 0,
+        "/EvData/Soc": 64,
+        "/EvData/TargetSoc": 80,
+        "/EvData/RangeToGo": 231,
+        "/EvData/ChargingState": 3,
+        "/Settings/FirstUseSetup": 0,
+        "/Settings/FirstUseSetup/Pending": 0,
+    },
     # A battery sensor has no setting: its demo shows what it measures, a
     # 12 V battery at rest on a mild day, the sensor up for two days.
     "battery_sensors.vozo": {
@@ -315,6 +369,534 @@ LIVE_VALUES = {
         "/Uptime": 172800,
     },
 }
+
+# What a model's name tells of its rating: "12.8V/20Ah", "12V/24V 100A",
+# "IP65 12 | 10" (12 V, 10 A), "Smart Alvest Inverter 24/2000 230V".
+RATING_PATTERNS = (
+    (re.compile(r"\b(12|24|48) \| (\d+)\b"), ("volts", "amps")),
+    (re.compile(r"\b(12|24)/(12|24)-(\d+)\b"), ("volts_in", "volts", "amps")),
+    (re.compile(r"\b(\d+(?:\.\d+)?)V\b"), ("volts",)),
+    (re.compile(r"\b(\d+)Ah\b"), ("amphours",)),
+    (re.compile(r"\b(\d+)A\b"), ("amps",)),
+    (re.compile(r"\b(12|24|48)/(\d{3,4})\b"), ("volts", "watts")),
+)
+# A template's own battery voltage setting stands where the name says none.
+BATTERY_VOLTAGE_SETTING = "/Settings/BatteryVoltage"
+
+
+def rating(product, template):
+    """The model's nominal battery voltage (12, 24 or 48) and, when its name
+    gives them, its current, capacity and power."""
+    text = product["model"] or product["name"]
+    found = {}
+    for pattern, keys in RATING_PATTERNS:
+        match = pattern.search(text)
+        if match:
+            for key, value in zip(keys, match.groups()):
+                found.setdefault(key, float(value))
+    if "volts" not in found:
+        for setting in template.get("settings", []):
+            value = setting.get("defaultvalue")
+            if setting["path"] == BATTERY_VOLTAGE_SETTING and value in (12, 24, 48):
+                found["volts"] = float(value)
+    # A 12.8 V lithium battery belongs to a 12 V system.
+    system = min((12, 24, 48), key=lambda v: abs(v - found.get("volts", 12)))
+    return dict(found, system=system, n=system // 12, family=product["family"], pid=product["pid"])
+
+
+def r2(value):
+    return round(value, 2)
+
+
+def cells(count, base):
+    """Cell voltages of a balanced pack, a few millivolts apart."""
+    return [round(base + 0.003 * ((i * 5) % 4), 3) for i in range(count)]
+
+
+def lithium_battery_values(r):
+    count = 4 * r["n"]
+    voltages = cells(count, 3.312)
+    data = {
+        "/Dc/0/Voltage": r2(sum(voltages)),
+        "/Dc/0/Temperature": 19,
+        "/System/NrOfCellsPerBattery": count,
+        # Charge (bit 25) and discharge (bit 26) allowed.
+        "/Bms/Flags": 0x06000000,
+        "/Balancer/Status": 1,
+        "/History/TimeSinceLastFullCharge": 93600,
+        "/Errors/PramelErrors": 0,
+        "/Settings/NotAllowedToDischargeCellVoltage": 2.8,
+        "/Settings/AllowedToChargeMinTemp": 5,
+        "/Settings/CellUnderVoltagePreAlarmThreshold": 3.1,
+    }
+    data.update({"/Dc/0/%d/Voltage" % i: v for i, v in enumerate(voltages)})
+    return data
+
+
+def power_pack_values(r):
+    return {
+        "/Dc/0/Voltage": 13.26,
+        "/Dc/0/Temperature": 20,
+        "/Bms/Flags": 0x06000000,
+        "/Load/State": 1,
+        "/Load/1/State": 1,
+        "/Mode": 3,
+        "/Settings/BatteryVoltage": r["system"],
+        "/Settings/BatteryType": 0,
+        "/Settings/Load/OperationMode": 1,
+        "/Settings/RemoteControlUsed": 0,
+    }
+
+
+def load_disconnect_values(r):
+    # The load output on, the battery resting, the relay set for a lead
+    # battery of the system's voltage.
+    n = r["n"]
+    return {
+        "/State": 0,
+        "/Mode": 3,
+        "/Dc/0/Voltage": r2(12.92 * n),
+        "/Dc/0/Temperature": 18,
+        "/Load/State": 1,
+        "/DeviceOffReason": 0,
+        "/SmartGuldren/InternalTemperature": 26,
+        "/Uptime": 259200,
+        "/ErrorCode": 0,
+        "/Settings/BatteryVoltage": r["system"],
+        "/Settings/BatteryVoltageSetting": r["system"],
+        "/Settings/GrtMode": 0,
+        "/Settings/GrtProfile": 255,
+        "/Settings/Relay/0/LowVoltage": r2(10.5 * n),
+        "/Settings/Relay/0/LowVoltageClear": r2(12.0 * n),
+        "/Settings/Relay/0/Mode": 1,
+        "/Alarms/Alarm": 0,
+        "/Alarms/ShortCircuit": 0,
+        "/Alarms/HighTemperature": 0,
+        "/Alarms/LowVoltage": 0,
+        "/Alarms/HighVoltage": 0,
+        "/Alarms/BmsLockout": 0,
+        "/Alarms/HighStarterVoltage": 0,
+    }
+
+
+PRODUCTS_JS = os.path.join(ROOT, "qml", "js", "Products.js")
+
+
+def inverter_power_table():
+    """Rated output (VA) by product id with its low nibble cleared, as the
+    program's product script holds it."""
+    with open(PRODUCTS_JS, encoding="utf-8") as f:
+        text = f.read()
+    table = re.search(r"var _inverterPower = \{(.*?)\}", text, re.S).group(1)
+    return {int(k, 16): int(v) for k, v in re.findall(r"(0x[0-9A-Fa-f]+):\s*(\d+)", table)}
+
+
+INVERTER_POWER = inverter_power_table()
+
+
+def standalone_inverter_values(r):
+    # Inverting a third of its rated output from the battery; one with a
+    # solar charger charges it a little meanwhile. The id's two low bits
+    # give the battery voltage (0 for 48 V), as the product script reads
+    # them.
+    pid = r["pid"]
+    bits = pid & 3
+    n = 4 if bits == 0 else bits
+    rated = INVERTER_POWER.get(pid & ~0xF, 250)
+    apparent = round(rated / 3)
+    values = {
+        "/State": 9,
+        "/Mode": 2,
+        "/DeviceOffReason": 0,
+        "/Ac/Out/L1/V": 230.1,
+        "/Ac/Out/L1/I": r2(apparent / 230.1),
+        "/Ac/Out/L1/S": apparent,
+        "/Dc/0/Voltage": r2(12.9 * n),
+        "/Dc/0/Current": r2(-apparent * 0.9 / (12.9 * n)),
+        "/Relay/0/State": 0,
+        "/Settings/BatteryVoltage": 12 * n,
+        "/Settings/Ac/Out/L1/Voltage": 230,
+        "/Settings/Frequency": 1,  # 50 Hz
+        "/Settings/Dc/0/ShutdownVoltage": r2(9.3 * n),
+        "/Settings/Alarms/LowVoltage": r2(10.9 * n),
+        "/Settings/Alarms/LowVoltageClear": r2(12.5 * n),
+        # ECO mode: a load of 0.4 A wakes it, searched for 160 ms (eight
+        # periods of 20 ms) every 3 s.
+        "/Settings/EcoModeMin": 0.4,
+        "/Settings/EcoModeSearchTime": 8,
+        "/Settings/EcoModeRetryTimeSeconds": 3,
+        "/Settings/EcoModeWakeUpPower": 50,
+        "/Settings/EcoModeShutDownPower": 30,
+    }
+    if r["family"] == "Sun Inverter":
+        values.update({"/Pv/V": r2(36.2 * n), "/Pv/I": 4.1, "/Yield/Power": 148})
+    return values
+
+
+def charge_settings(r):
+    """The charge voltages of a lead battery of the system's voltage: the
+    templates hold those of a 12 V one."""
+    n = r["n"]
+    return {
+        "/Settings/BatteryVoltage": r["system"],
+        "/Settings/AbsorptionVoltage": r2(14.4 * n),
+        "/Settings/FloatVoltage": r2(13.8 * n),
+        "/Settings/StorageVoltage": r2(13.2 * n),
+        "/Settings/EqualizeVoltage": r2(16.2 * n),
+        "/Settings/RebulkVoltage": r2(13.1 * n),
+        "/Settings/PowerSupplyModeVoltage": r2(13.6 * n),
+    }
+
+
+def buck_boost_values(r):
+    # Charging the house battery from a running engine's starter battery.
+    volts_in, volts_out = r.get("volts_in", 12), r["system"]
+    amps = r.get("amps", 20) * 0.7
+    power = round(amps * volts_out * 1.18)
+    return {
+        "/State": 3,
+        "/ErrorCode": 0,
+        "/DeviceOffReason": 0,
+        "/Dc/In/V": r2(volts_in * 1.17),
+        "/Dc/In/I": r2(power / 0.95 / (volts_in * 1.17)),
+        "/Dc/In/P": round(power / 0.95),
+        "/Dc/0/Voltage": r2(volts_out * 1.18),
+        "/Dc/0/Current": round(amps, 1),
+        "/Dc/0/Power": power,
+        **charge_settings(r),
+    }
+
+
+def smart_charger_values(r):
+    # In absorption at most of its rated current.
+    amps = r.get("amps", 15)
+    return {
+        "/State": 4,
+        "/ErrorCode": 0,
+        "/DeviceOffReason": 0,
+        "/Dc/0/Voltage": r2(14.21 * r["n"]),
+        "/Dc/0/Current": round(amps * 0.8, 1),
+        "/Charger/MaxCurrent": amps,
+        "/Settings/ChargeCurrentLimit": amps,
+        "/Ac/In/L1/I": round(amps * r["system"] * 1.15 / 230 * 0.8, 2),
+        **charge_settings(r),
+    }
+
+
+def qf_inverter_values(r):
+    # Inverting in the evening: the battery at 78 %, the panels nearly dark.
+    n = r["n"]
+    return {
+        "/State": 9,
+        "/ErrorCode": 0,
+        "/Soc": 78,
+        "/Dc/0/Voltage": r2(13.2 * n),
+        "/Dc/0/Current": r2(-980 / (13.2 * n)),
+        "/Dc/0/HighVoltage": r2(13.2 * n),
+        "/Dc/0/Temperature": 21,
+        "/Ac/Out/L1/V": 230.2,
+        "/Ac/Out/L1/I": 4.1,
+        "/Ac/Out/L1/P": 905,
+        "/Ac/Out/L1/F": 50.0,
+        "/Ac/NumberOfAcInputs": 1,
+        "/Ac/In/1/L1/V": 0,
+        "/Pv/V": r2(31.4 * n),
+        "/Pv/0/V": r2(31.4 * n),
+        "/Pv/0/P": 42,
+        "/Yield/Power": 42,
+        "/NrOfTrackers": 1,
+        "/Relay/0/State": 0,
+        "/Settings/Ac/Out/L1/Voltage": 230,
+    }
+
+
+def irradiance_sensor_values(r):
+    # Mid-morning sun on a 750 Wp array.
+    return {
+        "/BatteryVoltage": 3.61,
+        "/Dc/0/Temperature": 17.5,
+        "/CellTemperature": 31.2,
+        "/Irradiance": 612.4,
+        "/InstallationPower": 390.5,
+        "/Irradiance/Today/Max": 640.8,
+        "/InstallationPower/Today/Max": 408.6,
+        "/TodaysYield": 1.12,
+        "/Yield/User": 412.7,
+        "/Yield/System": 412.7,
+        "/History/MinimumVoltage": 3.42,
+        "/History/MaximumVoltage": 3.66,
+        "/History/MinimumTemperature": -2.5,
+        "/History/MaximumTemperature": 41.0,
+        "/Uptime": 864000,
+        "/TimeSinceLastSun": 0,
+        "/ErrorCode": 0,
+        "/Settings/Pv/ArrayPower": 750,
+        # Crystalline panels lose about 0.35 % per degree.
+        "/Settings/TemperatureCoefficient": -0.35,
+        "/Alarms/AlarmStatus": 0,
+        "/Alarms/Alarm": 0,
+    }
+
+
+# Live values that follow the model's rating, by template.
+RATED_VALUES = {
+    "lithium_batteries.vozo": lithium_battery_values,
+    "power_packs.vozo": power_pack_values,
+    "load_disconnect_switches.vozo": load_disconnect_values,
+    "inverters.vozo": standalone_inverter_values,
+    "smart_chargers.vozo": smart_charger_values,
+    "qf_inverters.vozo": qf_inverter_values,
+    "hs_inverters.vozo": qf_inverter_values,
+    "irradiance_sensors.vozo": irradiance_sensor_values,
+    "quendo_xs.vozo": buck_boost_values,
+}
+
+def battery_monitor_settings(r):
+    """A 200 Ah lead bank on a 500 A / 50 mV shunt, its alarms and relay
+    left off."""
+    n = r["n"]
+    values = {
+        "/Settings/ShuntMaxCurrent": 500,
+        "/Settings/ShuntMaxVoltage": 0.05,
+        "/Settings/BatteryCapacity": 200,
+        "/Settings/ChargedVoltage": r2(13.2 * n),
+        "/Settings/ReverseCurrentDirection": 0,
+        "/Settings/LowSoc": 50,
+        "/Settings/LowSocClear": 90,
+        "/Settings/ChargedCurrent": 4.0,
+        "/Settings/ChargedDetectionTime": 3,
+        "/Settings/PeukertExponent": 1.25,
+        "/Settings/ChargeEfficiency": 95,
+        "/Settings/CurrentThreshold": 0.1,
+        "/Settings/TimeToGoAveragingPeriod": 3,
+        "/Settings/BatteryStartsSynchronized": 1,
+        "/Settings/AlarmBuzzer": 1,
+        "/Settings/StandbyTimeout": 0,
+        "/Settings/Display/BacklightIntensity": 9,
+        "/Settings/Display/BacklightAlwaysOn": 0,
+        "/Settings/Display/ScrollSpeed": 2,
+        "/Settings/Display/ShownConfig": 0,
+        "/Settings/Display/SetupLock": 0,
+        "/Settings/Display/TemperatureUnit": 0,
+        "/Settings/Display/TemperatureCoefficient": 0,
+    }
+    for shown in ("MainVoltage", "Current", "Power", "Ah", "Soc", "TimeToGo", "AuxVoltage",
+                  "Temperature", "MidVoltage"):
+        values["/Settings/Display/Show" + shown] = 1
+    # Thresholds of 0 leave an alarm or the relay's condition off.
+    for name in ("LowVoltage", "HighVoltage", "AuxiliaryLowVoltage", "AuxiliaryHighVoltage",
+                 "HighBatteryTemperature", "LowBatteryTemperature", "MidVoltage", "LowSoc"):
+        for clear in ("", "Clear"):
+            values["/Settings/Alarms/%s%s" % (name, clear)] = 0
+            if name != "LowSoc":
+                values["/Settings/Relay/0/%s%s" % (name, clear)] = 0
+    values.update({
+        "/Settings/Alarms/LED": 0,
+        "/Settings/Alarms/FuseBlown": 0,
+        "/Settings/Relay/0/Mode": 0,
+        "/Settings/Relay/0/Invert": 0,
+        "/Settings/Relay/0/MinimumClosedTime": 0,
+        "/Settings/Relay/0/RelayOffDelay": 0,
+        "/Settings/Relay/0/FuseBlown": 0,
+    })
+    return values
+
+
+def solar_charger_settings(r):
+    """The factory charge settings of a lead battery of the system's
+    voltage, load and relay thresholds around it, street light off."""
+    n = r["n"]
+    values = {
+        "/Mode": 1,
+        "/Settings/RemoteControlUsed": 0,
+        # Detects the battery's voltage by itself.
+        "/Settings/BatteryVoltageSetting": 0,
+        "/Settings/ChargeCurrentLimit": 20,
+        "/Settings/RemoteMode": 0,
+        "/Settings/AbsorptionVoltage": r2(14.4 * n),
+        "/Settings/FloatVoltage": r2(13.8 * n),
+        "/Settings/EqualizeVoltage": r2(16.2 * n),
+        "/Settings/RebulkVoltageOffset": r2(0.1 * n),
+        "/Settings/BatteryStartupMinVoltage": r2(10.0 * n),
+        "/Settings/AdaptiveMode": 1,
+        "/Settings/AbsorptionMaxTime": 6,
+        "/Settings/TailCurrent": 2.0,
+        "/Settings/EqualisationCurrentPercentage": 8,
+        "/Settings/AutoEqualize": 0,
+        "/Settings/EqualisationAutoStop": 0,
+        "/Settings/EqualisationDuration": 1,
+        "/Settings/TemperatureCompensation": r2(-16.2 * n),
+        "/Settings/LowBatteryTempLevel": 5,
+        "/Settings/Pv/PartialShadingDetection": 1,
+        "/Settings/Load/UserHighVoltage": r2(12.1 * n),
+        "/Settings/Load/UserLowVoltage": r2(11.1 * n),
+        "/Settings/Load/AesTimer": 0,
+        "/Settings/Relay/0/Charger/Mode": 0,
+        "/Settings/Relay/0/Charger/Control": 0,
+        "/Settings/Relay/0/MinimumClosedTime": 0,
+        "/Settings/Relay/0/LowVoltage": r2(11.0 * n),
+        "/Settings/Relay/0/LowVoltageClear": r2(12.0 * n),
+        "/Settings/Relay/0/HighVoltage": r2(15.0 * n),
+        "/Settings/Relay/0/HighVoltageClear": r2(14.5 * n),
+        "/Settings/StreetLight/NightDetectionVoltage": 11,
+        "/Settings/StreetLight/NightDetectionDelay": 10,
+        "/Settings/StreetLight/DayDetectionVoltage": 11,
+        "/Settings/StreetLight/DayDetectionDelay": 10,
+        "/Settings/StreetLight/DimSpeed": 0,
+        "/Settings/StreetLight/MidPointShift": 0,
+        "/Settings/TxPortFunction": 0,
+        "/Settings/RxPortFunction": 0,
+        "/Settings/Display/BacklightMode": 0,
+        "/Settings/Display/TempUnit": 0,
+    }
+    for event in range(6):
+        for key in ("AnchorPoint", "TimeOffset", "DimLevel"):
+            values["/Settings/StreetLight/Event%d/%s" % (event, key)] = 0
+    for aux in range(2):
+        values["/Settings/AuxInput/%d/Function" % aux] = 0
+        values["/Settings/AuxInput/%d/Polarity" % aux] = 0
+    return values
+
+
+# The templates whose settings have no default, and what a unit holds there.
+UNSET_SETTINGS = {
+    "battery_monitors.vozo": battery_monitor_settings,
+    "solar_chargers.vozo": solar_charger_settings,
+}
+
+
+# Stored trend history of the models that keep one: three days in samples
+# of a quarter of an hour, as the device's push replies hold them, ending at
+# a fixed moment so that every run writes the same files.
+KXREGS = os.path.join(ROOT, "ext", "shared-definitions", "json", "kxregs.json")
+# 2026-12-19 20:45 UTC, the newest sample: in the evening, so that the day
+# the overview opens on is nearly whole where the program is mostly used.
+TREND_END = 1797724800 - 3 * 3600 - 900
+TREND_STEP = 900
+TREND_DAYS = 3
+TREND_LAST_REF = 500000  # the device's sample clock at that moment
+SAMPLES_PER_REPLY = 48
+CAPABILITY_TRENDS = "/Capabilities/HasTrendsSupport"
+
+
+def sun(hour):
+    """0 at night, 1 at noon."""
+    return max(0.0, math.sin(math.pi * (hour - 6) / 12)) if 6 < hour < 18 else 0.0
+
+
+# How cloudy each of the three days was, oldest first.
+DAY_SUN = (0.85, 0.55, 1.0)
+
+
+def battery_monitor_trends(r):
+    """Voltage, current and state of charge of a 200 Ah house bank: charged
+    by day, loaded in the evening."""
+    soc = 70.0
+    out = {0xED8D: [], 0xED8C: [], 0xEC87: []}
+    for day, hour in trend_moments():
+        current = 9.0 * sun(hour) * DAY_SUN[day] / 0.8
+        current -= 6.5 if 18 <= hour < 23 else 1.2
+        soc = min(100.0, max(20.0, soc + current * TREND_STEP / 3600 / 200 * 100))
+        out[0xED8D].append((12.45 + 0.012 * (soc - 50) + 0.04 * current) * r["n"])
+        out[0xED8C].append(current / r["n"])
+        out[0xEC87].append(soc)
+    return out
+
+
+def solar_charger_trends(r):
+    peak = 220.0 * r["n"]
+    out = {0xED8D: [], 0xEDBB: [], 0xEC8A: [], 0xEC89: [], 0xEC88: []}
+    for day, hour in trend_moments():
+        power = peak * sun(hour) * DAY_SUN[day]
+        out[0xEC8A].append(power)
+        out[0xEDBB].append((36.0 + 4.0 * sun(hour)) * r["n"] if power > 0 else 1.2)
+        out[0xED8D].append((12.6 + 1.6 * min(1.0, power / peak * 1.6)) * r["n"])
+        out[0xEC89].append(2.4 if 18 <= hour < 23 else 0.3)
+        out[0xEC88].append(14.0 + 6.0 * sun(hour))
+    return out
+
+
+def battery_sensor_trends(r):
+    out = {0xED8D: [], 0xEC88: []}
+    for day, hour in trend_moments():
+        out[0xED8D].append((12.62 + 0.5 * sun(hour) * DAY_SUN[day]) * r["n"])
+        out[0xEC88].append(12.0 + 9.0 * sun(hour))
+    return out
+
+
+def irradiance_sensor_trends(r):
+    out = {0x10C0: [], 0xEDBC: [], 0xECA1: []}
+    for day, hour in trend_moments():
+        irradiance = 880.0 * sun(hour) * DAY_SUN[day]
+        out[0x10C0].append(irradiance)
+        out[0xEDBC].append(irradiance / 1000 * 750 * 0.85)
+        out[0xECA1].append(8.0 + irradiance / 1000 * 28)
+    return out
+
+
+# The templates of the models that keep a trend history, and its registers.
+TREND_VALUES = {
+    "battery_monitors.vozo": battery_monitor_trends,
+    "solar_chargers.vozo": solar_charger_trends,
+    "battery_sensors.vozo": battery_sensor_trends,
+    "irradiance_sensors.vozo": irradiance_sensor_trends,
+}
+
+
+def trend_moments():
+    """(day, hour of day) of every sample, oldest first; the day counts from
+    the first sample's, up to the last of DAY_SUN."""
+    count = TREND_DAYS * 24 * 3600 // TREND_STEP
+    start = TREND_END - (count - 1) * TREND_STEP
+    for i in range(count):
+        moment = start + i * TREND_STEP
+        day = min(len(DAY_SUN) - 1, (moment - start + start % 86400) // 86400)
+        yield day, (moment % 86400) / 3600
+
+
+def read_kxregs():
+    with open(KXREGS, encoding="utf-8") as f:
+        return {int(r["id"], 16): r for r in json.load(f)["kxregs"]}
+
+
+SAMPLE_FORMATS = {"un8": "<B", "sn8": "<b", "un16": "<H", "sn16": "<h", "un32": "<I", "sn32": "<i"}
+
+
+def trends_object(series, kxregs):
+    """The trends of a settings file's extended data, in the form a device's
+    stored replies take: per register its samples, newest first, in replies
+    of SAMPLES_PER_REPLY."""
+    bursts = {}
+    for index, (reg, values) in enumerate(series.items()):
+        definition = kxregs[reg]
+        scale = definition.get("scale", 1)
+        fmt = SAMPLE_FORMATS[definition["type"]]
+        newest_first = list(reversed(values))
+        replies = []
+        for start in range(0, len(newest_first), SAMPLES_PER_REPLY):
+            chunk = newest_first[start:start + SAMPLES_PER_REPLY]
+            raw = b"".join(struct.pack(fmt, int(round(v * scale))) for v in chunk)
+            replies.append({
+                "data": base64.b64encode(raw).decode("ascii"),
+                "timeRef": TREND_LAST_REF - start * TREND_STEP,
+                "interval": TREND_STEP,
+            })
+        extra = {"temperatureUnit": definition["display_decimals"]} \
+            if definition.get("display_decimals") in ("tempc", "tempk") else {}
+        bursts[str(index)] = {"kxregId": "0x%04X" % reg, "extra": extra, "burstData": replies}
+    return {
+        "kxreg_map": ["0x%04X" % reg for reg in series],
+        "version": 2,
+        "data": {
+            "correction": 1,
+            "lastTimeRef": TREND_LAST_REF,
+            "activeTimeTupleTRef": TREND_LAST_REF,
+            "activeTimeTupleTs": TREND_END,
+            "reboots": [],
+            "timeTuples": [{"timeRef": TREND_LAST_REF, "ts": TREND_END}],
+            "burstData": bursts,
+        },
+    }
 
 FILE_FIELDS = {"appname": "TamseloConnect", "appversion": "v6.51", "structureversion": 1}
 REGEX_MARKER = "{re}"
@@ -364,6 +946,9 @@ def applies(entry, pid, firmware):
     return "productid" not in entry or pid in id_ranges(entry["productid"])
 
 
+KXREG_TABLE = read_kxregs()
+
+
 def demo_content(product, template_name, template):
     pid = product["pid"]
     firmware = version(template["maxfwversion"])
@@ -371,14 +956,25 @@ def demo_content(product, template_name, template):
         "/CustomName": product["model"] or product["name"],
         "/ProductId": pid,
     }
+    rated = rating(product, template)
+    # A setting the template gives no default is set as a unit of the model
+    # leaves the factory, where the model has that setting at all.
+    unset = UNSET_SETTINGS[template_name](rated) if template_name in UNSET_SETTINGS else {}
     for setting in template.get("settings", []):
         path = setting["path"]
         # A path pattern stands for items the device names itself.
-        if REGEX_MARKER in path or "defaultvalue" not in setting:
+        if REGEX_MARKER in path or ("defaultvalue" not in setting and path not in unset):
             continue
         if applies(setting, pid, firmware):
-            data[path] = setting["defaultvalue"]
+            value = setting.get("defaultvalue")
+            data[path] = unset[path] if value is None and path in unset else value
     data.update(LIVE_VALUES.get(template_name, {}))
+    if template_name in RATED_VALUES:
+        data.update(RATED_VALUES[template_name](rated))
+    extended = {}
+    if template_name in TREND_VALUES:
+        data[CAPABILITY_TRENDS] = 1
+        extended["trends"] = trends_object(TREND_VALUES[template_name](rated), KXREG_TABLE)
     content = {
         "appname": FILE_FIELDS["appname"],
         "description": "",
@@ -389,6 +985,8 @@ def demo_content(product, template_name, template):
         "structureversion": FILE_FIELDS["structureversion"],
         "data": dict(sorted(data.items())),
     }
+    if extended:
+        content["extendedData"] = extended
     return json.dumps(content, indent=4, ensure_ascii=False) + "\n"
 
 

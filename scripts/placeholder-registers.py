@@ -48,6 +48,39 @@ def named_in_code(names):
     return set(found)
 
 
+# What stays closed on a real device while its capability item has no value,
+# where the family text alone does not say it.
+WAITS_FOR = {
+    "/Capabilities/HasTrendsSupport": "the stored trend history: its fetch and the Trends overview",
+}
+
+
+def capability_lines(rows):
+    """The section naming every capability item that stands on a placeholder
+    id: a real device answers it as unknown, so the program waits for it."""
+    caps = [(reg_id, name, family, [p for p in paths if p.startswith("/Capabilities/")])
+            for reg_id, name, family, paths in rows]
+    caps = [row for row in caps if row[3]]
+    lines = [
+        "",
+        "## Capabilities the program waits for",
+        "",
+        "A device reports what it can do through its capability items. While an",
+        "item stands on a placeholder id, a real device leaves it without a value",
+        "and the program keeps what it opens closed, as for a device without the",
+        "capability. The demo products set these items themselves.",
+        "",
+        f"{len(caps)} capabilities.",
+        "",
+        "| Id | Capability | Register | Waits for it |",
+        "| --- | --- | --- | --- |",
+    ]
+    for reg_id, name, family, paths in caps:
+        for path in paths:
+            lines.append(f"| {reg_id} | `{path}` | `{name}` | {WAITS_FOR.get(path, family)} |")
+    return lines
+
+
 def render(rows):
     lines = [
         "# Placeholder register ids",
@@ -72,6 +105,7 @@ def render(rows):
         if len(paths) > 3:
             shown += f" and {len(paths) - 3} more"
         lines.append(f"| {reg_id} | `{name}` | {family} | {shown or '(read by code)'} |")
+    lines += capability_lines(rows)
     return "\n".join(lines) + "\n"
 
 

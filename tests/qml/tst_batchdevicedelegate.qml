@@ -105,11 +105,25 @@ TestCase {
 
     // A battery monitor that answers reads; the file sets its auxiliary
     // input to 0, the unit holds 2: that one setting is written.
+    // A unit that holds the demo file's settings but for those given.
+    function unitHoldingTheFile(own) {
+        var values = {}
+        var request = new XMLHttpRequest()
+        request.open("GET", "qrc" + demoFile, false)
+        request.send()
+        var data = JSON.parse(request.responseText).data
+        for (var path in data)
+            if (path.indexOf("/Settings/") === 0)
+                values[path] = data[path]
+        for (var key in own)
+            values[key] = own[key]
+        return values
+    }
+
     function test_restoreWritesTheDifferences() {
         TestTree.answerReads = true
-        serialUnit(unit, 0xA389, { "/FirmwareVersion": 0x417, "/Connected": 1,
-                                   "/Settings/AuxiliaryInputMode": 2, "/Settings/MonitorMode": 0,
-                                   "/Settings/RemoteControlUsed": 0 })
+        serialUnit(unit, 0xA389, unitHoldingTheFile({ "/FirmwareVersion": 0x417, "/Connected": 1,
+                                                      "/Settings/AuxiliaryInputMode": 2 }))
         var batch = makeBatch()
         startRestore(batch, unit, 0xA389, demoFile)
         tryCompare(batch.list.get(0), "task", BatchProgram.Task.None, 10000)
@@ -123,9 +137,8 @@ TestCase {
         // A unit that keeps its own value never looks restored.
         TestTree.clear()
         TestTree.answerReads = true
-        serialUnit(unit, 0xA389, { "/FirmwareVersion": 0x417, "/Connected": 1,
-                                   "/Settings/AuxiliaryInputMode": 2, "/Settings/MonitorMode": 0,
-                                   "/Settings/RemoteControlUsed": 0 })
+        serialUnit(unit, 0xA389, unitHoldingTheFile({ "/FirmwareVersion": 0x417, "/Connected": 1,
+                                                      "/Settings/AuxiliaryInputMode": 2 }))
         TestTree.refuseWrites = true
         var refused = makeBatch()
         startRestore(refused, unit, 0xA389, demoFile)

@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// The demo products of the models that keep a trend history, opened from the
+// demo library as a person does (search, result row), open their Trends tab
+// on the overview of the recorded history: days to pick, the newest chosen,
+// its hourly bars drawn and its summary filled. A model without a trend
+// history opens its Trends tab on the live graphs.
+TestCase {
+    id: testCase
+    name: "DemoTrends"
+    width: 800
+    height: 800
+    when: windowShown
+    visible: true
+
+    Component {
+        id: itemComponent
+        ZUdiItem {}
+    }
+
+    function initTestCase() {
+        Products.ProductsHelper = ProductsHelper
+    }
+
+    function cleanup() {
+        trendsManager.clearData()
+    }
+
+    // The visible items of a tree whose text is `text`.
+    function withText(item, text, out) {
+        if (!item || !item.visible)
+            return out
+        if (item.text === text && item.width > 0)
+            out.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            withText(item.children[i], text, out)
+        return out
+    }
+
+    // Searches the library for `query`, opens the result of `pid` and
+    // returns the device page pushed on the demo device.
+    function openFromLibrary(window, query, pid) {
+        var stack = window.stackView
+        stack.push("qrc:/qml/settingsfiles/PageDemoProducts.qml", {}, StackView.Immediate)
+        var library = stack.currentItem
+        tryVerify(function () { return library.indexReady }, 10000)
+        var box = findChild(library, "searchPane")
+        box.visible = true
+        box.text = query
+        var results = findChild(library, "searchResultsModel")
+        var list = findChild(library, "demoList")
+        var row = -1
+        tryVerify(function () {
+            for (var i = 0; i < results.count; ++i)
+                if (results.get(i).prodIds === pid)
+                    row = i
+            return row >= 0
+        }, 3000, query)
+        list.positionViewAtIndex(row, ListView.Contain)
+        tryVerify(function () { return list.itemAtIndex(row) !== null })
+        mouseClick(findChild(list.itemAtIndex(row), "rowButton"))
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 2)
+        var page = stack.currentItem
+        verify(page.bindPrefix.indexOf(".faketarget") !== -1)
+        return page
+    }
+
+    function openTrendsTab(page) {
+        var tabs = []
+        tryVerify(function () { tabs = withText(page, "Trends", []); return tabs.length > 0 }, 5000)
+        mouseClick(tabs[0])
+        var graphs = null
+        tryVerify(function () {
+            graphs = findChild(page, "trendsOverview")
+            return graphs !== null && findChild(page, "trendsGraphView") !== null
+        }, 5000)
+        return graphs
+    }
+
+    function test_recordedHistory_data() {
+        return [
+            { tag: "battery monitor", query: "zcm", pid: 0x0200, summary: true },
+            { tag: "hand-made shunt with its own history", query: "lodrik", pid: 0xA389, summary: true },
+            { tag: "solar charger", query: "gavrin", pid: 0xA040, summary: true },
+            { tag: "hand-made solar charger with its own history", query: "korvel", pid: 0xA06B, summary: true },
+            { tag: "battery sensor", query: "quiltar", pid: 0xA3A4, summary: true },
+            // The irradiance sensor's day needs no summary.
+            { tag: "irradiance sensor", query: "brevan", pid: 0xC050, summary: false }
+        ]
+    }
+
+    function test_recordedHistory(data) {
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 1280, "height": 800 })
+        var page = openFromLibrary(window, data.query, data.pid)
+        var support = createTemporaryObject(itemComponent, testCase,
+                                            { bind: page.bindPrefix + "/Capabilities/HasTrendsSupport" })
+        tryCompare(support, "value", 1)
+        var overview = openTrendsTab(page)
+        tryCompare(trendsManager, "trendsFetched", true, 5000)
+        verify(!trendsManager.storedTrendsFailed)
+        tryVerify(function () { return overview.visible }, 3000, "the overview, not the live graphs")
+        verify(!findChild(page, "trendsGraphView").visible)
+        // Days of recorded history, the newest one shown.
+        tryVerify(function () { return overview.dates.length >= 2 }, 3000, String(overview.dates))
+        var newest = overview.dates[overview.dates.length - 1]
+        tryCompare(overview, "selectedDay", newest)
+        // A day of the history has a bar in at least half of its hours, and
+        // not every bar is empty.
+        var most = []
+        for (var d = 0; d < overview.dates.length; ++d) {
+            overview.selectedDay = overview.dates[d]
+            var bars = overview.hourlyAverages(overview.mainBarConfig, false).filter(function (v) { return !isNaN(v) })
+            if (bars.length > most.length)
+                most = bars
+        }
+        verify(most.length >= 12, most.length)
+        verify(most.some(function (v) { return v !== 0 }), String(most))
+        compare(overview.summaryDataModel.count > 0, data.summary)
+        verify(findChild(overview, "dayChart").visible)
+    }
+
+    // A model without a trend history: the Trends tab opens on the live
+    // graphs and asks for no stored trends.
+    function test_noHistoryWithoutTheCapability() {
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 1280, "height": 800 })
+        var page = openFromLibrary(window, "quendo", 0xA3F1)
+        var support = createTemporaryObject(itemComponent, testCase,
+                                            { bind: page.bindPrefix + "/Capabilities/HasTrendsSupport" })
+        verify(!support.valid)
+        var overview = openTrendsTab(page)
+        tryVerify(function () { return findChild(page, "trendsGraphView").visible })
+        verify(!overview.visible)
+        verify(!trendsManager.trendsFetched)
+    }
+}
