@@ -50,10 +50,21 @@ void KxregRequestQueue::addWrite(ushort id, const QByteArray& value, bool readBa
     // After the writes queued before it, ahead of every read still waiting:
     // on a slow line a setting the user changed would otherwise wait for
     // all that the pages asked for. Those reads now see the written value.
-    mPendingActions.insert(mWritesEnd++, Action{true, id, value});
+    insertWrite(Action{true, id, value});
     if (readBack)
-        mPendingActions.insert(mWritesEnd++, Action{false, id, QByteArray()});
+        insertWrite(Action{false, id, QByteArray()});
     mActionTimer.start();
+}
+
+void KxregRequestQueue::insertWrite(const Action& action)
+{
+    // A write made while an action is on its way (a page answering a value
+    // the transport gave inside the request) lands ahead of that action:
+    // it moves down by one, so that its removal afterwards takes it and not
+    // the new write.
+    if (mProcessing && mWritesEnd <= mSendingIndex)
+        ++mSendingIndex;
+    mPendingActions.insert(mWritesEnd++, action);
 }
 
 void KxregRequestQueue::answered(ushort id)
@@ -148,6 +159,7 @@ void KxregRequestQueue::process()
             mSentReads.insert(action.registerId, mClock.elapsed());
 
         mProcessing = true;
+        mSendingIndex = index;
         const bool taken = mLink.send(action);
         if (!alive)
             return;
@@ -159,8 +171,9 @@ void KxregRequestQueue::process()
         if (generation != mQueueGeneration)
             break;
         if (taken) {
-            mPendingActions.removeAt(index);
-            if (index < mWritesEnd)
+            const qsizetype sent = mSendingIndex;
+            mPendingActions.removeAt(sent);
+            if (sent < mWritesEnd)
                 --mWritesEnd;
             if (!action.kind)
                 mShownReads.remove(action.registerId);

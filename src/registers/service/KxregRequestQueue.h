@@ -79,6 +79,7 @@ public:
 
 private:
     void process();
+    void insertWrite(const Action& action);
     // Where the next request to send is in the queue.
     qsizetype nextIndex() const;
     void armReadTimeout();
@@ -95,6 +96,8 @@ private:
     QList<Action> mPendingActions;
     // The writes and their read-backs at the head of mPendingActions.
     qsizetype mWritesEnd = 0;
+    // Where the action on its way stands in mPendingActions.
+    qsizetype mSendingIndex = 0;
     QSet<ushort> mPendingReads;
     // Registers whose queued read a row on screen waits for.
     QSet<ushort> mShownReads;

@@ -49,6 +49,7 @@ private slots:
     void disconnectedDropsTheQueue();
     void pukBypassesTheQueue();
     void disconnectedInsideRequestStopsSending();
+    void writeMadeInsideRequestIsSent();
     void removedInsideRequestIsSafe();
     void unansweredReadTimesOut();
     void answeredOrRefusedReadsDoNotTimeOut();
@@ -373,6 +374,30 @@ void TestKxQItemServiceDevice::disconnectedInsideRequestStopsSending()
     QCOMPARE(mTransport.requests.size(), 1);
     QVERIFY(mDevice->pendingActions().isEmpty());
     QVERIFY(!mDevice->isReady());
+}
+
+// A transport that holds the value answers inside the request, and a page
+// may write in its answer's handler: the write lands ahead of the read on
+// its way, which must still be the one taken off the queue.
+void TestKxQItemServiceDevice::writeMadeInsideRequestIsSent()
+{
+    bool written = false;
+    mTransport.onRequest = [this, &written](const Request& r) {
+        if (!r.write && r.registerId == 0xEDF7 && !written) {
+            written = true;
+            set(0xEDF0, le(450, 2));
+        }
+    };
+    get(0xED8D);
+    get(0xEDF7);
+    get(0xEDF6);
+    onePass();
+    QStringList sent;
+    for (const Request& r : std::as_const(mTransport.requests))
+        sent.append(QLatin1String(r.write ? "w " : "r ") +
+                    QString::number(r.registerId, 16).toUpper());
+    QCOMPARE(sent, (QStringList{"r ED8D", "r EDF7", "w EDF0", "r EDF0", "r EDF6"}));
+    QVERIFY(mDevice->pendingActions().isEmpty());
 }
 
 void TestKxQItemServiceDevice::removedInsideRequestIsSafe()
