@@ -292,6 +292,18 @@ void SettingsManager::finishFetch(const QString& service)
     // waits for the user, whoever reads the device meanwhile.
     if (!mSettingsFile.isEmpty() && mReadBack.phase() == RestoreReadBack::Phase::SecondPass) {
         mReadBack.endPass();
+        // A line that went during the first pass leaves the device's own
+        // numbers (product, firmware) unknown, which the file's checks would
+        // take for another device or an older firmware: what it answered is
+        // reported, and what it did not waits for its return.
+        KxQItem* device = mRoot ? mRoot->itemGet(mServiceName) : nullptr;
+        RestoreValues present(itemTypes());
+        if (!device || present.collect(device, mTemplates, mSettingsFile) != NoError) {
+            reportRefusedSettings();
+            mServiceName.clear();
+            mSettingsFile.clear();
+            return;
+        }
         const QString written = mServiceName;
         const QString filePath = mSettingsFile;
         loadSettings(written, filePath, false);
