@@ -121,6 +121,23 @@ QtObject {
         return level !== null ? level : ""
     }
 
+    // The sensor reports its registers over and over, and each report
+    // announces the value again: an alert the drawer lists as it stands is
+    // left alone. Raised again, the drawer would take its row out and put it
+    // back (the drawer hidden for that moment, the page's panes growing and
+    // shrinking under it) and show its card anew after the user had seen it.
+    function _post(alarm) {
+        var index = typeof notifications.getExistingAlarm === "function"
+                ? notifications.getExistingAlarm(alarm.id) : -1
+        if (index !== -1) {
+            var row = notifications.alertsModel.get(index)
+            if (row.deletionTime === "" && row.name === String(alarm.name)
+                    && notifications.alarmAt(index).level === alarm.level)
+                return
+        }
+        notifications.alarmCreated(alarm)
+    }
+
     function notifyAlarms(item) {
         if (!item || item.value === undefined || !notifications)
             return
@@ -129,7 +146,7 @@ QtObject {
             return
         var level = _levelEntry(entry, item.value)
         if (level !== null)
-            notifications.alarmCreated(level)
+            _post(level)
         else
             notifications.alarmRemoved(entry)
     }
@@ -143,7 +160,7 @@ QtObject {
         for (var i = 0; i < codes.length; ++i) {
             var entry = errors[codes[i]]
             if (codes[i] === parseInt(value, 10))
-                notifications.alarmCreated(entry)
+                _post(entry)
             else
                 notifications.alarmRemoved(entry)
         }

@@ -96,10 +96,10 @@ void KxQmlTestTree::addService(const QString& uid)
     m_producers.push_back(std::move(producer));
 }
 
-void KxQmlTestTree::produce(const QString& uid, const QVariant& value, int state)
+void KxQmlTestTree::produce(const QString& uid, const QVariant& value, int state, bool reported)
 {
     if (KxQItem* item = KxQItems::getRoot()->itemGetOrCreate(uid, true, false))
-        item->produceValue(value, KxQItem::State(state));
+        item->produceValue(value, KxQItem::State(state), reported);
 }
 
 void KxQmlTestTree::setState(const QString& uid, int state)

@@ -34,7 +34,10 @@ public:
     // A service under the root (its items are plain local items).
     Q_INVOKABLE void addService(const QString& uid);
     // Gets or creates the item at a full uid and gives it a value and state.
-    Q_INVOKABLE void produce(const QString& uid, const QVariant& value, int state = 4);
+    // `reported` announces the value even when it is the one held, as a
+    // device's report of an unchanged register reaches the items.
+    Q_INVOKABLE void produce(const QString& uid, const QVariant& value, int state = 4,
+                             bool reported = false);
     Q_INVOKABLE void setState(const QString& uid, int state);
     Q_INVOKABLE void produceProperty(const QString& uid, const QString& name,
                                      const QVariant& value);

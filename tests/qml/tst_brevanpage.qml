@@ -7,7 +7,8 @@ import qml
 // window, over the test tree, in both themes: with an alert raised, the
 // closed drawer's bar and the alert's card lie over the side pane, and the
 // History tab scrolled to its end by the mouse wheel still shows its last
-// row above them, where a click reaches it.
+// row above them, where a click reaches it, also once the sensor has
+// reported its unchanged alarm again.
 Item {
     id: top
     width: 1280
@@ -121,6 +122,13 @@ Item {
                 wait(50)
             }
             verify(flick.atYEnd, "the history scrolls to its end")
+            tryVerify(() => !flick.moving)
+            // The sensor goes on reporting its registers, the unchanged alarm
+            // among them: the list stays where the wheel left it.
+            for (let report = 0; report < 3; ++report) {
+                TestTree.produce(Utils.path(top.service, "/Alarms/ConfigurationIncomplete"), 1, 4, true)
+                wait(50)
+            }
             tryVerify(() => !flick.moving)
             const lastBottom = last.mapToItem(null, 0, last.height).y
             const cardTop = cards.mapToItem(null, 0, 0).y
