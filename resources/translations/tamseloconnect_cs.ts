@@ -5036,7 +5036,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Nastavení změněno</translation>
     </message>
@@ -7496,12 +7496,12 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Nenalezena žádná zařízení</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nevidíte hledaný produkt?</translation>
     </message>
@@ -10111,7 +10111,7 @@ hesla</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Uložit</translation>
     </message>
@@ -10119,16 +10119,6 @@ hesla</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Otevřít</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Nahradit soubor</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 již existuje. Chcete jej nahradit?</translation>
     </message>
 </context>
 <context>
@@ -10252,8 +10242,17 @@ hesla</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produkt byl úspěšně aktualizován. Byl nalezen ve svém zavaděči, kde nelze načíst jeho nastavení: nyní běží s výchozím nastavením. Zkontrolujte nastavení produktu.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Neobnoveno: %1 a %n další.</numerusform>
+            <numerusform>Neobnoveno: %1 a %n další.</numerusform>
+            <numerusform>Neobnoveno: %1 a %n dalších.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Neobnoveno: %1.</translation>
     </message>
@@ -10559,7 +10558,7 @@ hesla</translation>
         <translation>Žádné</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Nepřesné časové údaje</translation>
     </message>
@@ -13131,7 +13130,7 @@ hesla</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Zařízení</translation>
     </message>
@@ -13153,7 +13152,12 @@ hesla</translation>
         <translation>Otevřít soubor nastavení</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Soubor nastavení TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Dávkové programování</translation>
@@ -13181,22 +13185,22 @@ hesla</translation>
         <translation>Správce souborů nastavení</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tento soubor nastavení obsahuje nastavení několika produktů (%1). Demo zařízení lze otevřít pouze ze souboru jednoho produktu.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Chyba načtení souboru:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Ve vybraném souboru nebyly nalezeny žádné rozdíly nastavení</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Soubor byl vytvořen pro produkt se starší verzí firmwaru, která nepodporuje následující nastavení. Před použitím změn je zkontrolujte.</translation>
     </message>
@@ -14376,7 +14380,7 @@ hesla</translation>
         <translation>Pokus o uložení sloupce (%1), který nebyl nalezen v prvním průchodu</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Analýza JSON datových atributů selhala</translation>
     </message>
@@ -14386,7 +14390,7 @@ hesla</translation>
         <translation>JSON s DataAttributes není pole</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Analýza JSON typů zařízení selhala</translation>
     </message>
@@ -14488,7 +14492,7 @@ hesla</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Dávkové programování</translation>
     </message>
@@ -14594,7 +14598,12 @@ hesla</translation>
         <translation>Otevřít soubor nastavení</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Soubor nastavení TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Vyberte soubor s aktualizací</translation>
     </message>
@@ -14604,7 +14613,8 @@ hesla</translation>
         <translation>Nesprávný soubor</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Vybraný soubor není pro tento produkt platný.</translation>
     </message>
@@ -14953,7 +14963,7 @@ hesla</translation>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Graf</translation>
     </message>
@@ -15168,24 +15178,24 @@ hesla</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Zátěž</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>Výstup AC</translation>
     </message>
@@ -16427,7 +16437,7 @@ hesla</translation>
         <translation>Pokračovat</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Soubor je příliš velký</translation>
     </message>
@@ -16442,7 +16452,7 @@ hesla</translation>
         <translation>Vybraný soubor je větší než %1 MiB, což je nejvíce, co může firmwarový soubor tohoto druhu mít. Aktualizaci nelze provést.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Vybraný soubor nebyl rozpoznán jako platný nebo k němu nelze přistupovat. Aktualizaci nelze provést.</translation>
     </message>
@@ -30124,6 +30134,17 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Opravdu chcete odpojit svůj účet QPN? Poté nebudete mít ke svým zařízením vzdálený přístup.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>Zpráva TamseloConnect (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Prostý text (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31423,12 +31444,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Chyba: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Databázový soubor Orlin</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Výstup</translation>
     </message>
@@ -31438,7 +31459,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Spustit převod</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Vybrat</translation>
     </message>
@@ -33239,7 +33260,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Vypnuto</translation>
     </message>
@@ -33263,7 +33284,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Bez chyby</translation>
     </message>
@@ -33318,7 +33339,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>#%1 Soubor nastavení nelze zapsat</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Soubor je příliš velký: soubor má %2 MiB, soubor nastavení může mít nejvýše %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Neznámá chyba</translation>
     </message>
@@ -34921,7 +34947,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Stav nabití</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Důvod vypnutí zařízení</translation>
     </message>
@@ -36551,7 +36577,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Soubor byl vytvořen pro produkt se starší verzí firmwaru, která nepodporuje následující nastavení. Před použitím změn je zkontrolujte.</translation>
     </message>
@@ -36563,11 +36589,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Nezapsáno do zařízení:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Zařízení přestalo odpovídat. Jakmile bude opět připojeno, nezapsaná nastavení se zapíší.</translation>
     </message>
@@ -36577,7 +36604,32 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Zařízení je opět připojeno a soubor nastavení je obnoven celý.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Místo něj odpovědělo jiné zařízení; do toho se nic nezapisuje.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Zařízení se vrátilo, zatímco probíhala jiná úloha s nastavením.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Jeho stránka nastavení byla zavřena.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Zařízení již není uvedeno v seznamu.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Obnovení nastavení nemůže pokračovat:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Nastavení nelze uložit do %1.</translation>
     </message>
@@ -36597,17 +36649,17 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Načíst soubor nastavení</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Chyba načtení souboru:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Ve vybraném souboru nebyly nalezeny žádné rozdíly nastavení</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Tento soubor lze použít k obnovení uložených nastavení v tomto nebo jiném zařízení stejného modelu.&lt;br&gt;&lt;br&gt;Pro otevření ke kontrole použijte boční nabídku na stránce seznamu zařízení.</translation>
     </message>
@@ -36634,12 +36686,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Uložit nastavení do souboru</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Sdílet nastavení</translation>
     </message>
@@ -36679,9 +36731,15 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Název</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Otevřít soubor nastavení</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Soubor nastavení TamseloConnect (*.vozo)</translation>
     </message>
 </context>
 <context>

@@ -5035,7 +5035,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Indstillinger ændret</translation>
     </message>
@@ -7495,12 +7495,12 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Ingen enheder fundet</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Kan du ikke se det produkt, du ledte efter?</translation>
     </message>
@@ -10110,7 +10110,7 @@ adgangskode</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Gem</translation>
     </message>
@@ -10118,16 +10118,6 @@ adgangskode</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Åbn</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Erstat fil</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 findes allerede. Vil du erstatte den?</translation>
     </message>
 </context>
 <context>
@@ -10251,8 +10241,16 @@ adgangskode</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produktet blev opdateret. Det blev fundet i sin bootloader, hvor dets indstillinger ikke kan læses: det kører nu med standardindstillingerne. Kontrollér produktets indstillinger.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Ikke gendannet: %1 og %n mere.</numerusform>
+            <numerusform>Ikke gendannet: %1 og %n mere.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Ikke gendannet: %1.</translation>
     </message>
@@ -10558,7 +10556,7 @@ adgangskode</translation>
         <translation>Ingen</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Upræcise tidsoplysninger</translation>
     </message>
@@ -13130,7 +13128,7 @@ adgangskode</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Enheder</translation>
     </message>
@@ -13152,7 +13150,12 @@ adgangskode</translation>
         <translation>Åbn indstillingsfil</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-indstillingsfil (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
@@ -13180,22 +13183,22 @@ adgangskode</translation>
         <translation>Håndtering af indstillingsfiler</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Indstillingsfilen indeholder indstillinger for flere produkter (%1). En demoenhed kan kun åbnes fra en fil for ét produkt.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Fejl ved indlæsning af filen:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Der blev ikke fundet forskelle i indstillinger i den valgte fil</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Filen er oprettet til et produkt med en ældre firmwareversion, der ikke understøtter følgende indstillinger. Kontroller den, før du anvender ændringerne.</translation>
     </message>
@@ -14375,7 +14378,7 @@ adgangskode</translation>
         <translation>Forsøger at gemme kolonnen (%1), som ikke blev fundet i første gennemløb</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Fortolkning af JSON for dataattributter mislykkedes</translation>
     </message>
@@ -14385,7 +14388,7 @@ adgangskode</translation>
         <translation>JSON med DataAttributes er ikke et array</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Fortolkning af JSON for enhedstyper mislykkedes</translation>
     </message>
@@ -14487,7 +14490,7 @@ adgangskode</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
@@ -14593,7 +14596,12 @@ adgangskode</translation>
         <translation>Åbn indstillingsfil</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-indstillingsfil (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Vælg opdateringsfilen</translation>
     </message>
@@ -14603,7 +14611,8 @@ adgangskode</translation>
         <translation>Forkert fil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Den valgte fil er ikke gyldig for dette produkt.</translation>
     </message>
@@ -14952,7 +14961,7 @@ adgangskode</translation>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Graf</translation>
     </message>
@@ -15167,24 +15176,24 @@ adgangskode</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Belastning</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>AC-udgang</translation>
     </message>
@@ -16426,7 +16435,7 @@ adgangskode</translation>
         <translation>Fortsæt</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Filen er for stor</translation>
     </message>
@@ -16441,7 +16450,7 @@ adgangskode</translation>
         <translation>Den valgte fil er større end %1 MiB, det største en firmwarefil af denne type må fylde. Opdateringen kan ikke udføres.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Den valgte fil genkendes ikke som gyldig, eller der er ikke adgang til den. Opdateringen kan ikke udføres.</translation>
     </message>
@@ -30123,6 +30132,17 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Er du sikker på, at du vil afbryde din QPN-konto? Så kan du ikke få fjernadgang til dine enheder.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>TamseloConnect-rapport (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Ren tekst (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31422,12 +31442,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Fejl: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Orlin-databasefil</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Udgang</translation>
     </message>
@@ -31437,7 +31457,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Start konvertering</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Vælg</translation>
     </message>
@@ -33238,7 +33258,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Deaktiveret</translation>
     </message>
@@ -33262,7 +33282,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Ingen fejl</translation>
     </message>
@@ -33317,7 +33337,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>#%1 Indstillingsfilen kunne ikke skrives</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Filen er for stor: filen fylder %2 MiB, en indstillingsfil må højst fylde %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Ukendt fejl</translation>
     </message>
@@ -34920,7 +34945,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Ladetilstand</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Årsag til at enheden er slukket</translation>
     </message>
@@ -36550,7 +36575,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Filen er oprettet til et produkt med en ældre firmwareversion, der ikke understøtter følgende indstillinger. Kontroller den, før du anvender ændringerne.</translation>
     </message>
@@ -36562,11 +36587,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Ikke skrevet til enheden:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Enheden holdt op med at svare. Når den er tilbage, skrives de indstillinger, der ikke blev skrevet.</translation>
     </message>
@@ -36576,7 +36602,32 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Enheden er tilbage, og indstillingsfilen er gendannet helt.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>En anden enhed svarede i dens sted; der skrives intet til den.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Enheden kom tilbage, mens en anden indstillingsopgave var i gang.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Dens indstillingsside blev lukket.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Enheden er ikke længere på listen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Gendannelsen af indstillingerne kan ikke fortsætte:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Indstillingerne kunne ikke gemmes til %1.</translation>
     </message>
@@ -36596,17 +36647,17 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Indlæs indstillingsfil</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Fejl ved indlæsning af filen:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Der blev ikke fundet forskelle i indstillinger i den valgte fil</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Filen kan bruges til at gendanne de gemte indstillinger i denne eller en anden enhed af samme model.&lt;br&gt;&lt;br&gt;For at åbne den til gennemsyn skal du gøre det fra sidemenuen på siden med enhedslisten.</translation>
     </message>
@@ -36633,12 +36684,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Gem indstillinger til fil</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Del indstillinger</translation>
     </message>
@@ -36678,9 +36729,15 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Navn</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Åbn indstillingsfil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-indstillingsfil (*.vozo)</translation>
     </message>
 </context>
 <context>

@@ -5035,7 +5035,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Einstellungen geändert</translation>
     </message>
@@ -7495,12 +7495,12 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Keine Geräte gefunden</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Das gesuchte Produkt ist nicht dabei?</translation>
     </message>
@@ -10110,7 +10110,7 @@ fortfahren</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
@@ -10118,16 +10118,6 @@ fortfahren</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Öffnen</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Datei ersetzen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 ist bereits vorhanden. Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
@@ -10251,8 +10241,16 @@ fortfahren</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produkt erfolgreich aktualisiert. Es wurde in seinem Bootloader gefunden, in dem seine Einstellungen nicht gelesen werden können: Es läuft jetzt mit seinen Standardeinstellungen. Prüfen Sie die Produkteinstellungen.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Nicht wiederhergestellt: %1 und %n weitere.</numerusform>
+            <numerusform>Nicht wiederhergestellt: %1 und %n weitere.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Nicht wiederhergestellt: %1.</translation>
     </message>
@@ -10558,7 +10556,7 @@ fortfahren</translation>
         <translation>Keine</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Ungenaue Zeitangaben</translation>
     </message>
@@ -13130,7 +13128,7 @@ fortfahren</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Geräte</translation>
     </message>
@@ -13152,7 +13150,12 @@ fortfahren</translation>
         <translation>Einstellungsdatei öffnen</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-Einstellungsdatei (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Stapelprogrammierung</translation>
@@ -13180,22 +13183,22 @@ fortfahren</translation>
         <translation>Verwaltung der Einstellungsdateien</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Diese Einstellungsdatei enthält die Einstellungen mehrerer Produkte (%1). Ein Demogerät kann nur aus der Datei eines einzelnen Produkts geöffnet werden.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Fehler beim Laden der Datei:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>In der gewählten Datei wurden keine Unterschiede in den Einstellungen gefunden</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Die Datei wurde für ein Produkt mit älterer Firmware erstellt, die die folgenden Einstellungen nicht unterstützt. Prüfen Sie sie, bevor Sie die Änderungen übernehmen.</translation>
     </message>
@@ -14375,7 +14378,7 @@ fortfahren</translation>
         <translation>Es wird versucht, eine Spalte (%1) zu speichern, die im ersten Durchlauf nicht gefunden wurde</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Einlesen des JSON der Datenattribute fehlgeschlagen</translation>
     </message>
@@ -14385,7 +14388,7 @@ fortfahren</translation>
         <translation>JSON mit DataAttributes ist kein Array</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Einlesen des JSON der Gerätetypen fehlgeschlagen</translation>
     </message>
@@ -14487,7 +14490,7 @@ fortfahren</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Stapelprogrammierung</translation>
     </message>
@@ -14593,7 +14596,12 @@ fortfahren</translation>
         <translation>Einstellungsdatei öffnen</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-Einstellungsdatei (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Bitte wählen Sie die Update-Datei</translation>
     </message>
@@ -14603,7 +14611,8 @@ fortfahren</translation>
         <translation>Falsche Datei</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Die gewählte Datei ist für dieses Produkt nicht gültig.</translation>
     </message>
@@ -14952,7 +14961,7 @@ fortfahren</translation>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Diagramm</translation>
     </message>
@@ -15167,24 +15176,24 @@ fortfahren</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Verlauf</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Laden</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>AC-Ausgang</translation>
     </message>
@@ -16426,7 +16435,7 @@ fortfahren</translation>
         <translation>Weiter</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Datei zu groß</translation>
     </message>
@@ -16441,7 +16450,7 @@ fortfahren</translation>
         <translation>Die gewählte Datei ist größer als %1 MiB, die größte Größe, die eine Firmware-Datei dieser Art haben darf. Das Update kann nicht durchgeführt werden.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Die gewählte Datei wird nicht als gültig erkannt, oder auf die Datei kann nicht zugegriffen werden. Die Aktualisierung kann nicht durchgeführt werden.</translation>
     </message>
@@ -30123,6 +30132,17 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Möchten Sie Ihr QPN-Konto wirklich trennen? Dann können Sie nicht mehr aus der Ferne auf Ihre Geräte zugreifen.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>TamseloConnect-Bericht (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Nur-Text (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31422,12 +31442,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Fehler: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Orlin-Datenbankdatei</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Ausgang</translation>
     </message>
@@ -31437,7 +31457,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Umwandlung starten</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Wählen</translation>
     </message>
@@ -33238,7 +33258,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Deaktiviert</translation>
     </message>
@@ -33262,7 +33282,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Kein Fehler</translation>
     </message>
@@ -33317,7 +33337,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>#%1 Die Einstellungsdatei konnte nicht geschrieben werden</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Datei zu groß: Die Datei ist %2 MiB groß, eine Einstellungsdatei darf höchstens %3 MiB groß sein</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Unbekannter Fehler</translation>
     </message>
@@ -34920,7 +34945,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Ladezustand</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Abschaltgrund des Geräts</translation>
     </message>
@@ -36550,7 +36575,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Die Datei wurde für ein Produkt mit älterer Firmware erstellt, die die folgenden Einstellungen nicht unterstützt. Prüfen Sie sie, bevor Sie die Änderungen übernehmen.</translation>
     </message>
@@ -36562,11 +36587,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Nicht auf das Gerät geschrieben:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Das Gerät antwortet nicht mehr. Sobald es wieder da ist, werden die nicht geschriebenen Einstellungen geschrieben.</translation>
     </message>
@@ -36576,7 +36602,32 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Das Gerät ist wieder da, und die Einstellungsdatei ist vollständig wiederhergestellt.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>An seiner Stelle hat ein anderes Gerät geantwortet; auf dieses wird nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Das Gerät war wieder da, während eine andere Einstellungsaufgabe lief.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Seine Einstellungsseite wurde geschlossen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Das Gerät ist nicht mehr in der Liste.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Die Wiederherstellung der Einstellungen kann nicht fortgesetzt werden:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Die Einstellungen konnten nicht unter %1 gespeichert werden.</translation>
     </message>
@@ -36596,7 +36647,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Einstellungsdatei laden</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+103"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Mit dieser Datei lassen sich die gespeicherten Einstellungen in diesem oder einem anderen Gerät desselben Modells wiederherstellen.&lt;br&gt;&lt;br&gt;Zum Ansehen öffnen Sie sie über das Seitenmenü der Geräteliste.</translation>
     </message>
@@ -36618,12 +36669,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Einstellungen in Datei speichern</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Einstellungen teilen</translation>
     </message>
@@ -36663,22 +36714,28 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Name</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Einstellungsdatei öffnen</translation>
     </message>
     <message>
-        <location line="-203"/>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-Einstellungsdatei (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="-206"/>
         <source>Error loading file:</source>
         <translation>Fehler beim Laden der Datei:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Keine Unterschiede zu den Einstellungen in der ausgewählten Datei gefunden</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+14"/>
         <source>Settings saved</source>
         <translation>Einstellungen gespeichert</translation>
     </message>

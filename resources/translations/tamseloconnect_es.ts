@@ -5035,7 +5035,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Ajustes modificados</translation>
     </message>
@@ -7495,12 +7495,12 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>No se encontraron dispositivos</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>¿No ve el producto que buscaba?</translation>
     </message>
@@ -10110,7 +10110,7 @@ contraseña</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Guardar</translation>
     </message>
@@ -10118,16 +10118,6 @@ contraseña</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Abrir</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Reemplazar archivo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 ya existe. ¿Desea reemplazarlo?</translation>
     </message>
 </context>
 <context>
@@ -10251,8 +10241,16 @@ contraseña</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Producto actualizado correctamente. Se encontró en su cargador de arranque, donde no se pueden leer sus ajustes: ahora funciona con los ajustes predeterminados. Compruebe los ajustes del producto.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>No restaurado: %1 y %n más.</numerusform>
+            <numerusform>No restaurado: %1 y %n más.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>No restaurado: %1.</translation>
     </message>
@@ -10558,7 +10556,7 @@ contraseña</translation>
         <translation>Ninguno</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Información horaria imprecisa</translation>
     </message>
@@ -13130,7 +13128,7 @@ contraseña</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Dispositivos</translation>
     </message>
@@ -13152,7 +13150,12 @@ contraseña</translation>
         <translation>Abrir archivo de ajustes</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Archivo de ajustes de TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programación por lotes</translation>
@@ -13180,22 +13183,22 @@ contraseña</translation>
         <translation>Gestor de archivos de ajustes</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Este archivo de ajustes contiene los ajustes de varios productos (%1). Un dispositivo de demostración solo puede abrirse desde un archivo de un único producto.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Error al cargar el archivo:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>No se encontraron diferencias de ajustes en el archivo seleccionado</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Archivo creado para un producto con una versión de firmware anterior que no admite los ajustes siguientes. Revíselo antes de aplicar los cambios.</translation>
     </message>
@@ -14375,7 +14378,7 @@ contraseña</translation>
         <translation>Se intenta guardar una columna (%1) que no se encontró en la primera pasada</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Error al analizar el JSON de atributos de datos</translation>
     </message>
@@ -14385,7 +14388,7 @@ contraseña</translation>
         <translation>El Json de DataAttributes no es una matriz</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Error al analizar el JSON de tipos de dispositivo</translation>
     </message>
@@ -14487,7 +14490,7 @@ contraseña</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Programación por lotes</translation>
     </message>
@@ -14593,7 +14596,12 @@ contraseña</translation>
         <translation>Abrir archivo de ajustes</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Archivo de ajustes de TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Seleccione el archivo de actualización</translation>
     </message>
@@ -14603,7 +14611,8 @@ contraseña</translation>
         <translation>Archivo incorrecto</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>El archivo seleccionado no es válido para este producto.</translation>
     </message>
@@ -14952,7 +14961,7 @@ contraseña</translation>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -15167,24 +15176,24 @@ contraseña</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Carga</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>Salida CA</translation>
     </message>
@@ -16426,7 +16435,7 @@ contraseña</translation>
         <translation>Continuar</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Archivo demasiado grande</translation>
     </message>
@@ -16441,7 +16450,7 @@ contraseña</translation>
         <translation>El archivo seleccionado supera los %1 MiB, el máximo que puede tener un archivo de firmware de este tipo. No se puede realizar la actualización.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>El archivo seleccionado no se reconoce como válido o no se puede acceder a él. No se puede realizar la actualización.</translation>
     </message>
@@ -30123,6 +30132,17 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>¿Seguro que desea desconectar su cuenta QPN? Si lo hace, no podrá acceder a sus dispositivos a distancia.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>Informe de TamseloConnect (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Texto sin formato (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31422,12 +31442,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Error: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Archivo de base de datos Orlin</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Salida</translation>
     </message>
@@ -31437,7 +31457,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Iniciar la conversión</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Seleccionar</translation>
     </message>
@@ -33238,7 +33258,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Desactivado</translation>
     </message>
@@ -33262,7 +33282,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Sin errores</translation>
     </message>
@@ -33317,7 +33337,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>#%1 No se pudo escribir el archivo de ajustes</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Archivo demasiado grande: el archivo ocupa %2 MiB y un archivo de ajustes puede ocupar como máximo %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Error desconocido</translation>
     </message>
@@ -34920,7 +34945,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Estado de carga</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Motivo de apagado del dispositivo</translation>
     </message>
@@ -36550,7 +36575,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Archivo creado para un producto con una versión de firmware anterior que no admite los ajustes siguientes. Revíselo antes de aplicar los cambios.</translation>
     </message>
@@ -36562,11 +36587,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>No escrito en el dispositivo:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>El dispositivo dejó de responder. Cuando vuelva, se escribirán los ajustes que no se escribieron.</translation>
     </message>
@@ -36576,7 +36602,32 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>El dispositivo ha vuelto y el archivo de ajustes se ha restaurado por completo.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Otro dispositivo respondió en su lugar; no se escribe nada en él.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>El dispositivo volvió mientras se ejecutaba otra tarea de ajustes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Se cerró su página de ajustes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>El dispositivo ya no figura en la lista.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>La restauración de los ajustes no puede continuar:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>No se pudieron guardar los ajustes en %1.</translation>
     </message>
@@ -36596,17 +36647,17 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Cargar archivo de ajustes</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Error al cargar el archivo:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>No se encontraron diferencias de ajustes en el archivo seleccionado</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Este archivo sirve para restaurar los ajustes guardados en este dispositivo o en otro del mismo modelo.&lt;br&gt;&lt;br&gt;Para abrirlo y revisarlo, use el menú lateral de la página de la lista de dispositivos.</translation>
     </message>
@@ -36633,12 +36684,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Guardar ajustes en un archivo</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Compartir ajustes</translation>
     </message>
@@ -36678,9 +36729,15 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Nombre</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Abrir archivo de ajustes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Archivo de ajustes de TamseloConnect (*.vozo)</translation>
     </message>
 </context>
 <context>

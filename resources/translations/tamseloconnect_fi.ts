@@ -5035,7 +5035,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Asetukset muutettu</translation>
     </message>
@@ -7495,12 +7495,12 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Laitteita ei löytynyt</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Etkö löydä etsimääsi tuotetta?</translation>
     </message>
@@ -10110,7 +10110,7 @@ salasanaa</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Tallenna</translation>
     </message>
@@ -10118,16 +10118,6 @@ salasanaa</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Avaa</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Korvaa tiedosto</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 on jo olemassa. Haluatko korvata sen?</translation>
     </message>
 </context>
 <context>
@@ -10251,8 +10241,16 @@ salasanaa</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Tuote päivitettiin onnistuneesti. Se löytyi käynnistyslataimestaan, jossa sen asetuksia ei voi lukea: se toimii nyt oletusasetuksilla. Tarkista tuotteen asetukset.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Ei palautettu: %1 ja %n muu.</numerusform>
+            <numerusform>Ei palautettu: %1 ja %n muuta.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Ei palautettu: %1.</translation>
     </message>
@@ -10558,7 +10556,7 @@ salasanaa</translation>
         <translation>Ei mitään</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Epätarkat aikatiedot</translation>
     </message>
@@ -13130,7 +13128,7 @@ salasanaa</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Laitteet</translation>
     </message>
@@ -13152,7 +13150,12 @@ salasanaa</translation>
         <translation>Avaa asetustiedosto</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-asetustiedosto (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Sarjaohjelmointi</translation>
@@ -13180,22 +13183,22 @@ salasanaa</translation>
         <translation>Asetustiedostojen hallinta</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tämä asetustiedosto sisältää useiden tuotteiden asetukset (%1). Demolaitteen voi avata vain yhden tuotteen tiedostosta.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Virhe tiedoston latauksessa:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Valitussa tiedostossa ei havaittu asetuseroja</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tiedosto on luotu tuotteelle, jossa on vanhempi laiteohjelmistoversio, joka ei tue seuraavia asetuksia. Tarkista se ennen muutosten käyttöönottoa.</translation>
     </message>
@@ -14375,7 +14378,7 @@ salasanaa</translation>
         <translation>Yritetään tallentaa saraketta (%1), jota ei löytynyt ensimmäisellä kierroksella</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Tietoattribuuttien JSONin jäsennys epäonnistui</translation>
     </message>
@@ -14385,7 +14388,7 @@ salasanaa</translation>
         <translation>DataAttributes-JSON ei ole taulukko</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Laitetyyppien JSONin jäsennys epäonnistui</translation>
     </message>
@@ -14487,7 +14490,7 @@ salasanaa</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Sarjaohjelmointi</translation>
     </message>
@@ -14593,7 +14596,12 @@ salasanaa</translation>
         <translation>Avaa asetustiedosto</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-asetustiedosto (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Valitse päivitystiedosto</translation>
     </message>
@@ -14603,7 +14611,8 @@ salasanaa</translation>
         <translation>Väärä tiedosto</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Valittu tiedosto ei kelpaa tälle tuotteelle.</translation>
     </message>
@@ -14952,7 +14961,7 @@ salasanaa</translation>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Kaavio</translation>
     </message>
@@ -15167,24 +15176,24 @@ salasanaa</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Kuorma</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>AC-lähtö</translation>
     </message>
@@ -16426,7 +16435,7 @@ salasanaa</translation>
         <translation>Jatka</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Tiedosto on liian suuri</translation>
     </message>
@@ -16441,7 +16450,7 @@ salasanaa</translation>
         <translation>Valittu tiedosto on suurempi kuin %1 MiB, joka on tämänlaisen laiteohjelmistotiedoston enimmäiskoko. Päivitystä ei voi suorittaa.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Valittua tiedostoa ei tunnisteta kelvolliseksi tai siihen ei päästä. Päivitystä ei voi suorittaa.</translation>
     </message>
@@ -30123,6 +30132,17 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Haluatko varmasti katkaista QPN-tilisi yhteyden? Et voi silloin käyttää laitteitasi etänä.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>TamseloConnect-raportti (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Pelkkä teksti (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31422,12 +31442,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Virhe: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Orlin-tietokantatiedosto</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Lähtö</translation>
     </message>
@@ -31437,7 +31457,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Aloita muunnos</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Valitse</translation>
     </message>
@@ -33238,7 +33258,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Pois käytöstä</translation>
     </message>
@@ -33262,7 +33282,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Ei virhettä</translation>
     </message>
@@ -33317,7 +33337,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>#%1 Asetustiedostoa ei voitu kirjoittaa</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Tiedosto on liian suuri: tiedoston koko on %2 MiB, asetustiedoston enimmäiskoko on %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Tuntematon virhe</translation>
     </message>
@@ -34920,7 +34945,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Varaustila</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Laitteen sammutuksen syy</translation>
     </message>
@@ -36550,7 +36575,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tiedosto on luotu tuotteelle, jossa on vanhempi laiteohjelmistoversio, joka ei tue seuraavia asetuksia. Tarkista se ennen muutosten käyttöönottoa.</translation>
     </message>
@@ -36562,11 +36587,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Ei kirjoitettu laitteeseen:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Laite lakkasi vastaamasta. Kun se on taas yhteydessä, kirjoittamatta jääneet asetukset kirjoitetaan.</translation>
     </message>
@@ -36576,7 +36602,32 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Laite on taas yhteydessä, ja asetustiedosto on palautettu kokonaan.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Sen sijasta vastasi toinen laite; siihen ei kirjoiteta mitään.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Laite palasi, kun toinen asetustehtävä oli käynnissä.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Sen asetussivu suljettiin.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Laite ei ole enää luettelossa.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Asetusten palautusta ei voi jatkaa:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Asetuksia ei voitu tallentaa kohteeseen %1.</translation>
     </message>
@@ -36596,17 +36647,17 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Lataa asetustiedosto</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Virhe tiedoston latauksessa:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Valitussa tiedostossa ei havaittu asetuseroja</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Tällä tiedostolla voi palauttaa tallennetut asetukset tähän tai toiseen -samanmalliseen- laitteeseen.&lt;br&gt;&lt;br&gt;Avaa se tarkastelua varten laiteluettelosivun sivuvalikosta.</translation>
     </message>
@@ -36633,12 +36684,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Tallenna asetukset tiedostoon</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Jaa asetukset</translation>
     </message>
@@ -36678,9 +36729,15 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Nimi</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Avaa asetustiedosto</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-asetustiedosto (*.vozo)</translation>
     </message>
 </context>
 <context>

@@ -5035,7 +5035,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Réglages modifiés</translation>
     </message>
@@ -7495,12 +7495,12 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Aucun appareil trouvé</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Vous ne voyez pas le produit recherché ?</translation>
     </message>
@@ -10110,7 +10110,7 @@ mot de passe</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Enregistrer</translation>
     </message>
@@ -10118,16 +10118,6 @@ mot de passe</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Ouvrir</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Remplacer le fichier</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 existe déjà. Voulez-vous le remplacer ?</translation>
     </message>
 </context>
 <context>
@@ -10251,8 +10241,16 @@ mot de passe</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produit mis à jour avec succès. Il a été trouvé dans son chargeur d&apos;amorçage, où ses réglages ne peuvent pas être lus : il fonctionne désormais avec ses réglages par défaut. Vérifiez les réglages du produit.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Non restauré : %1 et %n autre.</numerusform>
+            <numerusform>Non restauré : %1 et %n autres.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Non restauré : %1.</translation>
     </message>
@@ -10558,7 +10556,7 @@ mot de passe</translation>
         <translation>Aucun</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Informations horaires imprécises</translation>
     </message>
@@ -13130,7 +13128,7 @@ mot de passe</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Appareils</translation>
     </message>
@@ -13152,7 +13150,12 @@ mot de passe</translation>
         <translation>Ouvrir un fichier de réglages</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Fichier de réglages TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programmation par lot</translation>
@@ -13180,22 +13183,22 @@ mot de passe</translation>
         <translation>Gestionnaire de fichiers de réglages</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Ce fichier de réglages contient les réglages de plusieurs produits (%1). Un appareil de démonstration ne peut être ouvert qu&apos;à partir d&apos;un fichier d&apos;un seul produit.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Erreur de chargement du fichier :</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Aucune différence de réglages trouvée dans le fichier choisi</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Fichier créé pour un produit doté d&apos;une version de firmware plus ancienne qui ne prend pas en charge les réglages suivants. Vérifiez-le avant d&apos;appliquer les modifications.</translation>
     </message>
@@ -14375,7 +14378,7 @@ mot de passe</translation>
         <translation>Tentative d&apos;enregistrer une colonne (%1) non trouvée lors du premier passage</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Échec de l&apos;analyse du JSON des attributs de données</translation>
     </message>
@@ -14385,7 +14388,7 @@ mot de passe</translation>
         <translation>Le Json des DataAttributes n&apos;est pas un tableau</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Échec de l&apos;analyse du JSON des types d&apos;appareils</translation>
     </message>
@@ -14487,7 +14490,7 @@ mot de passe</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Programmation par lot</translation>
     </message>
@@ -14593,7 +14596,12 @@ mot de passe</translation>
         <translation>Ouvrir un fichier de réglages</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Fichier de réglages TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Veuillez choisir le fichier de mise à jour</translation>
     </message>
@@ -14603,7 +14611,8 @@ mot de passe</translation>
         <translation>Mauvais fichier</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Le fichier choisi n&apos;est pas valide pour ce produit.</translation>
     </message>
@@ -14952,7 +14961,7 @@ mot de passe</translation>
         <translation>État</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Graphique</translation>
     </message>
@@ -15167,24 +15176,24 @@ mot de passe</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Charge</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>Sortie CA</translation>
     </message>
@@ -16426,7 +16435,7 @@ mot de passe</translation>
         <translation>Continuer</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Fichier trop volumineux</translation>
     </message>
@@ -16441,7 +16450,7 @@ mot de passe</translation>
         <translation>Le fichier sélectionné dépasse %1 Mio, la taille maximale d&apos;un fichier de micrologiciel de ce type. La mise à jour ne peut pas être effectuée.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Le fichier choisi n&apos;est pas reconnu comme valide ou n&apos;est pas accessible. La mise à jour ne peut pas être effectuée.</translation>
     </message>
@@ -30123,6 +30132,17 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Voulez-vous vraiment déconnecter votre compte QPN ? Vous ne pourrez plus accéder à distance à vos appareils.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>Rapport TamseloConnect (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Texte brut (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31422,12 +31442,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Erreur : %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Fichier de base de données Orlin</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Sortie</translation>
     </message>
@@ -31437,7 +31457,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Lancer la conversion</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Sélectionner</translation>
     </message>
@@ -33238,7 +33258,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Désactivé</translation>
     </message>
@@ -33262,7 +33282,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Aucune erreur</translation>
     </message>
@@ -33317,7 +33337,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>#%1 Le fichier de réglages n&apos;a pas pu être écrit</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Fichier trop volumineux : le fichier fait %2 Mio, un fichier de réglages peut faire au plus %3 Mio</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Erreur inconnue</translation>
     </message>
@@ -34920,7 +34945,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>État de charge</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Raison de l&apos;arrêt de l&apos;appareil</translation>
     </message>
@@ -36550,7 +36575,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Fichier créé pour un produit doté d&apos;une version de firmware plus ancienne qui ne prend pas en charge les réglages suivants. Vérifiez-le avant d&apos;appliquer les modifications.</translation>
     </message>
@@ -36562,11 +36587,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Non écrit dans l&apos;appareil :</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>L&apos;appareil ne répond plus. Dès qu&apos;il sera de retour, les réglages non écrits seront écrits.</translation>
     </message>
@@ -36576,7 +36602,32 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>L&apos;appareil est de retour et le fichier de réglages est entièrement restauré.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Un autre appareil a répondu à sa place ; rien n&apos;est écrit dans celui-ci.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>L&apos;appareil est revenu alors qu&apos;une autre tâche de réglages était en cours.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Sa page de réglages a été fermée.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>L&apos;appareil ne figure plus dans la liste.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>La restauration des réglages ne peut pas continuer :</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Les réglages n&apos;ont pas pu être enregistrés dans %1.</translation>
     </message>
@@ -36596,17 +36647,17 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Charger un fichier de réglages</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Erreur de chargement du fichier :</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Aucune différence de réglages trouvée dans le fichier choisi</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Ce fichier permet de restaurer les réglages enregistrés sur cet appareil ou sur un autre appareil du même modèle.&lt;br&gt;&lt;br&gt;Pour l&apos;ouvrir et le consulter, passez par le menu latéral de la page de la liste des appareils.</translation>
     </message>
@@ -36633,12 +36684,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Enregistrer les réglages dans un fichier</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Partager les réglages</translation>
     </message>
@@ -36678,9 +36729,15 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Nom</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Ouvrir un fichier de réglages</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Fichier de réglages TamseloConnect (*.vozo)</translation>
     </message>
 </context>
 <context>

@@ -5035,7 +5035,7 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Impostazioni modificate</translation>
     </message>
@@ -7495,12 +7495,12 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Nessun dispositivo trovato</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Non trovate il prodotto cercato?</translation>
     </message>
@@ -10110,7 +10110,7 @@ password</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Salva</translation>
     </message>
@@ -10118,16 +10118,6 @@ password</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Apri</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Sostituisci file</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 esiste già. Sostituirlo?</translation>
     </message>
 </context>
 <context>
@@ -10251,8 +10241,16 @@ password</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Prodotto aggiornato correttamente. È stato trovato nel suo bootloader, dove le sue impostazioni non possono essere lette: ora funziona con le impostazioni predefinite. Controllare le impostazioni del prodotto.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Non ripristinato: %1 e %n altro.</numerusform>
+            <numerusform>Non ripristinato: %1 e altri %n.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Non ripristinato: %1.</translation>
     </message>
@@ -10558,7 +10556,7 @@ password</translation>
         <translation>Nessuno</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Informazioni orarie imprecise</translation>
     </message>
@@ -13130,7 +13128,7 @@ password</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Dispositivi</translation>
     </message>
@@ -13152,7 +13150,12 @@ password</translation>
         <translation>Apri file impostazioni</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>File impostazioni TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programmazione in serie</translation>
@@ -13180,22 +13183,22 @@ password</translation>
         <translation>Gestione file impostazioni</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Questo file impostazioni contiene le impostazioni di più prodotti (%1). Un dispositivo demo può essere aperto solo da un file di un unico prodotto.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Errore nel caricamento del file:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Nessuna differenza di impostazioni trovata nel file selezionato</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>File creato per un prodotto con una versione firmware precedente che non supporta le impostazioni seguenti. Controllarlo prima di applicare le modifiche.</translation>
     </message>
@@ -14375,7 +14378,7 @@ password</translation>
         <translation>Tentativo di salvare una colonna (%1) non trovata nel primo passaggio</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Analisi del JSON degli attributi dei dati non riuscita</translation>
     </message>
@@ -14385,7 +14388,7 @@ password</translation>
         <translation>Il Json dei DataAttributes non è un array</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Analisi del JSON dei tipi di dispositivo non riuscita</translation>
     </message>
@@ -14487,7 +14490,7 @@ password</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Programmazione in serie</translation>
     </message>
@@ -14593,7 +14596,12 @@ password</translation>
         <translation>Apri file impostazioni</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>File impostazioni TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Selezionare il file di aggiornamento</translation>
     </message>
@@ -14603,7 +14611,8 @@ password</translation>
         <translation>File errato</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Il file selezionato non è valido per questo prodotto.</translation>
     </message>
@@ -14952,7 +14961,7 @@ password</translation>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Grafico</translation>
     </message>
@@ -15167,24 +15176,24 @@ password</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Carico</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>Uscita CA</translation>
     </message>
@@ -16426,7 +16435,7 @@ password</translation>
         <translation>Continua</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>File troppo grande</translation>
     </message>
@@ -16441,7 +16450,7 @@ password</translation>
         <translation>Il file selezionato supera %1 MiB, il massimo che può avere un file firmware di questo tipo. Impossibile eseguire l&apos;aggiornamento.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Il file selezionato non è riconosciuto come valido o non è accessibile. Impossibile eseguire l&apos;aggiornamento.</translation>
     </message>
@@ -30123,6 +30132,17 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Scollegare davvero l&apos;account QPN? Non sarà più possibile accedere ai dispositivi a distanza.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>Rapporto TamseloConnect (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Testo semplice (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31422,12 +31442,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Errore: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>File del database Orlin</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Uscita</translation>
     </message>
@@ -31437,7 +31457,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Avvia conversione</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Seleziona</translation>
     </message>
@@ -33238,7 +33258,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Disattivato</translation>
     </message>
@@ -33262,7 +33282,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Nessun errore</translation>
     </message>
@@ -33317,7 +33337,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>#%1 Impossibile scrivere il file impostazioni</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 File troppo grande: il file occupa %2 MiB, un file impostazioni può occupare al massimo %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Errore sconosciuto</translation>
     </message>
@@ -34920,7 +34945,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Stato di carica</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Motivo dello spegnimento del dispositivo</translation>
     </message>
@@ -36550,7 +36575,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>File creato per un prodotto con una versione firmware precedente che non supporta le impostazioni seguenti. Controllarlo prima di applicare le modifiche.</translation>
     </message>
@@ -36562,11 +36587,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Non scritto nel dispositivo:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Il dispositivo ha smesso di rispondere. Appena sarà di nuovo disponibile, le impostazioni non scritte verranno scritte.</translation>
     </message>
@@ -36576,7 +36602,32 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Il dispositivo è di nuovo disponibile e il file delle impostazioni è stato ripristinato completamente.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Al suo posto ha risposto un altro dispositivo; in quest&apos;ultimo non viene scritto nulla.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Il dispositivo è tornato disponibile mentre era in corso un&apos;altra attività sulle impostazioni.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>La sua pagina delle impostazioni è stata chiusa.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Il dispositivo non è più nell&apos;elenco.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Il ripristino delle impostazioni non può proseguire:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Impossibile salvare le impostazioni in %1.</translation>
     </message>
@@ -36596,17 +36647,17 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Carica file impostazioni</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Errore nel caricamento del file:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Nessuna differenza di impostazioni trovata nel file selezionato</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Questo file può essere usato per ripristinare le impostazioni salvate su questo o su un altro dispositivo dello stesso modello.&lt;br&gt;&lt;br&gt;Per aprirlo ed esaminarlo, usare il menu laterale della pagina dell&apos;elenco dei dispositivi.</translation>
     </message>
@@ -36633,12 +36684,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Salva impostazioni su file</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Condividi impostazioni</translation>
     </message>
@@ -36678,9 +36729,15 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Nome</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Apri file impostazioni</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>File impostazioni TamseloConnect (*.vozo)</translation>
     </message>
 </context>
 <context>

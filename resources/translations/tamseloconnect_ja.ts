@@ -5034,7 +5034,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>設定が変更されました</translation>
     </message>
@@ -7494,12 +7494,12 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>デバイスが見つかりません</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>お探しの製品が見つかりませんか？</translation>
     </message>
@@ -10109,7 +10109,7 @@ a password</source>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>保存</translation>
     </message>
@@ -10117,16 +10117,6 @@ a password</source>
         <location line="+0"/>
         <source>Open</source>
         <translation>開く</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>ファイルを置き換え</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 は既に存在します。置き換えますか?</translation>
     </message>
 </context>
 <context>
@@ -10250,8 +10240,15 @@ a password</source>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>製品は正常に更新されました。製品はブートローダー内で見つかり、そこでは設定を読み取れません。現在は初期設定で動作しています。製品の設定を確認してください。</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>復元されなかった設定: %1 ほか%n件。</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>復元されなかった設定: %1。</translation>
     </message>
@@ -10557,7 +10554,7 @@ a password</source>
         <translation>なし</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>不正確な時刻情報</translation>
     </message>
@@ -13129,7 +13126,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>デバイス</translation>
     </message>
@@ -13151,7 +13148,12 @@ a password</source>
         <translation>設定ファイルを開く</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect設定ファイル (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>一括プログラム</translation>
@@ -13179,22 +13181,22 @@ a password</source>
         <translation>設定ファイルマネージャー</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>この設定ファイルには複数の製品（%1）の設定が含まれています。デモデバイスは、1つの製品のみのファイルから開くことができます。</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>ファイルの読み込み中にエラーが発生しました：</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>選択したファイルに設定の相違点は見つかりませんでした</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>このファイルは、以下の設定に対応していない古いファームウェアバージョンの製品用に作成されました。変更を適用する前に確認してください。</translation>
     </message>
@@ -14374,7 +14376,7 @@ a password</source>
         <translation>最初のパスで見つからなかった列（%1）を保存しようとしています</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>データ属性のJSONの解析に失敗しました</translation>
     </message>
@@ -14384,7 +14386,7 @@ a password</source>
         <translation>DataAttributesのJSONが配列ではありません</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>デバイスタイプのJSONの解析に失敗しました</translation>
     </message>
@@ -14486,7 +14488,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>一括プログラム</translation>
     </message>
@@ -14592,7 +14594,12 @@ a password</source>
         <translation>設定ファイルを開く</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect設定ファイル (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>更新ファイルを選択してください</translation>
     </message>
@@ -14602,7 +14609,8 @@ a password</source>
         <translation>ファイルが違います</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>選択したファイルはこの製品には無効です。</translation>
     </message>
@@ -14951,7 +14959,7 @@ a password</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>グラフ</translation>
     </message>
@@ -15166,24 +15174,24 @@ a password</source>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>負荷</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>AC出力</translation>
     </message>
@@ -16425,7 +16433,7 @@ a password</source>
         <translation>続行</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>ファイルが大きすぎます</translation>
     </message>
@@ -16440,7 +16448,7 @@ a password</source>
         <translation>選択したファイルは %1 MiB を超えています。これはこの種類のファームウェアファイルの上限です。アップデートを実行できません。</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>選択したファイルは有効と認識されないか、ファイルにアクセスできません。アップデートを実行できません。</translation>
     </message>
@@ -30122,6 +30130,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>QPNアカウントの接続を解除してもよろしいですか？解除すると、デバイスにリモートでアクセスできなくなります。</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>TamseloConnectレポート (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>プレーンテキスト (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31421,12 +31440,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>エラー：%1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Orlinデータベースファイル</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>出力</translation>
     </message>
@@ -31436,7 +31455,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>変換を開始</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>選択</translation>
     </message>
@@ -33237,7 +33256,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>無効</translation>
     </message>
@@ -33261,7 +33280,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>エラーなし</translation>
     </message>
@@ -33316,7 +33335,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 設定ファイルを書き込めませんでした</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 ファイルが大きすぎます: ファイルは %2 MiB ですが、設定ファイルの上限は %3 MiB です</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>不明なエラー</translation>
     </message>
@@ -34919,7 +34943,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>充電状態</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>デバイスの停止理由</translation>
     </message>
@@ -36549,7 +36573,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>このファイルは、以下の設定に対応していない古いファームウェアバージョンの製品用に作成されました。変更を適用する前に確認してください。</translation>
     </message>
@@ -36561,11 +36585,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>デバイスに書き込まれていません:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>デバイスが応答しなくなりました。再接続されると、書き込まれなかった設定が書き込まれます。</translation>
     </message>
@@ -36575,7 +36600,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>デバイスが再接続され、設定ファイルがすべて復元されました。</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>別のデバイスが代わりに応答しました。そのデバイスには何も書き込まれません。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>別の設定タスクの実行中にデバイスが再接続されました。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>デバイスの設定ページが閉じられました。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>デバイスが一覧に表示されなくなりました。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>設定の復元を続行できません:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>設定を%1に保存できませんでした。</translation>
     </message>
@@ -36595,17 +36645,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>設定ファイルを読み込む</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>ファイルの読み込み中にエラーが発生しました：</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>選択したファイルに設定の相違点は見つかりませんでした</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>このファイルを使用して、このデバイスまたは同じモデルの他のデバイスに保存した設定を復元できます。&lt;br&gt;&lt;br&gt;内容を確認するには、デバイス一覧ページのドロワーメニューから開いてください。</translation>
     </message>
@@ -36632,12 +36682,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>設定をファイルに保存</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>設定を共有</translation>
     </message>
@@ -36677,9 +36727,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>名前</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>設定ファイルを開く</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect設定ファイル (*.vozo)</translation>
     </message>
 </context>
 <context>

@@ -5034,7 +5034,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>설정이 변경됨</translation>
     </message>
@@ -7494,12 +7494,12 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>장치를 찾을 수 없음</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>찾는 제품이 보이지 않습니까?</translation>
     </message>
@@ -10109,7 +10109,7 @@ a password</source>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>저장</translation>
     </message>
@@ -10117,16 +10117,6 @@ a password</source>
         <location line="+0"/>
         <source>Open</source>
         <translation>열기</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>파일 바꾸기</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1이(가) 이미 있습니다. 바꾸시겠습니까?</translation>
     </message>
 </context>
 <context>
@@ -10250,8 +10240,15 @@ a password</source>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>제품이 업데이트되었습니다. 제품이 부트로더 상태에서 발견되어 설정을 읽을 수 없었습니다. 현재 기본 설정으로 작동합니다. 제품 설정을 확인하세요.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>복원되지 않은 설정: %1 외 %n개.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>복원되지 않은 설정: %1.</translation>
     </message>
@@ -10557,7 +10554,7 @@ a password</source>
         <translation>없음</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>부정확한 시간 정보</translation>
     </message>
@@ -13129,7 +13126,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>장치</translation>
     </message>
@@ -13151,7 +13148,12 @@ a password</source>
         <translation>설정 파일 열기</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect 설정 파일 (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>일괄 프로그래밍</translation>
@@ -13179,22 +13181,22 @@ a password</source>
         <translation>설정 파일 관리자</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>이 설정 파일에는 여러 제품(%1)의 설정이 들어 있습니다. 데모 장치는 단일 제품 파일에서만 열 수 있습니다.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>파일 로드 중 오류:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>선택한 파일에서 설정 차이가 발견되지 않았습니다</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>다음 설정을 지원하지 않는 이전 펌웨어 버전을 실행하는 제품용으로 만들어진 파일입니다. 변경 사항을 적용하기 전에 확인하십시오.</translation>
     </message>
@@ -14374,7 +14376,7 @@ a password</source>
         <translation>첫 번째 패스에서 찾지 못한 열(%1)을 저장하려고 합니다</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>데이터 속성 JSON 구문 분석 실패</translation>
     </message>
@@ -14384,7 +14386,7 @@ a password</source>
         <translation>DataAttributes JSON이 배열이 아닙니다</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>장치 유형 JSON 구문 분석 실패</translation>
     </message>
@@ -14486,7 +14488,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>일괄 프로그래밍</translation>
     </message>
@@ -14592,7 +14594,12 @@ a password</source>
         <translation>설정 파일 열기</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect 설정 파일 (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>업데이트 파일을 선택하십시오</translation>
     </message>
@@ -14602,7 +14609,8 @@ a password</source>
         <translation>잘못된 파일</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>선택한 파일은 이 제품에 유효하지 않습니다.</translation>
     </message>
@@ -14951,7 +14959,7 @@ a password</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>그래프</translation>
     </message>
@@ -15166,24 +15174,24 @@ a password</source>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>부하</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>AC 출력</translation>
     </message>
@@ -16425,7 +16433,7 @@ a password</source>
         <translation>계속</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>파일이 너무 큽니다</translation>
     </message>
@@ -16440,7 +16448,7 @@ a password</source>
         <translation>선택한 파일이 %1 MiB보다 큽니다. 이 종류의 펌웨어 파일이 가질 수 있는 최대 크기입니다. 업데이트를 수행할 수 없습니다.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>선택한 파일이 유효한 것으로 인식되지 않거나 파일에 접근할 수 없습니다. 업데이트를 수행할 수 없습니다.</translation>
     </message>
@@ -30122,6 +30130,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>QPN 계정 연결을 해제하시겠습니까? 해제하면 장치에 원격으로 접근할 수 없습니다.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>TamseloConnect 보고서 (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>일반 텍스트 (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31421,12 +31440,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>오류: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Orlin 데이터베이스 파일</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>출력</translation>
     </message>
@@ -31436,7 +31455,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>변환 시작</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>선택</translation>
     </message>
@@ -33237,7 +33256,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>사용 안 함</translation>
     </message>
@@ -33261,7 +33280,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>오류 없음</translation>
     </message>
@@ -33316,7 +33335,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 설정 파일을 쓸 수 없습니다</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 파일이 너무 큽니다: 파일 크기는 %2 MiB이며, 설정 파일은 최대 %3 MiB까지 허용됩니다</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>알 수 없는 오류</translation>
     </message>
@@ -34919,7 +34943,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>충전 상태</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>장치 꺼짐 사유</translation>
     </message>
@@ -36549,7 +36573,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>다음 설정을 지원하지 않는 이전 펌웨어 버전을 실행하는 제품용으로 만들어진 파일입니다. 변경 사항을 적용하기 전에 확인하십시오.</translation>
     </message>
@@ -36561,11 +36585,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>장치에 기록되지 않음:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>장치가 응답을 멈췄습니다. 다시 연결되면 기록되지 않은 설정이 기록됩니다.</translation>
     </message>
@@ -36575,7 +36600,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>장치가 다시 연결되었고 설정 파일이 모두 복원되었습니다.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>다른 장치가 대신 응답했습니다. 해당 장치에는 아무것도 기록되지 않습니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>다른 설정 작업이 실행 중일 때 장치가 다시 연결되었습니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>장치의 설정 페이지가 닫혔습니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>장치가 더 이상 목록에 없습니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>설정 복원을 계속할 수 없습니다:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>%1에 설정을 저장할 수 없습니다.</translation>
     </message>
@@ -36595,17 +36645,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설정 파일 로드</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>파일 로드 중 오류:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>선택한 파일에서 설정 차이가 발견되지 않았습니다</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>이 파일은 이 장치 또는 같은 모델의 다른 장치에 저장된 설정을 복원하는 데 사용할 수 있습니다.&lt;br&gt;&lt;br&gt;검토하려면 장치 목록 페이지의 서랍 메뉴에서 여십시오.</translation>
     </message>
@@ -36632,12 +36682,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>파일로 설정 저장</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>설정 공유</translation>
     </message>
@@ -36677,9 +36727,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>이름</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>설정 파일 열기</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect 설정 파일 (*.vozo)</translation>
     </message>
 </context>
 <context>

@@ -5035,7 +5035,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Instellingen gewijzigd</translation>
     </message>
@@ -7495,12 +7495,12 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Geen apparaten gevonden</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ziet u het product dat u zocht niet?</translation>
     </message>
@@ -10110,7 +10110,7 @@ wachtwoord</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Opslaan</translation>
     </message>
@@ -10118,16 +10118,6 @@ wachtwoord</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Openen</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Bestand vervangen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 bestaat al. Wilt u het vervangen?</translation>
     </message>
 </context>
 <context>
@@ -10251,8 +10241,16 @@ wachtwoord</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Product succesvol bijgewerkt. Het werd in zijn bootloader gevonden, waar de instellingen niet gelezen kunnen worden: het werkt nu met de standaardinstellingen. Controleer de productinstellingen.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Niet hersteld: %1 en nog %n.</numerusform>
+            <numerusform>Niet hersteld: %1 en nog %n.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Niet hersteld: %1.</translation>
     </message>
@@ -10558,7 +10556,7 @@ wachtwoord</translation>
         <translation>Geen</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Onnauwkeurige tijdinformatie</translation>
     </message>
@@ -13130,7 +13128,7 @@ wachtwoord</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Apparaten</translation>
     </message>
@@ -13152,7 +13150,12 @@ wachtwoord</translation>
         <translation>Instellingenbestand openen</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-instellingenbestand (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Batchprogramma</translation>
@@ -13180,22 +13183,22 @@ wachtwoord</translation>
         <translation>Beheer instellingenbestanden</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Dit instellingenbestand bevat de instellingen van meerdere producten (%1). Een demoapparaat kan alleen worden geopend vanuit een bestand van één product.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Fout bij laden van bestand:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Geen verschillen in instellingen gevonden in het gekozen bestand</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Bestand gemaakt voor een product met een oudere firmwareversie die de volgende instellingen niet ondersteunt. Controleer het voordat u de wijzigingen toepast.</translation>
     </message>
@@ -14375,7 +14378,7 @@ wachtwoord</translation>
         <translation>Poging een kolom (%1) op te slaan die in de eerste doorgang niet is gevonden</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Verwerken van JSON met gegevensattributen mislukt</translation>
     </message>
@@ -14385,7 +14388,7 @@ wachtwoord</translation>
         <translation>Json met DataAttributes is geen array</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Verwerken van JSON met apparaattypen mislukt</translation>
     </message>
@@ -14487,7 +14490,7 @@ wachtwoord</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Batchprogramma</translation>
     </message>
@@ -14593,7 +14596,12 @@ wachtwoord</translation>
         <translation>Instellingenbestand openen</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-instellingenbestand (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Selecteer het updatebestand</translation>
     </message>
@@ -14603,7 +14611,8 @@ wachtwoord</translation>
         <translation>Verkeerd bestand</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Het gekozen bestand is niet geldig voor dit product.</translation>
     </message>
@@ -14952,7 +14961,7 @@ wachtwoord</translation>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Grafiek</translation>
     </message>
@@ -15167,24 +15176,24 @@ wachtwoord</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Belasting</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>AC-uitgang</translation>
     </message>
@@ -16426,7 +16435,7 @@ wachtwoord</translation>
         <translation>Doorgaan</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Bestand te groot</translation>
     </message>
@@ -16441,7 +16450,7 @@ wachtwoord</translation>
         <translation>Het gekozen bestand is groter dan %1 MiB, het maximum voor een firmwarebestand van deze soort. De update kan niet worden uitgevoerd.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Het gekozen bestand wordt niet als geldig herkend of kan niet worden geopend. De update kan niet worden uitgevoerd.</translation>
     </message>
@@ -30123,6 +30132,17 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Weet u zeker dat u uw QPN-account wilt ontkoppelen? U kunt dan uw apparaten niet meer op afstand benaderen.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>TamseloConnect-rapport (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Platte tekst (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31422,12 +31442,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Fout: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Orlin-databasebestand</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Uitgang</translation>
     </message>
@@ -31437,7 +31457,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Conversie starten</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Selecteren</translation>
     </message>
@@ -33238,7 +33258,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Uitgeschakeld</translation>
     </message>
@@ -33262,7 +33282,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Geen fout</translation>
     </message>
@@ -33317,7 +33337,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>#%1 Het instellingenbestand kon niet worden geschreven</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Bestand te groot: het bestand is %2 MiB, een instellingenbestand mag hoogstens %3 MiB zijn</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Onbekende fout</translation>
     </message>
@@ -34920,7 +34945,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Laadtoestand</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Uitschakelreden apparaat</translation>
     </message>
@@ -36550,7 +36575,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Bestand gemaakt voor een product met een oudere firmwareversie die de volgende instellingen niet ondersteunt. Controleer het voordat u de wijzigingen toepast.</translation>
     </message>
@@ -36562,11 +36587,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Niet naar het apparaat geschreven:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Het apparaat reageert niet meer. Zodra het terug is, worden de niet geschreven instellingen geschreven.</translation>
     </message>
@@ -36576,7 +36602,32 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Het apparaat is terug en het instellingenbestand is volledig hersteld.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Een ander apparaat antwoordde in zijn plaats; naar dat apparaat wordt niets geschreven.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Het apparaat kwam terug terwijl er een andere instellingentaak bezig was.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>De instellingenpagina ervan is gesloten.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Het apparaat staat niet meer in de lijst.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Het herstellen van de instellingen kan niet verder:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>De instellingen konden niet worden opgeslagen in %1.</translation>
     </message>
@@ -36596,7 +36647,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellingenbestand laden</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+103"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Met dit bestand kunnen de opgeslagen instellingen worden hersteld op dit of een ander apparaat van hetzelfde model.&lt;br&gt;&lt;br&gt;Open het ter inzage via het zijmenu op de pagina met de apparatenlijst.</translation>
     </message>
@@ -36618,12 +36669,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Instellingen in bestand opslaan</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Instellingen delen</translation>
     </message>
@@ -36663,22 +36714,28 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Naam</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Instellingenbestand openen</translation>
     </message>
     <message>
-        <location line="-203"/>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-instellingenbestand (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="-206"/>
         <source>Error loading file:</source>
         <translation>Fout bij laden van bestand:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Geen verschillen in instellingen gevonden in het gekozen bestand</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+14"/>
         <source>Settings saved</source>
         <translation>Instellingen opgeslagen</translation>
     </message>

@@ -5036,7 +5036,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Zmieniono ustawienia</translation>
     </message>
@@ -7496,12 +7496,12 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Nie znaleziono urządzeń</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nie widzisz szukanego produktu?</translation>
     </message>
@@ -10111,7 +10111,7 @@ hasła</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Zapisz</translation>
     </message>
@@ -10119,16 +10119,6 @@ hasła</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Otwórz</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Zastąp plik</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 już istnieje. Czy chcesz go zastąpić?</translation>
     </message>
 </context>
 <context>
@@ -10252,8 +10242,17 @@ hasła</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produkt został pomyślnie zaktualizowany. Znaleziono go w programie rozruchowym, w którym nie można odczytać jego ustawień: działa teraz z ustawieniami domyślnymi. Sprawdź ustawienia produktu.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Nie przywrócono: %1 i %n inne.</numerusform>
+            <numerusform>Nie przywrócono: %1 i %n inne.</numerusform>
+            <numerusform>Nie przywrócono: %1 i %n innych.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Nie przywrócono: %1.</translation>
     </message>
@@ -10559,7 +10558,7 @@ hasła</translation>
         <translation>Brak</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Nieprecyzyjne informacje o czasie</translation>
     </message>
@@ -13131,7 +13130,7 @@ hasła</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Urządzenia</translation>
     </message>
@@ -13153,7 +13152,12 @@ hasła</translation>
         <translation>Otwórz plik ustawień</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Plik ustawień TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programowanie wsadowe</translation>
@@ -13181,22 +13185,22 @@ hasła</translation>
         <translation>Menedżer plików ustawień</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Ten plik ustawień zawiera ustawienia kilku produktów (%1). Urządzenie demonstracyjne można otworzyć tylko z pliku jednego produktu.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Błąd ładowania pliku:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>W wybranym pliku nie znaleziono różnic w ustawieniach</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Plik utworzono dla produktu ze starszą wersją oprogramowania, która nie obsługuje poniższych ustawień. Sprawdź je przed zastosowaniem zmian.</translation>
     </message>
@@ -14376,7 +14380,7 @@ hasła</translation>
         <translation>Próba zapisu kolumny (%1), której nie znaleziono w pierwszym przebiegu</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Analiza JSON atrybutów danych nie powiodła się</translation>
     </message>
@@ -14386,7 +14390,7 @@ hasła</translation>
         <translation>JSON z DataAttributes nie jest tablicą</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Analiza JSON typów urządzeń nie powiodła się</translation>
     </message>
@@ -14488,7 +14492,7 @@ hasła</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Programowanie wsadowe</translation>
     </message>
@@ -14594,7 +14598,12 @@ hasła</translation>
         <translation>Otwórz plik ustawień</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Plik ustawień TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Wybierz plik aktualizacji</translation>
     </message>
@@ -14604,7 +14613,8 @@ hasła</translation>
         <translation>Niewłaściwy plik</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Wybrany plik nie jest prawidłowy dla tego produktu.</translation>
     </message>
@@ -14953,7 +14963,7 @@ hasła</translation>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Wykres</translation>
     </message>
@@ -15168,24 +15178,24 @@ hasła</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Obciążenie</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>Wyjście AC</translation>
     </message>
@@ -16427,7 +16437,7 @@ hasła</translation>
         <translation>Dalej</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Plik jest za duży</translation>
     </message>
@@ -16442,7 +16452,7 @@ hasła</translation>
         <translation>Wybrany plik jest większy niż %1 MiB, najwięcej, ile może mieć plik oprogramowania sprzętowego tego rodzaju. Nie można przeprowadzić aktualizacji.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Wybrany plik nie został rozpoznany jako prawidłowy lub nie można uzyskać do niego dostępu. Nie można przeprowadzić aktualizacji.</translation>
     </message>
@@ -30124,6 +30134,17 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Czy na pewno chcesz odłączyć konto QPN? Nie będziesz wtedy mieć zdalnego dostępu do urządzeń.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>Raport TamseloConnect (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Zwykły tekst (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31423,12 +31444,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Błąd: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Plik bazy danych Orlin</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Wyjście</translation>
     </message>
@@ -31438,7 +31459,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Rozpocznij konwersję</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Wybierz</translation>
     </message>
@@ -33239,7 +33260,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Wyłączone</translation>
     </message>
@@ -33263,7 +33284,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Brak błędu</translation>
     </message>
@@ -33318,7 +33339,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>#%1 Nie można zapisać pliku ustawień</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Plik jest za duży: plik ma %2 MiB, a plik ustawień może mieć najwyżej %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Nieznany błąd</translation>
     </message>
@@ -34921,7 +34947,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Stan naładowania</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Przyczyna wyłączenia urządzenia</translation>
     </message>
@@ -36551,7 +36577,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Plik utworzono dla produktu ze starszą wersją oprogramowania, która nie obsługuje poniższych ustawień. Sprawdź je przed zastosowaniem zmian.</translation>
     </message>
@@ -36563,11 +36589,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Nie zapisano w urządzeniu:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Urządzenie przestało odpowiadać. Gdy wróci, niezapisane ustawienia zostaną zapisane.</translation>
     </message>
@@ -36577,7 +36604,32 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Urządzenie wróciło, a plik ustawień został przywrócony w całości.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Zamiast niego odpowiedziało inne urządzenie; nic nie jest w nim zapisywane.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Urządzenie wróciło w trakcie innego zadania dotyczącego ustawień.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Jego strona ustawień została zamknięta.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Urządzenia nie ma już na liście.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Nie można kontynuować przywracania ustawień:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Nie można zapisać ustawień do %1.</translation>
     </message>
@@ -36597,17 +36649,17 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wczytaj plik ustawień</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Błąd ładowania pliku:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>W wybranym pliku nie znaleziono różnic w ustawieniach</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Tego pliku można użyć do przywrócenia zapisanych ustawień w tym lub innym urządzeniu tego samego modelu.&lt;br&gt;&lt;br&gt;Aby otworzyć go do wglądu, użyj menu bocznego na stronie listy urządzeń.</translation>
     </message>
@@ -36634,12 +36686,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Zapisz ustawienia do pliku</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Udostępnij ustawienia</translation>
     </message>
@@ -36679,9 +36731,15 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Nazwa</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Otwórz plik ustawień</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Plik ustawień TamseloConnect (*.vozo)</translation>
     </message>
 </context>
 <context>

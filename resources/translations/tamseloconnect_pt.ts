@@ -5035,7 +5035,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Definições alteradas</translation>
     </message>
@@ -7495,12 +7495,12 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Nenhum dispositivo encontrado</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Não vê o produto que procurava?</translation>
     </message>
@@ -10110,7 +10110,7 @@ palavra-passe</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Guardar</translation>
     </message>
@@ -10118,16 +10118,6 @@ palavra-passe</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Abrir</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Substituir ficheiro</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 já existe. Pretende substituí-lo?</translation>
     </message>
 </context>
 <context>
@@ -10251,8 +10241,16 @@ palavra-passe</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produto atualizado com sucesso. Foi encontrado no seu carregador de arranque, onde as suas definições não podem ser lidas: agora funciona com as definições predefinidas. Verifique as definições do produto.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Não restaurado: %1 e mais %n.</numerusform>
+            <numerusform>Não restaurado: %1 e mais %n.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Não restaurado: %1.</translation>
     </message>
@@ -10558,7 +10556,7 @@ palavra-passe</translation>
         <translation>Nenhum</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Informação horária imprecisa</translation>
     </message>
@@ -13130,7 +13128,7 @@ palavra-passe</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Dispositivos</translation>
     </message>
@@ -13152,7 +13150,12 @@ palavra-passe</translation>
         <translation>Abrir ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Ficheiro de definições do TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programação em lote</translation>
@@ -13180,22 +13183,22 @@ palavra-passe</translation>
         <translation>Gestor de ficheiros de definições</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Este ficheiro de definições contém as definições de vários produtos (%1). Só é possível abrir um dispositivo de demonstração a partir de um ficheiro de um único produto.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Erro ao carregar o ficheiro:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Não foram encontradas diferenças de definições no ficheiro selecionado</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
@@ -14375,7 +14378,7 @@ palavra-passe</translation>
         <translation>A tentar guardar a coluna (%1), que não foi encontrada na primeira passagem</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Falha ao analisar o JSON dos atributos de dados</translation>
     </message>
@@ -14385,7 +14388,7 @@ palavra-passe</translation>
         <translation>O JSON com DataAttributes não é uma matriz</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Falha ao analisar o JSON dos tipos de dispositivo</translation>
     </message>
@@ -14487,7 +14490,7 @@ palavra-passe</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Programação em lote</translation>
     </message>
@@ -14593,7 +14596,12 @@ palavra-passe</translation>
         <translation>Abrir ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Ficheiro de definições do TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Selecione o ficheiro de atualização</translation>
     </message>
@@ -14603,7 +14611,8 @@ palavra-passe</translation>
         <translation>Ficheiro errado</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>O ficheiro selecionado não é válido para este produto.</translation>
     </message>
@@ -14952,7 +14961,7 @@ palavra-passe</translation>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -15167,24 +15176,24 @@ palavra-passe</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Carga</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>Saída AC</translation>
     </message>
@@ -16426,7 +16435,7 @@ palavra-passe</translation>
         <translation>Continuar</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Ficheiro demasiado grande</translation>
     </message>
@@ -16441,7 +16450,7 @@ palavra-passe</translation>
         <translation>O ficheiro selecionado tem mais de %1 MiB, o máximo que um ficheiro de firmware deste tipo pode ter. Não é possível efetuar a atualização.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>O ficheiro selecionado não é reconhecido como válido ou não é possível aceder-lhe. Não é possível efetuar a atualização.</translation>
     </message>
@@ -30123,6 +30132,17 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Tem a certeza de que pretende desligar a sua conta QPN? Se o fizer, não poderá aceder remotamente aos seus dispositivos.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>Relatório do TamseloConnect (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Texto simples (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31422,12 +31442,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Erro: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Ficheiro de base de dados Orlin</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Saída</translation>
     </message>
@@ -31437,7 +31457,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Iniciar conversão</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Selecionar</translation>
     </message>
@@ -33238,7 +33258,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Desativado</translation>
     </message>
@@ -33262,7 +33282,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Sem erros</translation>
     </message>
@@ -33317,7 +33337,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>#%1 Não foi possível escrever o ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Ficheiro demasiado grande: o ficheiro tem %2 MiB e um ficheiro de definições pode ter no máximo %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Erro desconhecido</translation>
     </message>
@@ -34920,7 +34945,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Estado de carga</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Motivo de desligamento do dispositivo</translation>
     </message>
@@ -36550,7 +36575,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
@@ -36562,11 +36587,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Não gravado no dispositivo:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>O dispositivo deixou de responder. Assim que voltar, as definições não escritas serão escritas.</translation>
     </message>
@@ -36576,7 +36602,32 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>O dispositivo voltou e o ficheiro de definições foi restaurado na totalidade.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Outro dispositivo respondeu no seu lugar; nada é gravado nele.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>O dispositivo voltou enquanto decorria outra tarefa de definições.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>A respetiva página de definições foi fechada.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>O dispositivo já não consta da lista.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>O restauro das definições não pode continuar:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Não foi possível guardar as definições em %1.</translation>
     </message>
@@ -36596,17 +36647,17 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Carregar ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Erro ao carregar o ficheiro:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Não foram encontradas diferenças de definições no ficheiro selecionado</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Este ficheiro pode ser usado para restaurar as definições guardadas neste ou noutro dispositivo do mesmo modelo.&lt;br&gt;&lt;br&gt;Para o abrir para inspeção, faça-o a partir do menu lateral na página da lista de dispositivos.</translation>
     </message>
@@ -36633,12 +36684,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Guardar definições em ficheiro</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Partilhar definições</translation>
     </message>
@@ -36678,9 +36729,15 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Nome</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Abrir ficheiro de definições</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Ficheiro de definições do TamseloConnect (*.vozo)</translation>
     </message>
 </context>
 <context>

@@ -5036,7 +5036,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Setări modificate</translation>
     </message>
@@ -7496,12 +7496,12 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Niciun dispozitiv găsit</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nu vedeți produsul căutat?</translation>
     </message>
@@ -10111,7 +10111,7 @@ parolă</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Salvează</translation>
     </message>
@@ -10119,16 +10119,6 @@ parolă</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Deschide</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Înlocuiește fișierul</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 există deja. Doriți să îl înlocuiți?</translation>
     </message>
 </context>
 <context>
@@ -10252,8 +10242,17 @@ parolă</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produsul a fost actualizat cu succes. A fost găsit în bootloader-ul său, unde setările nu pot fi citite: acum funcționează cu setările implicite. Verificați setările produsului.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Nerestaurat: %1 și încă %n setare.</numerusform>
+            <numerusform>Nerestaurat: %1 și încă %n setări.</numerusform>
+            <numerusform>Nerestaurat: %1 și încă %n de setări.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Nerestaurat: %1.</translation>
     </message>
@@ -10559,7 +10558,7 @@ parolă</translation>
         <translation>Niciunul</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Informații de timp imprecise</translation>
     </message>
@@ -13131,7 +13130,7 @@ parolă</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Dispozitive</translation>
     </message>
@@ -13153,7 +13152,12 @@ parolă</translation>
         <translation>Deschidere fișier de setări</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Fișier de setări TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Programare în lot</translation>
@@ -13181,22 +13185,22 @@ parolă</translation>
         <translation>Manager fișiere de setări</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Acest fișier de setări conține setările mai multor produse (%1). Un dispozitiv demo poate fi deschis doar dintr-un fișier al unui singur produs.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Eroare la încărcarea fișierului:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Nu s-au găsit diferențe de setări în fișierul selectat</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Fișier creat pentru un produs cu o versiune de firmware mai veche, care nu acceptă următoarele setări. Verificați-le înainte de a aplica modificările.</translation>
     </message>
@@ -14376,7 +14380,7 @@ parolă</translation>
         <translation>Se încearcă salvarea coloanei (%1) care nu a fost găsită la prima trecere</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Analiza JSON a atributelor de date a eșuat</translation>
     </message>
@@ -14386,7 +14390,7 @@ parolă</translation>
         <translation>JSON-ul cu DataAttributes nu este o matrice</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Analiza JSON a tipurilor de dispozitive a eșuat</translation>
     </message>
@@ -14488,7 +14492,7 @@ parolă</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Programare în lot</translation>
     </message>
@@ -14594,7 +14598,12 @@ parolă</translation>
         <translation>Deschidere fișier de setări</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Fișier de setări TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Selectați fișierul de actualizare</translation>
     </message>
@@ -14604,7 +14613,8 @@ parolă</translation>
         <translation>Fișier greșit</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Fișierul selectat nu este valid pentru acest produs.</translation>
     </message>
@@ -14953,7 +14963,7 @@ parolă</translation>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Grafic</translation>
     </message>
@@ -15168,24 +15178,24 @@ parolă</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Sarcină</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>Ieșire AC</translation>
     </message>
@@ -16427,7 +16437,7 @@ parolă</translation>
         <translation>Continuare</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Fișier prea mare</translation>
     </message>
@@ -16442,7 +16452,7 @@ parolă</translation>
         <translation>Fișierul selectat este mai mare de %1 MiB, maximul pe care îl poate avea un fișier de firmware de acest tip. Actualizarea nu poate fi efectuată.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Fișierul selectat nu este recunoscut ca valid sau nu poate fi accesat. Actualizarea nu poate fi efectuată.</translation>
     </message>
@@ -30124,6 +30134,17 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Sigur doriți să deconectați contul QPN? Nu veți mai putea accesa dispozitivele de la distanță.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>Raport TamseloConnect (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Text simplu (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31423,12 +31444,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Eroare: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Fișier bază de date Orlin</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Ieșire</translation>
     </message>
@@ -31438,7 +31459,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Pornire conversie</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Selectare</translation>
     </message>
@@ -33239,7 +33260,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Dezactivat</translation>
     </message>
@@ -33263,7 +33284,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Nicio eroare</translation>
     </message>
@@ -33318,7 +33339,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>#%1 Fișierul de setări nu a putut fi scris</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Fișier prea mare: fișierul are %2 MiB, un fișier de setări poate avea cel mult %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Eroare necunoscută</translation>
     </message>
@@ -34921,7 +34947,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Stare de încărcare</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Motiv oprire dispozitiv</translation>
     </message>
@@ -36551,7 +36577,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Fișier creat pentru un produs cu o versiune de firmware mai veche, care nu acceptă următoarele setări. Verificați-le înainte de a aplica modificările.</translation>
     </message>
@@ -36563,11 +36589,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Nescris în dispozitiv:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Dispozitivul a încetat să răspundă. Când revine, setările nescrise vor fi scrise.</translation>
     </message>
@@ -36577,7 +36604,32 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Dispozitivul a revenit, iar fișierul de setări a fost restaurat complet.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Un alt dispozitiv a răspuns în locul său; nu se scrie nimic în acesta.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Dispozitivul a revenit în timp ce rula o altă sarcină de setări.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Pagina sa de setări a fost închisă.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Dispozitivul nu mai apare în listă.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Restaurarea setărilor nu poate continua:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Setările nu au putut fi salvate în %1.</translation>
     </message>
@@ -36597,17 +36649,17 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Încărcare fișier de setări</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Eroare la încărcarea fișierului:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Nu s-au găsit diferențe de setări în fișierul selectat</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Acest fișier poate fi folosit pentru a restaura setările salvate pe acest dispozitiv sau pe altul de același model.&lt;br&gt;&lt;br&gt;Pentru a-l deschide spre inspectare, folosiți meniul lateral din pagina listei de dispozitive.</translation>
     </message>
@@ -36634,12 +36686,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Salvare setări în fișier</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Partajare setări</translation>
     </message>
@@ -36679,9 +36731,15 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Nume</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Deschidere fișier de setări</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Fișier de setări TamseloConnect (*.vozo)</translation>
     </message>
 </context>
 <context>

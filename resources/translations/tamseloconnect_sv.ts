@@ -5035,7 +5035,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Inställningar ändrade</translation>
     </message>
@@ -7495,12 +7495,12 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Inga enheter hittades</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ser du inte produkten du letade efter?</translation>
     </message>
@@ -10110,7 +10110,7 @@ lösenord</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Spara</translation>
     </message>
@@ -10118,16 +10118,6 @@ lösenord</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Öppna</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Ersätt fil</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 finns redan. Vill du ersätta den?</translation>
     </message>
 </context>
 <context>
@@ -10251,8 +10241,16 @@ lösenord</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produkten har uppdaterats. Den hittades i sin startladdare, där dess inställningar inte kan läsas: den körs nu med standardinställningarna. Kontrollera produktens inställningar.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Inte återställt: %1 och %n till.</numerusform>
+            <numerusform>Inte återställt: %1 och %n till.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Inte återställt: %1.</translation>
     </message>
@@ -10558,7 +10556,7 @@ lösenord</translation>
         <translation>Ingen</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Inexakt tidsinformation</translation>
     </message>
@@ -13130,7 +13128,7 @@ lösenord</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Enheter</translation>
     </message>
@@ -13152,7 +13150,12 @@ lösenord</translation>
         <translation>Öppna inställningsfil</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-inställningsfil (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
@@ -13180,22 +13183,22 @@ lösenord</translation>
         <translation>Hanterare för inställningsfiler</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Inställningsfilen innehåller inställningar för flera produkter (%1). En demoenhet kan bara öppnas från en fil för en enda produkt.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Fel vid inläsning av filen:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Inga skillnader i inställningar hittades i den valda filen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
@@ -14375,7 +14378,7 @@ lösenord</translation>
         <translation>Försöker spara kolumnen (%1) som inte hittades i första genomgången</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Det gick inte att tolka JSON för dataattribut</translation>
     </message>
@@ -14385,7 +14388,7 @@ lösenord</translation>
         <translation>JSON med DataAttributes är inte en matris</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Det gick inte att tolka JSON för enhetstyper</translation>
     </message>
@@ -14487,7 +14490,7 @@ lösenord</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
@@ -14593,7 +14596,12 @@ lösenord</translation>
         <translation>Öppna inställningsfil</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-inställningsfil (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Välj uppdateringsfilen</translation>
     </message>
@@ -14603,7 +14611,8 @@ lösenord</translation>
         <translation>Fel fil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Den valda filen är inte giltig för den här produkten.</translation>
     </message>
@@ -14952,7 +14961,7 @@ lösenord</translation>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Diagram</translation>
     </message>
@@ -15167,24 +15176,24 @@ lösenord</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Last</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>AC-utgång</translation>
     </message>
@@ -16426,7 +16435,7 @@ lösenord</translation>
         <translation>Fortsätt</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Filen är för stor</translation>
     </message>
@@ -16441,7 +16450,7 @@ lösenord</translation>
         <translation>Den valda filen är större än %1 MiB, det mesta en firmwarefil av det här slaget får innehålla. Uppdateringen kan inte utföras.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Den valda filen känns inte igen som giltig eller kan inte nås. Uppdateringen kan inte utföras.</translation>
     </message>
@@ -30123,6 +30132,17 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Vill du verkligen koppla från ditt QPN-konto? Då kan du inte nå dina enheter på distans.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>TamseloConnect-rapport (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Oformaterad text (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31422,12 +31442,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Fel: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Orlin-databasfil</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Utgång</translation>
     </message>
@@ -31437,7 +31457,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Starta konvertering</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Välj</translation>
     </message>
@@ -33238,7 +33258,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Inaktiverad</translation>
     </message>
@@ -33262,7 +33282,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Inget fel</translation>
     </message>
@@ -33317,7 +33337,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>#%1 Inställningsfilen kunde inte skrivas</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Filen är för stor: filen är på %2 MiB, en inställningsfil får vara högst %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Okänt fel</translation>
     </message>
@@ -34920,7 +34945,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Laddningstillstånd</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Orsak till att enheten är avstängd</translation>
     </message>
@@ -36550,7 +36575,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
@@ -36562,11 +36587,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Inte skrivet till enheten:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Enheten slutade svara. När den är tillbaka skrivs de inställningar som inte skrevs.</translation>
     </message>
@@ -36576,7 +36602,32 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Enheten är tillbaka och inställningsfilen är helt återställd.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>En annan enhet svarade i dess ställe; inget skrivs till den.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Enheten kom tillbaka medan en annan inställningsuppgift pågick.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Dess inställningssida stängdes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Enheten finns inte längre i listan.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Återställningen av inställningarna kan inte fortsätta:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Inställningarna kunde inte sparas till %1.</translation>
     </message>
@@ -36596,17 +36647,17 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Läs in inställningsfil</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Fel vid inläsning av filen:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Inga skillnader i inställningar hittades i den valda filen</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Filen kan användas för att återställa de sparade inställningarna i den här eller en annan enhet av samma modell.&lt;br&gt;&lt;br&gt;För att öppna den för granskning, gör det från sidomenyn på sidan med enhetslistan.</translation>
     </message>
@@ -36633,12 +36684,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Spara inställningar till fil</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Dela inställningar</translation>
     </message>
@@ -36678,9 +36729,15 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Namn</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Öppna inställningsfil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect-inställningsfil (*.vozo)</translation>
     </message>
 </context>
 <context>

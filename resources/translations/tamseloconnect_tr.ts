@@ -5034,7 +5034,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Ayarlar değişti</translation>
     </message>
@@ -7494,12 +7494,12 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Cihaz bulunamadı</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Aradığınız ürünü göremiyor musunuz?</translation>
     </message>
@@ -10109,7 +10109,7 @@ devam et</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Kaydet</translation>
     </message>
@@ -10117,16 +10117,6 @@ devam et</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Aç</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Dosyayı değiştir</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 zaten var. Değiştirmek istiyor musunuz?</translation>
     </message>
 </context>
 <context>
@@ -10250,8 +10240,15 @@ devam et</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Ürün başarıyla güncellendi. Ürün, ayarlarının okunamadığı önyükleyicisinde bulundu: şimdi varsayılan ayarlarla çalışıyor. Ürün ayarlarını kontrol edin.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Geri yüklenmedi: %1 ve %n ayar daha.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Geri yüklenmedi: %1.</translation>
     </message>
@@ -10557,7 +10554,7 @@ devam et</translation>
         <translation>Hiçbiri</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Kesin olmayan zaman bilgisi</translation>
     </message>
@@ -13129,7 +13126,7 @@ devam et</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Cihazlar</translation>
     </message>
@@ -13151,7 +13148,12 @@ devam et</translation>
         <translation>Ayar dosyasını aç</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect ayar dosyası (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Toplu programlama</translation>
@@ -13179,22 +13181,22 @@ devam et</translation>
         <translation>Ayar dosyası yöneticisi</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Bu ayar dosyası birkaç ürünün ayarlarını içeriyor (%1). Demo cihaz yalnızca tek ürünlü bir dosyadan açılabilir.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Dosya yüklenirken hata:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Seçilen dosyada ayar farkı bulunamadı</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
@@ -14374,7 +14376,7 @@ devam et</translation>
         <translation>İlk geçişte bulunamayan sütun (%1) kaydedilmeye çalışılıyor</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Veri öznitelikleri JSON&apos;u ayrıştırılamadı</translation>
     </message>
@@ -14384,7 +14386,7 @@ devam et</translation>
         <translation>DataAttributes içeren JSON bir dizi değil</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Cihaz türleri JSON&apos;u ayrıştırılamadı</translation>
     </message>
@@ -14486,7 +14488,7 @@ devam et</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Toplu programlama</translation>
     </message>
@@ -14592,7 +14594,12 @@ devam et</translation>
         <translation>Ayar dosyasını aç</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect ayar dosyası (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Lütfen güncelleme dosyasını seçin</translation>
     </message>
@@ -14602,7 +14609,8 @@ devam et</translation>
         <translation>Yanlış dosya</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Seçilen dosya bu ürün için geçerli değil.</translation>
     </message>
@@ -14951,7 +14959,7 @@ devam et</translation>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Grafik</translation>
     </message>
@@ -15166,24 +15174,24 @@ devam et</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Yük</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>AC çıkış</translation>
     </message>
@@ -16425,7 +16433,7 @@ devam et</translation>
         <translation>Devam</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Dosya çok büyük</translation>
     </message>
@@ -16440,7 +16448,7 @@ devam et</translation>
         <translation>Seçilen dosya, bu türden bir ürün yazılımı dosyasının alabileceği en büyük boyut olan %1 MiB&apos;tan büyük. Güncelleme yapılamaz.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Seçilen dosya geçerli olarak tanınmıyor veya dosyaya erişilemiyor. Güncelleme yapılamaz.</translation>
     </message>
@@ -30122,6 +30130,17 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>QPN hesabınızın bağlantısını kesmek istediğinizden emin misiniz? Keserseniz cihazlarınıza uzaktan erişemezsiniz.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>TamseloConnect raporu (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Düz metin (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31421,12 +31440,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Hata: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Orlin veritabanı dosyası</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Çıkış</translation>
     </message>
@@ -31436,7 +31455,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Dönüştürmeyi başlat</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Seç</translation>
     </message>
@@ -33237,7 +33256,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Devre dışı</translation>
     </message>
@@ -33261,7 +33280,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Hata yok</translation>
     </message>
@@ -33316,7 +33335,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>#%1 Ayar dosyası yazılamadı</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Dosya çok büyük: dosya %2 MiB, bir ayar dosyası en fazla %3 MiB olabilir</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Bilinmeyen hata</translation>
     </message>
@@ -34919,7 +34943,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Şarj durumu</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Cihaz kapanma nedeni</translation>
     </message>
@@ -36549,7 +36573,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
@@ -36561,11 +36585,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Cihaza yazılmadı:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Cihaz yanıt vermeyi durdurdu. Geri geldiğinde, yazılmayan ayarlar yazılacak.</translation>
     </message>
@@ -36575,7 +36600,32 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Cihaz geri geldi ve ayar dosyası tamamen geri yüklendi.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Onun yerine başka bir cihaz yanıt verdi; o cihaza hiçbir şey yazılmaz.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Cihaz, başka bir ayar görevi çalışırken geri geldi.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Cihazın ayarlar sayfası kapatıldı.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Cihaz artık listede değil.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Ayarların geri yüklenmesine devam edilemiyor:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Ayarlar %1 konumuna kaydedilemedi.</translation>
     </message>
@@ -36595,17 +36645,17 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayar dosyasını yükle</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Dosya yüklenirken hata:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Seçilen dosyada ayar farkı bulunamadı</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Bu dosya, kaydedilen ayarları bu veya -aynı modeldeki- başka bir cihaza geri yüklemek için kullanılabilir.&lt;br&gt;&lt;br&gt;İncelemek için cihaz listesi sayfasındaki çekmece menüsünden açın.</translation>
     </message>
@@ -36632,12 +36682,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Ayarları dosyaya kaydet</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Ayarları paylaş</translation>
     </message>
@@ -36677,9 +36727,15 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ad</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Ayar dosyasını aç</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect ayar dosyası (*.vozo)</translation>
     </message>
 </context>
 <context>

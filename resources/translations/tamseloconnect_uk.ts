@@ -5036,7 +5036,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Налаштування змінено</translation>
     </message>
@@ -7496,12 +7496,12 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Пристрої не знайдено</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Не бачите потрібного продукту?</translation>
     </message>
@@ -10111,7 +10111,7 @@ a password</source>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Зберегти</translation>
     </message>
@@ -10119,16 +10119,6 @@ a password</source>
         <location line="+0"/>
         <source>Open</source>
         <translation>Відкрити</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Замінити файл</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 вже існує. Замінити його?</translation>
     </message>
 </context>
 <context>
@@ -10252,8 +10242,17 @@ a password</source>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Продукт успішно оновлено. Його було виявлено в завантажувачі, де його налаштування неможливо прочитати: тепер він працює з налаштуваннями за замовчуванням. Перевірте налаштування продукту.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Не відновлено: %1 і ще %n налаштування.</numerusform>
+            <numerusform>Не відновлено: %1 і ще %n налаштування.</numerusform>
+            <numerusform>Не відновлено: %1 і ще %n налаштувань.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Не відновлено: %1.</translation>
     </message>
@@ -10559,7 +10558,7 @@ a password</source>
         <translation>Немає</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Неточна інформація про час</translation>
     </message>
@@ -13131,7 +13130,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Пристрої</translation>
     </message>
@@ -13153,7 +13152,12 @@ a password</source>
         <translation>Відкрити файл налаштувань</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Файл налаштувань TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Пакетне програмування</translation>
@@ -13181,22 +13185,22 @@ a password</source>
         <translation>Менеджер файлів налаштувань</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Цей файл налаштувань містить налаштування кількох продуктів (%1). Демо-пристрій можна відкрити лише з файлу одного продукту.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Помилка завантаження файлу:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>У вибраному файлі відмінностей у налаштуваннях не знайдено</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Файл створено для продукту зі старішою версією мікропрограми, яка не підтримує такі налаштування. Перевірте його перед застосуванням змін.</translation>
     </message>
@@ -14376,7 +14380,7 @@ a password</source>
         <translation>Спроба зберегти стовпець (%1), не знайдений під час першого проходу</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Не вдалося розібрати JSON атрибутів даних</translation>
     </message>
@@ -14386,7 +14390,7 @@ a password</source>
         <translation>Json з DataAttributes не є масивом</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Не вдалося розібрати JSON типів пристроїв</translation>
     </message>
@@ -14488,7 +14492,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Пакетне програмування</translation>
     </message>
@@ -14594,7 +14598,12 @@ a password</source>
         <translation>Відкрити файл налаштувань</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Файл налаштувань TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Виберіть файл оновлення</translation>
     </message>
@@ -14604,7 +14613,8 @@ a password</source>
         <translation>Неправильний файл</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Вибраний файл не підходить для цього продукту.</translation>
     </message>
@@ -14953,7 +14963,7 @@ a password</source>
         <translation>Стан</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Графік</translation>
     </message>
@@ -15168,24 +15178,24 @@ a password</source>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Стан</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Історія</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Навантаження</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>Вихід AC</translation>
     </message>
@@ -16427,7 +16437,7 @@ a password</source>
         <translation>Продовжити</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Файл завеликий</translation>
     </message>
@@ -16442,7 +16452,7 @@ a password</source>
         <translation>Вибраний файл більший за %1 МіБ — найбільший розмір файлу мікропрограми такого типу. Оновлення неможливе.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Вибраний файл не розпізнано як припустимий, або до нього немає доступу. Оновлення неможливе.</translation>
     </message>
@@ -30124,6 +30134,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Ви дійсно хочете відключити обліковий запис QPN? Після цього віддалений доступ до пристроїв буде неможливий.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>Звіт TamseloConnect (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Звичайний текст (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31423,12 +31444,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Помилка: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Файл бази даних Orlin</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Вихід</translation>
     </message>
@@ -31438,7 +31459,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Почати перетворення</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Вибрати</translation>
     </message>
@@ -33239,7 +33260,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Вимкнено</translation>
     </message>
@@ -33263,7 +33284,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Немає помилок</translation>
     </message>
@@ -33318,7 +33339,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 Не вдалося записати файл налаштувань</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Файл завеликий: розмір файлу %2 МіБ, а файл налаштувань може мати щонайбільше %3 МіБ</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Невідома помилка</translation>
     </message>
@@ -34921,7 +34947,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Рівень заряду</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Причина вимкнення пристрою</translation>
     </message>
@@ -36551,7 +36577,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Файл створено для продукту зі старішою версією мікропрограми, яка не підтримує такі налаштування. Перевірте його перед застосуванням змін.</translation>
     </message>
@@ -36563,11 +36589,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Не записано в пристрій:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Пристрій перестав відповідати. Щойно він повернеться, незаписані налаштування буде записано.</translation>
     </message>
@@ -36577,7 +36604,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Пристрій повернувся, файл налаштувань відновлено повністю.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Замість нього відповів інший пристрій; у нього нічого не записується.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Пристрій повернувся, коли виконувалося інше завдання з налаштуваннями.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Його сторінку налаштувань закрито.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Пристрою більше немає в списку.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Неможливо продовжити відновлення налаштувань:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Не вдалося зберегти налаштування в %1.</translation>
     </message>
@@ -36597,17 +36649,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Завантажити файл налаштувань</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Помилка завантаження файлу:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>У вибраному файлі відмінностей у налаштуваннях не знайдено</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Цей файл можна використати для відновлення збережених налаштувань на цьому або іншому пристрої тієї самої моделі.&lt;br&gt;&lt;br&gt;Щоб відкрити його для перегляду, скористайтеся висувним меню на сторінці списку пристроїв.</translation>
     </message>
@@ -36634,12 +36686,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Зберегти налаштування у файл</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Поділитися налаштуваннями</translation>
     </message>
@@ -36679,9 +36731,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Назва</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Відкрити файл налаштувань</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Файл налаштувань TamseloConnect (*.vozo)</translation>
     </message>
 </context>
 <context>

@@ -5034,7 +5034,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>Cài đặt đã thay đổi</translation>
     </message>
@@ -7494,12 +7494,12 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>Không tìm thấy thiết bị</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Không thấy sản phẩm bạn đang tìm?</translation>
     </message>
@@ -10109,7 +10109,7 @@ cần mật khẩu</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>Lưu</translation>
     </message>
@@ -10117,16 +10117,6 @@ cần mật khẩu</translation>
         <location line="+0"/>
         <source>Open</source>
         <translation>Mở</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>Thay thế tệp</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 đã tồn tại. Bạn có muốn thay thế không?</translation>
     </message>
 </context>
 <context>
@@ -10250,8 +10240,15 @@ cần mật khẩu</translation>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Đã cập nhật sản phẩm thành công. Sản phẩm được tìm thấy trong trình khởi động, nơi không thể đọc cài đặt của nó: hiện sản phẩm chạy với cài đặt mặc định. Hãy kiểm tra cài đặt sản phẩm.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>Chưa khôi phục: %1 và %n cài đặt khác.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>Chưa khôi phục: %1.</translation>
     </message>
@@ -10557,7 +10554,7 @@ cần mật khẩu</translation>
         <translation>Không</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>Thông tin thời gian không chính xác</translation>
     </message>
@@ -13129,7 +13126,7 @@ cần mật khẩu</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>Thiết bị</translation>
     </message>
@@ -13151,7 +13148,12 @@ cần mật khẩu</translation>
         <translation>Mở tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Tệp cài đặt TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>Lập trình hàng loạt</translation>
@@ -13179,22 +13181,22 @@ cần mật khẩu</translation>
         <translation>Trình quản lý tệp cài đặt</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tệp cài đặt này chứa cài đặt của nhiều sản phẩm (%1). Chỉ có thể mở thiết bị demo từ tệp của một sản phẩm.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>Lỗi tải tệp:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>Không tìm thấy khác biệt cài đặt trong tệp đã chọn</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tệp được tạo cho sản phẩm chạy firmware cũ hơn, không hỗ trợ các cài đặt sau. Hãy kiểm tra trước khi áp dụng thay đổi.</translation>
     </message>
@@ -14374,7 +14376,7 @@ cần mật khẩu</translation>
         <translation>Đang cố lưu cột (%1) không tìm thấy ở lượt đầu</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>Phân tích JSON thuộc tính dữ liệu thất bại</translation>
     </message>
@@ -14384,7 +14386,7 @@ cần mật khẩu</translation>
         <translation>Json chứa DataAttributes không phải mảng</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>Phân tích JSON loại thiết bị thất bại</translation>
     </message>
@@ -14486,7 +14488,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>Lập trình hàng loạt</translation>
     </message>
@@ -14592,7 +14594,12 @@ cần mật khẩu</translation>
         <translation>Mở tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Tệp cài đặt TamseloConnect (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>Vui lòng chọn tệp cập nhật</translation>
     </message>
@@ -14602,7 +14609,8 @@ cần mật khẩu</translation>
         <translation>Sai tệp</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Tệp đã chọn không hợp lệ cho sản phẩm này.</translation>
     </message>
@@ -14951,7 +14959,7 @@ cần mật khẩu</translation>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>Biểu đồ</translation>
     </message>
@@ -15166,24 +15174,24 @@ cần mật khẩu</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>Tải</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>Đầu ra AC</translation>
     </message>
@@ -16425,7 +16433,7 @@ cần mật khẩu</translation>
         <translation>Tiếp tục</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>Tệp quá lớn</translation>
     </message>
@@ -16440,7 +16448,7 @@ cần mật khẩu</translation>
         <translation>Tệp đã chọn lớn hơn %1 MiB, mức tối đa cho một tệp firmware loại này. Không thể thực hiện cập nhật.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Tệp đã chọn không được nhận là hợp lệ, hoặc không thể truy cập. Không thể cập nhật.</translation>
     </message>
@@ -30122,6 +30130,17 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Bạn có chắc muốn ngắt kết nối tài khoản QPN? Nếu làm vậy, bạn sẽ không thể truy cập thiết bị từ xa.</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>Báo cáo TamseloConnect (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Văn bản thuần (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31421,12 +31440,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Lỗi: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Tệp cơ sở dữ liệu Orlin</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>Đầu ra</translation>
     </message>
@@ -31436,7 +31455,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Bắt đầu chuyển đổi</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>Chọn</translation>
     </message>
@@ -33237,7 +33256,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>Đã tắt</translation>
     </message>
@@ -33261,7 +33280,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>Không có lỗi</translation>
     </message>
@@ -33316,7 +33335,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>#%1 Không thể ghi tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 Tệp quá lớn: tệp có dung lượng %2 MiB, tệp cài đặt chỉ được tối đa %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>Lỗi không xác định</translation>
     </message>
@@ -34919,7 +34943,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Trạng thái sạc</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>Lý do tắt thiết bị</translation>
     </message>
@@ -36549,7 +36573,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tệp được tạo cho sản phẩm chạy firmware cũ hơn, không hỗ trợ các cài đặt sau. Hãy kiểm tra trước khi áp dụng thay đổi.</translation>
     </message>
@@ -36561,11 +36585,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>Chưa ghi vào thiết bị:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Thiết bị đã ngừng phản hồi. Khi thiết bị kết nối lại, các cài đặt chưa được ghi sẽ được ghi.</translation>
     </message>
@@ -36575,7 +36600,32 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Thiết bị đã kết nối lại và tệp cài đặt đã được khôi phục hoàn toàn.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>Một thiết bị khác đã phản hồi thay cho thiết bị này; không ghi gì vào thiết bị đó.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>Thiết bị đã kết nối lại trong khi một tác vụ cài đặt khác đang chạy.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>Trang cài đặt của thiết bị đã bị đóng.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>Thiết bị không còn trong danh sách.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>Không thể tiếp tục khôi phục cài đặt:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Không thể lưu cài đặt vào %1.</translation>
     </message>
@@ -36595,17 +36645,17 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tải tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>Lỗi tải tệp:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>Không tìm thấy khác biệt cài đặt trong tệp đã chọn</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Tệp này có thể dùng để khôi phục các cài đặt đã lưu trên thiết bị này hoặc thiết bị khác -cùng model-.&lt;br&gt;&lt;br&gt;Để mở tệp để kiểm tra, hãy thực hiện từ menu ngăn kéo trong trang danh sách thiết bị.</translation>
     </message>
@@ -36632,12 +36682,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Lưu cài đặt vào tệp</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>Chia sẻ cài đặt</translation>
     </message>
@@ -36677,9 +36727,15 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tên</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>Mở tệp cài đặt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>Tệp cài đặt TamseloConnect (*.vozo)</translation>
     </message>
 </context>
 <context>

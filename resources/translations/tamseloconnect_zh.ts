@@ -5034,7 +5034,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+244"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
         <source>Settings changed</source>
         <translation>设置已更改</translation>
     </message>
@@ -7494,12 +7494,12 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+177"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
         <source>No devices found</source>
         <translation>未找到设备</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>没有找到您要找的产品？</translation>
     </message>
@@ -10109,7 +10109,7 @@ a password</source>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+87"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
         <source>Save</source>
         <translation>保存</translation>
     </message>
@@ -10117,16 +10117,6 @@ a password</source>
         <location line="+0"/>
         <source>Open</source>
         <translation>打开</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Replace file</source>
-        <translation>替换文件</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 already exists. Do you want to replace it?</source>
-        <translation>%1 已存在。要替换它吗?</translation>
     </message>
 </context>
 <context>
@@ -10250,8 +10240,15 @@ a password</source>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>产品已成功更新。产品是在其引导加载程序中被找到的，在那里无法读取其设置：它现在以默认设置运行。请检查产品设置。</translation>
     </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>Not restored: %1 and %n more.</source>
+        <translation>
+            <numerusform>未恢复：%1 及其他 %n 项。</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Not restored: %1.</source>
         <translation>未恢复：%1。</translation>
     </message>
@@ -10557,7 +10554,7 @@ a password</source>
         <translation>无</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+483"/>
         <source>Unprecise time information</source>
         <translation>时间信息不精确</translation>
     </message>
@@ -13129,7 +13126,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+252"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
         <source>Devices</source>
         <translation>设备</translation>
     </message>
@@ -13151,7 +13148,12 @@ a password</source>
         <translation>打开设置文件</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-39"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect 设置文件 (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+29"/>
         <source>Batch program</source>
         <translation>批量编程</translation>
@@ -13179,22 +13181,22 @@ a password</source>
         <translation>设置文件管理器</translation>
     </message>
     <message>
-        <location line="-121"/>
+        <location line="-136"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>此设置文件包含多个产品（%1）的设置。演示设备只能从单个产品的文件打开。</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+46"/>
         <source>Error loading file:</source>
         <translation>加载文件时出错：</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No settings differences found in selected file</source>
         <translation>所选文件中未发现设置差异</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>此文件是为运行旧固件版本的产品创建的，该版本不支持以下设置。应用更改前请检查。</translation>
     </message>
@@ -14374,7 +14376,7 @@ a password</source>
         <translation>尝试保存首次遍历中未找到的列（%1）</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+29"/>
         <source>Parsing data attributes JSON failed</source>
         <translation>解析数据属性 JSON 失败</translation>
     </message>
@@ -14384,7 +14386,7 @@ a password</source>
         <translation>DataAttributes 的 JSON 不是数组</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Parsing device types JSON failed</source>
         <translation>解析设备类型 JSON 失败</translation>
     </message>
@@ -14486,7 +14488,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+225"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
         <source>Batch program</source>
         <translation>批量编程</translation>
     </message>
@@ -14592,7 +14594,12 @@ a password</source>
         <translation>打开设置文件</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect 设置文件 (*.vozo)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Please select the update file</source>
         <translation>请选择更新文件</translation>
     </message>
@@ -14602,7 +14609,8 @@ a password</source>
         <translation>文件错误</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-443"/>
+        <location line="+444"/>
         <source>Selected file is not valid for this product.</source>
         <translation>所选文件对此产品无效。</translation>
     </message>
@@ -14951,7 +14959,7 @@ a password</source>
         <translation>状态</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Graph</source>
         <translation>图表</translation>
     </message>
@@ -15166,24 +15174,24 @@ a password</source>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+114"/>
+        <location line="+115"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>状态</translation>
     </message>
     <message>
-        <location line="-192"/>
-        <location line="+115"/>
+        <location line="-193"/>
+        <location line="+116"/>
         <source>History</source>
         <translation>历史</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-78"/>
         <source>Load</source>
         <translation>负载</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+139"/>
         <source>AC Output</source>
         <translation>交流输出</translation>
     </message>
@@ -16425,7 +16433,7 @@ a password</source>
         <translation>继续</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+37"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
         <source>File too large</source>
         <translation>文件过大</translation>
     </message>
@@ -16440,7 +16448,7 @@ a password</source>
         <translation>所选文件大于 %1 MiB，即此类固件文件的最大允许大小。无法执行更新。</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>所选文件无法识别为有效文件，或无法访问该文件。无法执行更新。</translation>
     </message>
@@ -30122,6 +30130,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>确定要断开 QPN 账户吗？断开后将无法远程访问设备。</translation>
     </message>
+    <message>
+        <location line="+13"/>
+        <location line="+10"/>
+        <source>TamseloConnect report (*.log)</source>
+        <translation>TamseloConnect 报告 (*.log)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Plain text (*.txt)</source>
+        <translation>纯文本 (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>PageSettingsTavokIonBMS</name>
@@ -31421,12 +31440,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>错误：%1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Orlin database file</source>
         <translation>Orlin 数据库文件</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Output</source>
         <translation>输出</translation>
     </message>
@@ -31436,7 +31455,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>开始转换</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Select</source>
         <translation>选择</translation>
     </message>
@@ -33237,7 +33256,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+31"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
         <source>Disabled</source>
         <translation>已禁用</translation>
     </message>
@@ -33261,7 +33280,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsErrorText.cpp" line="+12"/>
+        <location filename="../../src/settings/SettingsErrorText.cpp" line="+17"/>
         <source>No error</source>
         <translation>无错误</translation>
     </message>
@@ -33316,7 +33335,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 无法写入设置文件</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
+        <translation>#%1 文件过大：该文件为 %2 MiB，设置文件最大为 %3 MiB</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Unknown error</source>
         <translation>未知错误</translation>
     </message>
@@ -34919,7 +34943,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>荷电状态</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+178"/>
         <source>Device off reason</source>
         <translation>设备关闭原因</translation>
     </message>
@@ -36549,7 +36573,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+88"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>此文件是为运行旧固件版本的产品创建的，该版本不支持以下设置。应用更改前请检查。</translation>
     </message>
@@ -36561,11 +36585,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="-11"/>
+        <location line="+28"/>
         <source>Not written to the device:</source>
         <translation>未写入设备：</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>设备已停止响应。设备恢复后，将写入尚未写入的设置。</translation>
     </message>
@@ -36575,7 +36600,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>设备已恢复，设置文件已完整还原。</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+13"/>
+        <source>Another device answered in its place; nothing is written to it.</source>
+        <translation>另一台设备代替其作出了响应；不会向该设备写入任何内容。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device came back while another settings task was running.</source>
+        <translation>设备恢复时，另一项设置任务正在运行。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its settings page was closed.</source>
+        <translation>其设置页面已关闭。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device is no longer listed.</source>
+        <translation>该设备已不在列表中。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings restore cannot go on:</source>
+        <translation>设置恢复无法继续：</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>The settings could not be saved to %1.</source>
         <translation>无法将设置保存到 %1。</translation>
     </message>
@@ -36595,17 +36645,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>加载设置文件</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Error loading file:</source>
         <translation>加载文件时出错：</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>No settings differences found in selected file</source>
         <translation>所选文件中未发现设置差异</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>此文件可用于在此设备或其他同型号设备上恢复已保存的设置。&lt;br&gt;&lt;br&gt;要打开查看，请从设备列表页面的抽屉菜单中打开。</translation>
     </message>
@@ -36632,12 +36682,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <location line="+79"/>
-        <location line="+25"/>
+        <location line="+22"/>
         <source>Save settings to file</source>
         <translation>将设置保存到文件</translation>
     </message>
     <message>
-        <location line="-94"/>
+        <location line="-91"/>
         <source>Share settings</source>
         <translation>共享设置</translation>
     </message>
@@ -36677,9 +36727,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>名称</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+11"/>
         <source>Open settings file</source>
         <translation>打开设置文件</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>TamseloConnect settings file (*.vozo)</source>
+        <translation>TamseloConnect 设置文件 (*.vozo)</translation>
     </message>
 </context>
 <context>
