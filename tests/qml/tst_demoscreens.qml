@@ -61,6 +61,8 @@ TestCase {
         window.stackView.push(emptyPage, {}, StackView.Immediate)
         window.pushPage(window.pageArgument(Products.getDeviceDetails(ids[0]).page, { "bindPrefix": uid }))
         tryCompare(window.stackView, "depth", 2)
+        // Clicks land where the page will stay, not where its slide in is.
+        tryCompare(window.stackView, "busy", false, 5000)
         var page = window.stackView.currentItem
         tryCompare(page, "itemsLoadAllowed", true, 5000)
         tryCompare(page, "blurVisible", false, 5000)
@@ -140,8 +142,9 @@ TestCase {
         shot("quendo-xs-tabs", data.theme)
     }
 
-    // A solar charger without a load output: its Trends tab opens on graphs
-    // the charger has, on axes that follow its values, with labels that fit.
+    // A solar charger without a load output: its Trends tab's graph view
+    // (past the overview of its stored trends) draws graphs the charger has,
+    // on axes that follow its values, with labels that fit.
     function test_solarChargerTrendsAxes_data() {
         return themes([{ tag: "Gavrin A040", file: "solar_charger/Gavrin_A040_a040.vozo" }])
     }
@@ -149,6 +152,30 @@ TestCase {
     function test_solarChargerTrendsAxes(data) {
         var page = openDemo(data.file, data.theme)
         mouseClick(sideTab(window.contentItem, "Trends"))
+        var overview = null
+        tryVerify(function () {
+            overview = findChild(page, "trendsOverview")
+            return overview !== null && overview.visible
+        }, 5000, "the overview of the stored trends")
+        var viewSwitch = findChild(page, "viewSwitch")
+        verify(viewSwitch && viewSwitch.visible)
+        // The side pane slides its Trends tab in, and the tab its action bar:
+        // the switch is clicked where it comes to rest, in the pane's middle.
+        var tab = overview
+        while (tab.parent && !(tab.parent.parent && tab.parent.parent.hasOwnProperty("currentIndex")
+                               && tab.parent.parent.hasOwnProperty("contentChildren")))
+            tab = tab.parent
+        var pane = tab.parent ? tab.parent.parent : null
+        verify(pane, "the side pane holding the Trends tab")
+        tryVerify(function () {
+            return Math.abs(tab.mapToItem(null, 0, 0).x - pane.mapToItem(null, 0, 0).x) < 0.5
+        }, 5000, "the Trends tab at rest")
+        tryVerify(function () {
+            return Math.abs(viewSwitch.mapToItem(null, viewSwitch.width / 2, 0).x
+                            - pane.mapToItem(null, pane.width / 2, 0).x) < 0.5
+        }, 5000, "the view switch at rest, in the middle of the pane")
+        waitForRendering(viewSwitch)
+        mouseClick(viewSwitch)
         var chart = null
         tryVerify(function () {
             chart = findChild(page, "chartView")
