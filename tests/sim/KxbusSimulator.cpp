@@ -1,11 +1,13 @@
 #include "tests/sim/KxbusSimulator.h"
 
 #include "kxbusupdater/Jd3Update.h"
+#include "tests/firmware/VffFixture.h"
 #include "tests/sim/PtyPair.h"
 #include "tests/sim/SerialLinePacer.h"
 
 #include <QtCore/QSocketNotifier>
 
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +40,14 @@ quint32 fromLe32(const QByteArray& b, int at)
 }
 
 } // namespace
+
+QByteArray KxbusSimulator::unitCalibrationMap()
+{
+    QByteArray map(32, '\0');
+    map[8 / 8] = char(1 << (8 % 8));
+    map[0xE0 / 8] = char(1 << (0xE0 % 8));
+    return map;
+}
 
 KxbusSimulator::KxbusSimulator(QObject* parent)
     : QObject(parent), mPty(std::make_unique<PtyPair>()),
@@ -122,11 +132,32 @@ void KxbusSimulator::onReadable()
 {
     char buffer[512];
     for (;;) {
+        // The host sets its rate before it writes at it: bytes read now
+        // were sent at the rate the line has now.
+        followLineRate();
         const ssize_t n = ::read(mPty->masterFd(), buffer, sizeof buffer);
         if (n <= 0)
             return;
         mPacer->received(QByteArray(buffer, int(n)));
     }
+}
+
+void KxbusSimulator::followLineRate()
+{
+    // The master side reports the line settings the host gave its side.
+    termios tio;
+    if (tcgetattr(mPty->masterFd(), &tio) != 0)
+        return;
+    static const struct
+    {
+        speed_t speed;
+        quint32 rate;
+    } rates[] = {{B1200, 1200},   {B2400, 2400},   {B4800, 4800},   {B9600, 9600},
+                 {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+    const speed_t speed = cfgetospeed(&tio);
+    for (const auto& r : rates)
+        if (r.speed == speed && r.rate != baud)
+            setBaud(r.rate);
 }
 
 void KxbusSimulator::setBytePacing(bool on)
@@ -428,6 +459,8 @@ void KxbusSimulator::handleBootloaderCommand(const QByteArray& command)
         // The new application runs: silence is the answer. The units'
         // bootloaders, no longer spoken to, start theirs too.
         ++runCount;
+        if (const quint32 v = vfftest::taggedVersion(codeWritten))
+            interfaceVersion = firmwareVersion = v;
         inBootloader = false;
         mBl = BlParser{};
         for (Unit& unit : units) {
@@ -616,6 +649,9 @@ void KxbusSimulator::handleUnitCommand(const QByteArray& command)
                 unit.inBootloader = false;
                 unit.selected = false;
                 ++unit.runs;
+                if (const quint32 v = vfftest::taggedVersion(unit.code))
+                    unit.versionNumber = unit.firmwareBefore = v;
+                emit unitStarted(unit.id, unit.versionNumber);
             } else {
                 unitReply(unit, "N");
             }
