@@ -193,7 +193,8 @@ void KxbusSimulator::handleBytes(const QByteArray& bytes)
         if (copyMode) {
             // The bus carries the host's bytes back to it.
             write(QByteArray(1, char(byte)));
-            if (byte == 0xF8 && baud == 38400) {
+            // The short break bytes: 0xF8 at 38400, or 0xF0 at 9600.
+            if ((byte == 0xF8 && baud == 38400) || (byte == 0xF0 && baud == 9600)) {
                 copyMode = false;
                 mBl = BlParser{};
                 continue;
@@ -570,6 +571,34 @@ void KxbusSimulator::unitReply(Unit& unit, const QByteArray& bytes)
     bootloaderReply(bytes);
 }
 
+void KxbusSimulator::handOverToBoard(Unit& unit)
+{
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < units.size(); ++i)
+        if (&units[i] == &unit)
+            index = i;
+    if (index < 0)
+        return;
+    // The unit runs its new application, which links the bus to its board,
+    // and the board waits in its bootloader.
+    unit.selected = false;
+    unit.inBootloader = false;
+    ++unit.runs;
+    if (const quint32 v = vfftest::taggedVersion(unit.code))
+        unit.versionNumber = unit.firmwareBefore = v;
+    emit unitStarted(unit.id, unit.versionNumber);
+    while (boards.size() <= index) {
+        Unit board;
+        const Unit& of = units.at(boards.size());
+        board.id = of.id | 0x00800000u;
+        board.connectionBoard = true;
+        board.versionNumber = board.firmwareBefore = of.versionNumber;
+        boards.append(board);
+    }
+    boards[index].inBootloader = true;
+    mBoardListening = int(index);
+}
+
 void KxbusSimulator::handleUnitCommand(const QByteArray& command)
 {
     const quint8 op = quint8(command[0]);
@@ -598,6 +627,20 @@ void KxbusSimulator::handleUnitCommand(const QByteArray& command)
     if (op == 0x00 && command.size() >= 8) {
         const quint32 tid = fromLe32(command, 3);
         mAllSelected = (quint8(command[7]) & 0x08) != 0;
+        for (Unit& board : boards)
+            board.selected = false;
+        if (tid == 0 && !mAllSelected && mBoardListening >= 0) {
+            // The board its unit handed the link to.
+            for (Unit& unit : units)
+                unit.selected = false;
+            Unit& board = boards[mBoardListening];
+            mBoardListening = -1;
+            board.selected = true;
+            board.nonce = command.mid(8);
+            board.eepromLinesWritten = 0;
+            unitReply(board, "N");
+            return;
+        }
         for (Unit& unit : units) {
             unit.selected = unit.inBootloader && (mAllSelected || unit.id == tid);
             if (unit.selected) {
@@ -612,9 +655,13 @@ void KxbusSimulator::handleUnitCommand(const QByteArray& command)
                     unitReply(unit, "N");
         return;
     }
-    for (Unit& unit : units) {
-        if (!unit.selected)
-            continue;
+    QList<Unit*> targets;
+    for (QList<Unit>* list : {&units, &boards})
+        for (Unit& unit : *list)
+            if (unit.selected)
+                targets.append(&unit);
+    for (Unit* target : std::as_const(targets)) {
+        Unit& unit = *target;
         switch (op) {
         case 0x01:
             unit.code.append(command.mid(1));
@@ -654,6 +701,14 @@ void KxbusSimulator::handleUnitCommand(const QByteArray& command)
                 emit unitStarted(unit.id, unit.versionNumber);
             } else {
                 unitReply(unit, "N");
+                if (unit.connectionBoard) {
+                    // Its new application runs.
+                    unit.inBootloader = false;
+                    unit.selected = false;
+                    ++unit.runs;
+                } else if (command.size() == 5 && quint8(command[4]) == 0xFF && connectionBoards) {
+                    handOverToBoard(unit);
+                }
             }
             break;
         case 0x08: {

@@ -57,6 +57,8 @@ public:
         int runs = 0;
         bool selected = false;
         bool confirmed = false;
+        // A unit's connection board, not a unit.
+        bool connectionBoard = false;
         quint16 hid() const { return quint16(versionNumber / 1000); }
     };
 
@@ -92,6 +94,12 @@ public:
     quint32 interfaceVersion = 1170210;
     quint8 interfaceAddress = 0x57;
     QList<Unit> units;
+    // The connection board behind each unit (units[i]'s is boards[i], made
+    // when its unit first hands the bootloader link to it): a bootloader
+    // target like a unit, reached after the unit's run command with the
+    // hand-over bytes, answering a setup for target 0. Off: no boards.
+    bool connectionBoards = true;
+    QList<Unit> boards;
     // Non-zero: a bus BMS answers the presence check with this word.
     quint32 bmsWord = 0;
     Fault fault = Fault::None;
@@ -156,6 +164,7 @@ private:
     void handleBootloaderCommand(const QByteArray& command);
     void handleUnitCommand(const QByteArray& command);
     void unitReply(Unit& unit, const QByteArray& bytes);
+    void handOverToBoard(Unit& unit);
     void breakBus();
     void reply(const QByteArray& payload);
     void bootloaderReply(const QByteArray& bytes);
@@ -181,4 +190,6 @@ private:
     BlParser mBl;
     BlParser mUnitBl;
     bool mAllSelected = false;
+    // The board that listens after its unit handed the link over, or -1.
+    int mBoardListening = -1;
 };

@@ -332,8 +332,9 @@ void TestKxbusHost::interfaceUpdate()
 }
 
 // Through the installed libraries against the simulator a person starts by
-// hand, its units at 0x560: the units updated from the firmware the program
-// ships, after which they report its version, and a forced detection; and a
+// hand, its units at 0x560: the units, each with its connection board,
+// updated from the newest firmware the program ships for them, after which
+// they report its version, and a forced detection; and a
 // JD3 too old for a unit update refused before a unit is spoken to.
 void TestKxbusHost::standAloneBus_data()
 {
@@ -374,7 +375,7 @@ void TestKxbusHost::standAloneBus()
     QStringList args{command, bus.port()};
     const bool update = command == QLatin1String("update");
     if (update)
-        args << qEnvironmentVariable("TC_SHIPPED_BUS_FIRMWARE") + QStringLiteral("/2612568.vff");
+        args << qEnvironmentVariable("TC_SHIPPED_BUS_FIRMWARE") + QStringLiteral("/2612570.vff");
     int code = 0;
     const QByteArray out = runHost(host(variant), args, mEnv, &code);
     QVERIFY2(reported(out, "result") == result,
@@ -390,7 +391,7 @@ void TestKxbusHost::standAloneBus()
     // Each unit runs the file's firmware, or, refused, its own untouched.
     for (const char* unit : {"0x11000001", "0x11000002"}) {
         const QString line =
-            QStringLiteral("unit %1 runs version 2612568").arg(QLatin1String(unit));
+            QStringLiteral("unit %1 runs version 2612570").arg(QLatin1String(unit));
         if (result == QLatin1String("0"))
             QTRY_VERIFY2_WITH_TIMEOUT(bus.output().contains(line), qPrintable(bus.output()), 5000);
         else
