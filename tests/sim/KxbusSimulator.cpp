@@ -571,6 +571,18 @@ void KxbusSimulator::unitReply(Unit& unit, const QByteArray& bytes)
     bootloaderReply(bytes);
 }
 
+void KxbusSimulator::runApplication(Unit& unit)
+{
+    unit.inBootloader = false;
+    unit.selected = false;
+    ++unit.runs;
+    // The firmware it now runs reports its own version.
+    if (const quint32 v = vfftest::taggedVersion(unit.code))
+        unit.versionNumber = unit.firmwareBefore = v;
+    if (!unit.connectionBoard)
+        emit unitStarted(unit.id, unit.versionNumber);
+}
+
 void KxbusSimulator::handOverToBoard(Unit& unit)
 {
     qsizetype index = -1;
@@ -581,12 +593,7 @@ void KxbusSimulator::handOverToBoard(Unit& unit)
         return;
     // The unit runs its new application, which links the bus to its board,
     // and the board waits in its bootloader.
-    unit.selected = false;
-    unit.inBootloader = false;
-    ++unit.runs;
-    if (const quint32 v = vfftest::taggedVersion(unit.code))
-        unit.versionNumber = unit.firmwareBefore = v;
-    emit unitStarted(unit.id, unit.versionNumber);
+    runApplication(unit);
     while (boards.size() <= index) {
         Unit board;
         const Unit& of = units.at(boards.size());
@@ -693,19 +700,11 @@ void KxbusSimulator::handleUnitCommand(const QByteArray& command)
             break;
         case 0x07:
             if (mAllSelected) {
-                unit.inBootloader = false;
-                unit.selected = false;
-                ++unit.runs;
-                if (const quint32 v = vfftest::taggedVersion(unit.code))
-                    unit.versionNumber = unit.firmwareBefore = v;
-                emit unitStarted(unit.id, unit.versionNumber);
+                runApplication(unit);
             } else {
                 unitReply(unit, "N");
                 if (unit.connectionBoard) {
-                    // Its new application runs.
-                    unit.inBootloader = false;
-                    unit.selected = false;
-                    ++unit.runs;
+                    runApplication(unit);
                 } else if (command.size() == 5 && quint8(command[4]) == 0xFF && connectionBoards) {
                     handOverToBoard(unit);
                 }

@@ -165,6 +165,7 @@ private:
     void handleUnitCommand(const QByteArray& command);
     void unitReply(Unit& unit, const QByteArray& bytes);
     void handOverToBoard(Unit& unit);
+    void runApplication(Unit& unit);
     void breakBus();
     void reply(const QByteArray& payload);
     void bootloaderReply(const QByteArray& bytes);
