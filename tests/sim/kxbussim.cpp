@@ -65,9 +65,9 @@ int main(int argc, char* argv[])
         QStringLiteral("id"), QStringLiteral("0x2612"));
     const QCommandLineOption firmwareOpt(
         QStringLiteral("firmware"),
-        QStringLiteral("Firmware version of the units, hexadecimal (default 0x568, the version "
-                       "of the program's built-in bus firmware file)."),
-        QStringLiteral("version"), QStringLiteral("0x568"));
+        QStringLiteral("Firmware version of the units, hexadecimal (default 0x570, the version "
+                       "of the program's newest built-in bus firmware file for 0x2612)."),
+        QStringLiteral("version"), QStringLiteral("0x570"));
     const QCommandLineOption unitsOpt(
         QStringLiteral("units"), QStringLiteral("Number of units on the bus, 0 to 9 (default 1)."),
         QStringLiteral("n"), QStringLiteral("1"));
