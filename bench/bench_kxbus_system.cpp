@@ -55,7 +55,8 @@ void actionOnBusyLine(benchmark::State& state, const char* path, char command)
         state.SkipWithError("bus not ready");
         return;
     }
-    KxQItem* item = gBus->config->services()->itemGet(QString::fromLatin1(path));
+    KxQItem* item =
+        gBus->root.itemGet(QStringLiteral("SystemConfig"))->itemGet(QString::fromLatin1(path));
     if (!item) {
         state.SkipWithError("no item");
         return;
@@ -138,10 +139,14 @@ int main(int argc, char** argv)
     if (bus.sim.start()) {
         bus.sim.setBytePacing(true);
         bus.config = std::make_unique<KxbusSystemConfig>(bus.sim.portPath(), &bus.root);
-        bus.config->services()->itemGet(QStringLiteral("Connect"))->setValue(1);
+        bus.root.itemGet(QStringLiteral("SystemConfig"))
+            ->itemGet(QStringLiteral("Connect"))
+            ->setValue(1);
         bus.ready = BenchLoop::waitFor([&] {
-            KxQItem* count = bus.config->services()->itemGet(QStringLiteral("NrOfDevices"));
-            KxQItem* status = bus.config->services()->itemGet(QStringLiteral("Status"));
+            KxQItem* count = bus.root.itemGet(QStringLiteral("SystemConfig"))
+                                 ->itemGet(QStringLiteral("NrOfDevices"));
+            KxQItem* status =
+                bus.root.itemGet(QStringLiteral("SystemConfig"))->itemGet(QStringLiteral("Status"));
             return count && count->getLocalValue().toInt() == 2 && status &&
                    status->getLocalValue().toInt() == 14;
         });

@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             lookUp(line, name, 128);
         int version = 0;
         VffFile::parameterAsInt(line, "Version", version);
-        VffUpdateFinder::appVersionOf(version);
-        VffUpdateFinder::productIdOf(version);
+        VffFile::appVersionOf(version);
+        VffFile::productIdOf(version);
         for (const QByteArrayView eeprom : file.eepromLines(part))
             check(eeprom.size() == VffFile::EepromLineSize);
         for (const QByteArrayView code : file.codeLines(part))
@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         QByteArray connectInfo;
         if (file.parameter(part, "ConnectInfo", 15, &connectInfo) > 0) {
-            const int type = KxbusUpdater::connectTypeOf(connectInfo);
-            check(type >= KxbusUpdater::None && type <= KxbusUpdater::Cnb);
+            const int type = VffFile::connectTypeOf(connectInfo);
+            check(type >= VffFile::None && type <= VffFile::Cnb);
         }
     }
     const int main = file.findPart("Main");

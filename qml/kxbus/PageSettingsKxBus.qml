@@ -19,6 +19,10 @@ SettingsPage {
     property int deviceId: 0
     readonly property int numOfDorvas: _numOfDorvas && _numOfDorvas.valid ? Number(_numOfDorvas.value) : 1
     readonly property bool isInverterCharger: items !== null && items.isInverterCharger === true
+    // Only a count of 0 tells that the unit has no AC input; a count not
+    // known (a bus that does not carry it) keeps the inverter/charger rows.
+    readonly property bool _maybeInverterCharger: isInverterCharger
+                                                  || !(_numOfAcInputs && _numOfAcInputs.valid)
     readonly property alias helpTexts: helpTextsObject
     readonly property bool settingsChanged: resetRequiredItem.valid && (resetRequiredItem.value === true
                                                                         || Number(resetRequiredItem.value) === 1)
@@ -44,6 +48,7 @@ SettingsPage {
     readonly property var _settingsManager: SettingsManager
     readonly property var _files: FileHandler
     readonly property var _numOfDorvas: items && items.live_data ? items.live_data.numOfDorvas : null
+    readonly property var _numOfAcInputs: items && items.live_data ? items.live_data.numOfAcInputs : null
     readonly property int _kxbusError: items && items.alarms && items.alarms.kxbusError.valid
                                        ? Number(items.alarms.kxbusError.value) : 0
     readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
@@ -127,7 +132,10 @@ SettingsPage {
 
     title: qsTr("Settings")
     requirePassword: !_demo
-    firmwareIsSupported: (!requiredConfigLevelItem.valid && requirePassword) || configLevelAllowed
+    // A level not read yet (or that the bus never carries) is not one this
+    // program cannot take: the settings stay disabled without a card that
+    // blames the firmware.
+    firmwareIsSupported: !requiredConfigLevelItem.valid || configLevelAllowed
     noUpdateNeededForSettings: true
     remoteSettingsDisabled: _gateway
     // Over a gateway these settings stay off whatever the password: the
@@ -354,7 +362,7 @@ SettingsPage {
             objectName: "gridRow"
             name: qsTr("Grid")
             safePush: false
-            visible: root.isInverterCharger
+            visible: root._maybeInverterCharger
             subPage: gridPage
         }
         SubpageItem {
@@ -367,14 +375,14 @@ SettingsPage {
             objectName: "chargerRow"
             name: qsTr("Charger")
             safePush: false
-            visible: root.isInverterCharger
+            visible: root._maybeInverterCharger
             subPage: chargerPage
         }
         SubpageItem {
             objectName: "acInputControlRow"
             name: qsTr("AC input control")
             safePush: false
-            visible: root.isInverterCharger
+            visible: root._maybeInverterCharger
             subPage: virtualSwitchPage
         }
         SubpageItem {

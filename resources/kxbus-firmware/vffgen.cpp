@@ -28,11 +28,14 @@ QList<QByteArray> eepromImage(char fill)
     return lines;
 }
 
-QList<QByteArray> code(char fill, int lines)
+// The last line ends in the version the firmware reports once it runs.
+QList<QByteArray> code(char fill, int lines, const QByteArray& version = {})
 {
     QList<QByteArray> out;
     for (int i = 0; i < lines; ++i)
         out.append(QByteArray(i + 1 < lines ? 126 : 60, char(fill + i)));
+    if (!version.isEmpty())
+        out.last() += vfftest::versionTag(version.toUInt());
     return out;
 }
 
@@ -60,7 +63,7 @@ Part unitMain(const QByteArray& version, const QByteArray& connect)
     p.calibrationMapLine[1 + 1] = char(0x01);
     p.calibrationMapLine[1 + 3] = char(0x04);
     p.calibrationMapLine[1 + 28] = char(0x01);
-    p.codeLines = code('\x40', 6);
+    p.codeLines = code('\x40', 6, version);
     return p;
 }
 
@@ -86,7 +89,7 @@ int main(int argc, char** argv)
         "Part=Main,ConnectInfo=aJD3,Version=1170210,Device=JD3 interface,UsedKey=1,"
         "Nonce=A1B2C3D4,MinBRev=1";
     interface.eepromLines = eepromImage('\x30');
-    interface.codeLines = code('\x10', 4);
+    interface.codeLines = code('\x10', 4, "1170210");
     Part interfaceBoot = bootblock("1170101");
     interfaceBoot.parameters.replace("aP18K", "aJD3");
     // A bus unit with its bootblock; the same unit behind a connection

@@ -20,6 +20,23 @@ namespace {
 // builds the object anew over another tree.
 KxQItemsFromC* bridge = nullptr;
 
+// The Qt item that stands for the library's root ("SystemConfig").
+KxQItem* services()
+{
+    return bridge ? bridge->services() : nullptr;
+}
+
+void writeService(const char* path, const QVariant& value, bool create)
+{
+    KxQItem* root = services();
+    if (!root)
+        return;
+    const QString p = QString::fromLatin1(path);
+    KxQItem* item = create ? root->itemGetOrCreate(p, true, true) : root->itemGet(p);
+    if (item)
+        item->setValue(value);
+}
+
 void receive(KxSerialPortS* port, const uint8_t* bytes, int count)
 {
     jd2RxByteStub(port, bytes, count);
@@ -42,22 +59,6 @@ KxbusSystemConfig::KxbusSystemConfig(const QString& serial, KxQItem* root)
 }
 
 KxbusSystemConfig::~KxbusSystemConfig() = default;
-
-KxQItem* KxbusSystemConfig::services() const
-{
-    return bridge ? bridge->services() : nullptr;
-}
-
-void KxbusSystemConfig::writeService(const char* path, const QVariant& value, bool create)
-{
-    KxQItem* services = this->services();
-    if (!services)
-        return;
-    const QString p = QString::fromLatin1(path);
-    KxQItem* item = create ? services->itemGetOrCreate(p, true, true) : services->itemGet(p);
-    if (item)
-        item->setValue(value);
-}
 
 void KxbusSystemConfig::setSerial(const QString& serial)
 {
@@ -135,11 +136,11 @@ void KxbusSystemConfig::connectedChanged(const QVariant& value)
 
 void KxbusSystemConfig::numOfDevicesChanged(const QVariant& count)
 {
-    KxQItem* services = this->services();
+    KxQItem* root = services();
     const int n = count.toInt();
-    for (int i = 0; services && i < n; ++i) {
+    for (int i = 0; root && i < n; ++i) {
         KxQItem* item =
-            services->itemGetOrCreate(QStringLiteral("Device%1/Config/ShortId").arg(i), true, true);
+            root->itemGetOrCreate(QStringLiteral("Device%1/Config/ShortId").arg(i), true, true);
         if (item)
             connect(item, &KxQItem::valueChanged, this,
                     &KxbusSystemConfig::configuredDevicesChanged);

@@ -31,9 +31,6 @@ public:
     // Devices back to the pool, the state machine's record cleared.
     void resetStatus();
 
-    // The Qt item that stands for the library's root ("SystemConfig").
-    KxQItem* services() const;
-
     static std::string mSerial;
     static bool initDone;
     static bool kxTodoFlag;
@@ -48,8 +45,6 @@ private slots:
     void configuredDevicesChanged(const QVariant& value);
 
 private:
-    void writeService(const char* path, const QVariant& value, bool create);
-
     KxQItem* mRoot;
     bool mConnected = false;
     bool mClosed = true;

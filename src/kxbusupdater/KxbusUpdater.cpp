@@ -35,9 +35,8 @@ struct KbdupCi
 KbdupCi kbdupCi;
 UnitUpdateFile vffFiles[KxbusUpdater::MaxFiles];
 int nFiles = 0;
-// The file in use, and the copies of resource files, the updater's own.
+// The file in use.
 VffFile dataBuf;
-std::unique_ptr<QTemporaryDir> copies;
 uint8_t delayedExecTimer = 0;
 void (*delayedExecCb)() = nullptr;
 // One entry per unit being updated: the line count of its file.
@@ -150,29 +149,11 @@ int connectTypeOfPart(const VffFile& file, int part)
 {
     QByteArray info;
     if (file.parameter(part, "ConnectInfo", 15, &info) <= 0)
-        return KxbusUpdater::None;
-    return KxbusUpdater::connectTypeOf(info);
+        return VffFile::None;
+    return VffFile::connectTypeOf(info);
 }
 
 } // namespace
-
-int KxbusUpdater::connectTypeOf(const QByteArray& connectInfo)
-{
-    if (connectInfo.isEmpty() || (connectInfo[0] != 'a' && connectInfo[0] != 'p'))
-        return None;
-    const QByteArray kind = connectInfo.mid(1);
-    static const struct
-    {
-        const char* name;
-        ConnectType type;
-    } kinds[] = {
-        {"JD2", Jd2}, {"JD3", Jd3}, {"P18K", P18k}, {"SWL", Swl}, {"OldFashioned", OldFashioned},
-        {"CNB", Cnb}};
-    for (const auto& k : kinds)
-        if (kind == k.name)
-            return k.type;
-    return None;
-}
 
 KxbusUpdater::KxbusUpdater() = default;
 
@@ -208,16 +189,15 @@ namespace {
 void startUnitUpdate(int main, int rebooter)
 {
     int connectionBoard = -1;
-    if (kbdupCi.connectType == KxbusUpdater::Jd2 || kbdupCi.connectType == KxbusUpdater::Cnb) {
+    if (kbdupCi.connectType == VffFile::Jd2 || kbdupCi.connectType == VffFile::Cnb) {
         const int next = dataBuf.findPart("Main", main + 1);
-        if (next < 0 || connectTypeOfPart(dataBuf, next) != KxbusUpdater::P18k) {
+        if (next < 0 || connectTypeOfPart(dataBuf, next) != VffFile::P18k) {
             logE("kbdup", "No bus unit main code part found.");
             return;
         }
         connectionBoard = main;
         main = next;
-    } else if (kbdupCi.connectType != KxbusUpdater::None &&
-               kbdupCi.connectType != KxbusUpdater::P18k) {
+    } else if (kbdupCi.connectType != VffFile::None && kbdupCi.connectType != VffFile::P18k) {
         logE("kbdup", "Kxbus device update failed, device type %d not supported",
              kbdupCi.connectType);
         return;
@@ -233,8 +213,8 @@ void startUnitUpdate(int main, int rebooter)
     }
     if (connectionBoard < 0) {
         const int next = dataBuf.findPart("Main", main + 1);
-        if (next >= 0 && connectTypeOfPart(dataBuf, next) != KxbusUpdater::Cnb) {
-            logE("kbdup", "Unsupported main code part found. (%d)", int(KxbusUpdater::Cnb));
+        if (next >= 0 && connectTypeOfPart(dataBuf, next) != VffFile::Cnb) {
+            logE("kbdup", "Unsupported main code part found. (%d)", int(VffFile::Cnb));
             return;
         }
         connectionBoard = next;
@@ -346,7 +326,7 @@ bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
     int firstType = -1;
     // Every file is read and checked whole before anything is sent.
     for (int i = 0; i < files.size(); ++i) {
-        vffFiles[i].path = VffUpdateFinder::readablePath(files.at(i), copies);
+        vffFiles[i].path = VffUpdateFinder::processFileLocation(files.at(i));
         if (const int result = dataBuf.read(vffFiles[i].path)) {
             finishUpdate(result);
             return true;
@@ -397,7 +377,7 @@ bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
     const int main = dataBuf.findPart("Main");
     const int rebooter = dataBuf.findPart("Bootblock");
     kbdupCi.connectType = connectTypeOfPart(dataBuf, main);
-    if (kbdupCi.connectType == Jd3) {
+    if (kbdupCi.connectType == VffFile::Jd3) {
         logI("kbdup", "Start JD3 firmware update");
         kbdupCi.busyHook = jd3UpdateBusy;
         kbdupCi.tickHook = jd3FirmwareTick;
@@ -414,12 +394,8 @@ bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
 void KxbusUpdater::finishUpdate(int code)
 {
     dataBuf = VffFile();
-    for (int i = 0; i < nFiles; ++i) {
-        // Copies of resource files are the updater's; the host's files stay.
-        if (copies && vffFiles[i].path.startsWith(copies->path()))
-            QFile::remove(vffFiles[i].path);
+    for (int i = 0; i < nFiles; ++i)
         vffFiles[i] = UnitUpdateFile{};
-    }
     nFiles = 0;
     if (code != 0)
         tcWarning(lcKxbusUpdater) << "Update finished with code =" << code;
@@ -556,5 +532,5 @@ int KxbusUpdater::unitForProgress(int progress) const
 
 QVariantMap KxbusUpdater::firmwareInfo(const QString& file)
 {
-    return VffUpdateFinder().firmwareInfo(file);
+    return VffUpdateFinder::firmwareInfo(file);
 }

@@ -32,9 +32,6 @@ public:
     Q_ENUM(Result)
 
     static constexpr int MaxFiles = 32;
-    // The connect types a code part's "ConnectInfo" names.
-    enum ConnectType { None = 0, Jd2 = 1, Jd3 = 2, P18k = 3, Swl = 4, OldFashioned = 5, Cnb = 6 };
-    static int connectTypeOf(const QByteArray& connectInfo);
 
     static KxbusUpdater& instance();
 

@@ -208,7 +208,7 @@ bool correctFirmwareLoaded()
         const int next = um.file->findPart("Main", um.mainCPI + 1);
         QByteArray info;
         if (next >= 0 && um.file->parameter(next, "ConnectInfo", 15, &info) > 0 &&
-            KxbusUpdater::connectTypeOf(info) == KxbusUpdater::Cnb)
+            VffFile::connectTypeOf(info) == VffFile::Cnb)
             um.connectionBoardCPI = next;
         um.activeCPI = um.mainCPI;
         return true;

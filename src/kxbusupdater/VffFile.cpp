@@ -3,6 +3,7 @@
 #include "kxbus_common/KxBusLog.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QStringList>
 
 #include <algorithm>
 #include <climits>
@@ -322,4 +323,47 @@ int VffFile::findPart(QByteArrayView kind, int from) const
             return part;
     }
     return -1;
+}
+
+namespace {
+
+// Hexadecimal digits that fit 32 bits, or 0.
+quint32 hexDigitsNumber(const QString& digits)
+{
+    bool ok = false;
+    const quint32 value = digits.toUInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+quint32 VffFile::appVersionOf(int version)
+{
+    // The digits after the product's: 2612568 gives 0x568.
+    const QStringList pieces =
+        QString::number(version).split(QString::number(version / 1000), Qt::KeepEmptyParts);
+    return pieces.size() < 2 ? 0 : hexDigitsNumber(pieces.at(1));
+}
+
+quint32 VffFile::productIdOf(int version)
+{
+    return hexDigitsNumber(QString::number(version / 1000));
+}
+
+int VffFile::connectTypeOf(QByteArrayView connectInfo)
+{
+    if (connectInfo.isEmpty() || (connectInfo[0] != 'a' && connectInfo[0] != 'p'))
+        return None;
+    const QByteArrayView kind = connectInfo.sliced(1);
+    static const struct
+    {
+        const char* name;
+        ConnectType type;
+    } kinds[] = {
+        {"JD2", Jd2}, {"JD3", Jd3}, {"P18K", P18k}, {"SWL", Swl}, {"OldFashioned", OldFashioned},
+        {"CNB", Cnb}};
+    for (const auto& k : kinds)
+        if (kind == QByteArrayView(k.name))
+            return k.type;
+    return None;
 }

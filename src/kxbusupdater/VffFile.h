@@ -76,6 +76,15 @@ public:
     // or -1.
     int findPart(QByteArrayView kind, int from = 0) const;
 
+    // The parts of a "Version" number: product id digits, then three
+    // firmware version digits, both read as hexadecimal.
+    static quint32 appVersionOf(int version);
+    static quint32 productIdOf(int version);
+
+    // The target kinds a code part's "ConnectInfo" names.
+    enum ConnectType { None = 0, Jd2 = 1, Jd3 = 2, P18k = 3, Swl = 4, OldFashioned = 5, Cnb = 6 };
+    static int connectTypeOf(QByteArrayView connectInfo);
+
 private:
     struct Span
     {

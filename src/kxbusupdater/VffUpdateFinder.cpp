@@ -8,7 +8,9 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QMutexLocker>
+#include <QtCore/QMutex>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 
 namespace {
 
@@ -19,13 +21,8 @@ bool isResource(const QString& path)
     return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
 }
 
-// Hexadecimal digits that fit 32 bits, or 0.
-quint32 hexDigitsNumber(const QString& digits)
-{
-    bool ok = false;
-    const quint32 value = digits.toUInt(&ok, 16);
-    return ok ? value : 0;
-}
+// The copies of resource files are made one at a time.
+QMutex copyLock;
 
 } // namespace
 
@@ -80,29 +77,19 @@ bool VffUpdateFinder::findUpdate(const DeviceInfo& device, UpdateInfo& update) c
     return update.available;
 }
 
-quint32 VffUpdateFinder::appVersionOf(int version)
-{
-    // The digits after the product's: 2612568 gives 0x568.
-    const QStringList pieces =
-        QString::number(version).split(QString::number(version / 1000), Qt::KeepEmptyParts);
-    return pieces.size() < 2 ? 0 : hexDigitsNumber(pieces.at(1));
-}
-
-quint32 VffUpdateFinder::productIdOf(int version)
-{
-    return hexDigitsNumber(QString::number(version / 1000));
-}
-
-QString VffUpdateFinder::readablePath(const QString& path, std::unique_ptr<QTemporaryDir>& copies)
+QString VffUpdateFinder::processFileLocation(QString path)
 {
     if (!isResource(path))
         return path;
-    if (!copies || !copies->isValid())
-        copies = std::make_unique<QTemporaryDir>();
     const QString source = path.startsWith(QLatin1String("qrc:")) ? path.mid(3) : path;
-    const QString target = copies->filePath(QFileInfo(source).fileName());
+    QMutexLocker locker(&copyLock);
+    // Made at the first resource file, removed with its copies at exit.
+    static QTemporaryDir copies(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                    .filePath(QStringLiteral("kxbusupdater-XXXXXX")));
+    const QString target = copies.filePath(QFileInfo(source).fileName());
     // Resource files do not change while the program runs: a copy made by
-    // an earlier call is the same file.
+    // an earlier call is the same file. Older copies stay: an update may be
+    // reading one.
     if (!QFileInfo::exists(target)) {
         tcDebug(lcKxbusUpdateFinder) << "Copying firmware file to temp location" << target;
         QFile::copy(source, target);
@@ -112,8 +99,7 @@ QString VffUpdateFinder::readablePath(const QString& path, std::unique_ptr<QTemp
 
 QVariantMap VffUpdateFinder::firmwareInfo(QString fileName)
 {
-    QMutexLocker locker(&mCopyLock);
-    const QString path = readablePath(fileName, mCopies);
+    const QString path = processFileLocation(fileName);
     if (QVariantMap refused = firmwarefile::tooLargeInfo(path, VffFile::MaxFileBytes);
         !refused.isEmpty())
         return refused;
@@ -138,7 +124,7 @@ QVariantMap VffUpdateFinder::firmwareInfo(QString fileName)
     VffFile::parameterAsInt(line, "Version", version);
 
     return {{QStringLiteral("filename"), path},
-            {QStringLiteral("appVersion"), appVersionOf(version)},
+            {QStringLiteral("appVersion"), VffFile::appVersionOf(version)},
             {QStringLiteral("prodStr"), QString::fromUtf8(device)},
-            {QStringLiteral("prodIds"), QString::number(productIdOf(version))}};
+            {QStringLiteral("prodIds"), QString::number(VffFile::productIdOf(version))}};
 }

@@ -92,6 +92,26 @@ inline QByteArray file(const QList<Part>& parts)
     return out;
 }
 
+// The end of a code image: the version number the firmware reports once it
+// runs, as a real image carries its own ("VN=" and the decimal number). The
+// simulated interface and units report it after their update.
+inline QByteArray versionTag(quint32 versionNumber)
+{
+    return "VN=" + QByteArray::number(versionNumber);
+}
+
+// The version number a code image ends in, or 0.
+inline quint32 taggedVersion(const QList<QByteArray>& code)
+{
+    if (code.isEmpty())
+        return 0;
+    const QByteArray& last = code.constLast();
+    const qsizetype at = last.lastIndexOf("VN=");
+    bool ok = false;
+    const quint32 v = at < 0 ? 0 : last.mid(at + 3).toUInt(&ok);
+    return ok ? v : 0;
+}
+
 // The JD3 interface's own firmware as the simulated interface takes it: four
 // EEPROM lines, each its block address first and 64 image bytes (0x30 + k)
 // at 6 to 69; three code lines.

@@ -106,7 +106,8 @@ void TestVffUpdateFinder::firmwareInfo()
     p.partChecksumError = broken ? -1 : 0;
     const QString path = mDir.filePath(QStringLiteral("f.vff"));
     QVERIFY(writeFile(path, vfftest::file({p})));
-    const QVariantMap info = VffUpdateFinder().firmwareInfo(path);
+    const QVariantMap info = VffUpdateFinder::firmwareInfo(path);
+    QCOMPARE(VffUpdateFinder::processFileLocation(path), path);
     QCOMPARE(info.isEmpty(), broken);
     if (broken)
         return;
@@ -125,10 +126,9 @@ void TestVffUpdateFinder::resourceFileThroughOwnCopy()
     // this firmware, must not be read in its place.
     const QString decoy = QDir::temp().filePath(QStringLiteral("2612568.vff"));
     const bool decoyWritten = !QFile::exists(decoy) && writeFile(decoy, "not firmware");
-    VffUpdateFinder finder;
     QString first;
     for (int call = 0; call < 3; ++call) {
-        const QVariantMap info = finder.firmwareInfo(resource);
+        const QVariantMap info = VffUpdateFinder::firmwareInfo(resource);
         const QString copy = info.value(QStringLiteral("filename")).toString();
         QVERIFY2(!copy.isEmpty() && copy != decoy, qPrintable(copy));
         QVERIFY(copy.endsWith(QStringLiteral("/2612568.vff")));
@@ -139,8 +139,8 @@ void TestVffUpdateFinder::resourceFileThroughOwnCopy()
             first = copy;
         QCOMPARE(copy, first);
         QCOMPARE(QDir(QFileInfo(copy).path()).entryList(QDir::Files).size(), 1);
-        // A copy that is gone (the updater removes what it was given) is
-        // made again.
+        QCOMPARE(VffUpdateFinder::processFileLocation(resource), copy);
+        // A copy that is gone is made again.
         if (call == 1)
             QVERIFY(QFile::remove(copy));
     }

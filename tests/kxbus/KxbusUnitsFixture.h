@@ -49,14 +49,11 @@ inline void addUnits(KxbusSimulator& sim)
         unit.id = 0x5A000101u + quint32(i);
         unit.shortAddress = quint8(1 + i);
         unit.versionNumber = 2612568;
-        unit.calibrationMap[1] = char(0x01);
-        unit.calibrationMap[28] = char(0x01);
         unit.eeprom[8] = char(0xC0 + i);
         unit.eeprom[0xE0] = char(0x83);
         unit.eeprom[9] = char(0x99);
         sim.units.append(unit);
     }
-    sim.interfaceVersion = 1170210;
 }
 
 } // namespace kxbusunits

@@ -292,7 +292,7 @@ void TestKxbusFrames::interfaceCommands()
     mSim->interfaceAddress = 0x42;
     jd2GetVersion();
     QTRY_COMPARE_WITH_TIMEOUT(doneCalls, 1, 3000);
-    QCOMPARE(jd2Version, 1170207u);
+    QCOMPARE(jd2Version, mSim->interfaceVersion);
     QCOMPARE(jd2Generation(jd2Version), 3);
     // The interface's address byte differs from the initial one: taken.
     QCOMPARE(jd2.interfaceAddress, quint8(0x42));
@@ -373,7 +373,7 @@ void TestKxbusFrames::checksumFaultRetries()
     // The broken reply is dropped; the peer mends its ways before the next try.
     mSim->fault = KxbusSimulator::Fault::None;
     QTRY_COMPARE_WITH_TIMEOUT(doneCalls, 1, 5000);
-    QCOMPARE(jd2Version, 1170207u);
+    QCOMPARE(jd2Version, mSim->interfaceVersion);
 }
 
 QTEST_GUILESS_MAIN(TestKxbusFrames)

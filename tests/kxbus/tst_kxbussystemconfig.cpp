@@ -61,7 +61,10 @@ private slots:
     void emptyBusStillServesSystemRequests();
 
 private:
-    KxQItem* item(const QString& path) const { return mConfig->services()->itemGet(path); }
+    KxQItem* item(const QString& path) const
+    {
+        return mRoot.itemGet(QStringLiteral("SystemConfig"))->itemGet(path);
+    }
     QVariant value(const QString& path) const
     {
         KxQItem* i = item(path);
@@ -74,7 +77,8 @@ private:
     }
     void write(const QString& path, const QVariant& v)
     {
-        KxQItem* i = mConfig->services()->itemGetOrCreate(path, true, false);
+        KxQItem* i =
+            mRoot.itemGet(QStringLiteral("SystemConfig"))->itemGetOrCreate(path, true, false);
         QVERIFY(i);
         i->setValue(v);
     }
@@ -85,7 +89,8 @@ private:
         while (t.elapsed() < ms) {
             QTest::qWait(50);
             if (value(QStringLiteral("Status")).toUInt() == 14 &&
-                mConfig->services()->itemGet(QStringLiteral("NrOfDevices")))
+                mRoot.itemGet(QStringLiteral("SystemConfig"))
+                    ->itemGet(QStringLiteral("NrOfDevices")))
                 return true;
         }
         return false;
@@ -104,12 +109,13 @@ void TestKxbusSystemConfig::initTestCase()
                   unit(FirstId + 2, 2680568, 4, 3)};
     QVERIFY(mSim.start());
     mConfig = std::make_unique<KxbusSystemConfig>(mSim.portPath(), &mRoot);
-    QVERIFY(mConfig->services());
-    QCOMPARE(mConfig->services()->id(), QStringLiteral("SystemConfig"));
+    QVERIFY(mRoot.itemGet(QStringLiteral("SystemConfig")));
+    QCOMPARE(mRoot.itemGet(QStringLiteral("SystemConfig"))->id(), QStringLiteral("SystemConfig"));
     // The library's bridge is an object of the program's own item tree, one
     // shared library for both: its class is the one this program knows.
-    QCOMPARE(mConfig->services()->itemParent(), &mRoot);
-    QVERIFY(qobject_cast<KxQItemsFromC*>(mConfig->services()->producer()));
+    QCOMPARE(mRoot.itemGet(QStringLiteral("SystemConfig"))->itemParent(), &mRoot);
+    QVERIFY(
+        qobject_cast<KxQItemsFromC*>(mRoot.itemGet(QStringLiteral("SystemConfig"))->producer()));
     // Construction alone: the port name published, nothing sent.
     QCOMPARE(text(QStringLiteral("Interfaces/SerialPort")), mSim.portPath());
     QVERIFY(item(QStringLiteral("Connect")));

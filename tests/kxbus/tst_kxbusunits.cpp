@@ -49,6 +49,7 @@ private slots:
     void unitUpdate_data();
     void unitUpdate();
     void unitsFollowProgress();
+    void shippedUnitFile_data();
     void shippedUnitFile();
     void forcedDetection();
     void detectionStoppedUnderBreak();
@@ -226,25 +227,49 @@ void TestKxbusUnits::unitsFollowProgress()
     QVERIFY(units.isEmpty());
 }
 
+// The files the program ships: a unit's own firmware, and the same unit
+// behind a connection board, whose board is written after its unit (which
+// runs once to hand its link to the board, and again at the end). Each unit
+// then reports the file's version.
+void TestKxbusUnits::shippedUnitFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<quint32>("version");
+    QTest::addColumn<int>("boards");
+    QTest::newRow("unit") << "2612568.vff" << 2612568u << 0;
+    QTest::newRow("unit behind a connection board") << "2612570.vff" << 2612570u << 2;
+}
+
 void TestKxbusUnits::shippedUnitFile()
 {
 #ifndef TC_SHIPPED_BUS_FIRMWARE
     QSKIP("the bus firmware the program ships is generated only where the program is built");
 #else
+    QFETCH(QString, file);
+    QFETCH(quint32, version);
+    QFETCH(int, boards);
     KxbusSimulator sim;
     QVERIFY(sim.start());
     addUnits(sim);
+    for (KxbusSimulator::Unit& unit : sim.units)
+        unit.versionNumber = unit.firmwareBefore = 2612560;
     kxbusline::setSimulator(&sim);
     KxbusUpdater& updater = KxbusUpdater::instance();
     QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);
-    QVERIFY(
-        updater.startUpdate(sim.portPath(), {tcBuildFile(TC_SHIPPED_BUS_FIRMWARE "/2612568.vff")}));
+    QVERIFY(updater.startUpdate(sim.portPath(), {tcBuildFile(TC_SHIPPED_BUS_FIRMWARE "/") + file}));
     QCOMPARE(waitResult(results, 120000), 0);
     QVERIFY(sim.unitsRunning());
     for (const KxbusSimulator::Unit& unit : std::as_const(sim.units)) {
         QCOMPARE(unit.code.size(), 6);
         QCOMPARE(unit.nonce, QByteArray::fromHex("0011223344556677"));
-        QCOMPARE(unit.runs, 1);
+        QCOMPARE(unit.runs, boards ? 2 : 1);
+        QCOMPARE(unit.versionNumber, version);
+    }
+    QCOMPARE(sim.boards.size(), boards);
+    for (const KxbusSimulator::Unit& board : std::as_const(sim.boards)) {
+        QCOMPARE(board.code.size(), 6);
+        QCOMPARE(board.runs, 1);
+        QCOMPARE(board.eepromLinesWritten, 4);
     }
 #endif
 }

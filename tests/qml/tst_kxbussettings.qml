@@ -226,18 +226,43 @@ Item {
             compare(settings.unsupportedFirmwareCard.visible, data.unsupported)
         }
 
-        function test_unreadLevelCountsByPassword() {
+        // A level not read (a bus that never carries it) blames no firmware:
+        // after the password the settings stay disabled until it arrives.
+        function test_unreadLevelIsNotUnsupported() {
             var values = unitValues({})
             delete values["/Devices/0/Settings/RequiredConfigLevel"]
             var page = openPage(values)
             var settings = settingsOf(page, "pageSettingsKxBus")
-            // A password is asked: the firmware counts as supported.
             verify(settings.passwordProtectionCard.visible)
             verify(!settings.unsupportedFirmwareCard.visible)
-            settings.requirePassword = false
-            verify(settings.unsupportedFirmwareCard.visible)
+            verify(settings._checkPassword("kvt"))
+            verify(settings.settingsEnabled)
+            verify(!settings.unsupportedFirmwareCard.visible)
+            verify(!findChild(settings, "settingsGroup").enabled)
             produce({ "/Devices/0/Settings/RequiredConfigLevel": 11 })
-            tryVerify(function () { return !settings.unsupportedFirmwareCard.visible })
+            tryVerify(function () { return findChild(settings, "settingsGroup").enabled })
+            verify(!settings.unsupportedFirmwareCard.visible)
+        }
+
+        // The inverter/charger rows go only when the unit is known to have
+        // no AC input.
+        function test_inverterChargerRows_data() {
+            return [
+                { tag: "one input", inputs: 1, shown: true },
+                { tag: "no input", inputs: 0, shown: false },
+                { tag: "count not known", inputs: undefined, shown: true }
+            ]
+        }
+        function test_inverterChargerRows(data) {
+            var values = unitValues({})
+            if (data.inputs === undefined)
+                delete values["/Ac/NumberOfAcInputs"]
+            else
+                values["/Ac/NumberOfAcInputs"] = data.inputs
+            var settings = settingsOf(openPage(values), "pageSettingsKxBus")
+            for (var name of ["gridRow", "chargerRow", "acInputControlRow"])
+                compare(findChild(settings, name).visible, data.shown, name)
+            verify(findChild(settings, "inverterRow").visible)
         }
 
         function test_unitPageValues_data() {

@@ -1,11 +1,13 @@
 #include "tests/sim/KxbusSimulator.h"
 
 #include "kxbusupdater/Jd3Update.h"
+#include "tests/firmware/VffFixture.h"
 #include "tests/sim/PtyPair.h"
 #include "tests/sim/SerialLinePacer.h"
 
 #include <QtCore/QSocketNotifier>
 
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +40,14 @@ quint32 fromLe32(const QByteArray& b, int at)
 }
 
 } // namespace
+
+QByteArray KxbusSimulator::unitCalibrationMap()
+{
+    QByteArray map(32, '\0');
+    map[8 / 8] = char(1 << (8 % 8));
+    map[0xE0 / 8] = char(1 << (0xE0 % 8));
+    return map;
+}
 
 KxbusSimulator::KxbusSimulator(QObject* parent)
     : QObject(parent), mPty(std::make_unique<PtyPair>()),
@@ -122,11 +132,32 @@ void KxbusSimulator::onReadable()
 {
     char buffer[512];
     for (;;) {
+        // The host sets its rate before it writes at it: bytes read now
+        // were sent at the rate the line has now.
+        followLineRate();
         const ssize_t n = ::read(mPty->masterFd(), buffer, sizeof buffer);
         if (n <= 0)
             return;
         mPacer->received(QByteArray(buffer, int(n)));
     }
+}
+
+void KxbusSimulator::followLineRate()
+{
+    // The master side reports the line settings the host gave its side.
+    termios tio;
+    if (tcgetattr(mPty->masterFd(), &tio) != 0)
+        return;
+    static const struct
+    {
+        speed_t speed;
+        quint32 rate;
+    } rates[] = {{B1200, 1200},   {B2400, 2400},   {B4800, 4800},   {B9600, 9600},
+                 {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+    const speed_t speed = cfgetospeed(&tio);
+    for (const auto& r : rates)
+        if (r.speed == speed && r.rate != baud)
+            setBaud(r.rate);
 }
 
 void KxbusSimulator::setBytePacing(bool on)
@@ -162,7 +193,8 @@ void KxbusSimulator::handleBytes(const QByteArray& bytes)
         if (copyMode) {
             // The bus carries the host's bytes back to it.
             write(QByteArray(1, char(byte)));
-            if (byte == 0xF8 && baud == 38400) {
+            // The short break bytes: 0xF8 at 38400, or 0xF0 at 9600.
+            if ((byte == 0xF8 && baud == 38400) || (byte == 0xF0 && baud == 9600)) {
                 copyMode = false;
                 mBl = BlParser{};
                 continue;
@@ -428,6 +460,8 @@ void KxbusSimulator::handleBootloaderCommand(const QByteArray& command)
         // The new application runs: silence is the answer. The units'
         // bootloaders, no longer spoken to, start theirs too.
         ++runCount;
+        if (const quint32 v = vfftest::taggedVersion(codeWritten))
+            interfaceVersion = firmwareVersion = v;
         inBootloader = false;
         mBl = BlParser{};
         for (Unit& unit : units) {
@@ -537,6 +571,41 @@ void KxbusSimulator::unitReply(Unit& unit, const QByteArray& bytes)
     bootloaderReply(bytes);
 }
 
+void KxbusSimulator::runApplication(Unit& unit)
+{
+    unit.inBootloader = false;
+    unit.selected = false;
+    ++unit.runs;
+    // The firmware it now runs reports its own version.
+    if (const quint32 v = vfftest::taggedVersion(unit.code))
+        unit.versionNumber = unit.firmwareBefore = v;
+    if (!unit.connectionBoard)
+        emit unitStarted(unit.id, unit.versionNumber);
+}
+
+void KxbusSimulator::handOverToBoard(Unit& unit)
+{
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < units.size(); ++i)
+        if (&units[i] == &unit)
+            index = i;
+    if (index < 0)
+        return;
+    // The unit runs its new application, which links the bus to its board,
+    // and the board waits in its bootloader.
+    runApplication(unit);
+    while (boards.size() <= index) {
+        Unit board;
+        const Unit& of = units.at(boards.size());
+        board.id = of.id | 0x00800000u;
+        board.connectionBoard = true;
+        board.versionNumber = board.firmwareBefore = of.versionNumber;
+        boards.append(board);
+    }
+    boards[index].inBootloader = true;
+    mBoardListening = int(index);
+}
+
 void KxbusSimulator::handleUnitCommand(const QByteArray& command)
 {
     const quint8 op = quint8(command[0]);
@@ -565,6 +634,20 @@ void KxbusSimulator::handleUnitCommand(const QByteArray& command)
     if (op == 0x00 && command.size() >= 8) {
         const quint32 tid = fromLe32(command, 3);
         mAllSelected = (quint8(command[7]) & 0x08) != 0;
+        for (Unit& board : boards)
+            board.selected = false;
+        if (tid == 0 && !mAllSelected && mBoardListening >= 0) {
+            // The board its unit handed the link to.
+            for (Unit& unit : units)
+                unit.selected = false;
+            Unit& board = boards[mBoardListening];
+            mBoardListening = -1;
+            board.selected = true;
+            board.nonce = command.mid(8);
+            board.eepromLinesWritten = 0;
+            unitReply(board, "N");
+            return;
+        }
         for (Unit& unit : units) {
             unit.selected = unit.inBootloader && (mAllSelected || unit.id == tid);
             if (unit.selected) {
@@ -579,9 +662,13 @@ void KxbusSimulator::handleUnitCommand(const QByteArray& command)
                     unitReply(unit, "N");
         return;
     }
-    for (Unit& unit : units) {
-        if (!unit.selected)
-            continue;
+    QList<Unit*> targets;
+    for (QList<Unit>* list : {&units, &boards})
+        for (Unit& unit : *list)
+            if (unit.selected)
+                targets.append(&unit);
+    for (Unit* target : std::as_const(targets)) {
+        Unit& unit = *target;
         switch (op) {
         case 0x01:
             unit.code.append(command.mid(1));
@@ -613,11 +700,14 @@ void KxbusSimulator::handleUnitCommand(const QByteArray& command)
             break;
         case 0x07:
             if (mAllSelected) {
-                unit.inBootloader = false;
-                unit.selected = false;
-                ++unit.runs;
+                runApplication(unit);
             } else {
                 unitReply(unit, "N");
+                if (unit.connectionBoard) {
+                    runApplication(unit);
+                } else if (command.size() == 5 && quint8(command[4]) == 0xFF && connectionBoards) {
+                    handOverToBoard(unit);
+                }
             }
             break;
         case 0x08: {

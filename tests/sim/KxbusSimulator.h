@@ -49,7 +49,7 @@ public:
         // EEPROM 0x2C0: bytes 62 and 63 the lowest revision it accepts.
         QByteArray permanentBlock = QByteArray(64, '\xFF');
         QByteArray eeprom = QByteArray(256, '\0');
-        QByteArray calibrationMap = QByteArray(32, '\0');
+        QByteArray calibrationMap = unitCalibrationMap();
         quint32 firmwareBefore = 2612560;
         QList<QByteArray> code = {};
         QByteArray nonce = {};
@@ -57,6 +57,8 @@ public:
         int runs = 0;
         bool selected = false;
         bool confirmed = false;
+        // A unit's connection board, not a unit.
+        bool connectionBoard = false;
         quint16 hid() const { return quint16(versionNumber / 1000); }
     };
 
@@ -69,6 +71,10 @@ public:
         BadKeyCodes,         // as NoKeyCodes, and the bootloader's key reply has a wrong check byte
         UnitSilentAfterCode, // a unit takes its first code line and then answers nothing
     };
+
+    // A unit's calibrated EEPROM addresses, one bit each: 8 and 0xE0, which
+    // the bus firmware files keep.
+    static QByteArray unitCalibrationMap();
 
     explicit KxbusSimulator(QObject* parent = nullptr);
     ~KxbusSimulator() override;
@@ -84,9 +90,16 @@ public:
     static bool faultFromName(const QString& name, Fault* fault);
 
     // The interface.
-    quint32 interfaceVersion = 1170207;
+    // 1170 and a firmware the unit updates take (208 and later).
+    quint32 interfaceVersion = 1170210;
     quint8 interfaceAddress = 0x57;
     QList<Unit> units;
+    // The connection board behind each unit (units[i]'s is boards[i], made
+    // when its unit first hands the bootloader link to it): a bootloader
+    // target like a unit, reached after the unit's run command with the
+    // hand-over bytes, answering a setup for target 0. Off: no boards.
+    bool connectionBoards = true;
+    QList<Unit> boards;
     // Non-zero: a bus BMS answers the presence check with this word.
     quint32 bmsWord = 0;
     Fault fault = Fault::None;
@@ -114,7 +127,9 @@ public:
     bool busBreak = false;
     bool hostBreak = false;
     quint32 baud = 2400;
-    // What the host's port did that a pseudo terminal cannot carry.
+    // What the host's port did that a pseudo terminal cannot carry: a line
+    // break. The rate follows the pty's line settings as the host sets them;
+    // setBaud() tells it sooner.
     void setLineBreak(bool on);
     void setBaud(quint32 rate);
     // The units are switched on: while the host holds the break they stay
@@ -135,9 +150,12 @@ public:
 
 signals:
     void frameReceived(const QByteArray& frame);
+    // A unit left its bootloader and runs its application.
+    void unitStarted(quint32 id, quint32 versionNumber);
 
 private:
     void onReadable();
+    void followLineRate();
     void handleBytes(const QByteArray& bytes);
     void frameByte(quint8 byte);
     void bootloaderByte(quint8 byte);
@@ -146,6 +164,8 @@ private:
     void handleBootloaderCommand(const QByteArray& command);
     void handleUnitCommand(const QByteArray& command);
     void unitReply(Unit& unit, const QByteArray& bytes);
+    void handOverToBoard(Unit& unit);
+    void runApplication(Unit& unit);
     void breakBus();
     void reply(const QByteArray& payload);
     void bootloaderReply(const QByteArray& bytes);
@@ -171,4 +191,6 @@ private:
     BlParser mBl;
     BlParser mUnitBl;
     bool mAllSelected = false;
+    // The board that listens after its unit handed the link over, or -1.
+    int mBoardListening = -1;
 };

@@ -50,8 +50,10 @@ int main(int argc, char* argv[])
         "interface commands, the bus frames (discovery, configuration, BMS presence) and the\n"
         "boot loaders of the interface and the units. Give the program the printed port (or\n"
         "--link) as TAMSELO_EXTRA_SERIAL_PORTS=<path>=jd3. Stop with Ctrl-C.\n"
-        "A pseudo terminal carries no line break: a firmware update of the units, which\n"
-        "needs one, runs against this simulator only inside the tests."));
+        "The rate follows the line settings the program gives the port. A unit update\n"
+        "installs the code it is given and the unit then reports the file's version;\n"
+        "a pseudo terminal carries no line break, so only a detection that starts\n"
+        "with the host's own break cannot run here."));
     parser.addHelpOption();
     const QCommandLineOption linkOpt(QStringLiteral("link"),
                                      QStringLiteral("Also make a symlink to the port at <path>."),
@@ -63,9 +65,9 @@ int main(int argc, char* argv[])
         QStringLiteral("id"), QStringLiteral("0x2612"));
     const QCommandLineOption firmwareOpt(
         QStringLiteral("firmware"),
-        QStringLiteral("Firmware version of the units, hexadecimal (default 0x568, the version "
-                       "of the program's built-in bus firmware file)."),
-        QStringLiteral("version"), QStringLiteral("0x568"));
+        QStringLiteral("Firmware version of the units, hexadecimal (default 0x570, the version "
+                       "of the program's newest built-in bus firmware file for 0x2612)."),
+        QStringLiteral("version"), QStringLiteral("0x570"));
     const QCommandLineOption unitsOpt(
         QStringLiteral("units"), QStringLiteral("Number of units on the bus, 0 to 9 (default 1)."),
         QStringLiteral("n"), QStringLiteral("1"));
@@ -81,6 +83,12 @@ int main(int argc, char* argv[])
         QStringLiteral("Configuration level the units' firmware asks of a configuration tool, "
                        "0 to 255 (default 1, the highest the program's wizard takes)."),
         QStringLiteral("level"), QStringLiteral("1"));
+    const QCommandLineOption jd3Opt(
+        QStringLiteral("jd3-version"),
+        QStringLiteral("Version number the JD3 interface reports, decimal (default %1; below "
+                       "1170208 the units cannot be updated through it).")
+            .arg(KxbusSimulator().interfaceVersion),
+        QStringLiteral("number"));
     const QCommandLineOption bmsOpt(
         QStringLiteral("bms"),
         QStringLiteral("A bus BMS answers the presence check with this word, hexadecimal."),
@@ -97,8 +105,8 @@ int main(int argc, char* argv[])
         QStringLiteral("Bytes take the time of the wire at the bus rate (10 bits each)."));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame received."));
-    parser.addOptions({linkOpt, productOpt, firmwareOpt, unitsOpt, systemOpt, levelOpt, bmsOpt,
-                       faultOpt, paceOpt, verboseOpt});
+    parser.addOptions({linkOpt, productOpt, firmwareOpt, unitsOpt, systemOpt, levelOpt, jd3Opt,
+                       bmsOpt, faultOpt, paceOpt, verboseOpt});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -142,6 +150,14 @@ int main(int argc, char* argv[])
         err << "kxbussim: unknown fault " << parser.value(faultOpt) << Qt::endl;
         return 2;
     }
+    if (parser.isSet(jd3Opt)) {
+        const uint v = parser.value(jd3Opt).toUInt(&ok);
+        if (!ok || v / 1000 != 1170) {
+            err << "kxbussim: bad JD3 version " << parser.value(jd3Opt) << " (1170xxx)" << Qt::endl;
+            return 2;
+        }
+        sim.interfaceVersion = v;
+    }
     if (parser.isSet(bmsOpt) &&
         (!simmain::parseHex(parser.value(bmsOpt), &sim.bmsWord) || !sim.bmsWord)) {
         err << "kxbussim: bad BMS word " << parser.value(bmsOpt) << Qt::endl;
@@ -183,7 +199,8 @@ int main(int argc, char* argv[])
     out() << "kxbussim: JD3 interface with " << unitCount << " x "
           << QString::fromUtf8(kxProductGetName(uint16_t(productId))) << " (product 0x"
           << QStringLiteral("%1").arg(productId, 4, 16, QLatin1Char('0')).toUpper()
-          << ", unit version " << versionNumber << ", " << system << ") on " << sim.portPath();
+          << ", unit version " << versionNumber << ", " << system << ", JD3 version "
+          << sim.interfaceVersion << ") on " << sim.portPath();
     if (parser.isSet(linkOpt))
         out() << " (link " << parser.value(linkOpt) << ")";
     out() << Qt::endl;
@@ -204,6 +221,13 @@ int main(int argc, char* argv[])
                               << f.mid(7, 9).toHex(' ') << Qt::endl;
             }
         });
+
+    QObject::connect(&sim, &KxbusSimulator::unitStarted, &app, [](quint32 id, quint32 version) {
+        out() << QStringLiteral("   unit 0x%1 runs version %2")
+                     .arg(id, 8, 16, QLatin1Char('0'))
+                     .arg(version)
+              << Qt::endl;
+    });
 
     return QCoreApplication::exec();
 }

@@ -23,7 +23,18 @@ const QString HostBreakContinuePath = QStringLiteral("/Update/HostBreakContinue"
 const QString DetectedProductIdPath = QStringLiteral("/Update/DetectedProductId");
 const QString FirmwareFilePath = QStringLiteral("/Devices/0/Update/FirmwareFile");
 const QString ReleasePortPath = QStringLiteral("/DisconnectSerial");
-const QString SystemConfigConnectPath = QStringLiteral("Connect");
+// Made by the system configuration below the service.
+const QString SystemConfigConnectPath = QStringLiteral("SystemConfig/Connect");
+
+const QString UnitsProductPath = QStringLiteral("/ProductId");
+
+// A product id the units told, or -1.
+int productOf(const QVariant& value)
+{
+    bool ok = false;
+    const int id = value.toInt(&ok);
+    return ok && id > 0 && id < 0xFFFF ? id : -1;
+}
 
 // The result the update page reads as "still running".
 constexpr int ResultPending = 0xFFFF;
@@ -42,10 +53,22 @@ KxbusPortHandover::~KxbusPortHandover()
 
 void KxbusPortHandover::attach(KxQItem* service, const QString& systemLocation)
 {
+    if (mProductItem)
+        disconnect(mProductItem, nullptr, this, nullptr);
     mService = service;
     mSystemLocation = systemLocation;
-    if (service)
-        connectUpdater();
+    mProductItem = nullptr;
+    if (!service)
+        return;
+    connectUpdater();
+    // Whoever tells the units' product, the offer follows it. Units that
+    // fall silent a while (during their update) are the same units.
+    mProductItem = service->itemGetOrCreate(UnitsProductPath, true, false);
+    if (mProductItem)
+        connect(mProductItem, &KxQItem::valueChanged, this, [this](const QVariant& value) {
+            if (productOf(value) >= 0)
+                offerFirmwareFor(productOf(value));
+        });
 }
 
 void KxbusPortHandover::produce(KxQItem* service, const QString& path, const QVariant& value)
@@ -67,13 +90,28 @@ void KxbusPortHandover::publish()
     produce(UpdateProgressPath, 0);
     produce(ForceDetectionPath, 0);
     produce(HostBreakStatePath, 0);
-    const QString firmware = builtInFirmwareFile();
-    if (firmware.isEmpty())
+    mOfferedProduct = -1;
+    offerFirmwareFor(mProductItem ? productOf(mProductItem->getLocalValue()) : -1);
+}
+
+void KxbusPortHandover::offerFirmwareFor(int productId)
+{
+    if (productId == mOfferedProduct || !mService)
         return;
-    produce(FirmwareFilePath, firmware);
-    const QVariantMap info = KxbusUpdater::instance().firmwareInfo(firmware);
-    if (info.contains(QStringLiteral("appVersion")))
-        produce(UpdateToVersionPath, info.value(QStringLiteral("appVersion")));
+    mOfferedProduct = productId;
+    QString file;
+    int version = -1;
+    builtInFirmwareFile(productId, &file, &version);
+    if (file.isEmpty()) {
+        for (const QString& path : {FirmwareFilePath, UpdateToVersionPath})
+            if (KxQItem* item = mService->itemGetOrCreate(path, true, false))
+                item->produceValue(QVariant(), KxQItem::Offline);
+        return;
+    }
+    qCInfo(lcKxbusInterface).noquote()
+        << HandoverTag << "Offering" << file << "for product" << Qt::hex << productId;
+    produce(FirmwareFilePath, file);
+    produce(UpdateToVersionPath, version);
 }
 
 bool KxbusPortHandover::write(const QString& path, KxQItem* item, const QVariant& value,
@@ -217,10 +255,9 @@ void KxbusPortHandover::startSystemConfig()
     if (mSystemConfig || !mService)
         return;
     mSystemConfig = std::make_unique<KxbusSystemConfig>(mSystemLocation, mService);
-    if (KxQItem* services = mSystemConfig->services())
-        if (KxQItem* connectItem = services->itemGet(SystemConfigConnectPath))
-            connect(connectItem, &KxQItem::valueChanged, this,
-                    &KxbusPortHandover::systemConfigConnectChanged);
+    if (KxQItem* connectItem = mService->itemGet(SystemConfigConnectPath))
+        connect(connectItem, &KxQItem::valueChanged, this,
+                &KxbusPortHandover::systemConfigConnectChanged);
 }
 
 void KxbusPortHandover::stopSystemConfig()
@@ -233,8 +270,8 @@ void KxbusPortHandover::stopSystemConfig()
 
 void KxbusPortHandover::disconnectSystemConfig()
 {
-    KxQItem* services = mSystemConfig ? mSystemConfig->services() : nullptr;
-    KxQItem* connectItem = services ? services->itemGet(SystemConfigConnectPath) : nullptr;
+    KxQItem* connectItem =
+        mSystemConfig && mService ? mService->itemGet(SystemConfigConnectPath) : nullptr;
     if (connectItem && connectItem->getLocalValue().toInt() != 0)
         connectItem->setValue(0);
 }
@@ -267,11 +304,22 @@ void KxbusPortHandover::systemConfigConnectChanged(const QVariant& value)
     emit configurationHoldsPort(false);
 }
 
-QString KxbusPortHandover::builtInFirmwareFile() const
+void KxbusPortHandover::builtInFirmwareFile(int productId, QString* file, int* version) const
 {
-    if (mFirmwareFolder.isEmpty())
-        return {};
-    const QStringList files =
-        QDir(mFirmwareFolder).entryList({QStringLiteral("*.vff")}, QDir::Files, QDir::Name);
-    return files.isEmpty() ? QString() : QDir(mFirmwareFolder).filePath(files.constFirst());
+    if (mFirmwareFolder.isEmpty() || productId < 0)
+        return;
+    const QDir folder(mFirmwareFolder);
+    const QStringList names = folder.entryList({QStringLiteral("*.vff")}, QDir::Files, QDir::Name);
+    // Each file says what it is for: its name is no promise.
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        const QVariantMap info = KxbusUpdater::instance().firmwareInfo(path);
+        bool ok = false;
+        const int forProduct = info.value(QStringLiteral("prodIds")).toString().toInt(&ok);
+        const int appVersion = info.value(QStringLiteral("appVersion"), -1).toInt();
+        if (ok && forProduct == productId && appVersion > *version) {
+            *file = path;
+            *version = appVersion;
+        }
+    }
 }

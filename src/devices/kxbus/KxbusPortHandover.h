@@ -26,8 +26,12 @@ public:
 
     // The service and port the handover works for; null detaches.
     void attach(KxQItem* service, const QString& systemLocation);
-    // The update items' first values, the built-in firmware file with them.
+    // The update items' first values.
     void publish();
+    // The newest built-in firmware file for the product the bus units are
+    // (none for an unknown product, -1), offered as their update; follows
+    // the service's /ProductId once it is known.
+    void offerFirmwareFor(int productId);
     // The configuration is made with the service, before any page writes
     // below "SystemConfig", so its mirror owns that child.
     void startSystemConfig();
@@ -62,7 +66,7 @@ private:
     int releasePort(KxQItem* item, const QVariant& value);
     void systemConfigConnectChanged(const QVariant& value);
     void disconnectSystemConfig();
-    QString builtInFirmwareFile() const;
+    void builtInFirmwareFile(int productId, QString* file, int* version) const;
 
     QString mFirmwareFolder;
     QString mSystemLocation;
@@ -73,4 +77,7 @@ private:
     bool mUpdaterConnected = false;
     enum class Operation { None, Update, Detection };
     Operation mOperation = Operation::None;
+    QPointer<KxQItem> mProductItem;
+    // The product whose firmware is offered; -1 none yet.
+    int mOfferedProduct = -1;
 };

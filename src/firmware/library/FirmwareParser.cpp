@@ -150,9 +150,7 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
         break;
     case Vff: {
         tcDebug(lcFirmwareParser) << "Processing VFF file:" << infoPath;
-        // Its copy of a resource file goes with it when this call returns.
-        VffUpdateFinder reader;
-        map = reader.firmwareInfo(infoPath);
+        map = VffUpdateFinder::firmwareInfo(infoPath);
         if (map.isEmpty()) {
             tcWarning(lcFirmwareParser) << "Failed to parse VFF file:" << path;
             return std::nullopt;

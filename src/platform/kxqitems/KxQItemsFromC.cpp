@@ -86,10 +86,11 @@ void KxQItemsFromC::itemChanged(KxItem* item)
         return;
     }
     // The formatter may turn the value into another (a number into a name):
-    // the Qt item shows what it left.
+    // the Qt item shows what it left. The text goes first, so that a reader
+    // of the text in its value handler sees the text of the new value.
     const QString text = QString::fromStdString(kxItemText(item));
-    qItem->produceValue(toQVariant(item->value), KxQItem::Synchronized);
     qItem->produceText(text, KxQItem::Synchronized);
+    qItem->produceValue(toQVariant(item->value), KxQItem::Synchronized);
 }
 
 QVariant KxQItemsFromC::toQVariant(const KxVariant& v)

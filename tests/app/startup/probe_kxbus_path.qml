@@ -1,8 +1,10 @@
 // Loaded by the real program through TAMSELO_QML_PROBE (run_kxbus_path.sh):
 // the bus simulator's port, named a JD3 interface, is found by the scanner;
 // its row in the device list leaves "Retrieving data" for the units' model,
-// not "Can't connect", and a click opens the bus device's page, which is
-// then shown at 1280x800 and at 800x600. With a shots folder the list and
+// not "Can't connect", and a click opens the bus device's page, which shows
+// the units' model, "--" for the live values a bus port does not carry, the
+// settings rows behind the password and no unsupported-firmware card, and
+// is then shown at 1280x800 and at 800x600. With a shots folder the list and
 // the page at both sizes are saved. Ends the program with 0 after the last
 // step, with 1 and what was seen when a step does not come in time.
 import QtQml
@@ -20,6 +22,8 @@ Item {
     property bool grabbing: false
     property bool finished: false
     property double stepAt: Date.now()
+    // The model the bus row named, which the page must show too.
+    property string busModel: ""
     readonly property var steps: ["the bus row showing its units", "the bus page connected",
         "the bus page at 800x600"]
 
@@ -71,6 +75,43 @@ Item {
                 + probeWindow.height
     }
 
+    // The texts a person reads on an item: every visible text below it.
+    function texts(from, out) {
+        out = out || []
+        if (!from || !from.visible)
+            return out
+        if (typeof from.text === "string" && from.text !== "")
+            out.push(from.text)
+        const children = from.children || []
+        for (let i = 0; i < children.length; ++i)
+            texts(children[i], out)
+        return out
+    }
+
+    // What the bus page shows on a port: the units' model as its title, no
+    // live value the bus does not carry (each reads "--"), the settings rows
+    // of an inverter/charger behind the installer password, and no card
+    // that blames the firmware. Empty when all hold, else what is wrong.
+    function pageProblem(page) {
+        const shown = texts(page)
+        const model = busModel
+        if (model === "" || shown.indexOf(model) === -1)
+            return "the page does not name the units' model \"" + model + "\""
+        for (const label of ["Voltage", "Power", "Current", "Frequency"]) {
+            const at = shown.indexOf(label)
+            if (at === -1 || shown[at + 1] !== "--")
+                return "\"" + label + "\" shows a value the bus does not carry"
+        }
+        for (const row of ["General", "Grid", "Inverter", "Charger", "AC input control",
+                           "Help & Manuals", "Settings disabled"]) {
+            if (shown.indexOf(row) === -1)
+                return "no \"" + row + "\" on the page"
+        }
+        if (shown.indexOf("Unsupported firmware version") !== -1)
+            return "the page calls the units' firmware unsupported"
+        return ""
+    }
+
     function shoot(name) {
         if (shotsDir === "")
             return
@@ -114,6 +155,7 @@ Item {
             if (r.kxbusItems.kxbusSystemState !== states.connectable || !r.validPid
                     || r.secondLineText !== r.product.model || r.product.model === "")
                 return
+            busModel = r.product.model
             shoot("kxbus-device-list")
             click(find(r, "tapArea"))
             next()
@@ -132,6 +174,9 @@ Item {
             // Connected: the page shows its values, not the connecting dialog.
             if (!page.connected || page.blurVisible || !settled())
                 return
+            const problem = pageProblem(page)
+            if (problem !== "")
+                return fail(problem + ": " + JSON.stringify(texts(page)))
             shoot("kxbus-page-1280x800")
             probeWindow.width = 800
             probeWindow.height = 600

@@ -79,6 +79,8 @@ private slots:
     void writesWithoutScenarioRefused();
     void badScenarioRejected_data();
     void badScenarioRejected();
+    void offersNewestFileOfTheUnitsProduct_data();
+    void offersNewestFileOfTheUnitsProduct();
     void updateThroughServiceItems();
     void forcedDetectionGivesProductId();
     void portHandOverToSystemConfig();
@@ -240,6 +242,53 @@ void TestKxbusInterfaceService::badScenarioRejected()
     QVERIFY(!bus.enterScenario(file, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!bus.inScenario());
+}
+
+void TestKxbusInterfaceService::offersNewestFileOfTheUnitsProduct_data()
+{
+    QTest::addColumn<int>("product");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("version");
+    // The interface's own file sorts first; a file's name is no promise of
+    // what it holds.
+    QTest::newRow("units") << 0x2612 << "9999.vff" << 0x571;
+    QTest::newRow("other units") << 0x2613 << "2613560.vff" << 0x560;
+    QTest::newRow("no file for them") << 0x2680 << "" << -1;
+}
+
+void TestKxbusInterfaceService::offersNewestFileOfTheUnitsProduct()
+{
+    QFETCH(int, product);
+    QFETCH(QString, file);
+    QFETCH(int, version);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto write = [&folder](const char* name, const QByteArray& from, const QByteArray& to) {
+        vfftest::Part p = kxbusunits::unitPart();
+        p.parameters.replace(from, to);
+        return writeFile(folder.filePath(QLatin1String(name)), vfftest::file({p}));
+    };
+    QVERIFY(
+        writeFile(folder.filePath("1170210.vff"), vfftest::file({vfftest::jd3InterfacePart()})));
+    QVERIFY(write("2612568.vff", "Version=2612570", "Version=2612568"));
+    QVERIFY(write("2612570.vff", "Version=2612570", "Version=2612570"));
+    QVERIFY(write("2613560.vff", "Version=2612570", "Version=2613560"));
+    QVERIFY(write("9999.vff", "Version=2612570", "Version=2612571"));
+
+    KxbusInterfaceService bus(KxQItems::getRoot(), folder.path());
+    bus.setSerial(mDir.filePath("no-such-port"));
+    bus.start();
+    QVERIFY(!valueAt(bus, "/Devices/0/Update/FirmwareFile").isValid());
+    // What the units said of themselves, as the device list reads it.
+    bus.service()->itemGetOrCreateAndProduce("/ProductId", product);
+    const QString offered = valueAt(bus, "/Devices/0/Update/FirmwareFile").toString();
+    QCOMPARE(QFileInfo(offered).fileName(), file);
+    QCOMPARE(valueAt(bus, "/Update/ToVersion").isValid() ? valueAt(bus, "/Update/ToVersion").toInt()
+                                                         : -1,
+             version);
+    // Units that fall silent a while keep their offer.
+    bus.service()->itemGet("/ProductId")->produceValue(QVariant(), KxQItem::Offline);
+    QCOMPARE(valueAt(bus, "/Devices/0/Update/FirmwareFile").toString(), offered);
 }
 
 void TestKxbusInterfaceService::updateThroughServiceItems()

@@ -119,6 +119,11 @@ void TestKxQItemsFromC::mirrorShowsValuesAndTexts()
     QCOMPARE(q->state(), KxQItem::Offline);
     kxItemOwnerSet(counted, kxVariantUn32(9));
     QCOMPARE(q->getText(), QStringLiteral("n=10"));
+    // A host reading the text when the value changes reads the new one.
+    QStringList textsSeen;
+    connect(q, &KxQItem::valueChanged, this, [&] { textsSeen << q->getText(); });
+    kxItemOwnerSet(counted, kxVariantUn32(10));
+    QCOMPARE(textsSeen, QStringList{QStringLiteral("n=11")});
     // A mirror gone from its tree no longer shows anything.
     root.itemRemoveChild(bridge.services());
     QVERIFY(!bridge.services());

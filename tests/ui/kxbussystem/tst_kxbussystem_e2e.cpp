@@ -27,6 +27,13 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 namespace {
 
 const QString Service = QStringLiteral("com.duraraverodiz.inverter.kxbus.jd3_e2e");
+
+// An item the system configuration made below the service.
+KxQItem* systemConfigItem(const QString& path)
+{
+    return KxQItems::getRoot()->itemGet(Service)->itemGet(QStringLiteral("SystemConfig/") + path);
+}
+
 constexpr quint32 FirstId = 0x5A000101u;
 
 QByteArray addressed(quint32 id, const QByteArray& command)
@@ -113,7 +120,7 @@ void TestKxbusSystemE2e::splitPhase180()
         QTest::qWait(100);
     }
     QCOMPARE(wizard("currentSlide"), selection);
-    KxQItem* status = mConfig->services()->itemGet(QStringLiteral("Status"));
+    KxQItem* status = systemConfigItem(QStringLiteral("Status"));
     QVERIFY(status);
     connect(status, &KxQItem::valueChanged, this, [this](const QVariant& v) {
         if (v.isValid())
@@ -161,10 +168,8 @@ void TestKxbusSystemE2e::splitPhase180()
     QCOMPARE(mSim.unitResets, 1);
     QCOMPARE(mStatus, (QList<uint>{13, 14, 13, 14, 40, 12, 14}));
     // The bus handed back.
-    QCOMPARE(mConfig->services()->itemGet(QStringLiteral("Connect"))->getLocalValue().toInt(), 0);
-    QCOMPARE(
-        mConfig->services()->itemGet(QStringLiteral("ConnectionProgress"))->getLocalValue().toInt(),
-        0);
+    QCOMPARE(systemConfigItem(QStringLiteral("Connect"))->getLocalValue().toInt(), 0);
+    QCOMPARE(systemConfigItem(QStringLiteral("ConnectionProgress"))->getLocalValue().toInt(), 0);
 }
 
 QTEST_MAIN(TestKxbusSystemE2e)

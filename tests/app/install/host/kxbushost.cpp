@@ -1,6 +1,8 @@
 // An outside host of the bus libraries, built against their installed
-// headers. "update PORT FILE" updates the interface on PORT from a .vff
-// file and exits with the result; "system PORT" connects the system
+// headers. "update PORT FILE" updates the interface or the units on PORT
+// from a .vff file and exits with the result; "detect PORT" finds the units
+// (those in their bootloaders too), prints each one's version number and
+// exits with the result; "system PORT" connects the system
 // configuration, prints the number of units it found and exits 0 once the
 // item tree it was given holds the library's items as the same objects.
 #include "kxbus_system/KxbusSystemConfig.h"
@@ -29,6 +31,20 @@ int runUpdate(const QString& port, const QString& file)
     return QCoreApplication::exec();
 }
 
+int runDetection(const QString& port)
+{
+    KxbusUpdater& updater = KxbusUpdater::instance();
+    QObject::connect(&updater, &KxbusUpdater::deviceDiscovered,
+                     [](uint32_t pid) { std::printf("found %u\n", pid); });
+    QObject::connect(&updater, &KxbusUpdater::updateResultChanged, [](int result) {
+        std::printf("result %d %s\n", result, qPrintable(VffUpdaterError::getDescription(result)));
+        QCoreApplication::exit(result);
+    });
+    if (!updater.startForcedDetection(port, false))
+        return 100;
+    return QCoreApplication::exec();
+}
+
 int runSystem(const QString& port)
 {
     KxQItem* root =
@@ -36,9 +52,8 @@ int runSystem(const QString& port)
     KxbusSystemConfig config(port, root);
     // The library's bridge and items are the host's tree's own: one item
     // tree for both, not a copy inside the library.
-    KxQItem* services = config.services();
-    if (!services || services != root->itemGet(QStringLiteral("SystemConfig")) ||
-        !qobject_cast<KxQItemsFromC*>(services->producer())) {
+    KxQItem* services = root->itemGet(QStringLiteral("SystemConfig"));
+    if (!services || !qobject_cast<KxQItemsFromC*>(services->producer())) {
         std::printf("the library's items are not in the host's tree\n");
         return 101;
     }
@@ -63,8 +78,10 @@ int main(int argc, char** argv)
     QTimer::singleShot(60000, [] { QCoreApplication::exit(102); });
     if (args.size() == 4 && args.at(1) == QLatin1String("update"))
         return runUpdate(args.at(2), args.at(3));
+    if (args.size() == 3 && args.at(1) == QLatin1String("detect"))
+        return runDetection(args.at(2));
     if (args.size() == 3 && args.at(1) == QLatin1String("system"))
         return runSystem(args.at(2));
-    std::fprintf(stderr, "usage: kxbushost update PORT FILE | system PORT\n");
+    std::fprintf(stderr, "usage: kxbushost update PORT FILE | detect PORT | system PORT\n");
     return 2;
 }
