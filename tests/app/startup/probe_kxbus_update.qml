@@ -2,7 +2,9 @@
 // the bus simulator's units at 0x560): from the units' product card UPDATE
 // opens the firmware library, which lists the units' shipped file; choosing
 // it opens the bus update page, whose update runs to success, and the card
-// then shows the units at v570. Ends the program with 0 after the last step,
+// then shows the units at v570. In the mode "old-interface" the interface is
+// too old for a unit update: the page says so, keeps the result code and
+// offers no retry. Ends the program with 0 after the last step,
 // with 1 and what was seen when a step does not come in time.
 import QtQml
 import QtQuick
@@ -15,6 +17,7 @@ Item {
 
     readonly property string shotsDir: "@SHOTS_DIR@"
     readonly property string theme: "@THEME@"
+    readonly property string mode: "@MODE@"
     readonly property var stack: probeWindow ? probeWindow.stackView : null
     property int step: 0
     property bool grabbing: false
@@ -179,6 +182,18 @@ Item {
             const page = stack.currentItem
             if (!page.updateEnded)
                 return
+            if (mode === "old-interface") {
+                const text = String(page.updateResultStr)
+                if (page.updateSucceeded || page.updateResult !== 28
+                        || text.indexOf("V28 - The bus interface's firmware is too old for updating the units") !== 0
+                        || text.indexOf("Retry") !== -1)
+                    return fail("the refused update reads \"" + text + "\" (result " + page.updateResult + ")")
+                shoot("kxbus-update-refused")
+                finished = true
+                log("DONE")
+                done.start()
+                return
+            }
             if (!page.updateSucceeded)
                 return fail("the update ended with " + page.updateResult + ": " + page.resultText)
             shoot("kxbus-update-done")
