@@ -44,6 +44,10 @@ QtObject {
     // The text for a result of the hub's start register; "" for success.
     function hubResultText(value) {
         var v = Number(value)
+        // 28: the interface refused before any unit was touched, so
+        // there is nothing to restore.
+        if (extension === ".vff" && v === 28)
+            return "V28 - " + qsTr("The bus interface's firmware is too old for updating the units; update the bus interface first.")
         if (extension === ".vff")
             return v !== 0 ? errorTexts.description("vff", v) + qsTr("<br><b>Retry the update to restore the product firmware.</b>") + helpText() : ""
         if (v < 0x8000 || v > 0xFFFE)

@@ -10255,7 +10255,12 @@ fortfahren</translation>
         <translation>Nicht wiederhergestellt: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
+        <translation>Die Firmware der Bus-Schnittstelle ist zu alt, um die Geräte zu aktualisieren; aktualisieren Sie zuerst die Bus-Schnittstelle.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Wiederholen Sie die Aktualisierung, um die Firmware des Produkts wiederherzustellen.&lt;/b&gt;</translation>
     </message>
@@ -23636,12 +23641,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
         <translation>Geänderte Einstellungen erfordern ein Zurücksetzen des Systems, um richtig zu funktionieren.&lt;br&gt; Möchten Sie fortfahren und diese Seite schließen?</translation>
     </message>

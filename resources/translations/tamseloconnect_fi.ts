@@ -10255,7 +10255,12 @@ salasanaa</translation>
         <translation>Ei palautettu: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
+        <translation>Väyläliitännän laiteohjelmisto on liian vanha yksiköiden päivittämiseen; päivitä ensin väyläliitäntä.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Palauta tuotteen laiteohjelmisto yrittämällä päivitystä uudelleen.&lt;/b&gt;</translation>
     </message>
@@ -23636,12 +23641,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
         <source>Settings</source>
         <translation>Asetukset</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
         <translation>Muutetut asetukset vaativat järjestelmän nollauksen toimiakseen oikein.&lt;br&gt; Haluatko jatkaa ja sulkea tämän sivun?</translation>
     </message>

@@ -10255,7 +10255,12 @@ password</translation>
         <translation>Non ripristinato: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
+        <translation>Il firmware dell&apos;interfaccia bus è troppo vecchio per aggiornare le unità; aggiornare prima l&apos;interfaccia bus.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ripetere l&apos;aggiornamento per ripristinare il firmware del prodotto.&lt;/b&gt;</translation>
     </message>
@@ -23636,12 +23641,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
         <translation>Le impostazioni modificate richiedono un riavvio del sistema per funzionare correttamente.&lt;br&gt; Continuare e chiudere questa pagina?</translation>
     </message>

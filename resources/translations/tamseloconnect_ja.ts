@@ -10253,7 +10253,12 @@ a password</source>
         <translation>復元されなかった設定: %1。</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
+        <translation>バスインターフェースのファームウェアが古すぎるため、ユニットを更新できません。先にバスインターフェースを更新してください。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;製品のファームウェアを復元するには、アップデートを再試行してください。&lt;/b&gt;</translation>
     </message>
@@ -23634,12 +23639,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
         <translation>変更した設定を正しく機能させるには、システムのリセットが必要です。&lt;br&gt; 続行してこのページを閉じますか？</translation>
     </message>

@@ -10253,7 +10253,12 @@ a password</source>
         <translation>복원되지 않은 설정: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
+        <translation>버스 인터페이스의 펌웨어가 너무 오래되어 유닛을 업데이트할 수 없습니다. 먼저 버스 인터페이스를 업데이트하세요.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;제품 펌웨어를 복원하려면 업데이트를 다시 시도하십시오.&lt;/b&gt;</translation>
     </message>
@@ -23634,12 +23639,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
         <source>Settings</source>
         <translation>설정</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
         <translation>수정된 설정이 올바르게 작동하려면 시스템 재설정이 필요합니다.&lt;br&gt; 계속하고 이 페이지를 닫으시겠습니까?</translation>
     </message>

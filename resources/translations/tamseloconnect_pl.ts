@@ -10257,7 +10257,12 @@ hasła</translation>
         <translation>Nie przywrócono: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
+        <translation>Oprogramowanie interfejsu magistrali jest zbyt stare, aby zaktualizować jednostki; najpierw zaktualizuj interfejs magistrali.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ponów aktualizację, aby przywrócić oprogramowanie produktu.&lt;/b&gt;</translation>
     </message>
@@ -23638,12 +23643,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
         <source>Settings</source>
         <translation>Ustawienia</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
         <translation>Zmienione ustawienia wymagają resetu systemu, aby działały prawidłowo.&lt;br&gt; Czy chcesz kontynuować i zamknąć tę stronę?</translation>
     </message>

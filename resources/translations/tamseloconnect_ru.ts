@@ -10257,7 +10257,12 @@ a password</source>
         <translation>Не восстановлено: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
+        <translation>Прошивка интерфейса шины слишком старая для обновления блоков; сначала обновите интерфейс шины.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Повторите обновление, чтобы восстановить прошивку продукта.&lt;/b&gt;</translation>
     </message>
@@ -23638,12 +23643,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
         <translation>Изменённые настройки требуют сброса системы для правильной работы.&lt;br&gt; Продолжить и закрыть эту страницу?</translation>
     </message>

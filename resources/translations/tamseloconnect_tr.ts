@@ -10253,7 +10253,12 @@ devam et</translation>
         <translation>Geri yüklenmedi: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
+        <translation>Veri yolu arayüzünün yazılımı üniteleri güncellemek için çok eski; önce veri yolu arayüzünü güncelleyin.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Ürün bellenimini geri yüklemek için güncellemeyi yeniden deneyin.&lt;/b&gt;</translation>
     </message>
@@ -23634,12 +23639,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
         <source>Settings</source>
         <translation>Ayarlar</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
         <translation>Değiştirilen ayarların düzgün çalışması için sistemin sıfırlanması gerekir.&lt;br&gt; Devam edip bu sayfayı kapatmak istiyor musunuz?</translation>
     </message>

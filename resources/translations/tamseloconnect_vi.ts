@@ -10253,7 +10253,12 @@ cần mật khẩu</translation>
         <translation>Chưa khôi phục: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
+        <translation>Phần mềm của giao diện bus quá cũ để cập nhật các thiết bị; hãy cập nhật giao diện bus trước.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&lt;br&gt;&lt;b&gt;Retry the update to restore the product firmware.&lt;/b&gt;</source>
         <translation>&lt;br&gt;&lt;b&gt;Thử cập nhật lại để khôi phục firmware sản phẩm.&lt;/b&gt;</translation>
     </message>
@@ -23634,12 +23639,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+128"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
         <source>Settings</source>
         <translation>Cài đặt</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
         <translation>Các cài đặt đã sửa đổi yêu cầu đặt lại hệ thống để hoạt động đúng.&lt;br&gt; Bạn có muốn tiếp tục và đóng trang này không?</translation>
     </message>

@@ -116,6 +116,10 @@ TestCase {
             { tag: "vff code itself", ext: "*.vff", value: 5, prefix: "V5 - ", help: true, retry: true },
             { tag: "success", ext: "*.dup", value: 0, prefix: "none", help: false },
             { tag: "device gone", ext: "*.dup", value: 65535, prefix: "none", help: false },
+            // The interface is too old: nothing was touched, nothing to retry.
+            { tag: "vff interface too old", ext: "*.vff", value: 28,
+                prefix: "V28 - The bus interface's firmware is too old for updating the units; update the bus interface first.",
+                help: false, retry: false },
             { tag: "vff success", ext: "*.vff", value: 0, prefix: "none", help: false },
         ]
     }

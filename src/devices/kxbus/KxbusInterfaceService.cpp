@@ -33,6 +33,9 @@ const QString ProductIdPath = QStringLiteral("/ProductId");
 const QString FirmwareVersionPath = QStringLiteral("/FirmwareVersion");
 const QString ShortIdsPath = QStringLiteral("/ShortIds");
 const QString NumberOfUnitsPath = QStringLiteral("/Devices/NumberOfDorvas");
+// The products of the units, decimal and comma separated: the firmware
+// library lists the files of each.
+const QString UnitProductIdsPath = QStringLiteral("/Devices/ProductIds");
 const QString KxbusErrorPath = QStringLiteral("/KxbusError");
 const QString NumberOfPhasesPath = QStringLiteral("/Ac/NumberOfPhases");
 const QString BmsVersionPath = QStringLiteral("/Devices/Bms/Version");
@@ -365,8 +368,8 @@ void KxbusInterfaceService::publishPoll(const KxbusBusPoll::Result& result)
         return a.shortAddress != b.shortAddress ? a.shortAddress < b.shortAddress : a.id < b.id;
     });
     if (units.isEmpty()) {
-        for (const QString& path :
-             {ProductIdPath, FirmwareVersionPath, ShortIdsPath, KxbusErrorPath, NumberOfPhasesPath})
+        for (const QString& path : {ProductIdPath, FirmwareVersionPath, ShortIdsPath,
+                                    KxbusErrorPath, NumberOfPhasesPath, UnitProductIdsPath})
             unset(path);
         // A silent interface tells nothing of the units behind it.
         if (result.interfaceAnswered)
@@ -379,8 +382,12 @@ void KxbusInterfaceService::publishPoll(const KxbusBusPoll::Result& result)
         produce(FirmwareVersionPath, int(kxbusversion::firmwareVersion(v)));
         quint32 shortIds = 0;
         QList<quint8> phases;
+        QStringList productIds;
         bool allConfigs = true;
         for (const KxbusBusPoll::Unit& unit : std::as_const(units)) {
+            const QString id = QString::number(kxbusversion::productId(unit.versionNumber));
+            if (!productIds.contains(id))
+                productIds.append(id);
             if (unit.shortAddress < 32)
                 shortIds |= 1u << unit.shortAddress;
             allConfigs = allConfigs && unit.configRead;
@@ -389,6 +396,7 @@ void KxbusInterfaceService::publishPoll(const KxbusBusPoll::Result& result)
         }
         produce(ShortIdsPath, shortIds);
         produce(NumberOfUnitsPath, int(units.size()));
+        produce(UnitProductIdsPath, productIds.join(QLatin1Char(',')));
         // Without every configuration the error is not known.
         if (allConfigs) {
             produce(KxbusErrorPath, busError(units));

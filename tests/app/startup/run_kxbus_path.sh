@@ -2,7 +2,8 @@
 # The real program in a real X window (an Xvfb server of its own) beside the bus simulator,
 # its port named as a JD3 interface in the extra serial ports, with a probe.
 # With TC_SHOTS_DIR set the probe runs once per theme (light, dark), each
-# from a fresh settings folder, and saves its pictures there. Fails on the
+# from a fresh settings folder, and saves its pictures there. PROBE_MODE
+# fills the probe's @MODE@. Fails on the
 # probe's failure, a hang, or any QML warning.
 # Usage: run_kxbus_path.sh PROGRAM KXBUSSIM PROBE.qml [SIMULATOR ARGS...]
 program=$1
@@ -21,7 +22,7 @@ code=0
 for theme in $themes; do
     start_simulator "$simulator" "$@" || exit 1
     fresh_settings $theme
-    sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@THEME@|$theme|" "$probe" >"$work/probe.qml"
+    sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@THEME@|$theme|" -e "s|@MODE@|${PROBE_MODE:-}|" "$probe" >"$work/probe.qml"
     launch_program "$work/out.log" "$work/probe.qml" "$work/tty=jd3" "$program"
     status=$?
     [ $status -ne 0 ] && code=$status

@@ -529,6 +529,9 @@ void TestKxbusInterfaceService::busLookPublishesWhatTheUnitsSay()
     QCOMPARE(valueOrNone("/ProductId"), productId);
     QCOMPARE(valueOrNone("/ShortIds"), shortIds);
     QCOMPARE(valueOrNone("/Devices/NumberOfDorvas"), units_);
+    // Units of one product name it once.
+    QCOMPARE(valueAt(bus, QStringLiteral("/Devices/ProductIds")).toString(),
+             productId >= 0 ? QString::number(productId) : QString());
     QCOMPARE(valueOrNone("/KxbusError"), error);
     QCOMPARE(valueOrNone("/Devices/Bms/Version"), bmsWord ? int(bmsWord) : -1);
     bus.close();
