@@ -39,6 +39,12 @@ uint RestoreValues::deviceNumber(KxQItem* service, const QString& path)
     return item ? item->getValue().toUInt() : 0;
 }
 
+bool RestoreValues::identified(KxQItem* service)
+{
+    return deviceNumber(service, SettingsFile::productIdPath) != 0 &&
+           deviceNumber(service, SettingsFile::firmwareVersionPath) != 0;
+}
+
 QVariant RestoreValues::invalidValue(const QString& type)
 {
     if (type == QLatin1String("un8"))

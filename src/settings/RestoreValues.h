@@ -63,6 +63,10 @@ public:
     // A number the device's service holds below it ("/ProductId",
     // "/FirmwareVersion"); 0 when it holds none.
     static uint deviceNumber(KxQItem* service, const QString& path);
+    // The device still tells which product and firmware it is: a line gone
+    // leaves neither, and a file checked against that would fail as another
+    // product's or a newer firmware's.
+    static bool identified(KxQItem* service);
 
 private:
     Entry entryFor(KxQItem* item, const QString& path, const QString& label,

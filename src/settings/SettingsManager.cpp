@@ -297,8 +297,7 @@ void SettingsManager::finishFetch(const QString& service)
         // take for another device or an older firmware: what it answered is
         // reported, and what it did not waits for its return.
         KxQItem* device = mRoot ? mRoot->itemGet(mServiceName) : nullptr;
-        RestoreValues present(itemTypes());
-        if (!device || present.collect(device, mTemplates, mSettingsFile) != NoError) {
+        if (!device || !RestoreValues::identified(device)) {
             reportRefusedSettings();
             mServiceName.clear();
             mSettingsFile.clear();
