@@ -54,6 +54,8 @@ RowLayout {
     // This bar loaded the file being restored: it reports the restore even
     // when its page is not on show.
     property bool _restoreStartedHere: false
+    // The bar is on its way out: its dialogs go with it.
+    property bool _closing: false
 
     function loadFile(file, checkThresholds) {
         _restoreStartedHere = true
@@ -125,6 +127,16 @@ RowLayout {
     function _tell(mine, text, title) {
         if ((mine || root.visible) && SettingsManager.takeMessage(root))
             _message(text, title)
+    }
+
+    // The window's message: for the end of a story that outlives this bar's
+    // page.
+    function _tellWindow(text) {
+        const events = typeof appWindow !== "undefined" && appWindow ? appWindow.appEventsItem : null
+        if (events)
+            events.tell(text)
+        else if (!_closing)
+            _message(text)
     }
 
     // An interrupted restore whose rest will not be written after all.
@@ -254,10 +266,19 @@ RowLayout {
     }
 
     // A restore this bar loaded and that waits for its device is not
-    // resumed once the page is gone: nobody would see it happen.
+    // resumed once the page is gone: nobody would see it happen. The user
+    // was told the rest would follow, and hears here that it will not; the
+    // message is this bar's alone, shown by the window.
     Component.onDestruction: {
-        if (_restoreStartedHere)
-            SettingsManager.forgetRestore(bindPrefix)
+        if (!_restoreStartedHere)
+            return
+        _restoreStartedHere = false
+        _closing = true
+        SettingsManager.setMessageOwner(root)
+        const notWritten = SettingsManager.forgetRestore(bindPrefix)
+        SettingsManager.setMessageOwner(null)
+        if (notWritten.length > 0)
+            _tellWindow(restoreAbandonedText(2, notWritten))
     }
 
     anchors.right: parent ? parent.right : undefined
@@ -266,7 +287,7 @@ RowLayout {
 
     Connections {
         target: SettingsManager
-        enabled: !root.disableToolBarSettingsManagerConnections
+        enabled: !root.disableToolBarSettingsManagerConnections && !root._closing
         ignoreUnknownSignals: true
 
         function onError(code) {
@@ -294,7 +315,17 @@ RowLayout {
         function onRestoreAbandoned(service, reason, notWritten) {
             const mine = root._restoreStartedHere
             root._restoreStartedHere = false
-            root._tell(mine, root.restoreAbandonedText(reason, notWritten))
+            if (!(mine || root.visible) || !SettingsManager.takeMessage(root))
+                return
+            const text = root.restoreAbandonedText(reason, notWritten)
+            // A device that left the list takes its page along: the window
+            // tells it, and this bar's message of the restore is over.
+            if (reason === 3) {
+                messageDialog.close()
+                root._tellWindow(text)
+            } else {
+                root._message(text)
+            }
         }
         function onSettingsFetched(service) {
             root.settingsFetched = true

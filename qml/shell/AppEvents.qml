@@ -59,20 +59,32 @@ Item {
         }))
     }
 
-    function reportIncomingFile(path, type) {
+    // The window's message in rich text, for what outlives the page it
+    // concerns (a settings restore whose page closed) or concerns no page. A
+    // message that comes while another is open is shown once that one is
+    // closed: none replaces another unread.
+    property var _waitingMessages: []
+
+    function tell(text, title) {
         genericLoader.active = true
-        const genericDialog = genericLoader.item
-        const name = genericDialog.escapeHtml(String(path).split("/").pop())
-        if (type === firmwareFileType) {
-            genericDialog.title = qsTr("Firmware file")
-            genericDialog.text = qsTr("File \"%1\" added to the firmware library.<br><br>To use it, connect to the desired product, go to the <b>Product Info</b> page, and click the firmware update button.<br><br>After that, a page will be opened showing all available files for the product. There, choose the one you want to install.").arg(name)
-        } else if (type === settingsFileType) {
-            genericDialog.title = qsTr("Settings file")
-            genericDialog.text = qsTr("File \"%1\" added to the settings library").arg(name)
-        } else {
+        const dialog = genericLoader.item
+        if (dialog.visible) {
+            _waitingMessages.push({ text: text, title: title })
             return
         }
-        genericDialog.open()
+        dialog.title = title === undefined ? "" : title
+        dialog.text = text
+        dialog.open()
+    }
+
+    function reportIncomingFile(path, type) {
+        genericLoader.active = true
+        const name = genericLoader.item.escapeHtml(String(path).split("/").pop())
+        if (type === firmwareFileType)
+            tell(qsTr("File \"%1\" added to the firmware library.<br><br>To use it, connect to the desired product, go to the <b>Product Info</b> page, and click the firmware update button.<br><br>After that, a page will be opened showing all available files for the product. There, choose the one you want to install.").arg(name),
+                 qsTr("Firmware file"))
+        else if (type === settingsFileType)
+            tell(qsTr("File \"%1\" added to the settings library").arg(name), qsTr("Settings file"))
     }
 
     // A link asked for another profile: it changes only when the user agrees.
@@ -206,6 +218,15 @@ Item {
         id: genericLoader
         active: false
         source: "AppMessageDialog.qml"
+    }
+
+    Connections {
+        target: genericLoader.item
+        function onClosed() {
+            const next = root._waitingMessages.shift()
+            if (next)
+                root.tell(next.text, next.title)
+        }
     }
 
     Loader {

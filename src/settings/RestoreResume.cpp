@@ -79,13 +79,14 @@ void RestoreResume::cancel()
     mReadBack.clear();
 }
 
-void RestoreResume::forget(const QString& service)
+QStringList RestoreResume::forget(const QString& service)
 {
     if (armed() && mJob.service == service)
-        abandon(Abandoned::PageClosed);
+        return abandon(Abandoned::PageClosed);
+    return {};
 }
 
-void RestoreResume::abandon(Abandoned why)
+QStringList RestoreResume::abandon(Abandoned why)
 {
     const Job job = mJob;
     cancel();
@@ -95,6 +96,7 @@ void RestoreResume::abandon(Abandoned why)
     tcWarning(lcSettings) << "The restore of" << job.filePath << "on" << job.service
                           << "is not resumed:" << why << "; not written:" << names;
     emit abandoned(job.service, why, names);
+    return names;
 }
 
 void RestoreResume::check()

@@ -76,8 +76,10 @@ public:
     // serve nothing.
     void cancel();
     // The page of `service` closed while its device is away: nobody would
-    // see the resume happen. A resume already under way goes on.
-    void forget(const QString& service);
+    // see the resume happen. A resume already under way goes on. The
+    // display names of the settings that are not written, as abandoned()
+    // gives them.
+    QStringList forget(const QString& service);
     bool armed() const { return mService != nullptr; }
     // A read of `service` that ends now belongs to the resume.
     bool serves(const QString& service) const
@@ -100,7 +102,7 @@ signals:
                    const QStringList& notWritten);
 
 private:
-    void abandon(Abandoned why);
+    QStringList abandon(Abandoned why);
     void check();
     void stopWaiting();
     void start();

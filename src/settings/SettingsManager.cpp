@@ -566,9 +566,9 @@ bool SettingsManager::takeMessage(QObject* listener)
     return mReport.take();
 }
 
-void SettingsManager::forgetRestore(const QString& service)
+QStringList SettingsManager::forgetRestore(const QString& service)
 {
-    mResume.forget(service);
+    return mResume.forget(service);
 }
 
 void SettingsManager::discardSettings()

@@ -123,7 +123,9 @@ public:
     Q_INVOKABLE void setMessageOwner(QObject* owner) { mMessageOwner = owner; }
     // The page of an interrupted restore on `service` closed: the user no
     // longer sees the device, so nothing is written to it when it is back.
-    Q_INVOKABLE void forgetRestore(const QString& service);
+    // The display names of the settings left unwritten, for the page to tell
+    // on its way out; empty when no restore waited for that device.
+    Q_INVOKABLE QStringList forgetRestore(const QString& service);
 
 public slots:
     void onStateChanged(KxQItem::State state);

@@ -405,6 +405,27 @@ Item {
             dialog.close()
         }
 
+        // Two messages in a row: the second waits for the first to be closed
+        // instead of replacing it unread.
+        function test_messagesWaitTheirTurn() {
+            const window = makeWindow()
+            const handler = createTemporaryObject(fileHandlerComponent, root)
+            window.appEventsItem.fileHandler = handler
+            handler.incomingURL("/x/first.vozo", 1)
+            window.appEventsItem.tell("The settings restore cannot go on")
+            const dialog = window.appEventsItem.genericDialog
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Settings file")
+            verify(dialog.text.indexOf("first.vozo") >= 0, dialog.text)
+            mouseClick(dialog.standardButton(Dialog.Ok))
+            tryVerify(() => dialog.opened && dialog.text === "The settings restore cannot go on")
+            compare(dialog.title, "")
+            mouseClick(dialog.standardButton(Dialog.Ok))
+            tryVerify(() => !dialog.visible)
+            wait(50)
+            verify(!dialog.visible, "nothing more waits")
+        }
+
         function test_portalErrors_data() {
             return [
                 { tag: "dbus broker", signal: "dbusMqttBrokerError", args: ["#R1", "Refused"],

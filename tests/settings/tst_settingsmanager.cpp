@@ -17,6 +17,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
+#include <memory>
+
 namespace {
 
 const QString kBatteryDemo =
@@ -1067,6 +1069,10 @@ void TstSettingsManager::interruptedRestoreResumes_data()
     QTest::newRow("another file loaded") << sameSerial << QStringLiteral("load") << false << -1;
     QTest::newRow("the page closed") << sameSerial << QStringLiteral("close") << false
                                      << int(RestoreResume::Abandoned::PageClosed);
+    // The units of a bus are being copied when it is back: the copy waits
+    // for a unit's answer.
+    QTest::newRow("the manager busy at the return")
+        << sameSerial << QStringLiteral("busy") << false << int(RestoreResume::Abandoned::Busy);
 }
 
 void TstSettingsManager::interruptedRestoreResumes()
@@ -1086,6 +1092,7 @@ void TstSettingsManager::interruptedRestoreResumes()
     QSignalSpy incomplete(&manager, &SettingsManager::restoreIncomplete);
     QSignalSpy resumedSpy(&manager, &SettingsManager::restoreResumed);
     QSignalSpy abandonedSpy(&manager, &SettingsManager::restoreAbandoned);
+    std::unique_ptr<Device> other;
     QList<bool> taken;
     connect(&manager, &SettingsManager::restoreResumed, this,
             [&] { taken << manager.takeMessage() << manager.takeMessage(); });
@@ -1103,8 +1110,20 @@ void TstSettingsManager::interruptedRestoreResumes()
         manager.loadSettings(device.uid, path);
         manager.discardSettings();
     } else if (meanwhile == QLatin1String("close")) {
-        // As the tool bar does when its page goes.
-        manager.forgetRestore(device.uid);
+        // As the tool bar does when its page goes: it tells what is left.
+        QCOMPARE(manager.forgetRestore(device.uid), incomplete.at(0).at(2).toStringList());
+        QVERIFY(manager.forgetRestore(device.uid).isEmpty());
+    } else if (meanwhile == QLatin1String("busy")) {
+        other = std::make_unique<Device>(QStringLiteral("com.duraraverodiz.kxbus.sim_13"), 0x1421,
+                                         0x0200FF);
+        other->produce(QStringLiteral("/Mgmt/Connection"), QStringLiteral("ZI.Var"));
+        for (int unit = 0; unit < 2; ++unit)
+            other->produce(QStringLiteral("/Devices/%1/Settings/Is60Hz").arg(unit), unit);
+        // The unit takes the copy, and its answer is still on the way.
+        other->producer.unanswered.insert(QStringLiteral("/Devices/1/Settings/Is60Hz"));
+        const QString units = other->uid + QStringLiteral("/Devices/");
+        manager.copySettings(other->uid, units + "0/Settings", {units + "1/Settings"});
+        QVERIFY(manager.busy());
     }
 
     // Gone, then back: the service asks its items again, as on a reconnection.

@@ -8,7 +8,12 @@
 // with its registers as they were. One message must tell what was and was
 // not written, and that the rest follows once the device is back; once it
 // is, the setting never sent is written, the same message tells the restore
-// is complete, and no row keeps an error mark. The program ends with 0 after
+// is complete, and no row keeps an error mark. With the mode other-unit the
+// line comes back as another unit: the message says the restore cannot go
+// on. With page-closed the user goes back to the device list while the
+// device is away: the window says the restore cannot go on and what was not
+// written, and the device, opened again once it is back, still holds the
+// probe's value of the setting never sent. The program ends with 0 after
 // the last step, with 1 and what was seen when a step does not come in time.
 // run_restore_drop.sh starts both.
 import QtQml
@@ -23,6 +28,8 @@ Item {
     readonly property string theme: "@THEME@"
     // The line comes back as another unit: the restore must not go on.
     readonly property bool otherUnit: "@MODE@" === "other-unit"
+    // The user leaves the device's page while it is away.
+    readonly property bool pageClosed: "@MODE@" === "page-closed"
     property int step: 0
     property var page: null
     property var panel: null
@@ -38,8 +45,10 @@ Item {
     readonly property var steps: ["the device in the list", "the device page with its settings",
         "the settings in the side panel", "the settings saved", "three settings changed on the device",
         "the tool bar's menu", "the file dialog", "the file's preview", "the file applied",
-        "the message about the restore", "the device back and the restore complete",
-        "the message closed", "the settings shown again without error marks"]
+        "the message about the restore",
+        pageClosed ? "the device list telling the restore stops" : "the device back and the restore complete",
+        "the message closed",
+        pageClosed ? "the device's page again, as the device holds it" : "the settings shown again without error marks"]
     // The rows of the changed settings: the file's value and the value the
     // probe gives the device.
     readonly property var rows: [
@@ -116,10 +125,12 @@ Item {
     function openMessages() {
         if (Date.now() - dialogsAt > 5000) {
             const root = probeWindow.contentItem.parent || probeWindow.contentItem
-            dialogs = findAll(root, "messageDialog", [])
+            // The window's own message, too: it tells what outlives a page.
+            dialogs = findAll(root, "messageDialog", []).concat(findAll(root, "genericDialog", []))
             dialogsAt = Date.now()
         }
-        return dialogs.filter(d => d.visible)
+        // A page that closed took its dialogs along.
+        return dialogs.filter(d => d && d.visible)
     }
 
     function deviceRow() {
@@ -287,6 +298,39 @@ Item {
             break
         }
         case 10: {
+            if (pageClosed) {
+                if (stack.depth > 1) {
+                    // The restore's message closed, then back to the list.
+                    const shown = openMessages()
+                    if (shown.length > 0) {
+                        if (shown[0].opened && tries++ % 10 === 0)
+                            click(shown[0].standardButton(Dialog.Ok))
+                        return
+                    }
+                    const back = find(page, "deviceBackButton")
+                    if (back && !stack.busy && tries++ % 10 === 0) {
+                        click(back)
+                        dialogsAt = 0
+                    }
+                    return
+                }
+                const shown = openMessages()
+                if (shown.length === 0)
+                    return
+                if (shown.length !== 1)
+                    return fail("more than one message on the device list: " + seen())
+                const text = shown[0].text
+                const notWritten = text.indexOf("Not written to the device:")
+                if (text.indexOf("The settings restore cannot go on: Its settings page was closed.") !== 0
+                        || notWritten < 0 || text.indexOf("Low SOC threshold") < notWritten
+                        || text.indexOf("Charged detection time") < notWritten
+                        || text.indexOf("Relay mode") >= 0)
+                    return fail("the message does not say the restore stops and what was not written: " + seen())
+                if (!shown[0].opened)
+                    return
+                shoot("restore-drop-page-closed")
+                break
+            }
             if (openMessages().length !== 1)
                 return fail("the messages changed while the device came back: " + seen())
             const text = openMessages()[0].text
@@ -330,6 +374,34 @@ Item {
             break
         }
         case 12: {
+            if (pageClosed) {
+                // The device's page again, once the device is back: it holds
+                // what the restore wrote before the line went, and the
+                // probe's value of the setting never sent.
+                if (stack.depth === 1) {
+                    const r = deviceRow()
+                    if (r && !probeWindow.isOverlayActive && !stack.busy && tries++ % 10 === 0)
+                        click(find(r, "tapArea") || r)
+                    return
+                }
+                page = stack.currentItem
+                if (stack.busy || !page.connected || !page.items || !page.items.allSettingsFetched)
+                    return
+                if (openMessages().length !== 0)
+                    return fail("a message came with the device's return: " + seen())
+                const held = [rows[0].file, rows[1].file, rows[2].changed]
+                for (let i = 0; i < rows.length; ++i) {
+                    if (!settingsItem(rows[i]).isSynchronized)
+                        return
+                    if (settingsItem(rows[i]).value !== held[i])
+                        return fail("the device holds other values: " + seen())
+                }
+                log("step done: " + steps[step] + ": " + seen())
+                log("DONE")
+                done.start()
+                step = steps.length
+                return
+            }
             if (otherUnit) {
                 log("DONE")
                 done.start()

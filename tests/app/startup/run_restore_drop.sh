@@ -12,7 +12,10 @@
 # warning.
 # With MODE other-unit the line comes back as another unit of the same model
 # (another serial number): nothing more may be written to it, and the message
-# must say that the restore cannot go on and name what was not written.
+# must say that the restore cannot go on and name what was not written. With
+# MODE page-closed the user leaves the device's page before the device is
+# back (8 s later here, time enough to close the message and go back): the
+# window says the same, and nothing more is written once the device is back.
 # Usage: run_restore_drop.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json KXREGS.json [MODE]
 program=$1
 simulator=$2
@@ -31,10 +34,14 @@ if [ -z "$relay" ] || [ -z "$threshold" ] || [ -z "$detection" ]; then
     exit 1
 fi
 
-if [ "$probe_mode" = other-unit ]; then
-    themed_restore_runs 150 "$table" --unplug-at set-taken:4 --replug-after 3000 \
-        --replug-serial HQ2299OTHER
-    # The same writes up to the line's loss, and none to the other unit.
+if [ "$probe_mode" = other-unit ] || [ "$probe_mode" = page-closed ]; then
+    if [ "$probe_mode" = other-unit ]; then
+        themed_restore_runs 150 "$table" --unplug-at set-taken:4 --replug-after 3000 \
+            --replug-serial HQ2299OTHER
+    else
+        themed_restore_runs 150 "$table" --unplug-at set-taken:4 --replug-after 8000
+    fi
+    # The same writes up to the line's loss, and none after it.
     check_writes "$(printf '%s 01\n%s 28\n%s 0500\n%s 00\n%s 32' "$relay" "$threshold" \
         "$detection" "$relay" "$threshold")" "$writes"
 else
