@@ -6,6 +6,7 @@
 #include "settings/RestoreReadBack.h"
 #include "settings/RestoreReport.h"
 #include "settings/RestoreResume.h"
+#include "settings/SettingsSave.h"
 #include "settings/SettingsTemplates.h"
 
 #include <QtCore/QHash>
@@ -30,7 +31,7 @@ class SettingsFile;
 // settings files. It never talks to a transport; everything goes through the
 // items of a service and is driven by their state changes. The window run
 // keeps one on the tree's root; pages may make their own.
-class SettingsManager : public QObject, private RestoreResume::Reader
+class SettingsManager : public QObject, private RestoreResume::Reader, private SettingsSave::Host
 {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -179,6 +180,10 @@ private:
     void readForResume(const QString& service) override;
     const SettingsTemplates& resumeTemplates() const override { return mTemplates; }
     const QHash<QString, QString>& resumeItemTypes() const override { return itemTypes(); }
+    void saveBusy(bool busy) override { setBusy(busy); }
+    void saveEnded(int error) override;
+    const SettingsTemplates& saveTemplates() const override { return mTemplates; }
+    const QHash<QString, QString>& saveItemTypes() const override { return itemTypes(); }
     QString templateFor(uint productId) const;
 
     // The register type of each item path. Read on first use: parsing the
@@ -210,6 +215,7 @@ private:
     // The serial number of the device a restore was committed to.
     QString mRestoreSerial;
     BusUnitCopy mCopy;
+    SettingsSave mSave;
     SettingsTemplates mTemplates;
     mutable QHash<QString, QString> mItemTypes;
     mutable bool mItemTypesRead = false;
