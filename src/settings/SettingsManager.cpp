@@ -297,7 +297,7 @@ void SettingsManager::finishFetch(const QString& service)
         if (writesAgain) {
             mServiceName = written;
             mSettingsFile = filePath;
-            mReadBack.startRefusalCheck(mStagedPaths);
+            mReadBack.startRefusalCheck(mPreview.paths());
             requestSettings(written);
             return;
         }
@@ -393,24 +393,8 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         setBusy(false);
         return;
     }
-    mStagedPaths.clear();
-    mStagedChanges.clear();
-    mStagedAbsent.clear();
     // One word for the whole file, however many of its values were adapted.
-    bool outOfBounds = false;
-    for (const RestoreValues::Entry& entry : values.entries()) {
-        if (entry.value.isValid())
-            mStagedPaths.append(entry.path);
-        if (entry.item && entry.item->state() == KxQItem::Offline)
-            mStagedAbsent.append(entry.path);
-        if (entry.value.isValid() && entry.item &&
-            !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
-            mStagedChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
-        outOfBounds = outOfBounds || entry.outOfBounds;
-        tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
-        mLoader->addItem(entry.item, entry.value);
-    }
-    if (outOfBounds)
+    if (mPreview.stage(values, *mLoader))
         tell([&] { emit settingOutOfBoundaries(); });
     tcInfo(lcSettings) << "Loading settings finished";
     setBusy(false);
@@ -444,7 +428,8 @@ void SettingsManager::commitSettings()
             mRoot && !mServiceName.isEmpty() ? mRoot->itemGet(mServiceName) : nullptr;
         if (!mServiceName.isEmpty()) {
             mRestoreSerial = RestoreResume::serialOf(service);
-            mReadBack.startSecondPass(service, mStagedPaths, mStagedChanges, mStagedAbsent);
+            mReadBack.startSecondPass(service, mPreview.paths(), mPreview.changes(),
+                                      mPreview.absent());
         }
         mLoader->commit();
         if (!mServiceName.isEmpty()) {
@@ -526,9 +511,7 @@ void SettingsManager::discardSettings()
     mReadBack.clear();
     mResume.cancel();
     mPendingItems.clear();
-    mStagedPaths.clear();
-    mStagedChanges.clear();
-    mStagedAbsent.clear();
+    mPreview.clear();
     setSettingsLoaded(false);
 }
 

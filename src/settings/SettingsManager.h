@@ -3,6 +3,7 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/BusUnitCopy.h"
+#include "settings/RestorePreview.h"
 #include "settings/RestoreReadBack.h"
 #include "settings/RestoreReport.h"
 #include "settings/RestoreResume.h"
@@ -198,13 +199,7 @@ private:
     int mRequestedSettings = 0;
     int mFetchedSettings = 0;
     QStringList mPendingItems;
-    // Paths (below the service) of the settings the preview holds, and the
-    // display names by path of those that differ from the device.
-    QStringList mStagedPaths;
-    QHash<QString, QString> mStagedChanges;
-    // Paths of the preview's settings the device had no value for: it told
-    // it lacks them, or could not give them.
-    QStringList mStagedAbsent;
+    RestorePreview mPreview;
     bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;
