@@ -23,6 +23,14 @@ bool skipsPhaseConfiguration(uint productId)
            (productId >= 0xA441 && productId <= 0xA445);
 }
 
+void collectBelow(const KxQItem* item, QList<KxQItem*>& out)
+{
+    for (KxQItem* child : item->itemChildren()) {
+        out.append(child);
+        collectBelow(child, out);
+    }
+}
+
 bool isNumber(const QVariant& v)
 {
     return v.canConvert<double>() && v.metaType().id() != QMetaType::QString &&
@@ -43,6 +51,14 @@ bool RestoreValues::identified(KxQItem* service)
 {
     return deviceNumber(service, SettingsFile::productIdPath) != 0 &&
            deviceNumber(service, SettingsFile::firmwareVersionPath) != 0;
+}
+
+QList<KxQItem*> RestoreValues::itemsBelow(const KxQItem* item)
+{
+    QList<KxQItem*> out;
+    if (item)
+        collectBelow(item, out);
+    return out;
 }
 
 QVariant RestoreValues::invalidValue(const QString& type)

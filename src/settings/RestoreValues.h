@@ -67,6 +67,8 @@ public:
     // leaves neither, and a file checked against that would fail as another
     // product's or a newer firmware's.
     static bool identified(KxQItem* service);
+    // Every item below `item`, depth first in the tree's order; none below null.
+    static QList<KxQItem*> itemsBelow(const KxQItem* item);
 
 private:
     Entry entryFor(KxQItem* item, const QString& path, const QString& label,

@@ -23,27 +23,10 @@ const QString kConnectionPath = QStringLiteral("/Mgmt/Connection");
 // watched, never created or asked for one by one.
 const QString kBusConnection = QStringLiteral("zi.var");
 
-// Every item below `item`, depth first in the tree's order.
-void collectDescendants(const KxQItem* item, QList<KxQItem*>& out)
-{
-    for (KxQItem* child : item->itemChildren()) {
-        out.append(child);
-        collectDescendants(child, out);
-    }
-}
-
-QList<KxQItem*> descendants(const KxQItem* item)
-{
-    QList<KxQItem*> out;
-    if (item)
-        collectDescendants(item, out);
-    return out;
-}
-
 } // namespace
 
 SettingsManager::SettingsManager(KxQItem* root, QObject* parent)
-    : QObject(parent), mRoot(root), mResume(root, *this)
+    : QObject(parent), mRoot(root), mResume(root, *this), mSave(root, *this)
 {
     connect(&mResume, &RestoreResume::finished, this, &SettingsManager::reportResumed);
     connect(&mResume, &RestoreResume::abandoned, this,
@@ -194,7 +177,7 @@ void SettingsManager::requestSettings(const QString& service)
             continue;
         }
         const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
-        const QList<KxQItem*> items = descendants(serviceItem);
+        const QList<KxQItem*> items = RestoreValues::itemsBelow(serviceItem);
         for (KxQItem* item : items) {
             const QString path = item->getRelId(serviceItem);
             if (pattern.match(path).hasMatch())
@@ -314,7 +297,7 @@ void SettingsManager::finishFetch(const QString& service)
         if (writesAgain) {
             mServiceName = written;
             mSettingsFile = filePath;
-            mReadBack.startRefusalCheck(mStagedPaths);
+            mReadBack.startRefusalCheck(mPreview.paths());
             requestSettings(written);
             return;
         }
@@ -332,50 +315,15 @@ void SettingsManager::finishFetch(const QString& service)
 void SettingsManager::saveSettingsFromDevice(const QString& service, const QString& filePath,
                                              const QVariant& extendedData)
 {
-    KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
-    if (!serviceItem) {
-        tcWarning(lcSettings) << "No such service" << service;
-        return;
-    }
-    SettingsFile file(filePath);
-    const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
-    setBusy(true);
-    const QString templatePath = templateFor(productId);
-    if (templatePath.isEmpty()) {
-        setBusy(false);
-        tell([&] { emit error(SettingsDefinitionNotFound); });
-        return;
-    }
-    SettingsFile settingsTemplate(templatePath);
-    settingsTemplate.readFile();
+    mSave.save(service, filePath, extendedData);
+}
 
-    const QList<KxQItem*> items = descendants(serviceItem);
-    for (KxQItem* item : items) {
-        const bool take = item->isLeaf() ? item->state() != KxQItem::Requested
-                                         : item->state() == KxQItem::Synchronized;
-        if (!take)
-            continue;
-        const QString path = item->getRelId(serviceItem);
-        // The held value: asking for it here would start reads while saving.
-        QVariant value = item->getLocalValue();
-        if (!value.isValid() && settingsTemplate.settingsByPath.contains(path))
-            value = RestoreValues::invalidValue(itemTypes().value(path));
-        file.insertData(path, value);
-    }
-
-    bool unreadable = false;
-    const QJsonObject extended = SettingsFileExtendedData::fromPage(extendedData, &unreadable);
-    if (!extended.isEmpty())
-        file.addExtendedData(extended);
-    else if (unreadable)
-        tcWarning(lcSettings) << "Invalid JSON for extended data.";
-
-    // A waiting caller hears of the failure instead of waiting for ever.
-    if (file.saveFile())
+void SettingsManager::saveEnded(int code)
+{
+    if (code == NoError)
         tell([&] { emit settingsSaved(); });
     else
-        tell([&] { emit error(FileNotWritten); });
-    setBusy(false);
+        tell([&] { emit error(code); });
 }
 
 QList<uint> SettingsManager::getProductIds(const QString& filePath) const
@@ -445,24 +393,8 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         setBusy(false);
         return;
     }
-    mStagedPaths.clear();
-    mStagedChanges.clear();
-    mStagedAbsent.clear();
     // One word for the whole file, however many of its values were adapted.
-    bool outOfBounds = false;
-    for (const RestoreValues::Entry& entry : values.entries()) {
-        if (entry.value.isValid())
-            mStagedPaths.append(entry.path);
-        if (entry.item && entry.item->state() == KxQItem::Offline)
-            mStagedAbsent.append(entry.path);
-        if (entry.value.isValid() && entry.item &&
-            !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
-            mStagedChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
-        outOfBounds = outOfBounds || entry.outOfBounds;
-        tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
-        mLoader->addItem(entry.item, entry.value);
-    }
-    if (outOfBounds)
+    if (mPreview.stage(values, *mLoader))
         tell([&] { emit settingOutOfBoundaries(); });
     tcInfo(lcSettings) << "Loading settings finished";
     setBusy(false);
@@ -496,7 +428,8 @@ void SettingsManager::commitSettings()
             mRoot && !mServiceName.isEmpty() ? mRoot->itemGet(mServiceName) : nullptr;
         if (!mServiceName.isEmpty()) {
             mRestoreSerial = RestoreResume::serialOf(service);
-            mReadBack.startSecondPass(service, mStagedPaths, mStagedChanges, mStagedAbsent);
+            mReadBack.startSecondPass(service, mPreview.paths(), mPreview.changes(),
+                                      mPreview.absent());
         }
         mLoader->commit();
         if (!mServiceName.isEmpty()) {
@@ -578,9 +511,7 @@ void SettingsManager::discardSettings()
     mReadBack.clear();
     mResume.cancel();
     mPendingItems.clear();
-    mStagedPaths.clear();
-    mStagedChanges.clear();
-    mStagedAbsent.clear();
+    mPreview.clear();
     setSettingsLoaded(false);
 }
 
@@ -603,8 +534,9 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
         return;
     }
     setBusy(true);
-    const bool copied = BusUnitCopy::copyOnce(mRoot, serviceItem, originItem,
-                                              descendants(originItem), templatePath, destination);
+    const bool copied =
+        BusUnitCopy::copyOnce(mRoot, serviceItem, originItem, RestoreValues::itemsBelow(originItem),
+                              templatePath, destination);
     if (mServiceName.isEmpty() || !mCopy.running()) {
         mServiceName = service;
         mCopy.start(origin, destination);

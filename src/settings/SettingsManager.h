@@ -3,9 +3,11 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/BusUnitCopy.h"
+#include "settings/RestorePreview.h"
 #include "settings/RestoreReadBack.h"
 #include "settings/RestoreReport.h"
 #include "settings/RestoreResume.h"
+#include "settings/SettingsSave.h"
 #include "settings/SettingsTemplates.h"
 
 #include <QtCore/QHash>
@@ -30,7 +32,7 @@ class SettingsFile;
 // settings files. It never talks to a transport; everything goes through the
 // items of a service and is driven by their state changes. The window run
 // keeps one on the tree's root; pages may make their own.
-class SettingsManager : public QObject, private RestoreResume::Reader
+class SettingsManager : public QObject, private RestoreResume::Reader, private SettingsSave::Host
 {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -181,6 +183,10 @@ private:
     void readForResume(const QString& service) override;
     const SettingsTemplates& resumeTemplates() const override { return mTemplates; }
     const QHash<QString, QString>& resumeItemTypes() const override { return itemTypes(); }
+    void saveBusy(bool busy) override { setBusy(busy); }
+    void saveEnded(int error) override;
+    const SettingsTemplates& saveTemplates() const override { return mTemplates; }
+    const QHash<QString, QString>& saveItemTypes() const override { return itemTypes(); }
     QString templateFor(uint productId) const;
 
     // The register type of each item path. Read on first use: parsing the
@@ -195,13 +201,7 @@ private:
     int mRequestedSettings = 0;
     int mFetchedSettings = 0;
     QStringList mPendingItems;
-    // Paths (below the service) of the settings the preview holds, and the
-    // display names by path of those that differ from the device.
-    QStringList mStagedPaths;
-    QHash<QString, QString> mStagedChanges;
-    // Paths of the preview's settings the device had no value for: it told
-    // it lacks them, or could not give them.
-    QStringList mStagedAbsent;
+    RestorePreview mPreview;
     bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;
@@ -212,6 +212,7 @@ private:
     // The serial number of the device a restore was committed to.
     QString mRestoreSerial;
     BusUnitCopy mCopy;
+    SettingsSave mSave;
     SettingsTemplates mTemplates;
     mutable QHash<QString, QString> mItemTypes;
     mutable bool mItemTypesRead = false;

@@ -1,0 +1,32 @@
+#include "settings/RestorePreview.h"
+
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLoader.h"
+#include "settings/RestoreValues.h"
+#include "settings/SettingsLog.h"
+
+bool RestorePreview::stage(const RestoreValues& values, KxQItemLoader& loader)
+{
+    clear();
+    bool outOfBounds = false;
+    for (const RestoreValues::Entry& entry : values.entries()) {
+        if (entry.value.isValid())
+            mPaths.append(entry.path);
+        if (entry.item && entry.item->state() == KxQItem::Offline)
+            mAbsent.append(entry.path);
+        if (entry.value.isValid() && entry.item &&
+            !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
+            mChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
+        outOfBounds = outOfBounds || entry.outOfBounds;
+        tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
+        loader.addItem(entry.item, entry.value);
+    }
+    return outOfBounds;
+}
+
+void RestorePreview::clear()
+{
+    mPaths.clear();
+    mChanges.clear();
+    mAbsent.clear();
+}
