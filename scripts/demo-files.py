@@ -843,6 +843,85 @@ TREND_VALUES = {
 }
 
 
+# The daily history a solar charger keeps, and the inverters with a solar
+# charger inside: the whole month a unit holds (days 0, today, to 30), so
+# that the demo's History pane opens on a month of bars. The three newest
+# days have the weather of the trend history's three days.
+HISTORY_DAYS = 31
+HISTORY_DAY_COUNT = "/History/Overall/DaysAvailable"
+
+
+def day_sun(day):
+    """How much of a clear day's sun day `day` (0 today) had."""
+    if day < len(DAY_SUN):
+        return DAY_SUN[-1 - day]
+    return 0.3 + 0.7 * ((day * 37 + 11) % 29) / 28
+
+
+def daily_history(r, peak, pv_volts, consumption=None, whole_volts=False):
+    """The days of a charger with `peak` watts of panels at `pv_volts`; with a
+    `consumption` (kWh a day) the load's energy too. Units that report their
+    battery voltages in whole volts get them so."""
+    n = r["n"]
+    volts = round if whole_volts else r2
+    data = {HISTORY_DAY_COUNT: HISTORY_DAYS}
+    total = 0.0
+    for day in range(HISTORY_DAYS):
+        sun_share = day_sun(day)
+        # A quarter of an hour at a time over the day, as the trends do.
+        kwh = sum(peak * sun(q / 4) * sun_share for q in range(96)) / 4 / 1000
+        total += r2(kwh)
+        # Short breaks in the clouds still reach most of the panels' power.
+        values = {
+            "Yield": r2(kwh),
+            "MaxPower": round(peak * (0.45 + 0.55 * sun_share)),
+            "MaxPvVoltage": r2(pv_volts * (1.02 + 0.06 * sun_share)),
+            "MinBatteryVoltage": volts(12.35 * n + 0.1 * sun_share * n),
+            "MaxBatteryVoltage": volts((13.7 + 0.7 * min(1.0, sun_share * 1.4)) * n),
+            "TimeInBulk": round(150 + 210 * (1 - sun_share)),
+            "TimeInAbsorption": round(180 * sun_share),
+            "TimeInFloat": round(240 * sun_share * sun_share),
+        }
+        if consumption is not None:
+            values["Consumption"] = r2(consumption * (0.8 + 0.4 * ((day * 7) % 5) / 4))
+        data.update({"/History/Daily/%d/%s" % (day, k): v for k, v in values.items()})
+    # The user's counter was reset when the month began; the unit has been
+    # at work for a little over a year.
+    data["/Yield/User"] = r2(total)
+    data["/Yield/System"] = r2(total * 13.6)
+    return data
+
+
+def solar_charger_history(r):
+    # The panels of the trend history.
+    return daily_history(r, 220.0 * r["n"], 40.0 * r["n"])
+
+
+def sun_inverter_history(r):
+    # Only the inverters with a solar charger inside keep one.
+    if r["family"] != "Sun Inverter":
+        return {}
+    return daily_history(r, 300.0 * r["n"], 38.0 * r["n"], consumption=1.1 * r["n"])
+
+
+def qf_inverter_history(r):
+    return daily_history(r, 450.0 * r["n"], 33.0 * r["n"], consumption=2.4 * r["n"])
+
+
+def hs_inverter_history(r):
+    return daily_history(r, 450.0 * r["n"], 33.0 * r["n"], consumption=2.4 * r["n"],
+                         whole_volts=True)
+
+
+# The templates of the models that keep a daily history.
+HISTORY_VALUES = {
+    "solar_chargers.vozo": solar_charger_history,
+    "inverters.vozo": sun_inverter_history,
+    "qf_inverters.vozo": qf_inverter_history,
+    "hs_inverters.vozo": hs_inverter_history,
+}
+
+
 def trend_moments():
     """(day, hour of day) of every sample, oldest first; the day counts from
     the first sample's, up to the last of DAY_SUN."""
@@ -971,6 +1050,8 @@ def demo_content(product, template_name, template):
     data.update(LIVE_VALUES.get(template_name, {}))
     if template_name in RATED_VALUES:
         data.update(RATED_VALUES[template_name](rated))
+    if template_name in HISTORY_VALUES:
+        data.update(HISTORY_VALUES[template_name](rated))
     extended = {}
     if template_name in TREND_VALUES:
         data[CAPABILITY_TRENDS] = 1

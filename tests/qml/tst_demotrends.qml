@@ -7,7 +7,8 @@ import qml
 // demo library as a person does (search, result row), open their Trends tab
 // on the overview of the recorded history: days to pick, the newest chosen,
 // its hourly bars drawn and its summary filled. A model without a trend
-// history opens its Trends tab on the live graphs.
+// history opens its Trends tab on the live graphs. The models that keep a
+// daily history open their History pane on days with bars.
 TestCase {
     id: testCase
     name: "DemoTrends"
@@ -69,16 +70,71 @@ TestCase {
         return page
     }
 
-    function openTrendsTab(page) {
+    // Clicks the page's tab `text` where the window draws it: the tab bar
+    // lays its buttons out again as they show once the demo connects.
+    function clickTab(page, text) {
         var tabs = []
-        tryVerify(function () { tabs = withText(page, "Trends", []); return tabs.length > 0 }, 5000)
+        tryVerify(function () { tabs = withText(page, text, []); return tabs.length > 0 }, 5000)
+        waitForRendering(tabs[0])
         mouseClick(tabs[0])
+    }
+
+    function openTrendsTab(page) {
+        clickTab(page, "Trends")
         var graphs = null
         tryVerify(function () {
             graphs = findChild(page, "trendsOverview")
             return graphs !== null && findChild(page, "trendsGraphView") !== null
         }, 5000)
         return graphs
+    }
+
+    // The day columns of a history graph that draw a bar.
+    function barsDrawn(graph) {
+        var bars = []
+        for (var i = 0; i < graph.list.count; ++i) {
+            var column = graph.list.itemAtIndex(i)
+            if (column && column.maxHeight > 0 && column.barShown !== false)
+                bars.push(column.yield)
+        }
+        return bars
+    }
+
+    // The daily history of the solar charger's graphs: on a wide window the
+    // page shows the last 30 days beside its live values, on a narrow one
+    // its History tab shows the days in detail.
+    function test_dailyHistory_data() {
+        return [
+            { tag: "solar charger, wide", query: "gavrin", pid: 0xA040, width: 1280, graph: "fullHistoryLoader", days: 31 },
+            { tag: "solar charger", query: "gavrin", pid: 0xA040, width: 480, graph: "overallGraph", days: 31 },
+            { tag: "Korvel solar charger", query: "korvel", pid: 0xA050, width: 480, graph: "overallGraph", days: 31 },
+            { tag: "hand-made solar charger", query: "korvel", pid: 0xA06B, width: 480, graph: "overallGraph", days: 2 },
+            { tag: "inverter with a solar charger", query: "sun inverter", pid: 0xA236, width: 480, graph: "overallGraph", days: 31 },
+            { tag: "QF inverter", query: "rodavavi", pid: 0xA401, width: 480, graph: "overallGraph", days: 31 },
+            { tag: "QF inverter/charger", query: "dorva qf", pid: 0xA442, width: 480, graph: "overallGraph", days: 31 },
+            { tag: "hand-made QF inverter/charger", query: "dorva qf", pid: 0xA441, width: 480, graph: "overallGraph", days: 3 }
+        ]
+    }
+
+    function test_dailyHistory(data) {
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": data.width, "height": 800 })
+        var page = openFromLibrary(window, data.query, data.pid)
+        // The tabs take clicks once the demo has connected.
+        tryCompare(page, "itemsLoadAllowed", true, 5000)
+        var graph = null
+        if (data.graph === "fullHistoryLoader") {
+            tryVerify(function () { graph = findChild(page, data.graph).item; return graph !== null && graph.visible }, 5000)
+        } else {
+            clickTab(page, "History")
+            tryVerify(function () { graph = findChild(page, data.graph); return graph !== null && graph.visible }, 5000)
+        }
+        tryCompare(page.items.history.historyAvailableDays, "value", data.days)
+        var bars = []
+        tryVerify(function () { bars = barsDrawn(graph); return bars.length === data.days }, 3000, String(bars))
+        verify(graph.maxYield > 0)
+        compare(graph.maxYield, Math.max.apply(null, bars))
+        verify(findChild(graph, "scaleMax").text !== "0Wh", findChild(graph, "scaleMax").text)
     }
 
     function test_recordedHistory_data() {
