@@ -913,12 +913,72 @@ def hs_inverter_history(r):
                          whole_volts=True)
 
 
-# The templates of the models that keep a daily history.
+# A DC-DC charger's charge-cycle history: the cycle under way (0) and the
+# completed ones, newest first, one engine run a day. Every few days the
+# engine stopped before the battery was full.
+CHARGE_CYCLES = 9
+CYCLE_COMPLETED, CYCLE_INPUT_LOST = 1, 2
+CUSTOM_BATTERY = 0xFF  # the demo's charge voltages are set by hand
+
+
+def buck_boost_history(r):
+    n = r["n"]
+    amps = r.get("amps", 20) * 0.9
+    data = {"/History/Cycle/CyclesAvailable": CHARGE_CYCLES - 1}
+    # A month of engine runs before the cycles it still holds.
+    operation = 31 * 4 * 3600
+    charged = 0.0
+    for cycle in range(CHARGE_CYCLES - 1, -1, -1):
+        short = cycle == 0 or cycle % 3 == 2
+        bulk = 900 + 600 * (cycle % 4)
+        absorption = 0 if short else 3600
+        floating = 0 if short else 1800 + 1200 * (cycle % 3)
+        charges = (r2(amps * bulk / 3600), r2(amps * 0.35 * absorption / 3600),
+                   r2(amps * 0.05 * floating / 3600))
+        values = {
+            "StartTime": operation,
+            "BulkTime": bulk,
+            "AbsorptionTime": absorption,
+            "ReconditionTime": 0,
+            "FloatTime": floating,
+            "StorageTime": 0,
+            "BulkCharge": charges[0],
+            "AbsorptionCharge": charges[1],
+            "ReconditionCharge": 0,
+            "FloatCharge": charges[2],
+            "StorageCharge": 0,
+            "StartVoltage": r2((12.15 + 0.04 * (cycle % 5)) * n),
+            # The cycle under way ends, so far, at the voltage the live values show.
+            "EndVoltage": r2(r["system"] * 1.18) if cycle == 0
+            else r2((13.0 + 0.03 * (cycle % 4) if short else 13.8) * n),
+            "BatteryType": CUSTOM_BATTERY,
+            "Error": 0,
+        }
+        # The cycle under way has not ended yet.
+        if cycle > 0:
+            values["TerminationReason"] = CYCLE_INPUT_LOST if short else CYCLE_COMPLETED
+        data.update({"/History/Cycle/%d/%s" % (cycle, k): v for k, v in values.items()})
+        operation += bulk + absorption + floating
+        charged += sum(charges)
+    started = CHARGE_CYCLES + 31
+    data.update({
+        "/History/Cumulative/User/OperationTime": operation,
+        "/History/Cumulative/User/ChargedAh": r2(charged + 31 * amps * 1.4),
+        "/History/Cumulative/User/CyclesStarted": started,
+        "/History/Cumulative/User/CyclesCompleted": started - 1 - (started // 3),
+        "/History/Cumulative/User/NrOfPowerups": 6,
+        "/History/Cumulative/User/NrOfDeepDischarges": 0,
+    })
+    return data
+
+
+# The templates of the models that keep a daily or a charge-cycle history.
 HISTORY_VALUES = {
     "solar_chargers.vozo": solar_charger_history,
     "inverters.vozo": sun_inverter_history,
     "qf_inverters.vozo": qf_inverter_history,
     "hs_inverters.vozo": hs_inverter_history,
+    "quendo_xs.vozo": buck_boost_history,
 }
 
 

@@ -8,8 +8,9 @@ import qml
 // its model shows: for each family page its own main values (a battery
 // monitor's voltage and state of charge, a solar charger's PV power, a
 // charger's output voltage and current, an inverter's state and AC output,
-// a BMS's cell voltages, the days of a solar charger's daily history), read
-// by the page itself and plausible for the model's voltage.
+// a BMS's cell voltages, the days of a solar charger's daily history and
+// the cycles of a DC-DC charger's), read by the page itself and plausible
+// for the model's voltage.
 TestCase {
     id: testCase
     name: "DemoProductValues"
@@ -122,7 +123,9 @@ TestCase {
             "PageRezurOva": alternator_bms,
             "PageZezurOroDA": alternator_bms,
             "PageSmartQuendo": [["/Dc/0/Voltage", battery], ["/Pv/V", between(8, 70)], ["/State", state]],
-            "PageBuckBoost": [["/Dc/0/Voltage", battery], ["/Dc/0/Current", between(0.1, 200)]],
+            "PageBuckBoost": [["/Dc/0/Voltage", battery], ["/Dc/0/Current", between(0.1, 200)],
+                              ["/History/Cycle/CyclesAvailable", between(1, 40)],
+                              ["/History/Cycle/0/BulkCharge", between(0.1, 1000)]],
             "PageEnergyMeter": [["/Ac/Power", between(1, 1e6)], ["/Ac/L1/Power", between(1, 1e6)]],
             "PageStrevin": [["/DC/Voltage/PowerSupply", between(8, 70)], ["/Cellular/Status", state]],
             "PageEVCSDevice": [["/Ac/L1/Power", between(1, 25000)], ["/Current", between(1, 80)],
