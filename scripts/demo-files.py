@@ -130,6 +130,23 @@ LIVE_VALUES = {
         "/Settings/LowSoc": 10,
         "/Settings/LowSocClear": 20,
         "/Settings/Synchronize": 0,
+        # What the bank has been through in two years of use.
+        "/History/DeepestDischarge": -236,
+        "/History/TotalAhDrawn": -17420,
+        "/History/MinimumVoltage": 24.58,
+        "/History/MaximumVoltage": 28.76,
+        "/History/AutomaticSyncs": 96,
+        "/History/DischargedEnergy": 441.3,
+        "/History/ChargedEnergy": 468.9,
+        "/History/MinimumTemperature": 3.5,
+        "/History/MaximumTemperature": 37.0,
+        "/History/MinCellVoltage": 3.04,
+        "/History/MaxCellVoltage": 3.6,
+        # And no error in that time.
+        "/Diagnostics/LastErrors/1/Error": 0,
+        "/Diagnostics/LastErrors/2/Error": 0,
+        "/Diagnostics/LastErrors/3/Error": 0,
+        "/Diagnostics/LastErrors/4/Error": 0,
     },
     # A solar charger in bulk on a sunny morning, its battery at 13.4 V.
     "solar_chargers.vozo": {

@@ -86,7 +86,7 @@ TestCase {
         var charger = [["/Dc/0/Voltage", battery], ["/Dc/0/Current", between(0.1, 200)], ["/State", state]]
         var modular_bms = [["/Dc/0/Voltage", battery], ["/Soc", soc],
                            ["/Settings/BatteryVoltage", function (v) { return [12, 24, 48].indexOf(v) >= 0 }],
-                           ["/Bms/RelayMode", between(0, 2)]]
+                           ["/Bms/RelayMode", between(0, 2)], ["/History/ChargedEnergy", between(0.1, 1e6)]]
         // The days of the daily history it keeps, today's with a yield.
         var dailyHistory = [["/History/Overall/DaysAvailable", between(1, 31)],
                             ["/History/Daily/0/Yield", between(0.01, 1000)]]
