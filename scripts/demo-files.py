@@ -95,6 +95,21 @@ LIVE_VALUES = {
         "/Alarms/HighTemperature": 0,
         "/Alarms/MidVoltage": 0,
         "/Alarms/FuseBlown": 0,
+        # What the 200 Ah bank has been through in a year and a half.
+        "/History/DeepestDischarge": -142,
+        "/History/LastDischarge": -36,
+        "/History/AverageDischarge": -58,
+        "/History/ChargeCycles": 148,
+        "/History/FullDischarges": 0,
+        "/History/TotalAhDrawn": -8650,
+        "/History/MinimumVoltage": 11.62,
+        "/History/MaximumVoltage": 14.41,
+        "/History/TimeSinceLastFullCharge": 93600,
+        "/History/AutomaticSyncs": 61,
+        "/History/LowVoltageAlarms": 1,
+        "/History/HighVoltageAlarms": 0,
+        "/History/DischargedEnergy": 110.7,
+        "/History/ChargedEnergy": 118.2,
     },
     # A 24 V bank of two batteries at 91 %, charging, every output allowed.
     "modular_bms.vozo": {

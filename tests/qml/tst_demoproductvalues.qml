@@ -78,7 +78,8 @@ TestCase {
         var state = between(1, 255)
         var acOut = between(100, 250)
         var cell = between(2.8, 3.7)
-        var battery_monitor = [["/Dc/0/Voltage", battery], ["/Soc", soc]]
+        var battery_monitor = [["/Dc/0/Voltage", battery], ["/Soc", soc],
+                               ["/History/TotalAhDrawn", between(-1e6, -1)]]
         var compact_bms = [["/Dc/0/Voltage", battery], ["/System/MinCellVoltage", cell],
                            ["/System/MaxCellVoltage", cell]]
         // The charge controllers among them show the alternator side.
