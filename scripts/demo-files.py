@@ -981,7 +981,7 @@ def buck_boost_history(r):
             "StorageCharge": 0,
             "StartVoltage": r2((12.15 + 0.04 * (cycle % 5)) * n),
             # The cycle under way ends, so far, at the voltage the live values show.
-            "EndVoltage": r2(r["system"] * 1.18) if cycle == 0
+            "EndVoltage": buck_boost_values(r)["/Dc/0/Voltage"] if cycle == 0
             else r2((13.0 + 0.03 * (cycle % 4) if short else 13.8) * n),
             "BatteryType": CUSTOM_BATTERY,
             "Error": 0,
