@@ -95,6 +95,21 @@ LIVE_VALUES = {
         "/Alarms/HighTemperature": 0,
         "/Alarms/MidVoltage": 0,
         "/Alarms/FuseBlown": 0,
+        # What the 200 Ah bank has been through in a year and a half.
+        "/History/DeepestDischarge": -142,
+        "/History/LastDischarge": -36,
+        "/History/AverageDischarge": -58,
+        "/History/ChargeCycles": 148,
+        "/History/FullDischarges": 0,
+        "/History/TotalAhDrawn": -8650,
+        "/History/MinimumVoltage": 11.62,
+        "/History/MaximumVoltage": 14.41,
+        "/History/TimeSinceLastFullCharge": 93600,
+        "/History/AutomaticSyncs": 61,
+        "/History/LowVoltageAlarms": 1,
+        "/History/HighVoltageAlarms": 0,
+        "/History/DischargedEnergy": 110.7,
+        "/History/ChargedEnergy": 118.2,
     },
     # A 24 V bank of two batteries at 91 %, charging, every output allowed.
     "modular_bms.vozo": {
@@ -130,6 +145,23 @@ LIVE_VALUES = {
         "/Settings/LowSoc": 10,
         "/Settings/LowSocClear": 20,
         "/Settings/Synchronize": 0,
+        # What the bank has been through in two years of use.
+        "/History/DeepestDischarge": -236,
+        "/History/TotalAhDrawn": -17420,
+        "/History/MinimumVoltage": 24.58,
+        "/History/MaximumVoltage": 28.76,
+        "/History/AutomaticSyncs": 96,
+        "/History/DischargedEnergy": 441.3,
+        "/History/ChargedEnergy": 468.9,
+        "/History/MinimumTemperature": 3.5,
+        "/History/MaximumTemperature": 37.0,
+        "/History/MinCellVoltage": 3.04,
+        "/History/MaxCellVoltage": 3.6,
+        # And no error in that time.
+        "/Diagnostics/LastErrors/1/Error": 0,
+        "/Diagnostics/LastErrors/2/Error": 0,
+        "/Diagnostics/LastErrors/3/Error": 0,
+        "/Diagnostics/LastErrors/4/Error": 0,
     },
     # A solar charger in bulk on a sunny morning, its battery at 13.4 V.
     "solar_chargers.vozo": {
@@ -843,6 +875,145 @@ TREND_VALUES = {
 }
 
 
+# The daily history a solar charger keeps, and the inverters with a solar
+# charger inside: the whole month a unit holds (days 0, today, to 30), so
+# that the demo's History pane opens on a month of bars. The three newest
+# days have the weather of the trend history's three days.
+HISTORY_DAYS = 31
+HISTORY_DAY_COUNT = "/History/Overall/DaysAvailable"
+
+
+def day_sun(day):
+    """How much of a clear day's sun day `day` (0 today) had."""
+    if day < len(DAY_SUN):
+        return DAY_SUN[-1 - day]
+    return 0.3 + 0.7 * ((day * 37 + 11) % 29) / 28
+
+
+def daily_history(r, peak, pv_volts, consumption=None, whole_volts=False):
+    """The days of a charger with `peak` watts of panels at `pv_volts`; with a
+    `consumption` (kWh a day) the load's energy too. Units that report their
+    battery voltages in whole volts get them so."""
+    n = r["n"]
+    volts = round if whole_volts else r2
+    data = {HISTORY_DAY_COUNT: HISTORY_DAYS}
+    total = 0.0
+    for day in range(HISTORY_DAYS):
+        sun_share = day_sun(day)
+        # A quarter of an hour at a time over the day, as the trends do.
+        kwh = sum(peak * sun(q / 4) * sun_share for q in range(96)) / 4 / 1000
+        total += r2(kwh)
+        # Short breaks in the clouds still reach most of the panels' power.
+        values = {
+            "Yield": r2(kwh),
+            "MaxPower": round(peak * (0.45 + 0.55 * sun_share)),
+            "MaxPvVoltage": r2(pv_volts * (1.02 + 0.06 * sun_share)),
+            "MinBatteryVoltage": volts(12.35 * n + 0.1 * sun_share * n),
+            "MaxBatteryVoltage": volts((13.7 + 0.7 * min(1.0, sun_share * 1.4)) * n),
+            "TimeInBulk": round(150 + 210 * (1 - sun_share)),
+            "TimeInAbsorption": round(180 * sun_share),
+            "TimeInFloat": round(240 * sun_share * sun_share),
+        }
+        if consumption is not None:
+            values["Consumption"] = r2(consumption * (0.8 + 0.4 * ((day * 7) % 5) / 4))
+        data.update({"/History/Daily/%d/%s" % (day, k): v for k, v in values.items()})
+    # The user's counter was reset when the month began; the unit has been
+    # at work for a little over a year.
+    data["/Yield/User"] = r2(total)
+    data["/Yield/System"] = r2(total * 13.6)
+    return data
+
+
+def solar_charger_history(r):
+    # The panels of the trend history.
+    return daily_history(r, 220.0 * r["n"], 40.0 * r["n"])
+
+
+def sun_inverter_history(r):
+    # Only the inverters with a solar charger inside keep one.
+    if r["family"] != "Sun Inverter":
+        return {}
+    return daily_history(r, 300.0 * r["n"], 38.0 * r["n"], consumption=1.1 * r["n"])
+
+
+def qf_inverter_history(r):
+    return daily_history(r, 450.0 * r["n"], 33.0 * r["n"], consumption=2.4 * r["n"])
+
+
+def hs_inverter_history(r):
+    return daily_history(r, 450.0 * r["n"], 33.0 * r["n"], consumption=2.4 * r["n"],
+                         whole_volts=True)
+
+
+# A DC-DC charger's charge-cycle history: the cycle under way (0) and the
+# completed ones, newest first, one engine run a day. Every few days the
+# engine stopped before the battery was full.
+CHARGE_CYCLES = 9
+CYCLE_COMPLETED, CYCLE_INPUT_LOST = 1, 2
+CUSTOM_BATTERY = 0xFF  # the demo's charge voltages are set by hand
+
+
+def buck_boost_history(r):
+    n = r["n"]
+    amps = r.get("amps", 20) * 0.9
+    data = {"/History/Cycle/CyclesAvailable": CHARGE_CYCLES - 1}
+    # A month of engine runs before the cycles it still holds.
+    operation = 31 * 4 * 3600
+    charged = 0.0
+    for cycle in range(CHARGE_CYCLES - 1, -1, -1):
+        short = cycle == 0 or cycle % 3 == 2
+        bulk = 900 + 600 * (cycle % 4)
+        absorption = 0 if short else 3600
+        floating = 0 if short else 1800 + 1200 * (cycle % 3)
+        charges = (r2(amps * bulk / 3600), r2(amps * 0.35 * absorption / 3600),
+                   r2(amps * 0.05 * floating / 3600))
+        values = {
+            "StartTime": operation,
+            "BulkTime": bulk,
+            "AbsorptionTime": absorption,
+            "ReconditionTime": 0,
+            "FloatTime": floating,
+            "StorageTime": 0,
+            "BulkCharge": charges[0],
+            "AbsorptionCharge": charges[1],
+            "ReconditionCharge": 0,
+            "FloatCharge": charges[2],
+            "StorageCharge": 0,
+            "StartVoltage": r2((12.15 + 0.04 * (cycle % 5)) * n),
+            # The cycle under way ends, so far, at the voltage the live values show.
+            "EndVoltage": buck_boost_values(r)["/Dc/0/Voltage"] if cycle == 0
+            else r2((13.0 + 0.03 * (cycle % 4) if short else 13.8) * n),
+            "BatteryType": CUSTOM_BATTERY,
+            "Error": 0,
+        }
+        # The cycle under way has not ended yet.
+        if cycle > 0:
+            values["TerminationReason"] = CYCLE_INPUT_LOST if short else CYCLE_COMPLETED
+        data.update({"/History/Cycle/%d/%s" % (cycle, k): v for k, v in values.items()})
+        operation += bulk + absorption + floating
+        charged += sum(charges)
+    started = CHARGE_CYCLES + 31
+    data.update({
+        "/History/Cumulative/User/OperationTime": operation,
+        "/History/Cumulative/User/ChargedAh": r2(charged + 31 * amps * 1.4),
+        "/History/Cumulative/User/CyclesStarted": started,
+        "/History/Cumulative/User/CyclesCompleted": started - 1 - (started // 3),
+        "/History/Cumulative/User/NrOfPowerups": 6,
+        "/History/Cumulative/User/NrOfDeepDischarges": 0,
+    })
+    return data
+
+
+# The templates of the models that keep a daily or a charge-cycle history.
+HISTORY_VALUES = {
+    "solar_chargers.vozo": solar_charger_history,
+    "inverters.vozo": sun_inverter_history,
+    "qf_inverters.vozo": qf_inverter_history,
+    "hs_inverters.vozo": hs_inverter_history,
+    "quendo_xs.vozo": buck_boost_history,
+}
+
+
 def trend_moments():
     """(day, hour of day) of every sample, oldest first; the day counts from
     the first sample's, up to the last of DAY_SUN."""
@@ -971,6 +1142,8 @@ def demo_content(product, template_name, template):
     data.update(LIVE_VALUES.get(template_name, {}))
     if template_name in RATED_VALUES:
         data.update(RATED_VALUES[template_name](rated))
+    if template_name in HISTORY_VALUES:
+        data.update(HISTORY_VALUES[template_name](rated))
     extended = {}
     if template_name in TREND_VALUES:
         data[CAPABILITY_TRENDS] = 1

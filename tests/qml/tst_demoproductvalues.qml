@@ -8,8 +8,9 @@ import qml
 // its model shows: for each family page its own main values (a battery
 // monitor's voltage and state of charge, a solar charger's PV power, a
 // charger's output voltage and current, an inverter's state and AC output,
-// a BMS's cell voltages), read by the page itself and plausible for the
-// model's voltage.
+// a BMS's cell voltages, the days of a solar charger's daily history and
+// the cycles of a DC-DC charger's), read by the page itself and plausible
+// for the model's voltage.
 TestCase {
     id: testCase
     name: "DemoProductValues"
@@ -77,7 +78,8 @@ TestCase {
         var state = between(1, 255)
         var acOut = between(100, 250)
         var cell = between(2.8, 3.7)
-        var battery_monitor = [["/Dc/0/Voltage", battery], ["/Soc", soc]]
+        var battery_monitor = [["/Dc/0/Voltage", battery], ["/Soc", soc],
+                               ["/History/TotalAhDrawn", between(-1e6, -1)]]
         var compact_bms = [["/Dc/0/Voltage", battery], ["/System/MinCellVoltage", cell],
                            ["/System/MaxCellVoltage", cell]]
         // The charge controllers among them show the alternator side.
@@ -85,13 +87,16 @@ TestCase {
         var charger = [["/Dc/0/Voltage", battery], ["/Dc/0/Current", between(0.1, 200)], ["/State", state]]
         var modular_bms = [["/Dc/0/Voltage", battery], ["/Soc", soc],
                            ["/Settings/BatteryVoltage", function (v) { return [12, 24, 48].indexOf(v) >= 0 }],
-                           ["/Bms/RelayMode", between(0, 2)]]
+                           ["/Bms/RelayMode", between(0, 2)], ["/History/ChargedEnergy", between(0.1, 1e6)]]
+        // The days of the daily history it keeps, today's with a yield.
+        var dailyHistory = [["/History/Overall/DaysAvailable", between(1, 31)],
+                            ["/History/Daily/0/Yield", between(0.01, 1000)]]
         var table = {
             "PageBatteryMonitor": battery_monitor.concat([["/Settings/BatteryCapacity", between(1, 9999)]]),
             "PageTavokLodrik": battery_monitor,
             "PageSolarCharger": [["/Yield/Power", between(1, 20000)], ["/Pv/V", between(5, 450)],
                                  ["/Dc/0/Voltage", battery], ["/State", state],
-                                 ["/Settings/AbsorptionVoltage", battery]],
+                                 ["/Settings/AbsorptionVoltage", battery]].concat(dailyHistory),
             "PageSmartCharger": charger,
             "PageAlvestSmartCharger": charger,
             "PageBranvoCharger": charger,
@@ -100,11 +105,11 @@ TestCase {
             "PageAlvestInverter": [["/State", state], ["/Ac/Out/L1/V", acOut], ["/Dc/0/Voltage", battery],
                                    ["/Settings/Ac/Out/L1/Voltage", acOut]],
             "PageDaskel": [["/State", state], ["/Ac/Out/L1/V", acOut], ["/Dc/0/Voltage", battery],
-                           ["/Yield/Power", between(1, 5000)]],
+                           ["/Yield/Power", between(1, 5000)]].concat(dailyHistory),
             "PageKxBus": [["/State", state], ["/Dc/0/Voltage", battery], ["/Soc", soc]],
             "PageRodavaviDA": [["/State", state], ["/Ac/Out/L1/V", acOut], ["/Ac/Out/L1/P", between(1, 20000)],
-                               ["/Dc/0/Voltage", battery], ["/Settings/Ac/Out/L1/Voltage", acOut]],
-            "PageDorvaHS": [["/Ac/Out/L1/V", acOut], ["/Dc/0/HighVoltage", between(10, 1000)]],
+                               ["/Dc/0/Voltage", battery], ["/Settings/Ac/Out/L1/Voltage", acOut]].concat(dailyHistory),
+            "PageDorvaHS": [["/Ac/Out/L1/V", acOut], ["/Dc/0/HighVoltage", between(10, 1000)]].concat(dailyHistory),
             "PagePramel": [["/Dc/0/Voltage", battery], ["/Dc/0/Temperature", between(-20, 60)],
                            ["/System/NrOfCellsPerBattery", between(4, 16)]],
             "PageOmbrin": [["/Dc/0/Voltage", battery], ["/Dc/0/Temperature", between(-20, 60)]],
@@ -119,7 +124,9 @@ TestCase {
             "PageRezurOva": alternator_bms,
             "PageZezurOroDA": alternator_bms,
             "PageSmartQuendo": [["/Dc/0/Voltage", battery], ["/Pv/V", between(8, 70)], ["/State", state]],
-            "PageBuckBoost": [["/Dc/0/Voltage", battery], ["/Dc/0/Current", between(0.1, 200)]],
+            "PageBuckBoost": [["/Dc/0/Voltage", battery], ["/Dc/0/Current", between(0.1, 200)],
+                              ["/History/Cycle/CyclesAvailable", between(1, 40)],
+                              ["/History/Cycle/0/BulkCharge", between(0.1, 1000)]],
             "PageEnergyMeter": [["/Ac/Power", between(1, 1e6)], ["/Ac/L1/Power", between(1, 1e6)]],
             "PageStrevin": [["/DC/Voltage/PowerSupply", between(8, 70)], ["/Cellular/Status", state]],
             "PageEVCSDevice": [["/Ac/L1/Power", between(1, 25000)], ["/Current", between(1, 80)],
@@ -129,13 +136,15 @@ TestCase {
     }
 
     // The page's data items by the path they bind, searched through their
-    // groups, so that a value counts only when the page itself reads it.
+    // groups (every object member that is no item itself, whatever type the
+    // family gives it), so that a value counts only when the page itself
+    // reads it.
     function boundItems(items, uid) {
         var found = {}
         var groups = [items]
         for (var key in items) {
             var g = items[key]
-            if (g && typeof g === "object" && String(g).indexOf("ZUdiItemGroup") === 0)
+            if (g && typeof g === "object" && typeof g.bind !== "string" && g.objectName !== undefined)
                 groups.push(g)
         }
         for (var i = 0; i < groups.length; ++i) {

@@ -7,7 +7,8 @@ import qml
 // demo library as a person does (search, result row), open their Trends tab
 // on the overview of the recorded history: days to pick, the newest chosen,
 // its hourly bars drawn and its summary filled. A model without a trend
-// history opens its Trends tab on the live graphs.
+// history opens its Trends tab on the live graphs. The models that keep a
+// history of days or charge cycles open their History pane on its bars.
 TestCase {
     id: testCase
     name: "DemoTrends"
@@ -69,16 +70,84 @@ TestCase {
         return page
     }
 
-    function openTrendsTab(page) {
+    // Clicks the page's tab `text` where the window draws it: the tab bar
+    // lays its buttons out again as they show once the demo connects.
+    function clickTab(page, text) {
         var tabs = []
-        tryVerify(function () { tabs = withText(page, "Trends", []); return tabs.length > 0 }, 5000)
+        tryVerify(function () { tabs = withText(page, text, []); return tabs.length > 0 }, 5000)
+        waitForRendering(tabs[0])
         mouseClick(tabs[0])
+    }
+
+    function openTrendsTab(page) {
+        clickTab(page, "Trends")
         var graphs = null
         tryVerify(function () {
             graphs = findChild(page, "trendsOverview")
             return graphs !== null && findChild(page, "trendsGraphView") !== null
         }, 5000)
         return graphs
+    }
+
+    // What the columns of a history graph draw: a day's yield where its bar
+    // shows, a charge cycle's total charge.
+    function barsDrawn(graph) {
+        var bars = []
+        for (var i = 0; i < graph.list.count; ++i) {
+            var column = graph.list.itemAtIndex(i)
+            if (!column)
+                continue
+            if (column.totalCharge !== undefined && column.totalCharge > 0)
+                bars.push(column.totalCharge)
+            else if (column.yield !== undefined && column.maxHeight > 0 && column.barShown !== false)
+                bars.push(column.yield)
+        }
+        return bars
+    }
+
+    // The models that keep a history of days or of charge cycles open its
+    // graph on bars for all they hold. The solar charger's page shows the
+    // last 30 days beside its live values on a wide window; on a narrow one
+    // the History tab shows the days in detail. A charger's tab shows the
+    // cycle under way and the completed ones.
+    function test_historyPane_data() {
+        var days = "historyAvailableDays"
+        var cycles = "historyAvailableCycles"
+        return [
+            { tag: "solar charger, wide", query: "gavrin", pid: 0xA040, width: 1280, graph: "fullHistoryLoader", counter: days, count: 31, bars: 31 },
+            { tag: "solar charger", query: "gavrin", pid: 0xA040, width: 480, graph: "overallGraph", counter: days, count: 31, bars: 31 },
+            { tag: "Korvel solar charger", query: "korvel", pid: 0xA050, width: 480, graph: "overallGraph", counter: days, count: 31, bars: 31 },
+            { tag: "hand-made solar charger", query: "korvel", pid: 0xA06B, width: 480, graph: "overallGraph", counter: days, count: 2, bars: 2 },
+            { tag: "inverter with a solar charger", query: "sun inverter", pid: 0xA236, width: 480, graph: "overallGraph", counter: days, count: 31, bars: 31 },
+            { tag: "QF inverter", query: "rodavavi", pid: 0xA401, width: 480, graph: "overallGraph", counter: days, count: 31, bars: 31 },
+            { tag: "QF inverter/charger", query: "dorva qf", pid: 0xA442, width: 480, graph: "overallGraph", counter: days, count: 31, bars: 31 },
+            { tag: "hand-made QF inverter/charger", query: "dorva qf", pid: 0xA441, width: 480, graph: "overallGraph", counter: days, count: 3, bars: 3 },
+            { tag: "DC-DC charger", query: "quendo xs", pid: 0xA3F1, width: 480, graph: "historyGraph", counter: cycles, count: 8, bars: 9 },
+            { tag: "hand-made DC-DC charger", query: "quendo xs", pid: 0xA3F0, width: 480, graph: "historyGraph", counter: cycles, count: 2, bars: 3 },
+            { tag: "hand-made AC charger", query: "tressan", pid: 0xA323, width: 480, graph: "historyGraph", counter: cycles, count: 2, bars: 3 }
+        ]
+    }
+
+    function test_historyPane(data) {
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": data.width, "height": 800 })
+        var page = openFromLibrary(window, data.query, data.pid)
+        // The tabs take clicks once the demo has connected.
+        tryCompare(page, "itemsLoadAllowed", true, 5000)
+        var graph = null
+        if (data.graph === "fullHistoryLoader") {
+            tryVerify(function () { graph = findChild(page, data.graph).item; return graph !== null && graph.visible }, 5000)
+        } else {
+            clickTab(page, "History")
+            tryVerify(function () { graph = findChild(page, data.graph); return graph !== null && graph.visible }, 5000)
+        }
+        tryCompare(page.items.history[data.counter], "value", data.count)
+        var bars = []
+        tryVerify(function () { bars = barsDrawn(graph); return bars.length === data.bars }, 3000, String(bars))
+        var scale = graph.maxYield !== undefined ? graph.maxYield : graph.maxCharge
+        compare(scale, Math.max.apply(null, bars))
+        var label = findChild(graph, "scaleMax").text
+        verify(!/^0(\.0)?[a-zA-Z]+$/.test(label), label)
     }
 
     function test_recordedHistory_data() {
