@@ -185,7 +185,7 @@ DevicePage {
             id: historyTabButton
             objectName: "historyTabButton"
             text: qsTr("History")
-            visible: root.hasSolar
+            visible: root.hasSolar && tabBar.enabled
             width: visible ? implicitWidth : 0
         }
         TabButton {

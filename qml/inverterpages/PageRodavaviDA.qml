@@ -197,11 +197,14 @@ DevicePage {
         id: historyComponentsItemHolder
         visible: false
 
+        // Shown in the tab bar as its neighbours are: only once the device
+        // answers, when the bar takes clicks.
         TabButton {
             id: historyTabButton
             objectName: "historyTabButton"
             text: qsTr("History")
-            width: implicitWidth
+            visible: tabBar.enabled
+            width: visible ? implicitWidth : 0
         }
         TabButton {
             id: historyRightTabButton
