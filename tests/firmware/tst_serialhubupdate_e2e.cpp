@@ -605,10 +605,11 @@ void TestSerialHubUpdateE2e::badLineEndsWithinTheRetryLimits()
     QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
     mSim->setFault(VuraviSimulator::Fault::None);
 
-    // Sends per exchange: ten for the ping, the unlocking handshake and the
-    // settings' write, one for the restart, three for the others.
+    // Sends in a row: ten for the ping, the unlocking handshake and the
+    // settings' write, one for the restart, three for the others; a setting
+    // is read up to three times over while its read fails.
     static const QHash<quint8, int> sends{{0x0, 3}, {0x1, 10}, {0x2, 3}, {0x4, 3},
-                                          {0x5, 3}, {0x6, 1},  {0x7, 3}, {0x8, 10},
+                                          {0x5, 3}, {0x6, 1},  {0x7, 9}, {0x8, 10},
                                           {0x9, 3}, {0xB, 10}, {0xC, 10}};
     const QHash<quint8, VuraviSimulator::RequestRuns> runs = mSim->requestRuns();
     for (auto it = runs.begin(); it != runs.end(); ++it) {
