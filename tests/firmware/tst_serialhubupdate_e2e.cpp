@@ -119,6 +119,8 @@ private slots:
     void quittingMidUpdateDoesNotHang();
     void everySettingNotRestoredIsNamed();
     void portTakenOverByAnotherUnitIsNotUpdated();
+    void badLineEndsWithinTheRetryLimits_data();
+    void badLineEndsWithinTheRetryLimits();
 
 private:
     void build(bool fastBaudRate);
@@ -535,8 +537,11 @@ void TestSerialHubUpdateE2e::portTakenOverByAnotherUnitIsNotUpdated()
     QVERIFY(waitForDevice());
 
     bool replugged = false;
-    connect(mSim.get(), &VuraviSimulator::unplugged, this, [&] {
-        QTimer::singleShot(300, this, [&] {
+    // Tied to the simulator, which also unplugs when it goes at the end of
+    // the test: nothing of this outlives the locals it uses.
+    VuraviSimulator* const sim = mSim.get();
+    connect(sim, &VuraviSimulator::unplugged, sim, [&, sim] {
+        QTimer::singleShot(300, sim, [&] {
             mSim->setSerialNumber(QStringLiteral("HQ2222BBBBB"));
             QVERIFY(mSim->openPty());
             QVERIFY(mSim->setLinkPath(link));
@@ -557,6 +562,95 @@ void TestSerialHubUpdateE2e::portTakenOverByAnotherUnitIsNotUpdated()
     QCOMPARE(mSim->eraseCount(), 0);
     QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
     QVERIFY(mSim->firmwareVersion() != NewFirmware);
+}
+
+void TestSerialHubUpdateE2e::badLineEndsWithinTheRetryLimits_data()
+{
+    QTest::addColumn<int>("every"); // the line spoils every n-th frame the device sends
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("attempts"); // whole attempts begun
+
+    // The spoilt answer to the faster rate leaves the device at that rate
+    // while the program resends at 19200: the attempt is lost, the next one
+    // finds the device back at 19200.
+    QTest::newRow("every third answer, faster rate") << 3 << 0 << 2;
+    // Each attempt's speed change loses its answer: five attempts, then the
+    // line is given up, the device in its boot loader and not erased.
+    QTest::newRow("every second answer, faster rate") << 2 << int(kxdirect::ExitNoResponse) << 5;
+    // No answer ever comes whole: the first ping's ten sends, and the end.
+    QTest::newRow("every answer") << 1 << int(kxdirect::ExitNoResponse) << 0;
+}
+
+// On a line that spoils answers now and then the update ends with success or
+// with the code of the step that failed, after at most five whole attempts,
+// and never asks the device more often than each exchange allows: counted by
+// the device, which sees the same request again until its answer went out
+// whole.
+void TestSerialHubUpdateE2e::badLineEndsWithinTheRetryLimits()
+{
+    QFETCH(int, every);
+    QFETCH(int, result);
+    QFETCH(int, attempts);
+
+    const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
+    mSim->setRegister(AbsorptionVoltage, le16(1500));
+    build(true); // as the window run makes it
+    startDriver();
+    QVERIFY(waitForDevice());
+    mUpdater->setUpdateContent({InterfaceId, Device}, dup);
+    mSim->clearReceived();
+    mSim->setFault(VuraviSimulator::Fault::BadChecksum);
+    mSim->setFaultEvery(every);
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    mSim->setFault(VuraviSimulator::Fault::None);
+
+    // Sends in a row: ten for the ping, the unlocking handshake and the
+    // settings' write, one for the restart, three for the others; a setting
+    // is read up to three times over while its read fails.
+    static const QHash<quint8, int> sends{{0x0, 3}, {0x1, 10}, {0x2, 3}, {0x4, 3},
+                                          {0x5, 3}, {0x6, 1},  {0x7, 9}, {0x8, 10},
+                                          {0x9, 3}, {0xB, 10}, {0xC, 10}};
+    const QHash<quint8, VuraviSimulator::RequestRuns> runs = mSim->requestRuns();
+    for (auto it = runs.begin(); it != runs.end(); ++it) {
+        QVERIFY2(sends.contains(it.key()), qPrintable(QString::number(it.key())));
+        QVERIFY2(it.value().longest <= sends.value(it.key()),
+                 qPrintable(QStringLiteral("command %1 sent %2 times in a row")
+                                .arg(it.key())
+                                .arg(it.value().longest)));
+    }
+    if (every == 1)
+        QCOMPARE(runs.value(0x1).longest, 10);
+
+    // An attempt begins at the speed change, or at the erase without one.
+    const QList<int>& bar = mService.progress;
+    int begun = 0;
+    for (qsizetype i = 0; i < bar.size(); ++i)
+        begun += bar[i] == 3 || (bar[i] == 4 && (i == 0 || bar[i - 1] != 3));
+    QCOMPARE(begun, attempts);
+    QVERIFY(runs.value(0xB).runs <= 5); // one random value asked per attempt
+
+    const quint16 failed = result ? quint16(R::FailedStatusBase | result) : quint16(0);
+    QCOMPARE(mService.statuses, (QList<quint16>{R::StartedStatus, failed}));
+    if (result == 0) {
+        // Blocks whose answer was spoilt were programmed twice; the flash
+        // holds each once.
+        kxdirect::Firmware firmware;
+        firmware.set(dup.toStdString());
+        QMap<quint16, QByteArray> image;
+        for (const std::string& block : firmware.blocks())
+            image.insert(quint16(quint8(block[0]) | quint8(block[1]) << 8),
+                         QByteArray::fromStdString(block.substr(2)));
+        QCOMPARE(mSim->flashImage(), image);
+        QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
+        QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+        QCOMPARE(mSim->registerValue(AbsorptionVoltage), le16(1500));
+    } else {
+        // Lost before anything was erased: the old firmware is still there
+        // for the next update to replace.
+        QCOMPARE(mSim->eraseCount(), 0);
+        QVERIFY(mSim->firmwareVersion() != NewFirmware);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSerialHubUpdateE2e)

@@ -559,6 +559,7 @@ void VuraviSimulator::handleFrame(const QByteArray& frame)
         return;
     }
     noteValidRequest();
+    countRun(request.command, frame);
     if (faultApplies(Fault::ReceptionError)) {
         sendReceptionError();
         m_answerBinary = false;
@@ -592,7 +593,9 @@ void VuraviSimulator::runHandler(const HexRequest& request)
     } else {
         // A copy: the handler may replace the table (a mode change).
         const CommandHandler run = *handler;
+        m_answering = true;
         run(request);
+        m_answering = false;
     }
     m_answerBinary = false;
     m_corruptAnswer = false;
@@ -666,8 +669,11 @@ void VuraviSimulator::sendHexFrame(quint8 command, const QByteArray& bytes)
     for (const char b : bytes)
         sum = quint8(sum + quint8(b));
     quint8 checksum = quint8(0x55 - sum);
-    if (faultApplies(Fault::BadChecksum) || m_corruptAnswer)
+    const bool corrupt = faultApplies(Fault::BadChecksum) || m_corruptAnswer;
+    if (corrupt)
         checksum = quint8(checksum + 1);
+    if (m_answering && !corrupt && !inDropWindow() && !lineGarbled())
+        m_runAnswered = true;
     QByteArray frame(1, ':');
     if (m_answerBinary) {
         frame.append(char(0x80 | (command & 0x0F)));
@@ -1077,11 +1083,20 @@ void VuraviSimulator::setFaultFor(Fault fault, int requests)
 {
     m_fault = requests == 0 ? Fault::None : fault;
     m_faultRemaining = requests;
+    m_faultTurn = 0;
+}
+
+void VuraviSimulator::setFaultEvery(int n)
+{
+    m_faultEvery = qMax(1, n);
+    m_faultTurn = 0;
 }
 
 bool VuraviSimulator::faultApplies(Fault fault)
 {
     if (m_fault != fault || fault == Fault::None)
+        return false;
+    if (m_faultEvery > 1 && ++m_faultTurn % m_faultEvery != 0)
         return false;
     if (m_faultRemaining > 0 && --m_faultRemaining == 0)
         m_fault = Fault::None;
@@ -1139,9 +1154,26 @@ QStringList VuraviSimulator::faultNames()
 
 // ---- received traffic ---------------------------------------------------------
 
+void VuraviSimulator::countRun(quint8 command, const QByteArray& frame)
+{
+    if (frame == m_runFrame && !m_runAnswered) {
+        ++m_runLength;
+    } else {
+        m_runFrame = frame;
+        m_runLength = 1;
+        ++m_runs[command].runs;
+    }
+    m_runAnswered = false;
+    RequestRuns& runs = m_runs[command];
+    runs.longest = qMax(runs.longest, m_runLength);
+}
+
 void VuraviSimulator::clearReceived()
 {
     m_frames.clear();
+    m_runs.clear();
+    m_runFrame.clear();
+    m_runLength = 0;
     m_requestCount = 0;
     m_raw.clear();
     m_garbled = 0;
@@ -1184,6 +1216,11 @@ void VuraviSimulator::setTextBlockInterval(int ms)
 
 QByteArray VuraviSimulator::textBlock() const
 {
+    return composeTextBlock(m_fault == Fault::BadChecksum && m_faultEvery == 1);
+}
+
+QByteArray VuraviSimulator::composeTextBlock(bool corrupt) const
+{
     QByteArray block;
     for (const auto& field : m_textFields)
         block += "\r\n" + field.first.toLatin1() + '\t' + field.second.toLatin1();
@@ -1194,7 +1231,7 @@ QByteArray VuraviSimulator::textBlock() const
     // The checksum byte makes the whole block add up to 0; it may be any
     // byte, ":" and line ends included.
     quint8 checksum = quint8(0x100 - sum);
-    if (m_fault == Fault::BadChecksum)
+    if (corrupt)
         checksum = quint8(checksum + 1);
     block.append(char(checksum));
     return block;
@@ -1208,7 +1245,11 @@ void VuraviSimulator::sendTextBlock()
     if (m_fd < 0 || m_fault == Fault::Silence || m_mode == Mode::BootLoader ||
         m_textFields.isEmpty())
         return;
-    const QByteArray block = textBlock();
+    // Without a period every block is bad and the fault's count is left to
+    // the hex answers.
+    const bool corrupt =
+        m_faultEvery > 1 ? faultApplies(Fault::BadChecksum) : m_fault == Fault::BadChecksum;
+    const QByteArray block = composeTextBlock(corrupt);
     writeLine(block);
     emit textBlockSent(block);
 }

@@ -220,6 +220,12 @@ public:
     // answer to that many hex requests (-1: until changed).
     void setFault(Fault fault);
     void setFaultFor(Fault fault, int requests);
+    // A line that misbehaves now and then: the fault changes only every
+    // `n`-th of the requests or frames it would change (1, the default:
+    // each of them; a count then counts the changed ones). The bad checksum
+    // counts every hex frame and text block the device sends. Setting a
+    // fault starts the turn again.
+    void setFaultEvery(int n);
     Fault fault() const { return m_fault; }
     static bool faultFromName(const QString& name, Fault* fault);
     static QStringList faultNames();
@@ -236,6 +242,16 @@ public:
     // What the program sent.
     QList<QByteArray> receivedFrames() const { return m_frames; } // every hex frame, no CR/LF
     int receivedHexRequests() const { return m_requestCount; }
+    // The program's retries as the line sees them. A run is one request
+    // sent again and again, frame for frame the same, until the device's
+    // answer to it went out whole; another request starts a new run. Per
+    // command: how many runs there were, and the longest.
+    struct RequestRuns
+    {
+        int runs = 0;
+        int longest = 0;
+    };
+    QHash<quint8, RequestRuns> requestRuns() const { return m_runs; }
     QByteArray receivedRaw() const { return m_raw; } // bytes outside hex frames (tunnel traffic)
     void clearReceived();
 
@@ -413,6 +429,16 @@ private:
 
     Fault m_fault = Fault::None;
     int m_faultRemaining = -1;
+    int m_faultEvery = 1;
+    int m_faultTurn = 0;
+
+    QHash<quint8, RequestRuns> m_runs;
+    QByteArray m_runFrame; // the request of the run going on
+    int m_runLength = 0;
+    bool m_answering = false;   // a handler is answering a request
+    bool m_runAnswered = false; // the device's answer to it went out whole
+    void countRun(quint8 command, const QByteArray& frame);
+    QByteArray composeTextBlock(bool corrupt) const;
 
     quint32 m_baud = kDefaultBaud;
     QTimer* m_revertTimer = nullptr;

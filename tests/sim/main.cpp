@@ -77,6 +77,12 @@ int main(int argc, char* argv[])
         QStringLiteral("The fault clears itself after changing this many answers (default: "
                        "never)."),
         QStringLiteral("n"));
+    const QCommandLineOption faultEveryOpt(
+        QStringLiteral("fault-every"),
+        QStringLiteral("The fault changes only every n-th of the requests or frames it would "
+                       "change, as a bad line does now and then; with bad-checksum, every n-th "
+                       "frame the device sends (default 1: each)."),
+        QStringLiteral("n"));
     const QCommandLineOption intervalOpt(
         QStringLiteral("interval"),
         QStringLiteral("Milliseconds between text blocks; 0 sends none (default 1000)."),
@@ -178,7 +184,7 @@ int main(int argc, char* argv[])
                        unplugOpt,    paceOpt,          xupOpt,          controlOpt,
                        writeLogOpt,  verboseOpt,       settingsLockOpt, auxInputOpt,
                        trendsOpt,    asyncIntervalOpt, quietOpt,        answerDelayOpt,
-                       replugOpt,    replugSerialOpt});
+                       replugOpt,    replugSerialOpt,  faultEveryOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -230,6 +236,15 @@ int main(int argc, char* argv[])
             }
         }
         sim.setFaultFor(fault, count);
+    }
+    if (parser.isSet(faultEveryOpt)) {
+        bool ok = false;
+        const int every = parser.value(faultEveryOpt).toInt(&ok);
+        if (!ok || every <= 0) {
+            err << "vuravisim: bad fault period " << parser.value(faultEveryOpt) << Qt::endl;
+            return 2;
+        }
+        sim.setFaultEvery(every);
     }
     if (parser.isSet(bootVersionOpt)) {
         quint32 version = 0;

@@ -274,6 +274,7 @@ private slots:
     void faults_data();
     void faults();
     void faultClearsAfterCount();
+    void faultEveryNthAndRequestRuns();
     void speedChange_data();
     void speedChange();
     void speedFallsBackWithoutTraffic();
@@ -545,6 +546,34 @@ void TestVuraviSim::faultClearsAfterCount()
         QCOMPARE(port.waitFrame(), expected);
     }
     QCOMPARE(sim->fault(), Fault::None);
+}
+
+// A line that spoils every third answer, and the program's retries as the
+// device counts them: a run lasts until an answer went out whole.
+void TestVuraviSim::faultEveryNthAndRequestRuns()
+{
+    sim->setFault(Fault::BadChecksum);
+    sim->setFaultEvery(3);
+    QList<bool> whole;
+    for (int i = 0; i < 6; ++i) {
+        port.write(kPing);
+        whole.append(checksumValid(port.waitFrame()));
+    }
+    QCOMPARE(whole, (QList<bool>{true, true, false, true, true, false}));
+    // Five runs: one ping each for the first two, two for the third (its
+    // first answer spoilt), one, and a last still going on after its spoilt
+    // answer.
+    QCOMPARE(sim->requestRuns().value(1).runs, 5);
+    QCOMPARE(sim->requestRuns().value(1).longest, 2);
+
+    sim->setFaultEvery(1);
+    for (int i = 0; i < 3; ++i) {
+        port.write(kPing);
+        QVERIFY(!checksumValid(port.waitFrame()));
+    }
+    QCOMPARE(sim->requestRuns().value(1).longest, 4);
+    sim->clearReceived();
+    QVERIFY(sim->requestRuns().isEmpty());
 }
 
 void TestVuraviSim::speedChange_data()
@@ -913,10 +942,10 @@ void TestVuraviSim::commandLine()
     QCOMPARE(help.exitCode(), 0);
     const QByteArray usage = help.readAllStandardOutput();
     for (const char* option :
-         {"--registers", "--dictionary", "--link", "--fault", "--interval", "--product-id",
-          "--boot", "--boot-version", "--new-firmware", "--unlock-nonce", "--unplug-at",
-          "program:N", "--pace", "--fault-count", "erase-refused", "wrong-version", "--aux-input",
-          "--async-interval", "--no-async"})
+         {"--registers",   "--dictionary",  "--link",         "--fault",          "--interval",
+          "--product-id",  "--boot",        "--boot-version", "--new-firmware",   "--unlock-nonce",
+          "--unplug-at",   "program:N",     "--pace",         "--fault-count",    "--fault-every",
+          "erase-refused", "wrong-version", "--aux-input",    "--async-interval", "--no-async"})
         QVERIFY2(usage.contains(option), option);
 
     const QStringList badRuns[] = {
@@ -926,6 +955,8 @@ void TestVuraviSim::commandLine()
         {QStringLiteral("--boot-version"), QStringLiteral("0x4000")},
         {QStringLiteral("--fault"), QStringLiteral("erase-refused"),
          QStringLiteral("--fault-count"), QStringLiteral("0")},
+        {QStringLiteral("--fault"), QStringLiteral("bad-checksum"), QStringLiteral("--fault-every"),
+         QStringLiteral("0")},
         {QStringLiteral("--unlock-nonce"), QStringLiteral("12")},
         {QStringLiteral("--aux-input"), QStringLiteral("4")},
         {QStringLiteral("--aux-input"), QStringLiteral("second")},
