@@ -417,13 +417,15 @@ void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried_data()
     updtest::lostAnswerRows();
 }
 
-// An attempt that ends with the device at another speed than the program's
-// is followed by one that finds it again at 19200.
+// A device left at another speed than the program's is found again at
+// 19200: in the same attempt when the whole file is programmed already,
+// else by the next attempt.
 void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried()
 {
     QFETCH(quint8, command);
     QFETCH(int, occurrence);
     QFETCH(int, revertMs);
+    QFETCH(bool, sameAttempt);
 
     const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
     mSim->setRegister(AbsorptionVoltage, le16(1500));
@@ -436,12 +438,14 @@ void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried()
     QVERIFY(start());
     QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
     QCOMPARE(mService.statuses, (QList<quint16>{R::StartedStatus, 0}));
-    // The second attempt started over: the bar went back to the speed change.
+    // A second attempt starts over: the bar goes back to the speed change.
     const QList<int>& bar = mService.progress;
     const auto back = std::adjacent_find(bar.begin(), bar.end(),
                                          [](int before, int after) { return after < before; });
-    QVERIFY(back != bar.end());
-    QCOMPARE(*std::next(back), 3);
+    QCOMPARE(back == bar.end(), sameAttempt);
+    if (!sameAttempt)
+        QCOMPARE(*std::next(back), 3);
+    QCOMPARE(mSim->eraseCount(), sameAttempt ? 1 : 2);
     checkFlash(dup);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
     QCOMPARE(mSim->baudRate(), quint32(19200));

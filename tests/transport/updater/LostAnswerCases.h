@@ -3,7 +3,8 @@
 // Answers the simulator loses at the raised rate (VuraviSimulator::
 // setAnswerLost), shared by the engine's own update test and the one
 // through the hub: the command, which of its requests from the start, and
-// how long the device stays at a raised rate when left alone.
+// how long the device stays at a raised rate when left alone; and whether
+// the update goes on in the same attempt or needs a second one.
 
 #include <QtTest/QTest>
 
@@ -14,11 +15,13 @@ inline void lostAnswerRows()
     QTest::addColumn<quint8>("command");
     QTest::addColumn<int>("occurrence");
     QTest::addColumn<int>("revertMs");
+    QTest::addColumn<bool>("sameAttempt");
 
-    // The device switched back, the program did not hear it.
-    QTest::newRow("answer to the 19200 command") << quint8(0x9) << 1 << 6000;
+    // The device switched back, the program did not hear it: it finds the
+    // boot loader at 19200 with the whole file programmed, and restarts it.
+    QTest::newRow("answer to the 19200 command") << quint8(0x9) << 1 << 6000 << true;
     // The program waits 5 s for the erase; the device falls back meanwhile.
-    QTest::newRow("erase answer, device falls back") << quint8(0x2) << 0 << 1000;
+    QTest::newRow("erase answer, device falls back") << quint8(0x2) << 0 << 1000 << false;
 }
 
 } // namespace updtest

@@ -472,13 +472,15 @@ void TestSerialUpdate::lostAnswerAtRaisedRateIsRetried_data()
     updtest::lostAnswerRows();
 }
 
-// The attempt ends with the device and the engine at different rates; the
-// next one reopens the line at 19200 and finds the device there.
+// The device and the engine end up at different rates: the engine looks for
+// the device at 19200 in the same attempt, or the next attempt reopens the
+// line at 19200 and finds it there.
 void TestSerialUpdate::lostAnswerAtRaisedRateIsRetried()
 {
     QFETCH(quint8, command);
     QFETCH(int, occurrence);
     QFETCH(int, revertMs);
+    QFETCH(bool, sameAttempt);
 
     kxdirect::Firmware firmware;
     QVERIFY(load(QStringLiteral("content1-7.dup"), firmware));
@@ -491,7 +493,8 @@ void TestSerialUpdate::lostAnswerAtRaisedRateIsRetried()
         updtest::runUpdate(port(), firmware, SolarCharger, 115200, 60000);
     QVERIFY(!run.hung);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.reports.count(r(kxdirect::ChangingBaudrate)), 2);
+    QCOMPARE(run.reports.count(r(kxdirect::ChangingBaudrate)), sameAttempt ? 1 : 2);
+    QCOMPARE(mSim->eraseCount(), sameAttempt ? 1 : 2);
     QCOMPARE(run.reports.last(), r(kxdirect::UpdateSuccessful));
     checkFlash(firmware);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);

@@ -312,12 +312,43 @@ Updater::Step Updater::restoreBaudRate(HexProto& proto, const VersionId& version
     BaudRegs regs{};
     if (!serial.getBaudRegs(BaseBaud, version, regs, type))
         return {ExitNotRestarted, "Baud rate not supported, see -h for valid values"};
-    if (!proto.remoteBaud(regs, false))
+    bool accepted = false;
+    try {
+        accepted = proto.remoteBaud(regs, false);
+    } catch (const no_response&) {
+        // What the line lost may be the answer alone: the boot loader then
+        // runs at the base rate already, with the whole file programmed.
+        // Found there, it goes on to its restart instead of the next attempt
+        // erasing and programming it all again.
+        if (!answersAtBaseRate(proto, regs.baud))
+            throw;
+        kxEchoWarning("No answer to the change to %u baud, the boot loader answers at that rate",
+                      unsigned(regs.baud));
+        return {};
+    }
+    if (!accepted)
         return {ExitNotRestarted, "Baud rate could not be changed"};
     serial.setBaudRate(regs.baud);
+    drainReceived();
+    return {};
+}
+
+void Updater::drainReceived()
+{
     HexMsg drained;
     serial.waitForResponses(nullptr, 0, drained, std::chrono::steady_clock::now() + 30ms);
-    return {};
+}
+
+bool Updater::answersAtBaseRate(HexProto& proto, uint32_t baud)
+{
+    serial.setBaudRate(baud);
+    drainReceived();
+    VersionId probe{};
+    try {
+        return proto.ping(probe, 10, 1s, false) && probe.version < 0x4000;
+    } catch (const no_response&) {
+        return false;
+    }
 }
 
 Updater::Step Updater::startNewFirmware(Firmware& firmware, HexProto& proto, VersionId& version)

@@ -97,6 +97,10 @@ private:
     Step raiseBaudRate(HexProto& proto, const VersionId& version, KxDirectDeviceType type,
                        KxDirectDeviceType fixedRateFamily);
     Step restoreBaudRate(HexProto& proto, const VersionId& version, KxDirectDeviceType type);
+    // The link at `baud`, a boot loader answering there.
+    bool answersAtBaseRate(HexProto& proto, uint32_t baud);
+    // Whatever the device sent at the old rate is taken off the line.
+    void drainReceived();
     // Restarts into the new firmware and checks its version; version is the
     // new one on success.
     Step startNewFirmware(Firmware& firmware, HexProto& proto, VersionId& version);
