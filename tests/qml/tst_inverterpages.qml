@@ -352,6 +352,11 @@ Item {
             compare(findChild(page, "swipeView").currentItem.objectName, "historyLoader")
             bar.currentIndex = 3
             compare(findChild(page, "swipeView").currentItem.objectName, "graphsLoader")
+            // A device that stops answering takes every tab out of the bar,
+            // History with the rest.
+            TestTree.produce(Utils.path(service, "/Connected"), 0)
+            tryCompare(page, "connected", false)
+            compare(tabTexts(bar), [])
         }
 
         function test_clocksRunOnlyOnTheOverview_data() {
