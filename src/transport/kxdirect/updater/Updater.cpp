@@ -5,33 +5,17 @@
 #include "transport/kxdirect/dupfile/Settings.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
 #include "transport/kxdirect/engine/HexProto.h"
+#include "transport/kxdirect/updater/UpdateFile.h"
 
 #include <boost/property_tree/ptree.hpp>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
-#include <random>
 
 namespace kxdirect {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The name of the product a refused file is for: a single listed id that the
-// lookup knows names it; a list, a range or an unknown id falls back to the
-// file's own description.
-std::string fileProductName(const Updater::ProductNameLookup& lookup, const Firmware& firmware,
-                            const std::string& ids)
-{
-    if (lookup && ids.find(':') == std::string::npos && ids.find(',') == std::string::npos) {
-        std::string known = lookup(uint16_t(std::strtoul(ids.c_str(), nullptr, 0)));
-        if (!known.empty())
-            return known;
-    }
-    return firmware.getDescription();
-}
 
 constexpr int Attempts = 5;
 constexpr int Restarts = 5;
@@ -91,7 +75,7 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
     const std::string ids = firmware.getDeviceIds();
     if (!Settings::productIdMatch(productId, ids)) {
         kxEchoError("Firmware %s not for this device. Skipping.",
-                    fileProductName(productName, firmware, ids).c_str());
+                    UpdateFile::productName(productName, firmware, ids).c_str());
         report(UpdateFailed);
         return ExitWrongProduct;
     }
@@ -204,7 +188,7 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
 int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
                            uint16_t fileType)
 {
-    if (!blocksUsable(firmware))
+    if (!UpdateFile::blocksUsable(firmware))
         return ExitFileError;
 
     // Into the boot loader. A reply that never comes here means the link is
@@ -382,7 +366,7 @@ int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDevi
         }
 
         const HexProto::Nonce nonce =
-            nonceBytes(firmware.tree.get<std::string>("zcm.firmware.nonce"), fileType);
+            UpdateFile::nonce(firmware.tree.get<std::string>("zcm.firmware.nonce"), fileType);
         HexProto::RandomValue random{};
         if (proto.getRandomValue(random)) {
             kxEchoError("Bootloader required");
@@ -494,7 +478,7 @@ bool Updater::reopenLink()
 int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
                               std::string name)
 {
-    if (!blocksUsable(firmware))
+    if (!UpdateFile::blocksUsable(firmware))
         return ExitFileError;
 
     ZcmClaim claim(serial);
@@ -518,7 +502,7 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
                 const std::string ids = firmware.getDeviceIds();
                 if (!Settings::productIdMatch(productId, ids)) {
                     kxEchoError("Firmware for %s",
-                                fileProductName(productName, firmware, ids).c_str());
+                                UpdateFile::productName(productName, firmware, ids).c_str());
                     fail("Firmware not for this device. Aborting", ExitWrongProduct);
                 }
             }
@@ -576,46 +560,6 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
     } catch (...) {
         return resultOfCurrentException();
     }
-}
-
-bool Updater::blocksUsable(Firmware& firmware)
-{
-    if (firmware.blocks().empty()) {
-        kxEchoError("Firmware file holds no sound blocks");
-        return false;
-    }
-    return true;
-}
-
-HexProto::Nonce Updater::nonceBytes(const std::string& text, uint16_t fileType)
-{
-    HexProto::Nonce bytes{};
-    size_t digits = 0;
-    for (const char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            break;
-        if (digits == 80)
-            break;
-        uint8_t& b = bytes[1 + digits / 2];
-        b = uint8_t(digits % 2 == 0 ? digit << 4 : b | digit);
-        ++digits;
-    }
-    if (fileType == 2) {
-        // The lead byte only has to differ between updates; a generator of
-        // our own keeps the process-wide one untouched.
-        std::minstd_rand generator(uint32_t(std::time(nullptr)));
-        uint32_t value;
-        do {
-            value = uint32_t(generator());
-        } while ((value & 0xFF) == 0);
-        bytes[0] = uint8_t(value & 0xFF);
-    }
-    return bytes;
 }
 
 } // namespace kxdirect

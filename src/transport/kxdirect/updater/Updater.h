@@ -107,12 +107,6 @@ private:
 
     enum class Restart { Running, Refused, NoApplication };
     Restart restartIntoApplication(HexProto& proto, VersionId& fresh);
-
-    // Checked before the device is touched: a file without blocks, or with
-    // one that could not be programmed, must never get as far as the erase.
-    static bool blocksUsable(Firmware& firmware);
-
-    static HexProto::Nonce nonceBytes(const std::string& text, uint16_t fileType);
 };
 
 } // namespace kxdirect
