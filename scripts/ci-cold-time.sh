@@ -31,6 +31,7 @@ status=0
     status=$?
 
 awk '
+    /=== failed: / { line = $0; sub(/^ *[0-9]+ === /, "", line); sub(/ ===$/, "", line); failed = line; next }
     / === [^=]+ ===$/ && !/=== time:/ { stage = $0; sub(/^ *[0-9]+ === /, "", stage); sub(/ ===$/, "", stage)
                                         t0[stage] = $1; order[++n] = stage; next }
     / Test project / && stage != "" && !(stage in tests) { tests[stage] = $1 }
@@ -46,6 +47,7 @@ awk '
             printf "\n"
         }
         for (i = 1; i <= m; i++) print beside[i]
+        if (failed != "") print failed
     }' "$log"
 echo "total: $((SECONDS - start)) s wall; exit status $status"
 # Where each build's time went, by kind of step (compiles, AutoMoc, links...).

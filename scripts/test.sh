@@ -257,18 +257,30 @@ fi
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     start_background fuzzers build-asan/fuzzers.log 15 bash -c fuzz_job
 fi
-run_tests build-test 600
+# A stage that fails does not stop the command: the jobs beside it still run
+# to their end and their results and time lines are shown, so that one
+# failure hides no other. The command fails at the end, naming each stage
+# that failed.
+failed=()
+run_tests build-test 600 || failed+=("build and test")
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
-    finish_background sanitizers build-asan/sanitizers.log "the sanitizer build and tests"
+    finish_background sanitizers build-asan/sanitizers.log "the sanitizer build and tests" ||
+        failed+=("sanitizers")
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     stage "fuzzers"
     if [ "${TC_SKIP_ASAN:-0}" = 1 ]; then
-        finish_background sanitizers build-asan/sanitizers.log "the fuzz build"
+        finish_background sanitizers build-asan/sanitizers.log "the fuzz build" ||
+            failed+=("fuzz build")
     fi
-    finish_background fuzzers build-asan/fuzzers.log "the fuzz run"
+    finish_background fuzzers build-asan/fuzzers.log "the fuzz run" || failed+=("fuzzers")
 fi
 stage_end
+if [ ${#failed[@]} -gt 0 ]; then
+    list=$(printf ', %s' "${failed[@]}")
+    printf '\n=== failed: %s ===\n' "${list#, }"
+    exit 1
+fi
