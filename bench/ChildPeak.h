@@ -1,7 +1,8 @@
 #pragma once
 
-// The peak resident size of a forked child that runs `work`, in KiB, or -1:
-// less that of a child that runs nothing, the memory `work` took at its peak.
+// The peak resident size of a forked child that runs `work`, in KiB, or -1
+// (also when `work` ends the child with a status other than 0): less that of
+// a child that runs nothing, the memory `work` took at its peak.
 
 #include <cstdio>
 #include <functional>
@@ -21,7 +22,7 @@ inline long childPeakKiB(const std::function<void()>& work)
     }
     int status = 0;
     struct rusage usage = {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return usage.ru_maxrss;
 }

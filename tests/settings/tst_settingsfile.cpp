@@ -13,6 +13,7 @@
 #include <QtTest/QtTest>
 
 #include <csignal>
+#include <functional>
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -84,14 +85,20 @@ constexpr bool kSanitized = false;
 #endif
 
 // The peak memory of reading the settings file at `path` in a child, over
-// the file's size; 0 when it could not be measured.
-double readPeakRatio(const QString& path)
+// the file's size; 0 when it could not be measured, or when the read failed
+// or `holdsAll` does not hold for what it read (checked in the child: a
+// second read of a file this size, unoptimised, costs seconds).
+double readPeakRatio(const QString& path, const std::function<bool(const SettingsFile&)>& holdsAll)
 {
     // The heap that cases before left free would take the child's growth
     // unseen.
     malloc_trim(0);
     const long base = childPeakKiB([] {});
-    const long peak = childPeakKiB([&path] { SettingsFile(path).readFile(); });
+    const long peak = childPeakKiB([&] {
+        SettingsFile file(path);
+        if (!file.readFile() || !holdsAll(file))
+            _exit(1);
+    });
     const double size = double(QFileInfo(path).size());
     return base > 0 && peak > 0 && size > 0 ? double(peak - base) * 1024.0 / size : 0.0;
 }
@@ -479,7 +486,9 @@ void TstSettingsFile::trendsHeldNearTheirSize()
     // About 10 MB, nearly all of it trend points: one container each, they
     // took seven to eight times the file's size while it was read.
     const QString path = write(QStringLiteral("trends.vozo"), withTrends(trendsText(400000)));
-    const double ratio = readPeakRatio(path);
+    // The points are counted outside the child: as an array they would take
+    // several times the memory whose peak is measured.
+    const double ratio = readPeakRatio(path, [](const SettingsFile&) { return true; });
     QVERIFY(ratio > 0);
     SettingsFile file(path);
     QVERIFY(file.readFile());
@@ -591,11 +600,9 @@ void TstSettingsFile::valuesHeldNearTheirSize()
     constexpr int kCount = 300000;
     const QString path =
         write(QStringLiteral("values.vozo"), valuesFile(valuesText(kCount, Order(order))));
-    const double ratio = readPeakRatio(path);
+    const double ratio =
+        readPeakRatio(path, [](const SettingsFile& file) { return file.data.size() == kCount; });
     QVERIFY(ratio > 0);
-    SettingsFile file(path);
-    QVERIFY(file.readFile());
-    QCOMPARE(file.data.size(), kCount);
     QVERIFY2(ratio < 3.0, qPrintable(QStringLiteral("x%1 the file's size").arg(ratio)));
 }
 
