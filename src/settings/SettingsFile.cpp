@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 namespace {
 
@@ -71,8 +72,11 @@ bool expandIds(const QJsonValue& value, QList<uint>& ids, IdBudget& budget)
             return false;
         }
         budget.ids -= count;
-        for (qsizetype i = 0; i < count; ++i)
-            ids.append(first + uint(i));
+        // One allocation for the range: a list at the budget appended id by
+        // id spent seconds in an unoptimised, sanitized build.
+        const qsizetype at = ids.size();
+        ids.resize(at + count);
+        std::iota(ids.begin() + at, ids.end(), first);
     }
     return true;
 }
