@@ -5,33 +5,33 @@
 #include "gateway/console/MqttUpstream.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtNetwork/QTcpSocket>
 
-#include <unistd.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 
 constexpr char kBrokerTag[] = "[LocalMqttBridge]";
 
-// The inode of the socket whose local port is `localPort` and remote port
-// `remotePort`, from the kernel's table of TCP sockets; 0 when not found.
-QByteArray socketInode(const QString& table, quint16 localPort, quint16 remotePort)
+// The address and port of one end of a socket of this process, from
+// getsockname() or getpeername().
+bool socketEnd(int fd, bool peer, QHostAddress& address, quint16& port)
 {
-    QFile file(table);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    file.readLine(); // header
-    const QByteArray local =
-        ':' + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
-    const QByteArray remote =
-        ':' + QByteArray::number(remotePort, 16).toUpper().rightJustified(4, '0');
-    while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine().simplified().split(' ');
-        if (fields.size() > 9 && fields.at(1).endsWith(local) && fields.at(2).endsWith(remote))
-            return fields.at(9);
-    }
-    return {};
+    sockaddr_storage storage = {};
+    socklen_t length = sizeof(storage);
+    auto* raw = reinterpret_cast<sockaddr*>(&storage);
+    if ((peer ? ::getpeername(fd, raw, &length) : ::getsockname(fd, raw, &length)) != 0)
+        return false;
+    if (storage.ss_family == AF_INET)
+        port = ntohs(reinterpret_cast<const sockaddr_in*>(raw)->sin_port);
+    else if (storage.ss_family == AF_INET6)
+        port = ntohs(reinterpret_cast<const sockaddr_in6*>(raw)->sin6_port);
+    else
+        return false;
+    address.setAddress(raw);
+    return true;
 }
 
 } // namespace
@@ -189,21 +189,25 @@ bool LocalMqttBridge::peerIsThisProcess(const QTcpSocket& socket)
 {
     if (!socket.peerAddress().isLoopback())
         return false;
-    QByteArray inode =
-        socketInode(QStringLiteral("/proc/net/tcp"), socket.peerPort(), socket.localPort());
-    if (inode.isEmpty())
-        inode =
-            socketInode(QStringLiteral("/proc/net/tcp6"), socket.peerPort(), socket.localPort());
-    if (inode.isEmpty() || inode == "0")
-        return false;
-    const QByteArray wanted = "socket:[" + inode + ']';
+    // The peer is ours when one of this process's sockets has its ends the
+    // other way round. Asked of each socket itself, not looked up in the
+    // kernel's table of all TCP sockets: that table is read in pieces while
+    // the machine's other connections come and go, and an entry could be
+    // passed over, which refused the program's own client.
+    const auto same = [](const QHostAddress& a, const QHostAddress& b) {
+        return a.isEqual(b, QHostAddress::ConvertV4MappedToIPv4);
+    };
     const QDir fds(QStringLiteral("/proc/self/fd"));
     const QStringList entries = fds.entryList(QDir::System | QDir::NoDotAndDotDot);
-    char target[64];
     for (const QString& entry : entries) {
-        const QByteArray path = QFile::encodeName(fds.filePath(entry));
-        const ssize_t length = ::readlink(path.constData(), target, sizeof(target));
-        if (length > 0 && QByteArray(target, int(length)) == wanted)
+        bool number = false;
+        const int fd = entry.toInt(&number);
+        QHostAddress local, remote;
+        quint16 localPort = 0, remotePort = 0;
+        if (number && socketEnd(fd, false, local, localPort) &&
+            socketEnd(fd, true, remote, remotePort) && localPort == socket.peerPort() &&
+            remotePort == socket.localPort() && same(local, socket.peerAddress()) &&
+            same(remote, socket.localAddress()))
             return true;
     }
     return false;
