@@ -58,7 +58,7 @@ Item {
     function serialRow() {
         const all = rows()
         for (let i = 0; i < all.length; ++i) {
-            if (String(all[i].bindPrefix).indexOf("com.duraraverodiz.") === 0 && all[i].visible)
+            if (String(all[i].bindPrefix).indexOf("com.duraraverodiz.battery.") === 0 && all[i].visible)
                 return all[i]
         }
         return null
