@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translations.h"
 #include "app/readout/InstantReadoutHelper.h"
+#include "app/startup/QuitOnSignal.h"
 #include "app/startup/StartupCommon.h"
 #include "devices/products/ProductsHelper.h"
 #include "devices/scanner/KxDeviceScanner.h"
@@ -11,69 +12,10 @@
 #include "platform/version/TcQmlModules.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QSocketNotifier>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlContext>
 
-#include <csignal>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// Self-pipe: a signal handler may only write to a descriptor; the event loop
-// picks the byte up and quits from normal code.
-int gSignalPipe[2] = {-1, -1};
-
-void onQuitSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[0], &byte, 1);
-}
-
-// Quits the event loop on SIGTERM or SIGINT for as long as it exists.
-class QuitOnSignal
-{
-public:
-    QuitOnSignal()
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0)
-            return;
-        mNotifier = std::make_unique<QSocketNotifier>(gSignalPipe[1], QSocketNotifier::Read);
-        QObject::connect(mNotifier.get(), &QSocketNotifier::activated, mNotifier.get(), [] {
-            char byte = 0;
-            [[maybe_unused]] const ssize_t got = ::read(gSignalPipe[1], &byte, 1);
-            QCoreApplication::exit(0);
-        });
-        struct sigaction action = {};
-        action.sa_handler = onQuitSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, nullptr);
-        ::sigaction(SIGINT, &action, nullptr);
-    }
-
-    ~QuitOnSignal()
-    {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
-        mNotifier.reset();
-        for (int& fd : gSignalPipe) {
-            if (fd >= 0)
-                ::close(fd);
-            fd = -1;
-        }
-    }
-
-    QuitOnSignal(const QuitOnSignal&) = delete;
-    QuitOnSignal& operator=(const QuitOnSignal&) = delete;
-
-private:
-    std::unique_ptr<QSocketNotifier> mNotifier;
-};
-
-} // namespace
 
 int runService()
 {

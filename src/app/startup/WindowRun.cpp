@@ -16,6 +16,7 @@
 #include "app/startup/CommandLine.h"
 #include "app/startup/FirmwareUpdates.h"
 #include "app/startup/ProcessClock.h"
+#include "app/startup/QuitOnSignal.h"
 #include "app/startup/StartupCommon.h"
 #include "app/startup/StartupLog.h"
 #include "app/theme/ThemeFonts.h"
@@ -473,6 +474,9 @@ int runWindow(int& argc, char** argv)
     std::future<void> fontsRead = std::async(std::launch::async | std::launch::deferred,
                                              ThemeFonts::readSystemFontConfiguration);
     QApplication app(argc, argv);
+    // A logout or a service manager's stop ends the run as closing the
+    // window does; one that comes during start-up, once the loop runs.
+    QuitOnSignal quitOnSignal;
     // The picture the desktop shows in the window's title bar and switcher;
     // the menu entry installs the same one under the desktop file's name.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/theme/logo_tamseloconnect.svg")));

@@ -16,6 +16,8 @@ constexpr const char* HandoverTag = "[KXBUSIF]";
 const QString UpdateStartPath = QStringLiteral("/Update/Start");
 const QString UpdateProgressPath = QStringLiteral("/Update/Progress");
 const QString UpdateResultPath = QStringLiteral("/Update/StartResult");
+const QString UpdateUnitPath = QStringLiteral("/Update/Unit");
+const QString UpdateUnitCountPath = QStringLiteral("/Update/UnitCount");
 const QString UpdateToVersionPath = QStringLiteral("/Update/ToVersion");
 const QString ForceDetectionPath = QStringLiteral("/Update/ForceDetection");
 const QString HostBreakStatePath = QStringLiteral("/Update/HostBreakState");
@@ -88,6 +90,8 @@ void KxbusPortHandover::publish()
 {
     produce(UpdateStartPath, 0);
     produce(UpdateProgressPath, 0);
+    produce(UpdateUnitPath, 0);
+    produce(UpdateUnitCountPath, 0);
     produce(ForceDetectionPath, 0);
     produce(HostBreakStatePath, 0);
     mOfferedProduct = -1;
@@ -149,6 +153,7 @@ void KxbusPortHandover::connectUpdater()
     KxbusUpdater& updater = KxbusUpdater::instance();
     connect(&updater, &KxbusUpdater::updateProgressChanged, this,
             &KxbusPortHandover::updateProgress);
+    connect(&updater, &KxbusUpdater::updateUnitChanged, this, &KxbusPortHandover::updateUnit);
     connect(&updater, &KxbusUpdater::updateResultChanged, this, &KxbusPortHandover::updateResult);
     connect(&updater, &KxbusUpdater::deviceDiscovered, this, &KxbusPortHandover::deviceDiscovered);
     connect(&updater, &KxbusUpdater::hostBreakStateChanged, this,
@@ -221,6 +226,16 @@ void KxbusPortHandover::updateProgress(float progress)
     if (mOperation != Operation::Update)
         return;
     produce(UpdateProgressPath, qBound(1, qRound(progress), 100));
+}
+
+// The updater numbers the units from 1 and counts them; it ends with 0, 0
+// before its result.
+void KxbusPortHandover::updateUnit(int unit, int count)
+{
+    if (mOperation != Operation::Update)
+        return;
+    produce(UpdateUnitCountPath, count);
+    produce(UpdateUnitPath, unit);
 }
 
 void KxbusPortHandover::updateResult(int result)

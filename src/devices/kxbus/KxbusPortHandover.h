@@ -61,6 +61,7 @@ private:
     int startUpdate();
     int forceDetection(const QVariant& value);
     void updateProgress(float progress);
+    void updateUnit(int unit, int count);
     void updateResult(int result);
     void deviceDiscovered(uint32_t versionNumber);
     int releasePort(KxQItem* item, const QVariant& value);

@@ -4,7 +4,9 @@
 // it opens the bus update page, whose update runs to success, and the card
 // then shows the units at v570. In the mode "old-interface" the interface is
 // too old for a unit update: the page says so, keeps the result code and
-// offers no retry. Ends the program with 0 after the last step,
+// offers no retry. In the mode "units" (three units on the bus) the page
+// names each unit in turn as the update reaches it, "Updating unit 1 of 3"
+// to "3 of 3", and no other, until the update's success. Ends the program with 0 after the last step,
 // with 1 and what was seen when a step does not come in time.
 import QtQml
 import QtQuick
@@ -25,6 +27,9 @@ Item {
     property double stepAt: Date.now()
     property string busPath: ""
     property var card: null
+    // The unit lines the update page showed, in order.
+    property var unitTexts: []
+    property var unitText: null
     readonly property var steps: ["the bus page", "the product card's offer", "the library's file",
         "the update page", "the update's success", "the card's new version"]
 
@@ -108,6 +113,28 @@ Item {
             fail("could not grab " + name)
     }
 
+    function noteUnitText() {
+        const shown = unitText && unitText.visible ? String(unitText.text) : ""
+        if (shown === "" || unitTexts[unitTexts.length - 1] === shown)
+            return
+        unitTexts = unitTexts.concat([shown])
+        log("unit text: " + shown)
+        // Mid-update, the second of three.
+        if (shown === "Updating unit 2 of 3")
+            shoot("kxbus-update-units")
+    }
+
+    Connections {
+        target: probe.unitText
+        // Once the bindings of the pair have settled.
+        function onTextChanged() {
+            Qt.callLater(probe.noteUnitText)
+        }
+        function onVisibleChanged() {
+            Qt.callLater(probe.noteUnitText)
+        }
+    }
+
     function next() {
         log("step done: " + steps[step] + ": " + seen())
         ++step
@@ -171,6 +198,9 @@ Item {
                 return
             const button = find(page, "updateButton")
             if (page.confirmDialog.opened) {
+                unitText = find(page, "unitText")
+                if (!unitText)
+                    return fail("the update page has no unit line")
                 page.confirmDialog.accept()
                 next()
             } else if (button && button.visible && button.enabled) {
@@ -196,6 +226,16 @@ Item {
             }
             if (!page.updateSucceeded)
                 return fail("the update ended with " + page.updateResult + ": " + page.resultText)
+            const units = mode === "units" ? ["Updating unit 1 of 3", "Updating unit 2 of 3", "Updating unit 3 of 3"] : []
+            if (JSON.stringify(unitTexts) !== JSON.stringify(units))
+                return fail("the page's unit lines were " + JSON.stringify(unitTexts))
+            if (mode === "units") {
+                // The units' new version on the card is the one-unit road's.
+                finished = true
+                log("DONE")
+                done.start()
+                return
+            }
             shoot("kxbus-update-done")
             next()
             return

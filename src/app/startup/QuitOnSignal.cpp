@@ -1,0 +1,73 @@
+#include "app/startup/QuitOnSignal.h"
+
+#include "app/startup/StartupLog.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Self-pipe: a signal handler may only write to a descriptor; the event loop
+// picks the byte up and quits from normal code. Non-blocking, so that a burst
+// of signals filling the pipe cannot stop the thread the handler ran on.
+int gSignalPipe[2] = {-1, -1};
+
+constexpr int QuitSignals[] = {SIGTERM, SIGINT};
+
+void onQuitSignal(int number)
+{
+    const int savedErrno = errno;
+    const char byte = char(number);
+    [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[0], &byte, 1);
+    errno = savedErrno;
+}
+
+} // namespace
+
+QuitOnSignal::QuitOnSignal()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalPipe) != 0) {
+        tcWarning(lcMain) << "No quit on SIGTERM or SIGINT: no signal pipe";
+        return;
+    }
+    mNotifier = std::make_unique<QSocketNotifier>(gSignalPipe[1], QSocketNotifier::Read);
+    QObject::connect(mNotifier.get(), &QSocketNotifier::activated, mNotifier.get(), [] {
+        char byte = 0;
+        int number = 0;
+        while (::read(gSignalPipe[1], &byte, 1) == 1)
+            number = byte;
+        tcInfo(lcMain) << "Quitting on signal" << number;
+        // As a closed window does: the windows close, then the loop ends.
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // A signal the starter ignores stays ignored: a script's background
+    // job ignores SIGINT, so that Ctrl+C on the script leaves it running.
+    for (const int number : QuitSignals) {
+        struct sigaction before = {};
+        if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(number, &action, nullptr);
+        mCaught.push_back(number);
+    }
+}
+
+QuitOnSignal::~QuitOnSignal()
+{
+    for (const int number : mCaught)
+        std::signal(number, SIG_DFL);
+    mNotifier.reset();
+    for (int& fd : gSignalPipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
