@@ -189,7 +189,7 @@ outside() {
         }
     }' | sort -u >"$work/used.variants"
     cut -f2 "$work/used.variants" | sort -u | xargs dpkg-query -S 2>/dev/null |
-        sed -n 's/^\(.*\): \(\/.*\)$/\2\t\1/p' >"$work/used.owners"
+        grep -v '^diversion by ' | sed -n 's/^\(.*\): \(\/.*\)$/\2\t\1/p' >"$work/used.owners"
     awk -F '\t' -v set="$1" '
         BEGIN { while ((getline name <set) > 0) inset[name] = 1 }
         FILENAME == ARGV[1] { owners[$1] = $2; next }
