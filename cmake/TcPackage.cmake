@@ -70,6 +70,52 @@ function(tc_deb_package component)
         DESTINATION share/doc/${D_NAME} COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 
+# tc_deb_owner(<file> <variable>): the Debian package that holds a file of
+# this system, as a host's fresh system gets it from Debian's archive.
+function(tc_deb_owner file variable)
+    execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner RESULT_VARIABLE failed
+        ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    # "qt6-base-dev:amd64: /usr/lib/...": the first package, without its architecture.
+    string(REGEX MATCH "^[^:, ]+" owner "${owner}")
+    if(failed OR NOT owner)
+        message(FATAL_ERROR "No Debian package holds ${file}: the -dev packages need the "
+            "development files from Debian's own packages")
+    endif()
+    set(${variable} ${owner} PARENT_SCOPE)
+endfunction()
+
+# tc_deb_dev_depends(<dev package> <variable>): the Debian packages whose files
+# the -dev package's CMake package (its find_dependency(Qt6 ...)) and
+# pkg-config file (its Requires: outside this project) look for.
+find_package(PkgConfig REQUIRED)
+function(tc_deb_dev_depends dev variable)
+    get_property(components GLOBAL PROPERTY TC_LIBRARY_DEV_QT_${dev})
+    get_property(modules GLOBAL PROPERTY TC_LIBRARY_DEV_PKGCONFIG_${dev})
+    set(files)
+    if(components)
+        list(APPEND files ${Qt6_DIR}/Qt6Config.cmake)
+    endif()
+    foreach(component IN LISTS components)
+        list(APPEND files ${Qt6${component}_DIR}/Qt6${component}Config.cmake)
+    endforeach()
+    foreach(module IN LISTS modules)
+        if(TARGET ${module})
+            continue()
+        endif()
+        execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --variable=pcfiledir ${module}
+            OUTPUT_VARIABLE dir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        list(APPEND files ${dir}/${module}.pc)
+    endforeach()
+    set(packages)
+    foreach(file IN LISTS files)
+        tc_deb_owner(${file} owner)
+        list(APPEND packages ${owner})
+    endforeach()
+    list(REMOVE_DUPLICATES packages)
+    list(JOIN packages ", " packages)
+    set(${variable} "${packages}" PARENT_SCOPE)
+endfunction()
+
 set(tc_program_depends)
 get_property(libraries GLOBAL PROPERTY TC_LIBRARY_PACKAGES)
 foreach(entry IN LISTS libraries)
@@ -82,14 +128,15 @@ foreach(entry IN LISTS libraries)
         SUMMARY "${what}"
         DESCRIPTION "A shared library of TamseloConnect, the program for Tamselo\npower-conversion equipment. Other programs can link it too.")
     # A host needs the -dev packages of the project's libraries this one's
-    # interface names, and Qt's development files for its own.
+    # interface names, and the development files of what it links outside.
     set(dev_depends ${runtime})
     get_property(packages GLOBAL PROPERTY TC_LIBRARY_DEV_DEPENDS_${dev})
     foreach(package IN LISTS packages)
         get_property(other GLOBAL PROPERTY TC_LIBRARY_DEV_OF_${package})
         list(APPEND dev_depends ${other})
     endforeach()
-    tc_deb_package(${dev} SECTION libdevel DEPENDS ${dev_depends} EXTRA_DEPENDS qt6-base-dev
+    tc_deb_dev_depends(${dev} outside)
+    tc_deb_package(${dev} SECTION libdevel DEPENDS ${dev_depends} EXTRA_DEPENDS "${outside}"
         SUMMARY "${what} - development files"
         DESCRIPTION "Headers, CMake package and pkg-config file for building programs\nagainst ${runtime}.")
 endforeach()

@@ -74,6 +74,11 @@ function(tc_shared_library target)
         set_property(GLOBAL APPEND PROPERTY TC_LIBRARY_DEV_DEPENDS_${dev} ${dependency})
     endforeach()
     set_property(GLOBAL PROPERTY TC_LIBRARY_DEV_OF_${L_PACKAGE} ${dev})
+    # What the installed CMake package and pkg-config file look for outside
+    # this project, from which cmake/TcPackage.cmake finds the -dev package's
+    # Debian dependencies.
+    set_property(GLOBAL PROPERTY TC_LIBRARY_DEV_QT_${dev} ${L_QT})
+    set_property(GLOBAL PROPERTY TC_LIBRARY_DEV_PKGCONFIG_${dev} ${L_PKGCONFIG_REQUIRES})
 
     file(RELATIVE_PATH header_dir ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
     install(TARGETS ${target} EXPORT ${L_PACKAGE}Targets

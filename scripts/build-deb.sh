@@ -7,13 +7,22 @@
 #   scripts/build-deb.sh              optimised build in build-deb/ (the
 #                                     program and what it installs, no tests),
 #                                     packages in dist/
-#   scripts/build-deb.sh BUILD OUT    packs the already built folder BUILD
-#                                     into OUT (the package test does this)
+#   scripts/build-deb.sh [-z TYPE] BUILD OUT
+#                                     packs the already built folder BUILD
+#                                     into OUT (the test build does this,
+#                                     with -z gzip: the packages' compression,
+#                                     xz by default, is dpkg's business and
+#                                     xz alone takes half of the packing)
 #
-# Install them with `sudo apt install ./dist/*.deb`.
+# Install them as README.md says.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ $# -eq 0 ]; then
+compression=()
+if [ "${1:-}" = -z ] && [ $# -ge 2 ]; then
+    compression=(-D "CPACK_DEBIAN_COMPRESSION_TYPE=$2")
+    shift 2
+fi
+if [ $# -eq 0 ] && [ ${#compression[@]} -eq 0 ]; then
     cd "$root"
     ./scripts/install-deps.sh
     . scripts/env.sh
@@ -26,7 +35,7 @@ elif [ $# -eq 2 ]; then
     build=$(realpath "$1")
     out=$2
 else
-    sed -n '2,13s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,18s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
 
@@ -34,7 +43,7 @@ mkdir -p "$out"
 out=$(realpath "$out")
 rm -f "$out"/*.deb
 # CPack stages every package below OUT, not in the build folder.
-(cd "$build" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 || {
+(cd "$build" && cpack -G DEB -B "$out" "${compression[@]}") >"$out/cpack.log" 2>&1 || {
     cat "$out/cpack.log" >&2
     exit 1
 }

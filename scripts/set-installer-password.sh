@@ -7,6 +7,8 @@
 # configuration back when it quits.
 #
 # Usage: set-installer-password.sh [FILE]
+# (installed with the program as the command
+# tamseloconnect-set-installer-password, see its manual page)
 # The password is read from standard input (asked for, without echo, on a
 # terminal); letters and digits only, the case does not count. FILE defaults
 # to the program's own configuration file of this user:
@@ -28,7 +30,7 @@ else
 fi
 case $password in
 '' | *[!A-Za-z0-9]*)
-    echo "set-installer-password.sh: the password must be letters or digits" >&2
+    echo "$(basename "$0"): the password must be letters or digits" >&2
     exit 1
     ;;
 esac

@@ -13,11 +13,41 @@ fail() {
     exit 1
 }
 
+# A folder in which only the program was built (scripts/run.sh builds no
+# more) installs whole: each file of the build folder that `cmake --install`
+# copies is either made by building the program or made by the configuration
+# (no build step of ninja's makes it).
+find "$build" -name cmake_install.cmake -exec awk '
+    /file\(INSTALL / { statement = ""; inside = 1 }
+    inside { statement = statement " " $0 }
+    inside && /\)[[:space:]]*$/ {
+        inside = 0
+        sub(/.* FILES /, "", statement)
+        while (match(statement, /"[^"]*"/)) {
+            print substr(statement, RSTART + 1, RLENGTH - 2)
+            statement = substr(statement, RSTART + RLENGTH)
+        }
+    }' {} + | sed -n "s|^$build/||p" | sort -u >"$prefix.installed"
+ninja -C "$build" -t targets all | sed 's/: [^:]*$//' | sort -u >"$prefix.outputs"
+# Every file that building the program makes (a library's links to its file
+# are made with it).
+ninja -C "$build" -t graph TamseloConnect | sed -n 's/.*\[label="\(.*\)"\]$/\1/p' |
+    sort -u >"$prefix.program"
+missing=$(comm -12 "$prefix.installed" "$prefix.outputs" | while read -r f; do
+    grep -qxF "$f" "$prefix.program" && continue
+    [ -L "$build/$f" ] && grep -qxF "${f%/*}/$(readlink "$build/$f")" "$prefix.program" && continue
+    echo "$f"
+done)
+rm -f "$prefix.installed" "$prefix.outputs" "$prefix.program"
+[ -z "$missing" ] || fail "building the program does not make what cmake --install copies: $missing"
+
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
 program=$prefix/bin/TamseloConnect
 desktop=$prefix/share/applications/tamseloconnect.desktop
 metainfo=$prefix/share/metainfo/example.tamselo.TamseloConnect.metainfo.xml
-for f in "$program" "$desktop" "$metainfo" \
+for f in "$program" "$prefix/bin/tamseloconnect-set-installer-password" \
+    "$prefix/share/man/man1/TamseloConnect.1.gz" \
+    "$prefix/share/man/man1/tamseloconnect-set-installer-password.1.gz" "$desktop" "$metainfo" \
     "$prefix/$libdir/libkx_qitems.so" "$prefix/$libdir/libkxbusupdater.so" \
     "$prefix/$libdir/libkxbus_system.so" "$prefix/$libdir/tamseloconnect/labelscan/libkx_labelcamera.so"; do
     [ -e "$f" ] || fail "not installed: ${f#"$prefix"/}"
