@@ -3,12 +3,15 @@
 // settings in the side panel saved to a file beside this probe, three of
 // them changed on the device, the file imported through the tool bar's menu
 // and applied, with the window's drawer then open over the page (as the
-// first-start tour leaves it), which must add no message. The simulator takes the restore's first write, stores the
-// second and closes the line before answering it, and comes back 3 s later
-// with its registers as they were. One message must tell what was and was
-// not written, and that the rest follows once the device is back; once it
-// is, the setting never sent is written, the same message tells the restore
-// is complete, and no row keeps an error mark. With the mode other-unit the
+// first-start tour leaves it), which must add no message. The simulator
+// takes the restore's first write, stores the second and closes the line
+// before answering it, and comes back with its registers as they were once
+// the probe logs "REPLUG" (run_restore_drop.sh hands that to the simulator):
+// after the message is seen, or with page-closed once the device list has
+// told the restore stops. One message must tell what was and was not
+// written, and that the rest follows once the device is back; once it is,
+// the setting never sent is written, the same message tells the restore is
+// complete, and no row keeps an error mark. With the mode other-unit the
 // line comes back as another unit: the message says the restore cannot go
 // on. With page-closed the user goes back to the device list while the
 // device is away: the window says the restore cannot go on and what was not
@@ -295,6 +298,9 @@ Item {
                 return fail("the message does not tell what was written: " + seen())
             shoot("restore-drop-message")
             drawer.close()
+            // Seen while the device is away: it may come back now.
+            if (!pageClosed)
+                log("REPLUG")
             break
         }
         case 10: {
@@ -329,6 +335,7 @@ Item {
                 if (!shown[0].opened)
                     return
                 shoot("restore-drop-page-closed")
+                log("REPLUG")
                 break
             }
             if (openMessages().length !== 1)
@@ -417,11 +424,10 @@ Item {
             }
             if (panel.busy || !find(panel, "detectionTimeRow"))
                 return
-            if (marked(rows[0]) || marked(rows[1]) || marked(rows[2])) {
-                if (Date.now() - stepAt > 5000)
-                    fail("the error marks do not follow the values read back: " + seen())
+            // Marks that outlast the step's time do not follow the values
+            // read back.
+            if (marked(rows[0]) || marked(rows[1]) || marked(rows[2]))
                 return
-            }
             // The rows in view for the picture, one tick before it is taken.
             if (shotsDir !== "" && !scrolled) {
                 const first = findObject(panel, rows[1].name)
