@@ -33,6 +33,16 @@ Item {
     readonly property bool otherUnit: "@MODE@" === "other-unit"
     // The user leaves the device's page while it is away.
     readonly property bool pageClosed: "@MODE@" === "page-closed"
+    // Another device of the model is opened over the page while the first
+    // is away, and a settings file applied on its page.
+    readonly property bool otherPage: "@MODE@" === "other-page"
+    // The other device's serial number (run_restore_drop.sh gives it) and,
+    // once seen, its row's service.
+    readonly property string otherSerial: "HQ2299OTHER"
+    property string otherPrefix: ""
+    property var otherDevice: null
+    property var otherPanel: null
+    property var otherBar: null
     property int step: 0
     property var page: null
     property var panel: null
@@ -48,10 +58,16 @@ Item {
     readonly property var steps: ["the device in the list", "the device page with its settings",
         "the settings in the side panel", "the settings saved", "three settings changed on the device",
         "the tool bar's menu", "the file dialog", "the file's preview", "the file applied",
-        "the message about the restore",
-        pageClosed ? "the device list telling the restore stops" : "the device back and the restore complete",
-        "the message closed",
-        pageClosed ? "the device's page again, as the device holds it" : "the settings shown again without error marks"]
+        "the message about the restore"].concat(otherPage
+        ? ["the message closed", "the other device's page over the first",
+           "the other device's settings in the side panel", "the other device's relay mode changed",
+           "the other device's menu", "the other device's file dialog", "the other device's preview",
+           "the other device's file applied",
+           "the first device back and its restore complete, told over the other's page",
+           "the message closed again"]
+        : [pageClosed ? "the device list telling the restore stops" : "the device back and the restore complete",
+           "the message closed",
+           pageClosed ? "the device's page again, as the device holds it" : "the settings shown again without error marks"])
     // The rows of the changed settings: the file's value and the value the
     // probe gives the device.
     readonly property var rows: [
@@ -136,14 +152,19 @@ Item {
         return dialogs.filter(d => d && d.visible)
     }
 
-    function deviceRow() {
-        const list = find(stack.currentItem, "localDevicesListView")
+    // The row of a device on the list on show; with `hidden`, on the list
+    // below the pages, whose rows are not visible; never the row of the
+    // service `avoid`.
+    function deviceRow(avoid, hidden) {
+        const list = hidden ? findObject(stack.get(0), "localDevicesListView")
+                            : find(stack.currentItem, "localDevicesListView")
         if (!list)
             return null
         const rows = list.contentItem.children
         for (let i = 0; i < rows.length; ++i) {
-            if (String(rows[i].bindPrefix).indexOf("com.duraraverodiz.") === 0 && rows[i].visible
-                    && rows[i].validPid === true)
+            if (String(rows[i].bindPrefix).indexOf("com.duraraverodiz.") === 0
+                    && (hidden || rows[i].visible) && rows[i].validPid === true
+                    && rows[i].bindPrefix !== avoid)
                 return rows[i]
         }
         return null
@@ -166,6 +187,21 @@ Item {
             out += ", connected " + page.connected
             for (const row of rows)
                 out += ", " + row.name + " " + settingsItem(row).value + (marked(row) ? " marked" : "")
+        }
+        if (otherBar) {
+            const entry = findObject(otherBar.menu, "importEntry")
+            out += ", the other device's menu " + (otherBar.menu.opened ? "open" : "closed")
+                    + (entry && entry.enabled ? "" : ", its import not enabled")
+                    + ", relay mode " + otherSetting().value + (otherSetting().isSynchronized ? "" : " unsynchronized")
+                    + ", manager" + (SettingsManager.busy ? " busy" : "")
+                    + (SettingsManager.settingsLoaded ? " loaded" : "")
+            const card = find(otherPanel, "settingsFileCard")
+            if (card) {
+                const button = find(card, "buttonRow").children[0]
+                const at = button.mapToItem(null, button.width / 2, button.height / 2)
+                out += ", the card's " + button.text + " at " + Math.round(at.x) + "," + Math.round(at.y)
+                        + (button.enabled ? "" : " disabled")
+            }
         }
         return out
     }
@@ -196,8 +232,8 @@ Item {
             return fail("no " + steps[step] + " within 30 s: " + seen())
         switch (step) {
         case 0: {
-            const r = deviceRow()
-            if (!r || probeWindow.isOverlayActive)
+            const r = deviceRow(otherPrefix)
+            if (!r || probeWindow.isOverlayActive || stack.busy)
                 return
             click(find(r, "tapArea") || r)
             break
@@ -207,6 +243,20 @@ Item {
                     || !stack.currentItem.items || !stack.currentItem.items.allSettingsFetched)
                 return
             page = stack.currentItem
+            // The first device is the one whose line goes: the other one's
+            // page is left for it.
+            if (otherPage) {
+                const number = page.items.common.serialNumber
+                if (!number.valid)
+                    return
+                if (String(number.value) === otherSerial) {
+                    otherPrefix = page.bindPrefix
+                    click(find(page, "deviceBackButton"))
+                    step = 0
+                    stepAt = Date.now()
+                    return
+                }
+            }
             break
         case 2:
             panel = find(page, "sidePanel")
@@ -299,11 +349,13 @@ Item {
             shoot("restore-drop-message")
             drawer.close()
             // Seen while the device is away: it may come back now.
-            if (!pageClosed)
+            if (!pageClosed && !otherPage)
                 log("REPLUG")
             break
         }
         case 10: {
+            if (otherPage)
+                return otherPageTick()
             if (pageClosed) {
                 if (stack.depth > 1) {
                     // The restore's message closed, then back to the list.
@@ -372,6 +424,8 @@ Item {
             break
         }
         case 11: {
+            if (otherPage)
+                return otherPageTick()
             const open = openMessages()
             if (open.length > 0) {
                 if (open[0].opened && tries++ % 10 === 0)
@@ -381,6 +435,8 @@ Item {
             break
         }
         case 12: {
+            if (otherPage)
+                return otherPageTick()
             if (pageClosed) {
                 // The device's page again, once the device is back: it holds
                 // what the restore wrote before the line went, and the
@@ -447,12 +503,147 @@ Item {
             return
         }
         default:
+            if (otherPage && step < steps.length)
+                return otherPageTick()
             return
         }
+        next()
+    }
+
+    function next() {
         log("step done: " + steps[step] + ": " + seen())
         ++step
         tries = 0
         stepAt = Date.now()
+    }
+
+    function otherSetting() {
+        return otherDevice.items.settings["bmsRelayMode"]
+    }
+
+    // The steps of other-page after the first device's message: the other
+    // device opened over the first one's page from the list below it (as a
+    // link opens a device over the page on show), a file applied on its
+    // page, then the first device brought back.
+    function otherPageTick() {
+        switch (step) {
+        case 10: {
+            const shown = openMessages()
+            if (shown.length > 0) {
+                if (shown[0].opened && tries++ % 10 === 0)
+                    click(shown[0].standardButton(Dialog.Ok))
+                return
+            }
+            break
+        }
+        case 11: {
+            if (stack.depth === 2) {
+                const r = deviceRow(page.bindPrefix, true)
+                if (r && !stack.busy && tries++ === 0)
+                    r.openPage()
+                return
+            }
+            const shown = stack.currentItem
+            if (stack.depth !== 3 || stack.busy || !shown.connected || !shown.items
+                    || !shown.items.allSettingsFetched)
+                return
+            if (!shown.items.common.serialNumber.valid)
+                return
+            if (String(shown.items.common.serialNumber.value) !== otherSerial)
+                return fail("another page than the other device's: " + shown.bindPrefix)
+            otherDevice = shown
+            break
+        }
+        case 12:
+            otherPanel = find(otherDevice, "sidePanel")
+            if (!otherPanel || otherPanel.state !== "expanded") {
+                if (tries++ % 10 === 0)
+                    click(find(otherDevice, "settingsButton"))
+                return
+            }
+            if (otherPanel.busy || !find(otherPanel, "systemGroup") || !find(otherPanel, "moreButton"))
+                return
+            otherBar = find(otherPanel, "moreButton").parent
+            if (otherSetting().value !== rows[0].file)
+                return fail("the other device starts with another relay mode: " + otherSetting().value)
+            otherSetting().setValue(rows[0].changed)
+            break
+        case 13:
+            if (otherSetting().value !== rows[0].changed || !otherSetting().isSynchronized)
+                return
+            click(find(otherPanel, "moreButton"))
+            break
+        case 14: {
+            const entry = findObject(otherBar.menu, "importEntry")
+            if (!otherBar.menu.opened || !entry.enabled)
+                return
+            click(entry)
+            break
+        }
+        case 15: {
+            const dialog = findObject(otherBar, "settingsFileDialog")
+            if (!dialog || !dialog.opened)
+                return
+            dialog.close()
+            dialog.take(savedFile)
+            break
+        }
+        case 16:
+            if (!SettingsManager.settingsLoaded || !find(otherPanel, "settingsFileCard"))
+                return
+            break
+        case 17: {
+            const card = find(otherPanel, "settingsFileCard")
+            if (card && SettingsManager.settingsLoaded && tries++ % 10 === 0)
+                click(find(card, "buttonRow").children[0])
+            if (SettingsManager.settingsLoaded || SettingsManager.busy
+                    || otherSetting().value !== rows[0].file || !otherSetting().isSynchronized)
+                return
+            if (openMessages().length !== 0)
+                return fail("a message came with the other device's file: " + seen())
+            // The file is written to the other device: the first one may
+            // come back now.
+            log("REPLUG")
+            break
+        }
+        case 18: {
+            const shown = openMessages()
+            if (shown.length === 0)
+                return
+            const text = shown[0].text
+            if (shown.length !== 1 || text.indexOf("restored in full") < 0)
+                return fail("the first device's return is not told: " + seen())
+            for (const name of ["Relay mode", "Low SOC threshold", "Charged detection time"]) {
+                if (text.indexOf(name) < text.indexOf("Written to the device:"))
+                    return fail("the message does not name what the restore wrote: " + seen())
+            }
+            // Read over another device's page, it names its device: the
+            // two are of one model, their serial numbers tell them apart.
+            if (String(shown[0].title).indexOf(page.items.common.serialNumber.value) < 0
+                    || stack.currentItem !== otherDevice)
+                return fail("the message does not say which device: \"" + shown[0].title + "\"")
+            if (!shown[0].opened)
+                return
+            shoot("restore-drop-other-page")
+            break
+        }
+        case 19: {
+            const shown = openMessages()
+            if (shown.length > 0) {
+                if (shown[0].opened && tries++ % 10 === 0)
+                    click(shown[0].standardButton(Dialog.Ok))
+                return
+            }
+            log("step done: " + steps[step] + ": " + seen())
+            log("DONE")
+            done.start()
+            step = steps.length
+            return
+        }
+        default:
+            return
+        }
+        next()
     }
 
     Connections {
