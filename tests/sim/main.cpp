@@ -122,7 +122,8 @@ int main(int argc, char* argv[])
         QStringLiteral("unplug-at"),
         QStringLiteral("Close the line when the request of this step arrives: %1 (program:N is "
                        "the N-th program request from 0 after the erase; set:N the N-th register "
-                       "write from 0, set-taken:N the same write stored first; verify the first "
+                       "write from 0, a write sent again byte for byte not counted, set-taken:N "
+                       "the same write stored first; verify the first "
                        "ping after a restart out of the boot "
                        "loader).")
             .arg(VuraviSimulator::unplugStepNames().join(QLatin1String(", "))),

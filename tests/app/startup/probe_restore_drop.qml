@@ -206,6 +206,33 @@ Item {
         return out
     }
 
+    // The tool bar's menu open with its import entry enabled. A press made
+    // while the panel still moved is lost: the button is pressed again while
+    // the menu stays shut.
+    function importOffered(where, toolBar) {
+        const entry = findObject(toolBar.menu, "importEntry")
+        if (toolBar.menu.opened && entry.enabled)
+            return true
+        if (!toolBar.menu.visible && tries++ % 10 === 9)
+            click(find(where, "moreButton"))
+        return false
+    }
+
+    // The file dialog, a window of its own: the probe closes it and hands
+    // the file on as the user's choice would. The entry is pressed again
+    // while the menu stays open.
+    function fileTaken(toolBar) {
+        const dialog = findObject(toolBar, "settingsFileDialog")
+        if (!dialog || !dialog.opened) {
+            if (toolBar.menu.opened && tries++ % 10 === 9)
+                click(findObject(toolBar.menu, "importEntry"))
+            return false
+        }
+        dialog.close()
+        dialog.take(savedFile)
+        return true
+    }
+
     function shoot(name) {
         if (shotsDir === "")
             return
@@ -292,23 +319,15 @@ Item {
             }
             click(find(panel, "moreButton"))
             break
-        case 5: {
-            const entry = findObject(bar.menu, "importEntry")
-            if (!bar.menu.opened || !entry.enabled)
+        case 5:
+            if (!importOffered(panel, bar))
                 return
-            click(entry)
+            click(findObject(bar.menu, "importEntry"))
             break
-        }
-        case 6: {
-            // The file dialog, a window of its own: the probe closes it
-            // and hands the file on as the user's choice would.
-            const dialog = findObject(bar, "settingsFileDialog")
-            if (!dialog || !dialog.opened)
+        case 6:
+            if (!fileTaken(bar))
                 return
-            dialog.close()
-            dialog.take(savedFile)
             break
-        }
         case 7:
             if (!SettingsManager.settingsLoaded || !find(panel, "settingsFileCard"))
                 return
@@ -573,21 +592,15 @@ Item {
                 return
             click(find(otherPanel, "moreButton"))
             break
-        case 14: {
-            const entry = findObject(otherBar.menu, "importEntry")
-            if (!otherBar.menu.opened || !entry.enabled)
+        case 14:
+            if (!importOffered(otherPanel, otherBar))
                 return
-            click(entry)
+            click(findObject(otherBar.menu, "importEntry"))
             break
-        }
-        case 15: {
-            const dialog = findObject(otherBar, "settingsFileDialog")
-            if (!dialog || !dialog.opened)
+        case 15:
+            if (!fileTaken(otherBar))
                 return
-            dialog.close()
-            dialog.take(savedFile)
             break
-        }
         case 16:
             if (!SettingsManager.settingsLoaded || !find(otherPanel, "settingsFileCard"))
                 return
