@@ -135,21 +135,14 @@ Item {
     // The window's drawer, opened while the restore runs.
     property var drawer: null
 
-    // The message dialogs of the window, looked up again at most every 5 s: a
-    // walk of the whole window takes up to a second on two busy cores, and
-    // one on every tick kept the event loop so busy that the device's reads
-    // after its return waited behind it for longer than a step may take.
-    property var dialogs: []
-    property double dialogsAt: 0
+    // The messages that can speak here: the tool bars' own and the
+    // window's. Each is looked up where it lives: a walk of the whole window
+    // took seconds on two busy cores, in which the serial link gave up on
+    // answers that had come.
     function openMessages() {
-        if (Date.now() - dialogsAt > 5000) {
-            const root = probeWindow.contentItem.parent || probeWindow.contentItem
-            // The window's own message, too: it tells what outlives a page.
-            dialogs = findAll(root, "messageDialog", []).concat(findAll(root, "genericDialog", []))
-            dialogsAt = Date.now()
-        }
-        // A page that closed took its dialogs along.
-        return dialogs.filter(d => d && d.visible)
+        const events = probeWindow.appEventsItem
+        return [bar ? bar.messageDialog : null, otherBar ? otherBar.messageDialog : null,
+                events ? events.genericDialog : null].filter(d => d && d.visible)
     }
 
     // The row of a device on the list on show; with `hidden`, on the list
@@ -385,10 +378,8 @@ Item {
                         return
                     }
                     const back = find(page, "deviceBackButton")
-                    if (back && !stack.busy && tries++ % 10 === 0) {
+                    if (back && !stack.busy && tries++ % 10 === 0)
                         click(back)
-                        dialogsAt = 0
-                    }
                     return
                 }
                 const shown = openMessages()
