@@ -181,6 +181,10 @@ Item {
             for (const row of rows)
                 out += ", " + row.name + " " + settingsItem(row).value + (marked(row) ? " marked" : "")
         }
+        // The first device's page, covered or not, gives up on it after its
+        // watchdog's time, with a dialog over the window.
+        if (page && page._dialogUnableToConnect && page._dialogUnableToConnect.opened)
+            out += ", the first device's page says it cannot connect"
         if (otherBar) {
             const entry = findObject(otherBar.menu, "importEntry")
             out += ", the other device's menu " + (otherBar.menu.opened ? "open" : "closed")
