@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Dialogs
 import qml
+import "../devicelist/DevicePages.js" as DevicePages
 
 // The actions at the right of a device's top settings page: the settings
 // lock, and a menu to import, save or share settings files, show the
@@ -54,11 +55,17 @@ RowLayout {
     // This bar loaded the file being restored: it reports the restore even
     // when its page is not on show.
     property bool _restoreStartedHere: false
+    // A restore of this bar's device waits for the device to come back.
+    // Only the device's own story ends it (its return, or why it will not
+    // go on, or a new file for it): what the user does on other devices'
+    // pages meanwhile does not, and the page's way out tells it.
+    property bool _waitingHere: false
     // The bar is on its way out: its dialogs go with it.
     property bool _closing: false
 
     function loadFile(file, checkThresholds) {
         _restoreStartedHere = true
+        _waitingHere = false
         SettingsManager.setMessageOwner(root)
         SettingsManager.loadSettings(bindPrefix, file, checkThresholds === true)
         SettingsManager.setMessageOwner(null)
@@ -134,9 +141,44 @@ RowLayout {
     function _tellWindow(text) {
         const events = typeof appWindow !== "undefined" && appWindow ? appWindow.appEventsItem : null
         if (events)
-            events.tell(text)
+            events.tell(text, _deviceName())
         else if (!_closing)
             _message(text)
+    }
+
+    // The device as its page names it, with its serial number (two of a
+    // model look alike), for a message that may be read elsewhere than on
+    // its page.
+    function _deviceName() {
+        const common = _items !== null && _items.common ? _items.common : null
+        const custom = common && common.customName && common.customName.valid
+                ? String(common.customName.value) : ""
+        let name = custom
+        if (name === "" && typeof product !== "undefined" && product)
+            name = DevicePages.productName(product)
+        else if (name === "" && common && common.productId.valid)
+            name = DevicePages.productName(DevicePages.details(common.productId.value))
+        const serial = common && common.serialNumber && common.serialNumber.valid
+                ? String(common.serialNumber.value) : ""
+        return serial === "" ? name : name === "" ? serial : name + " (" + serial + ")"
+    }
+
+    // Another device's page is on show in the window: a message of this
+    // device's names it.
+    function _titleHere() {
+        const window = typeof appWindow !== "undefined" && appWindow ? appWindow : null
+        const shown = window && window.stackView ? window.stackView.currentItem : null
+        return shown && shown.bindPrefix !== undefined && String(shown.bindPrefix) !== bindPrefix
+                ? _deviceName() : undefined
+    }
+
+    // The end of this device's waiting restore, told by this bar.
+    function _tellOwnEnd(text) {
+        const mine = _restoreStartedHere || _waitingHere
+        _restoreStartedHere = false
+        _waitingHere = false
+        if ((mine || root.visible) && SettingsManager.takeMessage(root))
+            _message(text, _titleHere())
     }
 
     // An interrupted restore whose rest will not be written after all.
@@ -270,9 +312,10 @@ RowLayout {
     // was told the rest would follow, and hears here that it will not; the
     // message is this bar's alone, shown by the window.
     Component.onDestruction: {
-        if (!_restoreStartedHere)
+        if (!_restoreStartedHere && !_waitingHere)
             return
         _restoreStartedHere = false
+        _waitingHere = false
         _closing = true
         SettingsManager.setMessageOwner(root)
         const notWritten = SettingsManager.forgetRestore(bindPrefix)
@@ -300,38 +343,54 @@ RowLayout {
             root._restoreStartedHere = false
             root._tell(mine, qsTr("Error loading file:") + "<br><br>" + SettingsManager.errorDescription(code))
         }
+        // A restore's story is told by the bar of its device; another
+        // device's only by a bar on show that nobody else told it.
         function onRestoreIncomplete(service, written, notWritten, resumes) {
+            const text = root.restoreIncompleteText(written, notWritten, resumes)
+            if (service !== root.bindPrefix) {
+                root._tell(false, text)
+                return
+            }
             // The bar that loaded the file also tells the end of a resumed
             // restore.
             const mine = root._restoreStartedHere
             root._restoreStartedHere = mine && resumes === true
-            root._tell(mine, root.restoreIncompleteText(written, notWritten, resumes))
+            root._waitingHere = mine && resumes === true
+            root._tell(mine, text)
         }
         function onRestoreResumed(service, written, notWritten) {
-            const mine = root._restoreStartedHere
-            root._restoreStartedHere = false
-            root._tell(mine, root.restoreResumedText(written, notWritten))
+            const text = root.restoreResumedText(written, notWritten)
+            if (service !== root.bindPrefix)
+                root._tell(false, text)
+            else
+                root._tellOwnEnd(text)
         }
         function onRestoreAbandoned(service, reason, notWritten) {
-            const mine = root._restoreStartedHere
-            root._restoreStartedHere = false
-            if (!(mine || root.visible) || !SettingsManager.takeMessage(root))
-                return
             const text = root.restoreAbandonedText(reason, notWritten)
+            if (service !== root.bindPrefix) {
+                root._tell(false, text)
+                return
+            }
             // A device that left the list takes its page along: the window
             // tells it, and this bar's message of the restore is over.
             if (reason === 3) {
+                const mine = root._restoreStartedHere || root._waitingHere
+                root._restoreStartedHere = false
+                root._waitingHere = false
+                if (!(mine || root.visible) || !SettingsManager.takeMessage(root))
+                    return
                 messageDialog.close()
                 root._tellWindow(text)
-            } else {
-                root._message(text)
+                return
             }
+            root._tellOwnEnd(text)
         }
         function onSettingsFetched(service) {
             root.settingsFetched = true
         }
         function onSettingsConfirmed(service, filePath) {
-            root._restoreStartedHere = false
+            if (service === root.bindPrefix)
+                root._restoreStartedHere = false
         }
         function onNoChangesFound() {
             const mine = root._restoreStartedHere

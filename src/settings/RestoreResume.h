@@ -81,6 +81,10 @@ public:
     // gives them.
     QStringList forget(const QString& service);
     bool armed() const { return mService != nullptr; }
+    // The device's service, while armed or resuming.
+    const QString& service() const { return mJob.service; }
+    // Its device is back and being read or written.
+    bool reading() const { return mReadBack.active(); }
     // A read of `service` that ends now belongs to the resume.
     bool serves(const QString& service) const
     {

@@ -26,14 +26,8 @@ const QString kBusConnection = QStringLiteral("zi.var");
 } // namespace
 
 SettingsManager::SettingsManager(KxQItem* root, QObject* parent)
-    : QObject(parent), mRoot(root), mResume(root, *this), mSave(root, *this)
+    : QObject(parent), mRoot(root), mSave(root, *this)
 {
-    connect(&mResume, &RestoreResume::finished, this, &SettingsManager::reportResumed);
-    connect(&mResume, &RestoreResume::abandoned, this,
-            [this](const QString& service, RestoreResume::Abandoned why,
-                   const QStringList& notWritten) {
-                tell([&] { emit restoreAbandoned(service, int(why), notWritten); });
-            });
     mTemplates = BuiltInSettingsTables::templates();
     mLoader = std::make_unique<KxQItemLoader>(root);
     mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);
@@ -191,8 +185,8 @@ void SettingsManager::requestSettings(const QString& service)
         for (const QString& path : mReadBack.writtenPaths())
             checkItem(serviceItem, path, fetch);
     }
-    if (mResume.serves(service)) {
-        for (const QString& path : mResume.waitedPaths())
+    if (const RestoreResume* wait = resumeServing(service)) {
+        for (const QString& path : wait->waitedPaths())
             checkItem(serviceItem, path, fetch);
     }
     mCollecting = false;
@@ -259,8 +253,8 @@ void SettingsManager::finishFetch(const QString& service)
     resetCounters();
     emit settingsFetched(service);
 
-    if (mResume.serves(service)) {
-        mResume.readDone();
+    if (RestoreResume* wait = resumeServing(service)) {
+        wait->readDone();
         return;
     }
     if (mServiceName.isEmpty())
@@ -344,9 +338,10 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
                                    bool checkThresolds)
 {
     Q_UNUSED(checkThresolds)
-    // The user's next file goes first: an earlier restore still waiting for
-    // its device is not resumed behind it.
-    mResume.cancel();
+    // The user's next file for the device goes first: its earlier restore
+    // still waiting is not resumed behind it. A restore that waits for
+    // another device goes on waiting.
+    dropWait(waitOf(service));
     // Services are made by their owners; a device that is gone has nothing
     // to preview on.
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
@@ -461,22 +456,74 @@ void SettingsManager::reportRefusedSettings()
     tcCritical(lcSettings) << "Settings not written to the device:" << outcome.notWritten;
     const bool resumes =
         !outcome.lostPaths.isEmpty() &&
-        mResume.arm({mServiceName, mSettingsFile, mRestoreSerial, outcome.lostPaths, changed});
+        armWait({mServiceName, mSettingsFile, mRestoreSerial, outcome.lostPaths, changed});
     tell([&] {
         emit restoreIncomplete(mServiceName, outcome.written, outcome.notWritten, resumes);
     });
     tell([&] { emit error(RestoreFailed); });
 }
 
-void SettingsManager::reportResumed(const QString& service, const QStringList& written,
-                                    const QStringList& notWritten)
+RestoreResume* SettingsManager::waitOf(const QString& service) const
 {
-    tell([&] { emit restoreResumed(service, written, notWritten); });
+    const auto it = std::find_if(mWaits.cbegin(), mWaits.cend(), [&](const RestoreResume* wait) {
+        return wait->service() == service;
+    });
+    return it == mWaits.cend() ? nullptr : *it;
+}
+
+RestoreResume* SettingsManager::resumeServing(const QString& service) const
+{
+    RestoreResume* wait = waitOf(service);
+    return wait && wait->serves(service) ? wait : nullptr;
+}
+
+bool SettingsManager::armWait(const RestoreResume::Job& job)
+{
+    dropWait(waitOf(job.service));
+    auto* wait = new RestoreResume(mRoot, *this, this);
+    // Out of the list before the user hears the end: a page that hears it
+    // may start the next job at once.
+    connect(wait, &RestoreResume::finished, this,
+            [this, wait](const QString& service, const QStringList& written,
+                         const QStringList& notWritten) {
+                dropWait(wait);
+                tell([&] { emit restoreResumed(service, written, notWritten); });
+            });
+    connect(wait, &RestoreResume::abandoned, this,
+            [this, wait](const QString& service, RestoreResume::Abandoned why,
+                         const QStringList& notWritten) {
+                dropWait(wait);
+                tell([&] { emit restoreAbandoned(service, int(why), notWritten); });
+            });
+    if (!wait->arm(job)) {
+        dropWait(wait);
+        return false;
+    }
+    mWaits.append(wait);
+    return true;
+}
+
+void SettingsManager::dropWait(RestoreResume* wait)
+{
+    if (!wait)
+        return;
+    mWaits.removeAll(wait);
+    wait->cancel();
+    // It may be the one whose signal is being delivered.
+    wait->deleteLater();
 }
 
 bool SettingsManager::busyForResume() const
 {
-    return !mServiceName.isEmpty() || mSettingsLoaded || mReadBack.active();
+    // The fetch serves one read at a time: a device back while another
+    // one's resume reads is the same as one back during the user's job.
+    return !mServiceName.isEmpty() || mSettingsLoaded || mReadBack.active() || resumeReading();
+}
+
+bool SettingsManager::resumeReading() const
+{
+    return std::any_of(mWaits.cbegin(), mWaits.cend(),
+                       [](const RestoreResume* wait) { return wait->reading(); });
 }
 
 void SettingsManager::readForResume(const QString& service)
@@ -501,16 +548,19 @@ bool SettingsManager::takeMessage(QObject* listener)
 
 QStringList SettingsManager::forgetRestore(const QString& service)
 {
-    return mResume.forget(service);
+    RestoreResume* wait = waitOf(service);
+    return wait ? wait->forget(service) : QStringList();
 }
 
+// The preview is discarded: restores that wait for their devices go on
+// waiting, and the reads of one that is resuming are still its own.
 void SettingsManager::discardSettings()
 {
     mLoader->discard();
     mServiceName.clear();
     mReadBack.clear();
-    mResume.cancel();
-    mPendingItems.clear();
+    if (!resumeReading())
+        mPendingItems.clear();
     mPreview.clear();
     setSettingsLoaded(false);
 }

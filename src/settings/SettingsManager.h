@@ -176,8 +176,15 @@ private:
     void reportRefusedSettings();
     // Emits a message to the user, which one listener may take.
     void tell(const std::function<void()>& emission);
-    void reportResumed(const QString& service, const QStringList& written,
-                       const QStringList& notWritten);
+    // The wait of an interrupted restore on `service`, null when none.
+    RestoreResume* waitOf(const QString& service) const;
+    // The wait whose device is back and read now through `service`'s fetch.
+    RestoreResume* resumeServing(const QString& service) const;
+    bool armWait(const RestoreResume::Job& job);
+    // A wait's device is back and being read or written.
+    bool resumeReading() const;
+    // Ends a wait without a word: the user replaced its restore himself.
+    void dropWait(RestoreResume* wait);
     // The resume reads the device through the fetch.
     bool busyForResume() const override;
     void readForResume(const QString& service) override;
@@ -208,7 +215,11 @@ private:
     RestoreReadBack mReadBack;
     RestoreReport mReport;
     QPointer<QObject> mMessageOwner;
-    RestoreResume mResume;
+    // The interrupted restores, at most one per device: each waits for its
+    // own device whatever the user does on another's page, and ends by
+    // telling the user (restoreResumed(), restoreAbandoned()) unless a new
+    // file for the same device replaces it.
+    QList<RestoreResume*> mWaits;
     // The serial number of the device a restore was committed to.
     QString mRestoreSerial;
     BusUnitCopy mCopy;

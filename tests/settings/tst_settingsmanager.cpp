@@ -1073,6 +1073,17 @@ void TstSettingsManager::interruptedRestoreResumes_data()
     // for a unit's answer.
     QTest::newRow("the manager busy at the return")
         << sameSerial << QStringLiteral("busy") << false << int(RestoreResume::Abandoned::Busy);
+    // A file for another device of the same model, on that device's page:
+    // the first one's wait is not the user's to replace there.
+    QTest::newRow("another device's file discarded")
+        << sameSerial << QStringLiteral("other discarded") << true << -1;
+    QTest::newRow("another device's file applied")
+        << sameSerial << QStringLiteral("other applied") << true << -1;
+    QTest::newRow("another device's restore waits too")
+        << sameSerial << QStringLiteral("other waits") << true << -1;
+    QTest::newRow("another device's file in preview at the return")
+        << sameSerial << QStringLiteral("other in preview") << false
+        << int(RestoreResume::Abandoned::Busy);
 }
 
 void TstSettingsManager::interruptedRestoreResumes()
@@ -1113,6 +1124,28 @@ void TstSettingsManager::interruptedRestoreResumes()
         // As the tool bar does when its page goes: it tells what is left.
         QCOMPARE(manager.forgetRestore(device.uid), incomplete.at(0).at(2).toStringList());
         QVERIFY(manager.forgetRestore(device.uid).isEmpty());
+    } else if (meanwhile.startsWith(QLatin1String("other "))) {
+        other = std::make_unique<Device>(QStringLiteral("com.duraraverodiz.inverter.sim_12"),
+                                         0xA441, 0x0110FF);
+        KxQItem* otherMode = other->produce(QStringLiteral("/Mode"), 3);
+        other->produce(QStringLiteral("/Serial"), QStringLiteral("HQ9"));
+        other->produce(QStringLiteral("/Connected"), true);
+        if (meanwhile == QLatin1String("other waits"))
+            other->producer.lost.insert(QStringLiteral("/Mode"));
+        manager.loadSettings(other->uid, path);
+        QVERIFY(manager.settingsLoaded());
+        if (meanwhile == QLatin1String("other discarded")) {
+            manager.discardSettings();
+        } else if (meanwhile != QLatin1String("other in preview")) {
+            manager.commitSettings();
+            if (meanwhile == QLatin1String("other waits")) {
+                QTRY_COMPARE(incomplete.count(), 2);
+                QCOMPARE(incomplete.at(1).at(0).toString(), other->uid);
+                QCOMPARE(incomplete.at(1).at(3).toBool(), true);
+            } else {
+                QTRY_VERIFY(!manager.busy() && otherMode->getLocalValue().toInt() == 4);
+            }
+        }
     } else if (meanwhile == QLatin1String("busy")) {
         other = std::make_unique<Device>(QStringLiteral("com.duraraverodiz.kxbus.sim_13"), 0x1421,
                                          0x0200FF);
@@ -1165,6 +1198,9 @@ void TstSettingsManager::interruptedRestoreResumes()
     QVERIFY(resumedSpy.at(0).at(2).toStringList().isEmpty());
     QCOMPARE(taken, (QList<bool>{true, false}));
     QVERIFY(!manager.busy());
+    // The other device's restore still waits for its own device.
+    if (meanwhile == QLatin1String("other waits"))
+        QCOMPARE(manager.forgetRestore(other->uid), incomplete.at(1).at(2).toStringList());
     // Once: the next return of the device writes nothing more.
     serial->produceValue(QVariant(), KxQItem::Offline);
     serial->setState(KxQItem::Idle);

@@ -99,6 +99,13 @@ bool SimulatorControl::apply(const QString& command, QString* why)
         emit applied(command);
         return true;
     }
+    if (words.first() == QLatin1String("replug") && words.size() == 1) {
+        QString replugWhy = QStringLiteral("the line does not wait for a replug");
+        if (!m_replug || !m_replug(&replugWhy))
+            return fail(replugWhy);
+        emit applied(command);
+        return true;
+    }
     if (words.first() == QLatin1String("days") && words.size() == 2) {
         QString error;
         if (!setDays(words.at(1), &error))

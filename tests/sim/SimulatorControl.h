@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -34,6 +35,8 @@ class VuraviTrends;
 //                  (advance N, reboot OFF, fault drop|empty|refuse|silence K, ...)
 //   longhistory ... with a long history: days TODAY STORED, drop K (the K-th
 //                  day request from now is not answered), undated ID...|none
+//   replug         with a line that waits for it (vuravisim's
+//                  --replug-on-command): the closed line opens again now
 //   powercycle     with stored settings: switched off and on, the settings
 //                  are back at the stored copy (see VuraviStoredSettings.h)
 // Each change is reported to the program at once (an unprompted register
@@ -59,6 +62,9 @@ public:
     void setSettingsLock(SettingsLockModel* lock) { m_lock = lock; }
     void setTrends(VuraviTrends* trends) { m_trends = trends; }
     void setLongHistory(VuraviLongHistory* history) { m_longHistory = history; }
+    // What "replug" does: opens the closed line again, false (and why) when
+    // it cannot.
+    void setReplug(std::function<bool(QString*)> replug) { m_replug = std::move(replug); }
 
     QStringList writeLog() const { return m_log; }
     void clearWriteLog() { m_log.clear(); }
@@ -77,6 +83,7 @@ private:
     SettingsLockModel* m_lock = nullptr;
     VuraviTrends* m_trends = nullptr;
     VuraviLongHistory* m_longHistory = nullptr;
+    std::function<bool(QString*)> m_replug;
     QStringList m_log;
     std::unique_ptr<QFile> m_logFile;
     int m_fifo = -1;

@@ -876,10 +876,14 @@ void VuraviSimulator::onSet(const HexRequest& request)
         return;
     }
     const quint16 id = quint16(fromLe(request.bytes.left(2)));
+    // A write sent again (its answer came late on a loaded machine) is not
+    // counted: the step stays the write the test means.
+    const bool again = request.bytes == m_lastSetRequest;
+    m_lastSetRequest = request.bytes;
     // The device takes this write; its answer is lost with the line.
-    if (m_unplugStep == UnplugStep::SetTaken && m_unplugBlock == 0)
+    if (!again && m_unplugStep == UnplugStep::SetTaken && m_unplugBlock == 0)
         takeSet(id, request.bytes.mid(3), [](quint8, const QByteArray&) {});
-    if (unplugFor(UnplugStep::Set) || unplugFor(UnplugStep::SetTaken))
+    if (!again && (unplugFor(UnplugStep::Set) || unplugFor(UnplugStep::SetTaken)))
         return;
     if (const int delay = m_writeAnswerDelays.value(id)) {
         QTimer::singleShot(delay, this, [this, request] { answerSet(request); });

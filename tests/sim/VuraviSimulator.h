@@ -480,6 +480,9 @@ private:
     int m_lostAnswerSkip = 0;
     bool m_corruptAnswer = false; // the request being answered lost its answer
     int m_unplugBlock = 0;        // Program: the block; Get, Set: the requests still taken
+    // The last write request's bytes: the same again is the program sending
+    // it once more for want of an answer, not a write of its own to count.
+    QByteArray m_lastSetRequest;
 
     // Off unless asked for: most tests want their answers at once.
     SerialLinePacer* m_pacer = nullptr;

@@ -122,7 +122,8 @@ int main(int argc, char* argv[])
         QStringLiteral("unplug-at"),
         QStringLiteral("Close the line when the request of this step arrives: %1 (program:N is "
                        "the N-th program request from 0 after the erase; set:N the N-th register "
-                       "write from 0, set-taken:N the same write stored first; verify the first "
+                       "write from 0, a write sent again byte for byte not counted, set-taken:N "
+                       "the same write stored first; verify the first "
                        "ping after a restart out of the boot "
                        "loader).")
             .arg(VuraviSimulator::unplugStepNames().join(QLatin1String(", "))),
@@ -133,10 +134,16 @@ int main(int argc, char* argv[])
                        "--link, with the registers as they were: a cable pulled and plugged "
                        "back. Default: the simulator ends."),
         QStringLiteral("ms"));
+    const QCommandLineOption replugCommandOpt(
+        QStringLiteral("replug-on-command"),
+        QStringLiteral("When the line closes (--unplug-at), keep it closed until the control "
+                       "command replug opens it again on the same --link (needs --control): a "
+                       "test brings the device back once it has taken its own step."));
     const QCommandLineOption replugSerialOpt(
         QStringLiteral("replug-serial"),
-        QStringLiteral("With --replug-after: the line opens again as another unit of the same "
-                       "model, with this serial number (a port name taken over)."),
+        QStringLiteral("With --replug-after or --replug-on-command: the line opens again as "
+                       "another unit of the same model, with this serial number (a port name "
+                       "taken over)."),
         QStringLiteral("serial"));
     const QCommandLineOption paceOpt(
         QStringLiteral("pace"),
@@ -154,7 +161,7 @@ int main(int argc, char* argv[])
         QStringLiteral("control"),
         QStringLiteral("Make a FIFO at <path> that takes control commands, one a line: state N, "
                        "error N, offreason N, trackers N, days N, set NAME VALUE, "
-                       "refuse NAME [unknown-id|not-supported|parameter-error|none]."),
+                       "refuse NAME [unknown-id|not-supported|parameter-error|none], replug."),
         QStringLiteral("path"));
     const QCommandLineOption writeLogOpt(
         QStringLiteral("write-log"),
@@ -184,7 +191,7 @@ int main(int argc, char* argv[])
                        unplugOpt,    paceOpt,          xupOpt,          controlOpt,
                        writeLogOpt,  verboseOpt,       settingsLockOpt, auxInputOpt,
                        trendsOpt,    asyncIntervalOpt, quietOpt,        answerDelayOpt,
-                       replugOpt,    replugSerialOpt,  faultEveryOpt});
+                       replugOpt,    replugSerialOpt,  faultEveryOpt,   replugCommandOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -437,24 +444,45 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
+    const bool replugOnCommand = parser.isSet(replugCommandOpt);
+    if (replugOnCommand && (!parser.isSet(linkOpt) || !parser.isSet(controlOpt))) {
+        err << "vuravisim: --replug-on-command needs --link and --control" << Qt::endl;
+        return 2;
+    }
+    // The line is closed and waits to be opened again.
+    bool awayNow = false;
+    auto replug = [&](QString* why) {
+        if (!awayNow) {
+            if (why)
+                *why = QStringLiteral("the line is not closed");
+            return false;
+        }
+        awayNow = false;
+        if (parser.isSet(replugSerialOpt)) {
+            sim.setSerialNumber(parser.value(replugSerialOpt));
+            out() << "   another unit: " << parser.value(replugSerialOpt) << Qt::endl;
+        }
+        if (!sim.openPty() || !sim.setLinkPath(parser.value(linkOpt))) {
+            err << "vuravisim: " << sim.errorString() << Qt::endl;
+            QCoreApplication::exit(1);
+            return false;
+        }
+        out() << "   line open again on " << sim.portPath() << Qt::endl;
+        return true;
+    };
+    if (replugOnCommand)
+        control.setReplug(replug);
     QObject::connect(&sim, &VuraviSimulator::unplugged, &app, [&] {
         out() << "   line closed" << Qt::endl;
-        if (replugMs < 0) {
+        if (replugMs < 0 && !replugOnCommand) {
             QCoreApplication::quit();
             return;
         }
         // Later than the closing's own handling: openPty() closes the line too.
-        QTimer::singleShot(replugMs, &app, [&] {
-            if (parser.isSet(replugSerialOpt)) {
-                sim.setSerialNumber(parser.value(replugSerialOpt));
-                out() << "   another unit: " << parser.value(replugSerialOpt) << Qt::endl;
-            }
-            if (!sim.openPty() || !sim.setLinkPath(parser.value(linkOpt))) {
-                err << "vuravisim: " << sim.errorString() << Qt::endl;
-                QCoreApplication::exit(1);
-                return;
-            }
-            out() << "   line open again on " << sim.portPath() << Qt::endl;
+        QTimer::singleShot(0, &app, [&] {
+            awayNow = true;
+            if (replugMs >= 0)
+                QTimer::singleShot(replugMs, &app, [&] { replug(nullptr); });
         });
     });
     // Speed changes are worth a line even without -v: a person watching the

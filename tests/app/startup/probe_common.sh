@@ -3,6 +3,10 @@
 #   start_simulator SIMULATOR ARGS...   the simulator on $work/tty, its pid in
 #                                       $sim (stopped by the trap), log in
 #                                       $work/sim.log; returns 1 without a port
+#   start_other_simulator SIMULATOR ARGS...
+#                                       the same for a second device, on
+#                                       $work/ttyB, pid in $other_sim, log in
+#                                       $work/other-sim.log
 #   launch_program LOG PROBE.qml PORTS PROGRAM [WRAPPER...]
 #                                       the program on an X server of its own
 #                                       (tests/app/with-xvfb.sh; itself run
@@ -53,36 +57,68 @@
 #                                       @MODE@ ($probe_mode)
 #                                       filled in; output in $work/out.log,
 #                                       shown and checked (check_probe_log);
-#                                       the last run's write log in $writes
+#                                       the last run's write log in $writes;
+#                                       the program gets the ports
+#                                       RESTORE_PORTS (default $work/tty).
+#                                       With REPLUG_ON set the simulator's
+#                                       closed line waits for the probe: it
+#                                       opens again once the program's log
+#                                       holds that text (the probe's step
+#                                       taken), never after a fixed time
+#   wait_for_run_line TEXT              waits until $work/run.log holds TEXT;
+#                                       1 when the program ($run) ends first
 # A script with more to stop defines its own cleanup after sourcing this.
 # Made absolute here: the program is started from $work.
 with_xvfb=$(cd "$(dirname "$0")/.." && pwd)/with-xvfb.sh
 sim=
+other_sim=
 cleanup() {
-    [ -n "$sim" ] && kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
+    for pid in $sim $other_sim; do
+        kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Waits for the port and for every further path named by WAIT_FOR.
-start_simulator() {
-    simulator=$1
-    shift
-    "$simulator" "$@" --link "$work/tty" >"$work/sim.log" 2>&1 &
-    sim=$!
+# SIMULATOR ARGS on LINK, logging to LOG, its pid in $started; waits for the
+# port and for every further path named by WAIT_FOR.
+launch_simulator() {
+    launch_link=$1
+    launch_sim_log=$2
+    shift 2
+    "$@" --link "$launch_link" >"$launch_sim_log" 2>&1 &
+    started=$!
     i=0
     while [ $i -lt 100 ]; do
         ready=1
-        for path in "$work/tty" $WAIT_FOR; do
+        for path in "$launch_link" $WAIT_FOR; do
             [ -e "$path" ] || ready=0
         done
         [ $ready -eq 1 ] && return 0
         sleep 0.1
         i=$((i + 1))
     done
-    cat "$work/sim.log"
+    cat "$launch_sim_log"
     echo "FAIL: the simulator made no port"
     return 1
+}
+
+start_simulator() {
+    simulator=$1
+    shift
+    launch_simulator "$work/tty" "$work/sim.log" "$simulator" "$@"
+    launched=$?
+    sim=$started
+    return $launched
+}
+
+# A second simulated device beside the first, on $work/ttyB, its pid in
+# $other_sim (stopped by the trap), log in $work/other-sim.log.
+start_other_simulator() {
+    launch_simulator "$work/ttyB" "$work/other-sim.log" "$@"
+    launched=$?
+    other_sim=$started
+    return $launched
 }
 
 # A crash that happens once in a hundred loaded runs cannot be found again
@@ -217,20 +253,40 @@ themed_restore_runs() {
     : >"$work/out.log"
     for theme in $themes; do
         rm -f "$work/writes.log"
-        start_simulator "$simulator" --registers "$restore_table" --write-log "$work/writes.log" \
-            "$@" || exit 1
+        if [ -n "${REPLUG_ON:-}" ]; then
+            WAIT_FOR="$work/control" start_simulator "$simulator" --registers "$restore_table" \
+                --write-log "$work/writes.log" --control "$work/control" --replug-on-command \
+                "$@" || exit 1
+        else
+            start_simulator "$simulator" --registers "$restore_table" \
+                --write-log "$work/writes.log" "$@" || exit 1
+        fi
         fresh_settings $theme
         # The probe saves its files beside itself.
         sed -e "s|@SHOTS_DIR@|$restore_shots|" -e "s|@THEME@|$theme|" \
             -e "s|@FILE@|${probe_file:-}|" -e "s|@MODE@|${probe_mode:-}|" "$probe" >"$work/probe.qml"
-        PROBE_TIMEOUT=$restore_timeout launch_program "$work/out.log" "$work/probe.qml" \
-            "$work/tty" "$program"
+        : >"$work/run.log"
+        PROBE_TIMEOUT=$restore_timeout launch_program "$work/run.log" "$work/probe.qml" \
+            "${RESTORE_PORTS:-$work/tty}" "$program" &
+        run=$!
+        [ -n "${REPLUG_ON:-}" ] && wait_for_run_line "$REPLUG_ON" && echo replug >"$work/control"
+        wait "$run"
         status=$?
         [ $status -ne 0 ] && code=$status
+        cat "$work/run.log" >>"$work/out.log"
         kill -TERM "$sim" && wait "$sim"
         sim=
         writes=$(cat "$work/writes.log" 2>/dev/null)
     done
     cat "$work/out.log"
     check_probe_log "$work/out.log" $code "$(echo $themes | wc -w)"
+}
+
+# Waits for a line of the running program's log ($work/run.log, the program's
+# pid in $run); fails when the program ends first.
+wait_for_run_line() {
+    while ! grep -q "$1" "$work/run.log"; do
+        kill -0 "$run" 2>/dev/null || return 1
+        sleep 0.1
+    done
 }

@@ -3,12 +3,15 @@
 // settings in the side panel saved to a file beside this probe, three of
 // them changed on the device, the file imported through the tool bar's menu
 // and applied, with the window's drawer then open over the page (as the
-// first-start tour leaves it), which must add no message. The simulator takes the restore's first write, stores the
-// second and closes the line before answering it, and comes back 3 s later
-// with its registers as they were. One message must tell what was and was
-// not written, and that the rest follows once the device is back; once it
-// is, the setting never sent is written, the same message tells the restore
-// is complete, and no row keeps an error mark. With the mode other-unit the
+// first-start tour leaves it), which must add no message. The simulator
+// takes the restore's first write, stores the second and closes the line
+// before answering it, and comes back with its registers as they were once
+// the probe logs "REPLUG" (run_restore_drop.sh hands that to the simulator):
+// after the message is seen, or with page-closed once the device list has
+// told the restore stops. One message must tell what was and was not
+// written, and that the rest follows once the device is back; once it is,
+// the setting never sent is written, the same message tells the restore is
+// complete, and no row keeps an error mark. With the mode other-unit the
 // line comes back as another unit: the message says the restore cannot go
 // on. With page-closed the user goes back to the device list while the
 // device is away: the window says the restore cannot go on and what was not
@@ -30,6 +33,16 @@ Item {
     readonly property bool otherUnit: "@MODE@" === "other-unit"
     // The user leaves the device's page while it is away.
     readonly property bool pageClosed: "@MODE@" === "page-closed"
+    // Another device of the model is opened over the page while the first
+    // is away, and a settings file applied on its page.
+    readonly property bool otherPage: "@MODE@" === "other-page"
+    // The other device's serial number (run_restore_drop.sh gives it) and,
+    // once seen, its row's service.
+    readonly property string otherSerial: "HQ2299OTHER"
+    property string otherPrefix: ""
+    property var otherDevice: null
+    property var otherPanel: null
+    property var otherBar: null
     property int step: 0
     property var page: null
     property var panel: null
@@ -45,10 +58,16 @@ Item {
     readonly property var steps: ["the device in the list", "the device page with its settings",
         "the settings in the side panel", "the settings saved", "three settings changed on the device",
         "the tool bar's menu", "the file dialog", "the file's preview", "the file applied",
-        "the message about the restore",
-        pageClosed ? "the device list telling the restore stops" : "the device back and the restore complete",
-        "the message closed",
-        pageClosed ? "the device's page again, as the device holds it" : "the settings shown again without error marks"]
+        "the message about the restore"].concat(otherPage
+        ? ["the message closed", "the other device's page over the first",
+           "the other device's settings in the side panel", "the other device's relay mode changed",
+           "the other device's menu", "the other device's file dialog", "the other device's preview",
+           "the other device's file applied",
+           "the first device back and its restore complete, told over the other's page",
+           "the message closed again"]
+        : [pageClosed ? "the device list telling the restore stops" : "the device back and the restore complete",
+           "the message closed",
+           pageClosed ? "the device's page again, as the device holds it" : "the settings shown again without error marks"])
     // The rows of the changed settings: the file's value and the value the
     // probe gives the device.
     readonly property var rows: [
@@ -116,31 +135,29 @@ Item {
     // The window's drawer, opened while the restore runs.
     property var drawer: null
 
-    // The message dialogs of the window, looked up again at most every 5 s: a
-    // walk of the whole window takes up to a second on two busy cores, and
-    // one on every tick kept the event loop so busy that the device's reads
-    // after its return waited behind it for longer than a step may take.
-    property var dialogs: []
-    property double dialogsAt: 0
+    // The messages that can speak here: the tool bars' own and the
+    // window's. Each is looked up where it lives: a walk of the whole window
+    // took seconds on two busy cores, in which the serial link gave up on
+    // answers that had come.
     function openMessages() {
-        if (Date.now() - dialogsAt > 5000) {
-            const root = probeWindow.contentItem.parent || probeWindow.contentItem
-            // The window's own message, too: it tells what outlives a page.
-            dialogs = findAll(root, "messageDialog", []).concat(findAll(root, "genericDialog", []))
-            dialogsAt = Date.now()
-        }
-        // A page that closed took its dialogs along.
-        return dialogs.filter(d => d && d.visible)
+        const events = probeWindow.appEventsItem
+        return [bar ? bar.messageDialog : null, otherBar ? otherBar.messageDialog : null,
+                events ? events.genericDialog : null].filter(d => d && d.visible)
     }
 
-    function deviceRow() {
-        const list = find(stack.currentItem, "localDevicesListView")
+    // The row of a device on the list on show; with `hidden`, on the list
+    // below the pages, whose rows are not visible; never the row of the
+    // service `avoid`.
+    function deviceRow(avoid, hidden) {
+        const list = hidden ? findObject(stack.get(0), "localDevicesListView")
+                            : find(stack.currentItem, "localDevicesListView")
         if (!list)
             return null
         const rows = list.contentItem.children
         for (let i = 0; i < rows.length; ++i) {
-            if (String(rows[i].bindPrefix).indexOf("com.duraraverodiz.") === 0 && rows[i].visible
-                    && rows[i].validPid === true)
+            if (String(rows[i].bindPrefix).indexOf("com.duraraverodiz.") === 0
+                    && (hidden || rows[i].visible) && rows[i].validPid === true
+                    && rows[i].bindPrefix !== avoid)
                 return rows[i]
         }
         return null
@@ -164,7 +181,53 @@ Item {
             for (const row of rows)
                 out += ", " + row.name + " " + settingsItem(row).value + (marked(row) ? " marked" : "")
         }
+        // The first device's page, covered or not, gives up on it after its
+        // watchdog's time, with a dialog over the window.
+        if (page && page._dialogUnableToConnect && page._dialogUnableToConnect.opened)
+            out += ", the first device's page says it cannot connect"
+        if (otherBar) {
+            const entry = findObject(otherBar.menu, "importEntry")
+            out += ", the other device's menu " + (otherBar.menu.opened ? "open" : "closed")
+                    + (entry && entry.enabled ? "" : ", its import not enabled")
+                    + ", relay mode " + otherSetting().value + (otherSetting().isSynchronized ? "" : " unsynchronized")
+                    + ", manager" + (SettingsManager.busy ? " busy" : "")
+                    + (SettingsManager.settingsLoaded ? " loaded" : "")
+            const card = find(otherPanel, "settingsFileCard")
+            if (card) {
+                const button = find(card, "buttonRow").children[0]
+                const at = button.mapToItem(null, button.width / 2, button.height / 2)
+                out += ", the card's " + button.text + " at " + Math.round(at.x) + "," + Math.round(at.y)
+                        + (button.enabled ? "" : " disabled")
+            }
+        }
         return out
+    }
+
+    // The tool bar's menu open with its import entry enabled. A press made
+    // while the panel still moved is lost: the button is pressed again while
+    // the menu stays shut.
+    function importOffered(where, toolBar) {
+        const entry = findObject(toolBar.menu, "importEntry")
+        if (toolBar.menu.opened && entry.enabled)
+            return true
+        if (!toolBar.menu.visible && tries++ % 10 === 9)
+            click(find(where, "moreButton"))
+        return false
+    }
+
+    // The file dialog, a window of its own: the probe closes it and hands
+    // the file on as the user's choice would. The entry is pressed again
+    // while the menu stays open.
+    function fileTaken(toolBar) {
+        const dialog = findObject(toolBar, "settingsFileDialog")
+        if (!dialog || !dialog.opened) {
+            if (toolBar.menu.opened && tries++ % 10 === 9)
+                click(findObject(toolBar.menu, "importEntry"))
+            return false
+        }
+        dialog.close()
+        dialog.take(savedFile)
+        return true
     }
 
     function shoot(name) {
@@ -193,8 +256,8 @@ Item {
             return fail("no " + steps[step] + " within 30 s: " + seen())
         switch (step) {
         case 0: {
-            const r = deviceRow()
-            if (!r || probeWindow.isOverlayActive)
+            const r = deviceRow(otherPrefix)
+            if (!r || probeWindow.isOverlayActive || stack.busy)
                 return
             click(find(r, "tapArea") || r)
             break
@@ -204,6 +267,20 @@ Item {
                     || !stack.currentItem.items || !stack.currentItem.items.allSettingsFetched)
                 return
             page = stack.currentItem
+            // The first device is the one whose line goes: the other one's
+            // page is left for it.
+            if (otherPage) {
+                const number = page.items.common.serialNumber
+                if (!number.valid)
+                    return
+                if (String(number.value) === otherSerial) {
+                    otherPrefix = page.bindPrefix
+                    click(find(page, "deviceBackButton"))
+                    step = 0
+                    stepAt = Date.now()
+                    return
+                }
+            }
             break
         case 2:
             panel = find(page, "sidePanel")
@@ -239,23 +316,15 @@ Item {
             }
             click(find(panel, "moreButton"))
             break
-        case 5: {
-            const entry = findObject(bar.menu, "importEntry")
-            if (!bar.menu.opened || !entry.enabled)
+        case 5:
+            if (!importOffered(panel, bar))
                 return
-            click(entry)
+            click(findObject(bar.menu, "importEntry"))
             break
-        }
-        case 6: {
-            // The file dialog, a window of its own: the probe closes it
-            // and hands the file on as the user's choice would.
-            const dialog = findObject(bar, "settingsFileDialog")
-            if (!dialog || !dialog.opened)
+        case 6:
+            if (!fileTaken(bar))
                 return
-            dialog.close()
-            dialog.take(savedFile)
             break
-        }
         case 7:
             if (!SettingsManager.settingsLoaded || !find(panel, "settingsFileCard"))
                 return
@@ -295,9 +364,14 @@ Item {
                 return fail("the message does not tell what was written: " + seen())
             shoot("restore-drop-message")
             drawer.close()
+            // Seen while the device is away: it may come back now.
+            if (!pageClosed && !otherPage)
+                log("REPLUG")
             break
         }
         case 10: {
+            if (otherPage)
+                return otherPageTick()
             if (pageClosed) {
                 if (stack.depth > 1) {
                     // The restore's message closed, then back to the list.
@@ -308,10 +382,8 @@ Item {
                         return
                     }
                     const back = find(page, "deviceBackButton")
-                    if (back && !stack.busy && tries++ % 10 === 0) {
+                    if (back && !stack.busy && tries++ % 10 === 0)
                         click(back)
-                        dialogsAt = 0
-                    }
                     return
                 }
                 const shown = openMessages()
@@ -329,6 +401,7 @@ Item {
                 if (!shown[0].opened)
                     return
                 shoot("restore-drop-page-closed")
+                log("REPLUG")
                 break
             }
             if (openMessages().length !== 1)
@@ -365,6 +438,8 @@ Item {
             break
         }
         case 11: {
+            if (otherPage)
+                return otherPageTick()
             const open = openMessages()
             if (open.length > 0) {
                 if (open[0].opened && tries++ % 10 === 0)
@@ -374,6 +449,8 @@ Item {
             break
         }
         case 12: {
+            if (otherPage)
+                return otherPageTick()
             if (pageClosed) {
                 // The device's page again, once the device is back: it holds
                 // what the restore wrote before the line went, and the
@@ -417,11 +494,10 @@ Item {
             }
             if (panel.busy || !find(panel, "detectionTimeRow"))
                 return
-            if (marked(rows[0]) || marked(rows[1]) || marked(rows[2])) {
-                if (Date.now() - stepAt > 5000)
-                    fail("the error marks do not follow the values read back: " + seen())
+            // Marks that outlast the step's time do not follow the values
+            // read back.
+            if (marked(rows[0]) || marked(rows[1]) || marked(rows[2]))
                 return
-            }
             // The rows in view for the picture, one tick before it is taken.
             if (shotsDir !== "" && !scrolled) {
                 const first = findObject(panel, rows[1].name)
@@ -441,12 +517,141 @@ Item {
             return
         }
         default:
+            if (otherPage && step < steps.length)
+                return otherPageTick()
             return
         }
+        next()
+    }
+
+    function next() {
         log("step done: " + steps[step] + ": " + seen())
         ++step
         tries = 0
         stepAt = Date.now()
+    }
+
+    function otherSetting() {
+        return otherDevice.items.settings["bmsRelayMode"]
+    }
+
+    // The steps of other-page after the first device's message: the other
+    // device opened over the first one's page from the list below it (as a
+    // link opens a device over the page on show), a file applied on its
+    // page, then the first device brought back.
+    function otherPageTick() {
+        switch (step) {
+        case 10: {
+            const shown = openMessages()
+            if (shown.length > 0) {
+                if (shown[0].opened && tries++ % 10 === 0)
+                    click(shown[0].standardButton(Dialog.Ok))
+                return
+            }
+            break
+        }
+        case 11: {
+            if (stack.depth === 2) {
+                const r = deviceRow(page.bindPrefix, true)
+                if (r && !stack.busy && tries++ === 0)
+                    r.openPage()
+                return
+            }
+            const shown = stack.currentItem
+            if (stack.depth !== 3 || stack.busy || !shown.connected || !shown.items
+                    || !shown.items.allSettingsFetched)
+                return
+            if (!shown.items.common.serialNumber.valid)
+                return
+            if (String(shown.items.common.serialNumber.value) !== otherSerial)
+                return fail("another page than the other device's: " + shown.bindPrefix)
+            otherDevice = shown
+            break
+        }
+        case 12:
+            otherPanel = find(otherDevice, "sidePanel")
+            if (!otherPanel || otherPanel.state !== "expanded") {
+                if (tries++ % 10 === 0)
+                    click(find(otherDevice, "settingsButton"))
+                return
+            }
+            if (otherPanel.busy || !find(otherPanel, "systemGroup") || !find(otherPanel, "moreButton"))
+                return
+            otherBar = find(otherPanel, "moreButton").parent
+            if (otherSetting().value !== rows[0].file)
+                return fail("the other device starts with another relay mode: " + otherSetting().value)
+            otherSetting().setValue(rows[0].changed)
+            break
+        case 13:
+            if (otherSetting().value !== rows[0].changed || !otherSetting().isSynchronized)
+                return
+            click(find(otherPanel, "moreButton"))
+            break
+        case 14:
+            if (!importOffered(otherPanel, otherBar))
+                return
+            click(findObject(otherBar.menu, "importEntry"))
+            break
+        case 15:
+            if (!fileTaken(otherBar))
+                return
+            break
+        case 16:
+            if (!SettingsManager.settingsLoaded || !find(otherPanel, "settingsFileCard"))
+                return
+            break
+        case 17: {
+            const card = find(otherPanel, "settingsFileCard")
+            if (card && SettingsManager.settingsLoaded && tries++ % 10 === 0)
+                click(find(card, "buttonRow").children[0])
+            if (SettingsManager.settingsLoaded || SettingsManager.busy
+                    || otherSetting().value !== rows[0].file || !otherSetting().isSynchronized)
+                return
+            if (openMessages().length !== 0)
+                return fail("a message came with the other device's file: " + seen())
+            // The file is written to the other device: the first one may
+            // come back now.
+            log("REPLUG")
+            break
+        }
+        case 18: {
+            const shown = openMessages()
+            if (shown.length === 0)
+                return
+            const text = shown[0].text
+            if (shown.length !== 1 || text.indexOf("restored in full") < 0)
+                return fail("the first device's return is not told: " + seen())
+            for (const name of ["Relay mode", "Low SOC threshold", "Charged detection time"]) {
+                if (text.indexOf(name) < text.indexOf("Written to the device:"))
+                    return fail("the message does not name what the restore wrote: " + seen())
+            }
+            // Read over another device's page, it names its device: the
+            // two are of one model, their serial numbers tell them apart.
+            if (String(shown[0].title).indexOf(page.items.common.serialNumber.value) < 0
+                    || stack.currentItem !== otherDevice)
+                return fail("the message does not say which device: \"" + shown[0].title + "\"")
+            if (!shown[0].opened)
+                return
+            shoot("restore-drop-other-page")
+            break
+        }
+        case 19: {
+            const shown = openMessages()
+            if (shown.length > 0) {
+                if (shown[0].opened && tries++ % 10 === 0)
+                    click(shown[0].standardButton(Dialog.Ok))
+                return
+            }
+            log("step done: " + steps[step] + ": " + seen())
+            log("DONE")
+            done.start()
+            step = steps.length
+            return
+        }
+        default:
+            return
+        }
+        next()
     }
 
     Connections {

@@ -16,15 +16,6 @@ work=$(mktemp -d)
 shots=${TC_SHOTS_DIR:-}
 [ -n "$shots" ] && mkdir -p "$shots"
 
-# Waits for a line of the running program's log; fails when the program
-# ends first.
-wait_for_line() {
-    while ! grep -q "$1" "$work/run.log"; do
-        kill -0 "$run" 2>/dev/null || return 1
-        sleep 0.1
-    done
-}
-
 themes=light
 [ -n "$shots" ] && themes="light dark"
 code=0
@@ -36,11 +27,11 @@ for theme in $themes; do
     : >"$work/run.log"
     launch_program "$work/run.log" "$work/probe.qml" "$work/tty" "$program" &
     run=$!
-    if wait_for_line "PROBE UNPLUG"; then
+    if wait_for_run_line "PROBE UNPLUG"; then
         kill -TERM "$sim" && wait "$sim"
         sim=
         rm -f "$work/tty"
-        wait_for_line "PROBE REPLUG" && start_simulator "$simulator" --registers "$table"
+        wait_for_run_line "PROBE REPLUG" && start_simulator "$simulator" --registers "$table"
     fi
     wait "$run"
     status=$?
