@@ -259,17 +259,28 @@ TestCase {
     // the K-th of N runs of its files; the last group takes every family
     // the others leave, so that a new family lands in a walk.
     readonly property var walkGroups: [
-        ["solar_charger 1/2"],
-        ["solar_charger 2/2"],
-        ["alvest_smart_charger"],
-        ["tressan_charger", "zcm", "lodrik"],
-        ["quendosmart", "pramel"],
-        ["nuvrelng", "inverters_chargers", "dorva_qf", "alvest_inverter", "inverter_qf", "dorva_hs"],
+        ["solar_charger 1/5"],
+        ["solar_charger 2/5"],
+        ["solar_charger 3/5"],
+        ["solar_charger 4/5"],
+        ["solar_charger 5/5"],
+        ["alvest_smart_charger 1/3"],
+        ["alvest_smart_charger 2/3"],
+        ["alvest_smart_charger 3/3"],
+        ["tressan_charger 1/2"],
+        ["tressan_charger 2/2"],
+        ["zcm", "lodrik", "quendosmart"],
+        ["pramel", "nuvrelng", "inverters_chargers"],
+        ["dorva_qf", "alvest_inverter", "inverter_qf", "dorva_hs"],
         null
     ]
 
     // The rows of group `k` (from 1): one per family or family part.
     function walkRows(k) {
+        // A function per group, no more and no fewer.
+        verify(typeof testCase["test_walk" + walkGroups.length] === "function"
+               && testCase["test_walk" + (walkGroups.length + 1)] === undefined,
+               walkGroups.length + " groups")
         var page = pageComponent.createObject(null)
         var families = findChild(page, "familiesModel")
         var all = []
@@ -323,6 +334,20 @@ TestCase {
     function test_walk6(data) { walkFamily(data) }
     function test_walk7_data() { return walkRows(7) }
     function test_walk7(data) { walkFamily(data) }
+    function test_walk8_data() { return walkRows(8) }
+    function test_walk8(data) { walkFamily(data) }
+    function test_walk9_data() { return walkRows(9) }
+    function test_walk9(data) { walkFamily(data) }
+    function test_walk10_data() { return walkRows(10) }
+    function test_walk10(data) { walkFamily(data) }
+    function test_walk11_data() { return walkRows(11) }
+    function test_walk11(data) { walkFamily(data) }
+    function test_walk12_data() { return walkRows(12) }
+    function test_walk12(data) { walkFamily(data) }
+    function test_walk13_data() { return walkRows(13) }
+    function test_walk13(data) { walkFamily(data) }
+    function test_walk14_data() { return walkRows(14) }
+    function test_walk14(data) { walkFamily(data) }
 
     // Every demo product of a family (or of its part), opened as a person
     // does: the family row opens its file list, a product's row opens its
