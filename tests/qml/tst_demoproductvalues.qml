@@ -256,8 +256,8 @@ TestCase {
     // The walk in groups of families (their folders in the library), one
     // ctest entry each: tests/qml/CMakeLists.txt runs test_walkK for K = 1
     // up to the last such function here. A family named "folder K/N" walks
-    // the K-th of N runs of its files; the last group takes every family
-    // the others leave, so that a new family lands in a walk.
+    // the K-th of N runs of its files; the group without a list takes every
+    // family the others leave, so that a new family lands in a walk.
     readonly property var walkGroups: [
         ["solar_charger 1/5"],
         ["solar_charger 2/5"],
@@ -269,10 +269,11 @@ TestCase {
         ["alvest_smart_charger 3/3"],
         ["tressan_charger 1/2"],
         ["tressan_charger 2/2"],
-        ["zcm", "lodrik", "quendosmart"],
+        ["zcm", "lodrik"],
         ["pramel", "nuvrelng", "inverters_chargers"],
         ["dorva_qf", "alvest_inverter", "inverter_qf", "dorva_hs"],
-        null
+        null,
+        ["quendosmart"]
     ]
 
     // The rows of group `k` (from 1): one per family or family part.
@@ -348,6 +349,8 @@ TestCase {
     function test_walk13(data) { walkFamily(data) }
     function test_walk14_data() { return walkRows(14) }
     function test_walk14(data) { walkFamily(data) }
+    function test_walk15_data() { return walkRows(15) }
+    function test_walk15(data) { walkFamily(data) }
 
     // Every demo product of a family (or of its part), opened as a person
     // does: the family row opens its file list, a product's row opens its
