@@ -84,8 +84,12 @@ LIVE_VALUES = {
         "/Dc/0/Current_zcm": -3.2,
         "/Dc/0/Current_ma_zcm": -3.21,
         "/Dc/0/Temperature": 21,
+        # The auxiliary input watches the engine's starter battery, at rest.
+        "/Dc/1/Voltage": 12.61,
         "/ConsumedAmphours": -36.0,
         "/TimeToGo": 54000,
+        # The relay open: its conditions are left off.
+        "/Relay/0/State": 0,
         "/Alarms/LowVoltage": 0,
         "/Alarms/HighVoltage": 0,
         "/Alarms/LowStarterVoltage": 0,
@@ -104,6 +108,8 @@ LIVE_VALUES = {
         "/History/TotalAhDrawn": -8650,
         "/History/MinimumVoltage": 11.62,
         "/History/MaximumVoltage": 14.41,
+        "/History/MinimumStarterVoltage": 11.84,
+        "/History/MaximumStarterVoltage": 14.36,
         "/History/TimeSinceLastFullCharge": 93600,
         "/History/AutomaticSyncs": 61,
         "/History/LowVoltageAlarms": 1,
@@ -642,8 +648,12 @@ def qf_inverter_values(r):
     }
 
 
+# The irradiance sensor's array, in Wp; the sensor's setting holds kWp.
+IRRADIANCE_ARRAY_WP = 750
+
+
 def irradiance_sensor_values(r):
-    # Mid-morning sun on a 750 Wp array.
+    # Mid-morning sun on the array.
     return {
         "/BatteryVoltage": 3.61,
         "/Dc/0/Temperature": 17.5,
@@ -662,7 +672,7 @@ def irradiance_sensor_values(r):
         "/Uptime": 864000,
         "/TimeSinceLastSun": 0,
         "/ErrorCode": 0,
-        "/Settings/Pv/ArrayPower": 750,
+        "/Settings/Pv/ArrayPower": IRRADIANCE_ARRAY_WP / 1000,
         # Crystalline panels lose about 0.35 % per degree.
         "/Settings/TemperatureCoefficient": -0.35,
         "/Alarms/AlarmStatus": 0,
@@ -861,7 +871,7 @@ def irradiance_sensor_trends(r):
     for day, hour in trend_moments():
         irradiance = 880.0 * sun(hour) * DAY_SUN[day]
         out[0x10C0].append(irradiance)
-        out[0xEDBC].append(irradiance / 1000 * 750 * 0.85)
+        out[0xEDBC].append(irradiance / 1000 * IRRADIANCE_ARRAY_WP * 0.85)
         out[0xECA1].append(8.0 + irradiance / 1000 * 28)
     return out
 

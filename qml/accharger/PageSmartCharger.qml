@@ -131,7 +131,9 @@ DevicePage {
             objectName: "statusTab"
             text: qsTr("Status")
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
+            // Hidden, it takes no room; shown, an equal share like the tabs
+            // beside it, which the bar sizes itself.
+            width: visible ? (tabBar.width - (tabBar.count - 1) * tabBar.spacing) / Math.max(1, tabBar.count) : 0
         }
         TabButton {
             id: graphTab

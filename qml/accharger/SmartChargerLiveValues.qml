@@ -126,7 +126,9 @@ ColumnLayout {
     LiveDataSection {
         objectName: "relaySection"
         description: qsTr("Relay")
+        // Both of its rows wait for the relay state: no heading alone before.
         visible: root._caps !== null && root._caps.hasAlarmRelay.value === 1
+                 && root._live !== null && root._live.relayState.isSynchronized
         Layout.fillWidth: true
 
         IconValueRow {

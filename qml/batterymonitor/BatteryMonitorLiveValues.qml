@@ -112,7 +112,10 @@ ColumnLayout {
     LiveDataSection {
         objectName: "relaySection"
         description: qsTr("Relay")
+        // Not a heading alone: the choice waits for the relay state, and so
+        // does the text row where the state is a choice.
         visible: root.items !== null && root.items.relay_settings.relayMode.valid
+                 && (!root.relayChoice || (root._live !== null && root._live.relayState.isSynchronized))
         Layout.fillWidth: true
 
         IconValueRow {

@@ -42,6 +42,8 @@ function dayRecord(reply, dating, nowMs) {
     return rec
 }
 
+// A day of the demo sensor's 750 Wp array: a yield in kWh, as the sensor
+// reports it.
 function demoRecord(dayId, ts) {
     return {
         "dayId": dayId,
@@ -50,7 +52,7 @@ function demoRecord(dayId, ts) {
         "maxVbat": 3.50 + Math.random() * 0.30,
         "minTemp": 24 - Math.floor(Math.random() * 10),
         "maxTemp": 25 + Math.floor(Math.random() * 10),
-        "estimatedYield": 1000 + Math.floor(Math.random() * 300) - 150,
+        "estimatedYield": (1000 + Math.floor(Math.random() * 300) - 150) / 1000,
         "estimatedMaxPower": 500 + Math.floor(Math.random() * 300) - 150,
         "dateTs": ts + Math.floor(Math.random() * 3600) - 1600
     }

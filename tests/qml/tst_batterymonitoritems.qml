@@ -327,6 +327,26 @@ TestCase {
         compare(findChild(values, "relaySection").visible, false)
     }
 
+    // The Relay heading shows with a row under it: not while the relay
+    // state its rows wait for is unknown.
+    function test_relayHeadingWaitsForTheState_data() {
+        return [
+            { tag: "alarm mode", mode: 0, row: "relayStateRow" },
+            { tag: "manual mode", mode: 2, row: "relaySelector" },
+        ]
+    }
+
+    function test_relayHeadingWaitsForTheState(data) {
+        var items = makeItems(false)
+        TestTree.produce(uid("/Settings/Relay/0/Mode"), data.mode)
+        var values = createTemporaryObject(liveValuesComponent, top, { "items": items, "width": 400 })
+        verify(items.relay_settings.relayMode.valid)
+        compare(findChild(values, "relaySection").visible, false)
+        TestTree.produce(uid("/Relay/0/State"), 1)
+        tryCompare(findChild(values, "relaySection"), "visible", true)
+        verify(findChild(values, data.row).visible)
+    }
+
     function test_manualRelayChoiceWrites() {
         var items = makeItems(false)
         TestTree.produce(uid("/Settings/Relay/0/Mode"), 2)

@@ -261,4 +261,35 @@ TestCase {
         }
         compare(failed, [])
     }
+
+    // The Pramel page draws one tile per cell: every tile shows its cell's
+    // voltage, and together they make up the battery's.
+    function test_pramelCellsShown() {
+        var file = "qrc:/settings_files/demos/pramel/24V_A0EE_a0ee.vozo"
+        var uid = SettingsManager.createFakeTarget(file, 0xA0EE)
+        verify(uid !== "")
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 480, "height": 800 })
+        window.stackView.push(window.pageArgument("PagePramel.qml", { "bindPrefix": uid })[0],
+                              { "bindPrefix": uid }, StackView.Immediate)
+        var page = window.stackView.currentItem
+        var tiles = []
+        tryVerify(function () {
+            tiles = []
+            collect(page, "cellVoltage", tiles)
+            return tiles.length === 8 && tiles.every(function (t) { return /^3\.\d+ ?V$/.test(t.text) })
+        }, 5000)
+        var total = tiles.reduce(function (sum, t) { return sum + parseFloat(t.text) }, 0)
+        var battery = createTemporaryObject(itemComponent, testCase, { bind: uid + "/Dc/0/Voltage" })
+        verify(Math.abs(total - battery.value) < 0.05, total + " / " + battery.value)
+    }
+
+    function collect(item, name, out) {
+        if (!item)
+            return
+        if (item.objectName === name && item.visible)
+            out.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            collect(item.children[i], name, out)
+    }
 }

@@ -46,7 +46,7 @@ TestCase {
 
     // Opens the demo product of `file` (below the demo folder) on its page in
     // a window of the size the user had; returns the page.
-    function openDemo(file, theme) {
+    function openDemo(file, theme, width) {
         VStyle.themeMode = theme
         var url = "qrc:/settings_files/demos/" + file
         var ids = SettingsManager.getProductIds(url)
@@ -54,10 +54,11 @@ TestCase {
         var uid = SettingsManager.createFakeTarget(url, ids[0])
         verify(uid !== "", url)
         var harness = Qt.createComponent("DeviceListHarness.qml")
-        window = harness.createObject(null, { "firstPage": null, "width": 1280, "height": 800 })
+        var wide = width === undefined || width >= 1280
+        window = harness.createObject(null, { "firstPage": null, "width": wide ? 1280 : width, "height": 800 })
         verify(window)
-        tryCompare(VStyle, "windowWidth", 1280)
-        verify(VStyle.useLargeScreenLayout)
+        tryCompare(VStyle, "windowWidth", window.width)
+        compare(VStyle.useLargeScreenLayout, wide)
         window.stackView.push(emptyPage, {}, StackView.Immediate)
         window.pushPage(window.pageArgument(Products.getDeviceDetails(ids[0]).page, { "bindPrefix": uid }))
         tryCompare(window.stackView, "depth", 2)
@@ -124,22 +125,36 @@ TestCase {
         shot("ng-bms-tabs", data.theme)
     }
 
-    // The converter's header tabs share the bar's width equally, Status too.
-    function test_quendoXsTabsShareTheBar_data() {
-        return themes([{ tag: "Quendo XS", file: "quendosmart/Quendo_XS_12_12_50_a3f0.vozo" }])
+    // The header tabs of the converter's and the chargers' pages share the
+    // bar's width equally, Status too, in the wide and the narrow window.
+    function test_headerTabsShareTheBar_data() {
+        var rows = []
+        for (var width of [1280, 480]) {
+            var size = width === 1280 ? "" : ", narrow"
+            rows.push({ tag: "Quendo XS" + size, file: "quendosmart/Quendo_XS_12_12_50_a3f0.vozo", width: width,
+                        titles: width === 1280 ? ["Status", "History", "Trends"] : ["Status", "Graph", "History", "Trends"], shot: "quendo-xs-tabs" + (width === 1280 ? "" : "-narrow") })
+            rows.push({ tag: "Tressan VU22 24|8" + size, file: "tressan_charger/Tressan_Charger_VU22_24_8_a323.vozo",
+                        width: width, shot: "tressan-vu22-tabs-" + width })
+            rows.push({ tag: "Alvest IP43 12|50" + size, file: "alvest_smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
+                        width: width, shot: "alvest-ip43-tabs-" + width })
+        }
+        return themes(rows)
     }
 
-    function test_quendoXsTabsShareTheBar(data) {
-        var page = openDemo(data.file, data.theme)
+    function test_headerTabsShareTheBar(data) {
+        var page = openDemo(data.file, data.theme, data.width)
         var bar = findChild(page, "tabBar")
         verify(bar && bar.visible)
         var tabs = tabButtons(bar)
-        compare(tabs.map(function (t) { return t.text }), ["Status", "History", "Trends"])
+        verify(tabs.length >= 2, tabs.length)
+        compare(tabs[0].text, "Status")
+        if (data.titles)
+            compare(tabs.map(function (t) { return t.text }), data.titles)
         tryVerify(function () { return tabs[0].width > 0 })
         var share = (bar.width - (bar.count - 1) * bar.spacing) / bar.count
         for (var t of tabs)
             fuzzyCompare(t.width, share, 0.5)
-        shot("quendo-xs-tabs", data.theme)
+        shot(data.shot, data.theme)
     }
 
     // A solar charger without a load output: its Trends tab's graph view

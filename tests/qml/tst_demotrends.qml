@@ -62,9 +62,14 @@ TestCase {
         }, 3000, query)
         list.positionViewAtIndex(row, ListView.Contain)
         tryVerify(function () { return list.itemAtIndex(row) !== null })
+        // The list lays the rows out again once the results are in: a click
+        // before that may see its row move between the press and the
+        // release, and be lost.
+        waitForItemPolished(list)
         mouseClick(findChild(list.itemAtIndex(row), "rowButton"))
+        // The demo's page is pushed, and its slide in has ended.
+        tryCompare(stack, "depth", 2)
         tryCompare(stack, "busy", false)
-        compare(stack.depth, 2)
         var page = stack.currentItem
         verify(page.bindPrefix.indexOf(".faketarget") !== -1)
         return page

@@ -271,9 +271,17 @@ Item {
                 var offset = r.dateTs - (testRoot.todayNoon - k * 86400)
                 verify(offset >= -1600 && offset < 2000, "offset " + offset)
                 verify(r.maxIrradiance >= 850 && r.maxIrradiance <= 1149)
+                // A day of a 750 Wp array, in kWh as the sensor reports it.
+                verify(r.estimatedYield >= 0.85 && r.estimatedYield < 1.15, r.estimatedYield)
             }
             compare(TestTree.writes(), [])
             verify(page.validMaximums)
+            // The best of those days, a thousand watt-hours or so.
+            var best = findChild(page, "maxYieldRow").text
+            var m = /^(\d+(?:\.\d+)?) ?(k?)Wh$/.exec(best)
+            verify(m !== null, best)
+            var wh = Number(m[1]) * (m[2] === "k" ? 1000 : 1)
+            verify(wh >= 850 && wh < 1150, best)
             verify(!findChild(page, "resetHistoryButton").visible)
         }
 

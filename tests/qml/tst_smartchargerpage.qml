@@ -103,6 +103,20 @@ Item {
             verify(!drawer.visible)
         }
 
+        // A charger with an alarm relay shows the Relay heading with its
+        // state under it, not before the state is known.
+        function test_relayHeadingWaitsForTheState() {
+            var page = makePage({ "/Capabilities/HasAlarmRelay1": 1 })
+            var section = null
+            tryVerify(function () { return (section = findChild(page, "relaySection")) !== null })
+            compare(section.visible, false)
+            TestTree.produce(uid("/Relay/0/State"), 0)
+            tryCompare(section, "visible", true)
+            var row = findChild(section, "relayStateRow")
+            verify(row.visible)
+            compare(row.text, "Open")
+        }
+
         function test_historyBuiltOnFirstShow() {
             var page = makePage({ "/Capabilities/HasHistorySupport": 1 })
             var loader = findChild(page, "historyLoader")
