@@ -237,7 +237,8 @@ VPage {
         if (updateResult === undefined || updateResult === null || Number(updateResult) === 65535)
             return
         _logEnd(updateResult)
-        _takeResult(settingsNotes.takeHubResult(updateResult) ? "" : resultTexts.hubResultText(updateResult))
+        _takeResult(settingsNotes.takeHubResult(updateResult) ? ""
+                                                              : resultTexts.hubResultText(updateResult, settingsNotes.runsPreviousFirmware()))
     }
 
     onMqttUpdateResultChanged: {
