@@ -6,6 +6,7 @@
 #include "firmware/updaters/DupUpdaterError.h"
 #include "firmware/updaters/KxifKxdirectUpdater.h"
 #include "firmware/updaters/UpdateRegisters.h"
+#include "tests/firmware/GrownFile.h"
 #include "tests/qml/SourceFile.h"
 
 #include <QtCore/QFile>
@@ -90,6 +91,7 @@ private slots:
     void devicesOwnOfferWhileOffering_data();
     void devicesOwnOfferWhileOffering();
     void startWithoutInterfaceFails();
+    void offeredFileGrownPastTheBoundIsNotRead();
     void notRestoredListKeepsWholeLabels_data();
     void notRestoredListKeepsWholeLabels();
 
@@ -310,6 +312,41 @@ void TestKxifKxdirectUpdater::startWithoutInterfaceFails()
     QVERIFY(hub.writes.isEmpty());
     // The content was used up.
     QVERIFY(!updater.setRequest(start));
+}
+
+// The offered file was within the bound when the finder chose it and has
+// grown past it since: the start fails as a file that cannot be read,
+// before the tunnel is opened, and the file is not read whole.
+void TestKxifKxdirectUpdater::offeredFileGrownPastTheBoundIsNotRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("charger.dup"));
+    QVERIFY(QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"), path));
+    DupUpdateFinder finder;
+    finder.setPathInfos({{dir.path(), false, false}});
+    KxifKxdirectUpdater updater(finder, false);
+    HubStandIn hub;
+    ItemServiceStandIn service;
+    updater.setPublisher(&hub);
+    updater.setSubscriber(&service);
+    announce(updater, 1, 0xA053, 0x163);
+    QCOMPARE(service.of(R::UpdateAvailable).size(), 1);
+
+    QVERIFY(grownfile::grow(path, DupUpdateFinder::MaxFileBytes + 1));
+    const long peakBefore = grownfile::peakKiB();
+    KxIf::Message start;
+    start.interfaceId = Interface;
+    start.deviceId = Device;
+    start.registerId = R::UpdateStart;
+    QVERIFY(updater.setRequest(start));
+    QTRY_COMPARE_WITH_TIMEOUT(service.of(R::Ack).size(), 2, 10000);
+    QCOMPARE(service.of(R::Ack),
+             (QList<QByteArray>{QByteArray::fromHex("1a00ffff"), QByteArray::fromHex("1a001d80")}));
+    for (const Passed& write : hub.writes)
+        QVERIFY(write.reg != KxReg::Tunnel);
+    // Read whole, its 64 MiB would have been held at least once.
+    QVERIFY2(grownfile::peakKiB() - peakBefore < 16 * 1024,
+             qPrintable(QStringLiteral("%1 KiB more").arg(grownfile::peakKiB() - peakBefore)));
 }
 
 void TestKxifKxdirectUpdater::notRestoredListKeepsWholeLabels_data()

@@ -1,8 +1,10 @@
 #include "firmware/updaters/KxifKxdirectUpdateRunner.h"
 
 #include "devices/products/KxProductTable.h"
+#include "firmware/finders/DupUpdateFinder.h"
 #include "firmware/formats/FirmwareLog.h"
 #include "firmware/updaters/UpdateRegisters.h"
+#include "platform/filelimit/FirmwareFileLimit.h"
 #include "transport/kxdirect/dupfile/Firmware.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
 #include "transport/kxdirect/engine/HexProto.h"
@@ -120,7 +122,14 @@ void Runner::loadFirmware(kxdirect::Firmware& firmware, kxdirect::ZcmSerial& end
         QFile file(firmwareFile);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("dup file cannot be opened");
-        bytes = file.readAll();
+        switch (firmwarefile::readBounded(file, bytes, DupUpdateFinder::MaxFileBytes)) {
+        case firmwarefile::ReadResult::Read:
+            break;
+        case firmwarefile::ReadResult::TooLarge:
+            throw std::runtime_error("dup file larger than the firmware files' limit");
+        case firmwarefile::ReadResult::ReadError:
+            throw std::runtime_error("dup file cannot be read");
+        }
     }
     firmware.set(bytes.toStdString());
 
@@ -163,6 +172,9 @@ int Runner::update(kxdirect::ZcmSerial& endpoint)
     kxdirect::Firmware firmware;
     try {
         loadFirmware(firmware, endpoint);
+    } catch (const std::exception& e) {
+        tcCritical(lcSerialUpdateRunner) << "Error reading dup file / data:" << e.what();
+        return ResultFileError;
     } catch (...) {
         tcCritical(lcSerialUpdateRunner) << "Error reading dup file / data";
         return ResultFileError;
