@@ -75,6 +75,27 @@ public:
     QList<Passed> writes;
 };
 
+// The charger's .dup file in a folder of its own, a finder over that folder
+// and the updater between the stand-ins.
+struct Offering
+{
+    Offering()
+    {
+        copied = QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"), path);
+        finder.setPathInfos({{dir.path(), false, false}});
+        updater.setPublisher(&hub);
+        updater.setSubscriber(&service);
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("charger.dup"));
+    bool copied = false;
+    DupUpdateFinder finder;
+    KxifKxdirectUpdater updater{finder, false};
+    HubStandIn hub;
+    ItemServiceStandIn service;
+};
+
 } // namespace
 
 class TestKxifKxdirectUpdater : public QObject
@@ -205,16 +226,11 @@ void TestKxifKxdirectUpdater::offers()
     QFETCH(quint32, version);
     QFETCH(bool, offered);
 
-    QTemporaryDir dir;
-    QVERIFY(QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"),
-                        dir.filePath(QStringLiteral("charger.dup"))));
-    DupUpdateFinder finder;
-    finder.setPathInfos({{dir.path(), false, false}});
-    KxifKxdirectUpdater updater(finder, false);
-    HubStandIn hub;
-    ItemServiceStandIn service;
-    updater.setPublisher(&hub);
-    updater.setSubscriber(&service);
+    Offering offering;
+    QVERIFY(offering.copied);
+    KxifKxdirectUpdater& updater = offering.updater;
+    HubStandIn& hub = offering.hub;
+    ItemServiceStandIn& service = offering.service;
     announce(updater, capabilities, productId, version);
 
     QCOMPARE(service.of(R::UpdateAvailable).size(), offered ? 1 : 0);
@@ -256,16 +272,10 @@ void TestKxifKxdirectUpdater::devicesOwnOfferWhileOffering()
     QFETCH(quint32, deviceOffers);
     QFETCH(bool, passed);
 
-    QTemporaryDir dir;
-    QVERIFY(QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"),
-                        dir.filePath(QStringLiteral("charger.dup"))));
-    DupUpdateFinder finder;
-    finder.setPathInfos({{dir.path(), false, false}});
-    KxifKxdirectUpdater updater(finder, false);
-    HubStandIn hub;
-    ItemServiceStandIn service;
-    updater.setPublisher(&hub);
-    updater.setSubscriber(&service);
+    Offering offering;
+    QVERIFY(offering.copied);
+    KxifKxdirectUpdater& updater = offering.updater;
+    ItemServiceStandIn& service = offering.service;
     announce(updater, 1, 0xA053, 0x163);
     QCOMPARE(service.of(R::UpdateAvailable).size(), 1);
 
@@ -319,20 +329,15 @@ void TestKxifKxdirectUpdater::startWithoutInterfaceFails()
 // before the tunnel is opened, and the file is not read whole.
 void TestKxifKxdirectUpdater::offeredFileGrownPastTheBoundIsNotRead()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("charger.dup"));
-    QVERIFY(QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"), path));
-    DupUpdateFinder finder;
-    finder.setPathInfos({{dir.path(), false, false}});
-    KxifKxdirectUpdater updater(finder, false);
-    HubStandIn hub;
-    ItemServiceStandIn service;
-    updater.setPublisher(&hub);
-    updater.setSubscriber(&service);
+    Offering offering;
+    QVERIFY(offering.copied);
+    KxifKxdirectUpdater& updater = offering.updater;
+    HubStandIn& hub = offering.hub;
+    ItemServiceStandIn& service = offering.service;
     announce(updater, 1, 0xA053, 0x163);
     QCOMPARE(service.of(R::UpdateAvailable).size(), 1);
 
-    QVERIFY(grownfile::grow(path, DupUpdateFinder::MaxFileBytes + 1));
+    QVERIFY(grownfile::grow(offering.path, DupUpdateFinder::MaxFileBytes + 1));
     const long peakBefore = grownfile::peakKiB();
     KxIf::Message start;
     start.interfaceId = Interface;
