@@ -427,6 +427,7 @@ void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried()
     QFETCH(int, occurrence);
     QFETCH(int, revertMs);
     QFETCH(bool, sameAttempt);
+    QFETCH(int, erases);
 
     const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
     mSim->setRegister(AbsorptionVoltage, le16(1500));
@@ -446,7 +447,7 @@ void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried()
     QCOMPARE(back == bar.end(), sameAttempt);
     if (!sameAttempt)
         QCOMPARE(*std::next(back), 3);
-    QCOMPARE(mSim->eraseCount(), sameAttempt ? 1 : 2);
+    QCOMPARE(mSim->eraseCount(), erases);
     checkFlash(dup);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
     QCOMPARE(mSim->baudRate(), quint32(19200));
