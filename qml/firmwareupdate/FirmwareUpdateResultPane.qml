@@ -27,10 +27,15 @@ Flickable {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     flickableDirection: Flickable.VerticalFlick
+    // The layout may leave a fraction of a pixel less than the notes ask
+    // for; that is no reason to scroll.
+    readonly property bool scrolls: contentHeight > height + 1
+    interactive: scrolls
 
     ScrollBar.vertical: ScrollBar {
         objectName: "resultScrollBar"
-        policy: pane.contentHeight > pane.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        visible: pane.scrolls
+        policy: ScrollBar.AlwaysOn
     }
 
     ColumnLayout {
