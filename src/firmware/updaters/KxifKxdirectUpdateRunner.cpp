@@ -221,10 +221,9 @@ bool Runner::restartPreviousFirmware(kxdirect::ZcmSerial& endpoint)
         // the line stays quiet; ten pings a second apart outlast that.
         endpoint.setBaudRate(kxdirect::ZcmSerial::BaseBaud);
         kxdirect::VersionId version{};
-        if (!proto.ping(version, 10, 1s, false))
+        // An application that answers was never left: nothing to say.
+        if (!proto.ping(version, 10, 1s, false) || !version.isBootLoader())
             return false;
-        if (!version.isBootLoader())
-            return true;
         tcInfo(lcSerialUpdateRunner) << "Nothing erased: restarting the boot loader into the "
                                         "previous firmware";
         if (!proto.restart(false))
