@@ -42,7 +42,8 @@ QtObject {
     }
 
     // The text for a result of the hub's start register; "" for success.
-    function hubResultText(value) {
+    // `previousFirmware`: the device was left running the firmware it had.
+    function hubResultText(value, previousFirmware) {
         var v = Number(value)
         // 28: the interface refused before any unit was touched, so
         // there is nothing to restore.
@@ -77,6 +78,8 @@ QtObject {
         default:
             text = "Uknown error " + error
         }
+        if (previousFirmware)
+            text += " " + qsTr("Nothing was erased: the product was restarted and runs its previous firmware.")
         return text + helpText()
     }
 

@@ -29,6 +29,13 @@ QtObject {
         return note !== ""
     }
 
+    // A failed serial update that erased nothing and left the device running
+    // the firmware it had says so after its result, where a successful one
+    // names its settings.
+    function runsPreviousFirmware() {
+        return extension === ".dup" && _notRestored.valid && String(_notRestored.value) === "=previous-firmware"
+    }
+
     // The serial updater's codes for a firmware that was updated while its
     // settings were not all carried over.
     readonly property var _settingsCodes: [94, 95, 99]

@@ -237,7 +237,8 @@ VPage {
         if (updateResult === undefined || updateResult === null || Number(updateResult) === 65535)
             return
         _logEnd(updateResult)
-        _takeResult(settingsNotes.takeHubResult(updateResult) ? "" : resultTexts.hubResultText(updateResult))
+        _takeResult(settingsNotes.takeHubResult(updateResult) ? ""
+                                                              : resultTexts.hubResultText(updateResult, settingsNotes.runsPreviousFirmware()))
     }
 
     onMqttUpdateResultChanged: {
@@ -541,11 +542,18 @@ VPage {
         }
 
         FirmwareUpdateResultPane {
+            objectName: "resultPane"
             Layout.alignment: Qt.AlignHCenter
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.maximumWidth: 500
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Layout.maximumWidth: 524
             Layout.fillWidth: true
+            // As tall as its notes where they fit; where they do not, the
+            // room that is left, and it scrolls.
+            Layout.fillHeight: true
+            Layout.preferredHeight: implicitHeight
+            Layout.maximumHeight: implicitHeight
+            Layout.minimumHeight: Math.min(implicitHeight, 64)
             mandatory: root.updateMandatory && !root.isBusy && !root.updateTriggered
             succeeded: root.updateEnded && !root._resultShown
             settingsNote: root.settingsNote

@@ -3263,27 +3263,27 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>Firmware-Datei</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>Datei &quot;%1&quot; wurde zur Firmware-Bibliothek hinzugefügt.&lt;br&gt;&lt;br&gt;Um sie zu verwenden, verbinden Sie sich mit dem gewünschten Produkt, öffnen Sie die Seite &lt;b&gt;Produktinformationen&lt;/b&gt; und klicken Sie auf die Schaltfläche zur Firmware-Aktualisierung.&lt;br&gt;&lt;br&gt;Danach öffnet sich eine Seite mit allen verfügbaren Dateien für das Produkt. Wählen Sie dort die Datei aus, die Sie installieren möchten.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>Einstellungsdatei</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Datei &quot;%1&quot; wurde zur Einstellungsbibliothek hinzugefügt</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Profil wechseln</translation>
     </message>
@@ -10209,7 +10209,7 @@ fortfahren</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Diese Firmware-Aktualisierung ist verpflichtend; sie muss abgeschlossen werden, um fortzufahren.</translation>
     </message>
@@ -10237,7 +10237,7 @@ fortfahren</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Tipps zur Fehlersuche finden Sie im Handbuch.&lt;/a&gt;&lt;br&gt;Keine Sorge, Ihr Produkt lässt sich immer wiederherstellen.&lt;br&gt;Wenn Sie um Hilfe bitten, nennen Sie unbedingt den Fehlercode.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+56"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produkt erfolgreich aktualisiert. Es wurde in seinem Bootloader gefunden, in dem seine Einstellungen nicht gelesen werden können: Es läuft jetzt mit seinen Standardeinstellungen. Prüfen Sie die Produkteinstellungen.</translation>
     </message>
@@ -10255,7 +10255,7 @@ fortfahren</translation>
         <translation>Nicht wiederhergestellt: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+11"/>
         <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
         <translation>Die Firmware der Bus-Schnittstelle ist zu alt, um die Geräte zu aktualisieren; aktualisieren Sie zuerst die Bus-Schnittstelle.</translation>
     </message>
@@ -10283,6 +10283,11 @@ fortfahren</translation>
         <location line="+2"/>
         <source>Network error </source>
         <translation>Netzwerkfehler </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Nothing was erased: the product was restarted and runs its previous firmware.</source>
+        <translation>Es wurde nichts gelöscht: Das Produkt wurde neu gestartet und läuft mit seiner bisherigen Firmware.</translation>
     </message>
 </context>
 <context>
@@ -16380,7 +16385,7 @@ fortfahren</translation>
         <translation>Firmware-Aktualisierung läuft; verlassen Sie während des Vorgangs nicht die aktuelle Seite und schließen Sie nicht die App.</translation>
     </message>
     <message>
-        <location line="+267"/>
+        <location line="+268"/>
         <source>The update ended without a result.</source>
         <translation>Die Aktualisierung endete ohne Ergebnis.</translation>
     </message>
@@ -19005,19 +19010,19 @@ Bitte öffnen Sie die Einstellungsseite und legen Sie den Sicherungstyp fest, um
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Verlauf</translation>
     </message>
@@ -36580,7 +36585,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Die Datei wurde für ein Produkt mit älterer Firmware erstellt, die die folgenden Einstellungen nicht unterstützt. Prüfen Sie sie, bevor Sie die Änderungen übernehmen.</translation>
     </message>
@@ -36592,12 +36597,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Nicht auf das Gerät geschrieben:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Das Gerät antwortet nicht mehr. Sobald es wieder da ist, werden die nicht geschriebenen Einstellungen geschrieben.</translation>
     </message>
@@ -36607,7 +36612,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Das Gerät ist wieder da, und die Einstellungsdatei ist vollständig wiederhergestellt.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>An seiner Stelle hat ein anderes Gerät geantwortet; auf dieses wird nichts geschrieben.</translation>
     </message>
@@ -36652,7 +36657,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Einstellungsdatei laden</translation>
     </message>
     <message>
-        <location line="+103"/>
+        <location line="+122"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Mit dieser Datei lassen sich die gespeicherten Einstellungen in diesem oder einem anderen Gerät desselben Modells wiederherstellen.&lt;br&gt;&lt;br&gt;Zum Ansehen öffnen Sie sie über das Seitenmenü der Geräteliste.</translation>
     </message>
@@ -36730,12 +36735,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>TamseloConnect-Einstellungsdatei (*.vozo)</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-216"/>
         <source>Error loading file:</source>
         <translation>Fehler beim Laden der Datei:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Keine Unterschiede zu den Einstellungen in der ausgewählten Datei gefunden</translation>
     </message>

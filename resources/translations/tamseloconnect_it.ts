@@ -3263,27 +3263,27 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>File firmware</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>Il file &quot;%1&quot; è stato aggiunto alla libreria firmware.&lt;br&gt;&lt;br&gt;Per usarlo, connettersi al prodotto desiderato, andare alla pagina &lt;b&gt;Info prodotto&lt;/b&gt; e fare clic sul pulsante di aggiornamento firmware.&lt;br&gt;&lt;br&gt;Si aprirà una pagina con tutti i file disponibili per il prodotto. Scegliere quello da installare.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>File impostazioni</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Il file &quot;%1&quot; è stato aggiunto alla libreria delle impostazioni</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Cambia profilo</translation>
     </message>
@@ -10209,7 +10209,7 @@ password</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Questo aggiornamento firmware è obbligatorio; deve essere completato per continuare.</translation>
     </message>
@@ -10237,7 +10237,7 @@ password</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultare il manuale per suggerimenti sulla risoluzione dei problemi.&lt;/a&gt;&lt;br&gt;Nessun problema, è sempre possibile recuperare il prodotto.&lt;br&gt;Quando si chiede assistenza, indicare il codice di errore.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+56"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Prodotto aggiornato correttamente. È stato trovato nel suo bootloader, dove le sue impostazioni non possono essere lette: ora funziona con le impostazioni predefinite. Controllare le impostazioni del prodotto.</translation>
     </message>
@@ -10255,7 +10255,7 @@ password</translation>
         <translation>Non ripristinato: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+11"/>
         <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
         <translation>Il firmware dell&apos;interfaccia bus è troppo vecchio per aggiornare le unità; aggiornare prima l&apos;interfaccia bus.</translation>
     </message>
@@ -10283,6 +10283,11 @@ password</translation>
         <location line="+2"/>
         <source>Network error </source>
         <translation>Errore di rete </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Nothing was erased: the product was restarted and runs its previous firmware.</source>
+        <translation>Non è stato cancellato nulla: il prodotto è stato riavviato e funziona con il firmware precedente.</translation>
     </message>
 </context>
 <context>
@@ -16380,7 +16385,7 @@ password</translation>
         <translation>Aggiornamento firmware in corso; non lasciare la pagina attuale né chiudere l&apos;app durante il processo.</translation>
     </message>
     <message>
-        <location line="+267"/>
+        <location line="+268"/>
         <source>The update ended without a result.</source>
         <translation>L&apos;aggiornamento è terminato senza risultato.</translation>
     </message>
@@ -19005,19 +19010,19 @@ Andare alla pagina delle impostazioni e impostare il tipo di fusibile per visual
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Tendenze</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
@@ -36580,7 +36585,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>File creato per un prodotto con una versione firmware precedente che non supporta le impostazioni seguenti. Controllarlo prima di applicare le modifiche.</translation>
     </message>
@@ -36592,12 +36597,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Non scritto nel dispositivo:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Il dispositivo ha smesso di rispondere. Appena sarà di nuovo disponibile, le impostazioni non scritte verranno scritte.</translation>
     </message>
@@ -36607,7 +36612,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Il dispositivo è di nuovo disponibile e il file delle impostazioni è stato ripristinato completamente.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Al suo posto ha risposto un altro dispositivo; in quest&apos;ultimo non viene scritto nulla.</translation>
     </message>
@@ -36652,12 +36657,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Carica file impostazioni</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+72"/>
         <source>Error loading file:</source>
         <translation>Errore nel caricamento del file:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Nessuna differenza di impostazioni trovata nel file selezionato</translation>
     </message>

@@ -3263,27 +3263,27 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>Firmwarebestand</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>Bestand &quot;%1&quot; is toegevoegd aan de firmwarebibliotheek.&lt;br&gt;&lt;br&gt;Om het te gebruiken, verbindt u met het gewenste product, gaat u naar de pagina &lt;b&gt;Productinfo&lt;/b&gt; en klikt u op de knop voor firmware-update.&lt;br&gt;&lt;br&gt;Daarna wordt een pagina geopend met alle beschikbare bestanden voor het product. Kies daar het bestand dat u wilt installeren.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>Instellingenbestand</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Bestand &quot;%1&quot; is toegevoegd aan de instellingenbibliotheek</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Profiel wijzigen</translation>
     </message>
@@ -10209,7 +10209,7 @@ wachtwoord</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Deze firmware-update is verplicht; hij moet worden voltooid om door te gaan.</translation>
     </message>
@@ -10237,7 +10237,7 @@ wachtwoord</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Raadpleeg de handleiding voor tips bij problemen.&lt;/a&gt;&lt;br&gt;Geen zorgen, het is altijd mogelijk uw product te herstellen.&lt;br&gt;Vermeld de foutcode als u om hulp vraagt.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+56"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Product succesvol bijgewerkt. Het werd in zijn bootloader gevonden, waar de instellingen niet gelezen kunnen worden: het werkt nu met de standaardinstellingen. Controleer de productinstellingen.</translation>
     </message>
@@ -10255,7 +10255,7 @@ wachtwoord</translation>
         <translation>Niet hersteld: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+11"/>
         <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
         <translation>De firmware van de businterface is te oud om de apparaten bij te werken; werk eerst de businterface bij.</translation>
     </message>
@@ -10283,6 +10283,11 @@ wachtwoord</translation>
         <location line="+2"/>
         <source>Network error </source>
         <translation>Netwerkfout </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Nothing was erased: the product was restarted and runs its previous firmware.</source>
+        <translation>Er is niets gewist: het product is opnieuw gestart en draait op zijn vorige firmware.</translation>
     </message>
 </context>
 <context>
@@ -16380,7 +16385,7 @@ wachtwoord</translation>
         <translation>Firmware-update bezig; verlaat de huidige pagina niet en sluit de app niet tijdens het proces.</translation>
     </message>
     <message>
-        <location line="+267"/>
+        <location line="+268"/>
         <source>The update ended without a result.</source>
         <translation>De update is zonder resultaat beëindigd.</translation>
     </message>
@@ -19005,19 +19010,19 @@ Ga naar de instellingenpagina en stel het zekeringtype in om de laadstroom te zi
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
@@ -36580,7 +36585,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Bestand gemaakt voor een product met een oudere firmwareversie die de volgende instellingen niet ondersteunt. Controleer het voordat u de wijzigingen toepast.</translation>
     </message>
@@ -36592,12 +36597,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Niet naar het apparaat geschreven:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Het apparaat reageert niet meer. Zodra het terug is, worden de niet geschreven instellingen geschreven.</translation>
     </message>
@@ -36607,7 +36612,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Het apparaat is terug en het instellingenbestand is volledig hersteld.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Een ander apparaat antwoordde in zijn plaats; naar dat apparaat wordt niets geschreven.</translation>
     </message>
@@ -36652,7 +36657,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellingenbestand laden</translation>
     </message>
     <message>
-        <location line="+103"/>
+        <location line="+122"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Met dit bestand kunnen de opgeslagen instellingen worden hersteld op dit of een ander apparaat van hetzelfde model.&lt;br&gt;&lt;br&gt;Open het ter inzage via het zijmenu op de pagina met de apparatenlijst.</translation>
     </message>
@@ -36730,12 +36735,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>TamseloConnect-instellingenbestand (*.vozo)</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-216"/>
         <source>Error loading file:</source>
         <translation>Fout bij laden van bestand:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Geen verschillen in instellingen gevonden in het gekozen bestand</translation>
     </message>

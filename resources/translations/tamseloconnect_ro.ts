@@ -3264,27 +3264,27 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>Fișier firmware</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>Fișierul „%1” a fost adăugat în biblioteca de firmware.&lt;br&gt;&lt;br&gt;Pentru a-l folosi, conectați-vă la produsul dorit, accesați pagina &lt;b&gt;Informații produs&lt;/b&gt; și faceți clic pe butonul de actualizare firmware.&lt;br&gt;&lt;br&gt;Se va deschide apoi o pagină cu toate fișierele disponibile pentru produs. Acolo alegeți-l pe cel pe care doriți să-l instalați.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>Fișier de setări</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Fișierul „%1” a fost adăugat în biblioteca de setări</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Schimbare profil</translation>
     </message>
@@ -10210,7 +10210,7 @@ parolă</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Această actualizare de firmware este obligatorie; trebuie finalizată pentru a continua.</translation>
     </message>
@@ -10238,7 +10238,7 @@ parolă</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Consultați manualul pentru sfaturi de depanare.&lt;/a&gt;&lt;br&gt;Nu vă faceți griji, este întotdeauna posibilă recuperarea produsului.&lt;br&gt;Când cereți ajutor, menționați codul de eroare.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+56"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Produsul a fost actualizat cu succes. A fost găsit în bootloader-ul său, unde setările nu pot fi citite: acum funcționează cu setările implicite. Verificați setările produsului.</translation>
     </message>
@@ -10257,7 +10257,7 @@ parolă</translation>
         <translation>Nerestaurat: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+11"/>
         <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
         <translation>Firmware-ul interfeței de magistrală este prea vechi pentru actualizarea unităților; actualizați mai întâi interfața de magistrală.</translation>
     </message>
@@ -10285,6 +10285,11 @@ parolă</translation>
         <location line="+2"/>
         <source>Network error </source>
         <translation>Eroare de rețea </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Nothing was erased: the product was restarted and runs its previous firmware.</source>
+        <translation>Nu s-a șters nimic: produsul a fost repornit și rulează firmware-ul anterior.</translation>
     </message>
 </context>
 <context>
@@ -16382,7 +16387,7 @@ parolă</translation>
         <translation>Actualizare firmware în curs; nu părăsiți pagina curentă și nu închideți aplicația în timpul procesului.</translation>
     </message>
     <message>
-        <location line="+267"/>
+        <location line="+268"/>
         <source>The update ended without a result.</source>
         <translation>Actualizarea s-a încheiat fără rezultat.</translation>
     </message>
@@ -19007,19 +19012,19 @@ Accesați pagina de setări și setați tipul siguranței pentru a vedea curentu
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
@@ -36582,7 +36587,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Fișier creat pentru un produs cu o versiune de firmware mai veche, care nu acceptă următoarele setări. Verificați-le înainte de a aplica modificările.</translation>
     </message>
@@ -36594,12 +36599,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Nescris în dispozitiv:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Dispozitivul a încetat să răspundă. Când revine, setările nescrise vor fi scrise.</translation>
     </message>
@@ -36609,7 +36614,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Dispozitivul a revenit, iar fișierul de setări a fost restaurat complet.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Un alt dispozitiv a răspuns în locul său; nu se scrie nimic în acesta.</translation>
     </message>
@@ -36654,12 +36659,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Încărcare fișier de setări</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+72"/>
         <source>Error loading file:</source>
         <translation>Eroare la încărcarea fișierului:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Nu s-au găsit diferențe de setări în fișierul selectat</translation>
     </message>

@@ -3262,27 +3262,27 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>Bellenim dosyası</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>&quot;%1&quot; dosyası bellenim kitaplığına eklendi.&lt;br&gt;&lt;br&gt;Kullanmak için istediğiniz ürüne bağlanın, &lt;b&gt;Ürün bilgisi&lt;/b&gt; sayfasına gidin ve bellenim güncelleme düğmesine tıklayın.&lt;br&gt;&lt;br&gt;Ardından ürün için mevcut tüm dosyaları gösteren bir sayfa açılır. Orada kurmak istediğiniz dosyayı seçin.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>Ayar dosyası</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>&quot;%1&quot; dosyası ayarlar kitaplığına eklendi</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Profili değiştir</translation>
     </message>
@@ -10208,7 +10208,7 @@ devam et</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Bu bellenim güncellemesi zorunludur; devam etmek için tamamlanması gerekir.</translation>
     </message>
@@ -10236,7 +10236,7 @@ devam et</translation>
         <translation>&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Sorun giderme ipuçları için kılavuza bakın.&lt;/a&gt;&lt;br&gt;Endişelenmeyin, ürününüzü kurtarmak her zaman mümkündür.&lt;br&gt;Yardım isterken hata kodunu belirttiğinizden emin olun.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateSettingsNote.qml" line="+56"/>
         <source>Product updated successfully. It was found in its boot loader, where its settings cannot be read: it now runs with its default settings. Check the product settings.</source>
         <translation>Ürün başarıyla güncellendi. Ürün, ayarlarının okunamadığı önyükleyicisinde bulundu: şimdi varsayılan ayarlarla çalışıyor. Ürün ayarlarını kontrol edin.</translation>
     </message>
@@ -10253,7 +10253,7 @@ devam et</translation>
         <translation>Geri yüklenmedi: %1.</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+10"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultTexts.qml" line="+11"/>
         <source>The bus interface&apos;s firmware is too old for updating the units; update the bus interface first.</source>
         <translation>Veri yolu arayüzünün yazılımı üniteleri güncellemek için çok eski; önce veri yolu arayüzünü güncelleyin.</translation>
     </message>
@@ -10281,6 +10281,11 @@ devam et</translation>
         <location line="+2"/>
         <source>Network error </source>
         <translation>Ağ hatası </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Nothing was erased: the product was restarted and runs its previous firmware.</source>
+        <translation>Hiçbir şey silinmedi: ürün yeniden başlatıldı ve önceki bellenimiyle çalışıyor.</translation>
     </message>
 </context>
 <context>
@@ -16378,7 +16383,7 @@ devam et</translation>
         <translation>Bellenim güncellemesi devam ediyor; işlem sırasında mevcut sayfadan çıkmayın veya uygulamayı kapatmayın.</translation>
     </message>
     <message>
-        <location line="+267"/>
+        <location line="+268"/>
         <source>The update ended without a result.</source>
         <translation>Güncelleme sonuçsuz bitti.</translation>
     </message>
@@ -19003,19 +19008,19 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
@@ -36578,7 +36583,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
@@ -36590,12 +36595,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Cihaza yazılmadı:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Cihaz yanıt vermeyi durdurdu. Geri geldiğinde, yazılmayan ayarlar yazılacak.</translation>
     </message>
@@ -36605,7 +36610,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Cihaz geri geldi ve ayar dosyası tamamen geri yüklendi.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Onun yerine başka bir cihaz yanıt verdi; o cihaza hiçbir şey yazılmaz.</translation>
     </message>
@@ -36650,12 +36655,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayar dosyasını yükle</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+72"/>
         <source>Error loading file:</source>
         <translation>Dosya yüklenirken hata:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Seçilen dosyada ayar farkı bulunamadı</translation>
     </message>

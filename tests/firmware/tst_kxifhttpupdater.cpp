@@ -6,6 +6,7 @@
 #include "firmware/updaters/KxIfHttpUpdater.h"
 #include "firmware/updaters/UpdateRegisters.h"
 #include "registers/support/Cbor.h"
+#include "tests/firmware/GrownFile.h"
 #include "tests/firmware/StationServer.h"
 
 #include <QtCore/QDataStream>
@@ -104,6 +105,7 @@ private slots:
     void unconfirmedAddressGetsNoFile_data();
     void unconfirmedAddressGetsNoFile();
     void probeIsNotResentWhileWaiting();
+    void offeredFileGrownPastTheBoundIsNotRead();
     void chainRules();
 
 private:
@@ -243,6 +245,35 @@ void TestKxIfHttpUpdater::uploadsToTheConfirmedStation()
     // Progress only grows.
     for (int i = 1; i < mService.progress.size(); ++i)
         QVERIFY(mService.progress[i] > mService.progress[i - 1] || i == 1);
+}
+
+// The offered file was within the bound when the finder chose it and has
+// grown past it since: the start fails as one whose file cannot be opened,
+// nothing is uploaded, and the file is not read whole.
+void TestKxIfHttpUpdater::offeredFileGrownPastTheBoundIsNotRead()
+{
+    QVERIFY(mDir.isValid());
+    const QString path = mDir.filePath(QStringLiteral("evcs_v1.10_C024.evcsup"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    mFinder.setPathInfos({{mDir.path(), false, false}});
+    QVERIFY(grownfile::grow(path, EvcsUpdateFinder::MaxFileBytes + 1));
+
+    const long peakBefore = grownfile::peakKiB();
+    announce(false);
+    QTRY_VERIFY_WITH_TIMEOUT(mUpdater->httpServiceCanBeReachedViaEthernet(), ExchangeTimeoutMs);
+    QVERIFY(!mService.offers.isEmpty());
+    QVERIFY(start());
+    QCOMPARE(mService.statuses,
+             (QList<quint16>{R::StartedStatus,
+                             quint16(R::FailedStatusBase + KxIfHttpUpdater::FileNotRead)}));
+    QVERIFY(mServer.uploads.isEmpty());
+    QVERIFY(mHub.writes.isEmpty());
+    // Read whole, its 64 MiB would have been held at least once.
+    QVERIFY2(grownfile::peakKiB() - peakBefore < 16 * 1024,
+             qPrintable(QStringLiteral("%1 KiB more").arg(grownfile::peakKiB() - peakBefore)));
 }
 
 void TestKxIfHttpUpdater::failedUploadAcknowledgesOnce_data()

@@ -6,6 +6,7 @@
 #include "firmware/updaters/DupUpdaterError.h"
 #include "firmware/updaters/KxifKxdirectUpdater.h"
 #include "firmware/updaters/UpdateRegisters.h"
+#include "tests/firmware/GrownFile.h"
 #include "tests/qml/SourceFile.h"
 
 #include <QtCore/QFile>
@@ -74,6 +75,27 @@ public:
     QList<Passed> writes;
 };
 
+// The charger's .dup file in a folder of its own, a finder over that folder
+// and the updater between the stand-ins.
+struct Offering
+{
+    Offering()
+    {
+        copied = QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"), path);
+        finder.setPathInfos({{dir.path(), false, false}});
+        updater.setPublisher(&hub);
+        updater.setSubscriber(&service);
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("charger.dup"));
+    bool copied = false;
+    DupUpdateFinder finder;
+    KxifKxdirectUpdater updater{finder, false};
+    HubStandIn hub;
+    ItemServiceStandIn service;
+};
+
 } // namespace
 
 class TestKxifKxdirectUpdater : public QObject
@@ -90,6 +112,7 @@ private slots:
     void devicesOwnOfferWhileOffering_data();
     void devicesOwnOfferWhileOffering();
     void startWithoutInterfaceFails();
+    void offeredFileGrownPastTheBoundIsNotRead();
     void notRestoredListKeepsWholeLabels_data();
     void notRestoredListKeepsWholeLabels();
 
@@ -203,16 +226,11 @@ void TestKxifKxdirectUpdater::offers()
     QFETCH(quint32, version);
     QFETCH(bool, offered);
 
-    QTemporaryDir dir;
-    QVERIFY(QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"),
-                        dir.filePath(QStringLiteral("charger.dup"))));
-    DupUpdateFinder finder;
-    finder.setPathInfos({{dir.path(), false, false}});
-    KxifKxdirectUpdater updater(finder, false);
-    HubStandIn hub;
-    ItemServiceStandIn service;
-    updater.setPublisher(&hub);
-    updater.setSubscriber(&service);
+    Offering offering;
+    QVERIFY(offering.copied);
+    KxifKxdirectUpdater& updater = offering.updater;
+    HubStandIn& hub = offering.hub;
+    ItemServiceStandIn& service = offering.service;
     announce(updater, capabilities, productId, version);
 
     QCOMPARE(service.of(R::UpdateAvailable).size(), offered ? 1 : 0);
@@ -254,16 +272,10 @@ void TestKxifKxdirectUpdater::devicesOwnOfferWhileOffering()
     QFETCH(quint32, deviceOffers);
     QFETCH(bool, passed);
 
-    QTemporaryDir dir;
-    QVERIFY(QFile::copy(tcBuildFile(UPDATER_DUP_DIR "/content1-7.dup"),
-                        dir.filePath(QStringLiteral("charger.dup"))));
-    DupUpdateFinder finder;
-    finder.setPathInfos({{dir.path(), false, false}});
-    KxifKxdirectUpdater updater(finder, false);
-    HubStandIn hub;
-    ItemServiceStandIn service;
-    updater.setPublisher(&hub);
-    updater.setSubscriber(&service);
+    Offering offering;
+    QVERIFY(offering.copied);
+    KxifKxdirectUpdater& updater = offering.updater;
+    ItemServiceStandIn& service = offering.service;
     announce(updater, 1, 0xA053, 0x163);
     QCOMPARE(service.of(R::UpdateAvailable).size(), 1);
 
@@ -310,6 +322,36 @@ void TestKxifKxdirectUpdater::startWithoutInterfaceFails()
     QVERIFY(hub.writes.isEmpty());
     // The content was used up.
     QVERIFY(!updater.setRequest(start));
+}
+
+// The offered file was within the bound when the finder chose it and has
+// grown past it since: the start fails as a file that cannot be read,
+// before the tunnel is opened, and the file is not read whole.
+void TestKxifKxdirectUpdater::offeredFileGrownPastTheBoundIsNotRead()
+{
+    Offering offering;
+    QVERIFY(offering.copied);
+    KxifKxdirectUpdater& updater = offering.updater;
+    HubStandIn& hub = offering.hub;
+    ItemServiceStandIn& service = offering.service;
+    announce(updater, 1, 0xA053, 0x163);
+    QCOMPARE(service.of(R::UpdateAvailable).size(), 1);
+
+    QVERIFY(grownfile::grow(offering.path, DupUpdateFinder::MaxFileBytes + 1));
+    const long peakBefore = grownfile::peakKiB();
+    KxIf::Message start;
+    start.interfaceId = Interface;
+    start.deviceId = Device;
+    start.registerId = R::UpdateStart;
+    QVERIFY(updater.setRequest(start));
+    QTRY_COMPARE_WITH_TIMEOUT(service.of(R::Ack).size(), 2, 10000);
+    QCOMPARE(service.of(R::Ack),
+             (QList<QByteArray>{QByteArray::fromHex("1a00ffff"), QByteArray::fromHex("1a001d80")}));
+    for (const Passed& write : hub.writes)
+        QVERIFY(write.reg != KxReg::Tunnel);
+    // Read whole, its 64 MiB would have been held at least once.
+    QVERIFY2(grownfile::peakKiB() - peakBefore < 16 * 1024,
+             qPrintable(QStringLiteral("%1 KiB more").arg(grownfile::peakKiB() - peakBefore)));
 }
 
 void TestKxifKxdirectUpdater::notRestoredListKeepsWholeLabels_data()

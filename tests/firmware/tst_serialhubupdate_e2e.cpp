@@ -121,6 +121,7 @@ private slots:
     void portTakenOverByAnotherUnitIsNotUpdated();
     void badLineEndsWithinTheRetryLimits_data();
     void badLineEndsWithinTheRetryLimits();
+    void refusedEraseEndsOnThePreviousFirmware();
 
 private:
     void build(bool fastBaudRate);
@@ -426,6 +427,7 @@ void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried()
     QFETCH(int, occurrence);
     QFETCH(int, revertMs);
     QFETCH(bool, sameAttempt);
+    QFETCH(int, erases);
 
     const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
     mSim->setRegister(AbsorptionVoltage, le16(1500));
@@ -445,7 +447,7 @@ void TestSerialHubUpdateE2e::lostAnswerAtRaisedRateIsRetried()
     QCOMPARE(back == bar.end(), sameAttempt);
     if (!sameAttempt)
         QCOMPARE(*std::next(back), 3);
-    QCOMPARE(mSim->eraseCount(), sameAttempt ? 1 : 2);
+    QCOMPARE(mSim->eraseCount(), erases);
     checkFlash(dup);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
     QCOMPARE(mSim->baudRate(), quint32(19200));
@@ -651,10 +653,38 @@ void TestSerialHubUpdateE2e::badLineEndsWithinTheRetryLimits()
         QCOMPARE(mSim->registerValue(AbsorptionVoltage), le16(1500));
     } else {
         // Lost before anything was erased: the old firmware is still there
-        // for the next update to replace.
+        // for the next update to replace, and runs again once a boot loader
+        // was reached.
         QCOMPARE(mSim->eraseCount(), 0);
         QVERIFY(mSim->firmwareVersion() != NewFirmware);
+        QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
+        QCOMPARE(mService.notRestored, attempts > 0
+                                           ? QByteArray(KxifKxdirectUpdater::PreviousFirmwareNote)
+                                           : QByteArray());
     }
+}
+
+// A boot loader that refuses the erase has the application it started from
+// intact: the device is restarted into it before the result goes out, and
+// the result says so.
+void TestSerialHubUpdateE2e::refusedEraseEndsOnThePreviousFirmware()
+{
+    build(true); // as the window run makes it
+    startDriver();
+    QVERIFY(waitForDevice());
+    mUpdater->setUpdateContent({InterfaceId, Device}, dupBytes(QStringLiteral("content1-7.dup")));
+    mSim->setFault(VuraviSimulator::Fault::EraseRefused);
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses,
+             (QList<quint16>{R::StartedStatus, quint16(R::FailedStatusBase | 92)}));
+    // The restart came before the result.
+    QCOMPARE(mService.notRestored, QByteArray(KxifKxdirectUpdater::PreviousFirmwareNote));
+    QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
+    QCOMPARE(mSim->eraseCount(), 0);
+    QVERIFY(mSim->firmwareVersion() != NewFirmware);
+    // And the program finds it running again.
+    QVERIFY(waitForDevice());
 }
 
 QTEST_GUILESS_MAIN(TestSerialHubUpdateE2e)

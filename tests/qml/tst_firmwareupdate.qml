@@ -243,6 +243,31 @@ TestCase {
         verify(label.text.indexOf("Result: D26 Communication lost.") !== -1, label.text)
     }
 
+    // A failed serial update that erased nothing and restarted the device
+    // into the firmware it had says so beside its code; another failure
+    // after it does not.
+    function test_failureOnThePreviousFirmware() {
+        addDevice(serialProduct)
+        var page = createTemporaryObject(baseComponent, host, { bindPrefix: device })
+        press(page)
+        TestTree.produce(device + "/Update/Progress", 20)
+        tryVerify(function () { return page.isBusy })
+        TestTree.produce(device + "/Update/StartResultNotRestored", "=previous-firmware")
+        TestTree.produce(device + "/Update/StartResult", 0x805C)
+        TestTree.produce(device + "/Update/Progress", 0)
+        var label = findChild(page, "resultLabel")
+        tryCompare(label, "visible", true)
+        compare(findChild(page, "endedLabel").text, "Update failed!")
+        var said = "Nothing was erased: the product was restarted and runs its previous firmware."
+        verify(page.updateResultStr.indexOf("D92 Updating failed, erasing firmware failed.") === 0, page.updateResultStr)
+        verify(page.updateResultStr.indexOf(said) !== -1, page.updateResultStr)
+
+        TestTree.produce(device + "/Update/StartResultNotRestored", "")
+        TestTree.produce(device + "/Update/StartResult", 0x801A)
+        tryVerify(function () { return page.updateResultStr.indexOf("D26 ") === 0 }, 3000, page.updateResultStr)
+        verify(page.updateResultStr.indexOf(said) === -1, page.updateResultStr)
+    }
+
     // The new firmware runs but a setting was not written back: an update
     // done, with the settings to check, never "Update failed!".
     function test_settingsLeftAfterUpdate() {

@@ -135,5 +135,10 @@ QByteArray EvcsUpdateFinder::readFile(QString fileName) const
     QFile file(QFileInfo(fileName).absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return file.readAll();
+    QByteArray content;
+    const firmwarefile::ReadResult read = firmwarefile::readBounded(file, content, MaxFileBytes);
+    if (read == firmwarefile::ReadResult::TooLarge)
+        tcWarning(lcEvcsUpdateFinder)
+            << "Not read, larger than" << MaxFileBytes << "bytes:" << fileName;
+    return read == firmwarefile::ReadResult::Read ? content : QByteArray();
 }

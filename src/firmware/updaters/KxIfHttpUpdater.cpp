@@ -237,6 +237,14 @@ bool KxIfHttpUpdater::setRequest(const Message& message)
                 startUpdate(*info);
             return true;
         }
+        // The file on offer could not be read when it was offered (gone,
+        // or grown past the readers' bound since it was chosen): the start
+        // ends as one whose file cannot be opened.
+        if (info && info->isDataReady() && (info->offer[0] & 0x01) && !info->uploading) {
+            UpdateChain::notifyStartStatus(mSubscriber, info->address, R::StartedStatus);
+            updateError(info->address, FileNotRead);
+            return true;
+        }
     }
     return mPublisher ? mPublisher->setRequest(message) : false;
 }

@@ -37,6 +37,9 @@ class KxIfHttpUpdater : public QObject,
                    NOTIFY httpServiceCanBeReachedViaEthernetChanged)
 public:
     static constexpr int ProbeIntervalMs = 5000;
+    // The failure of a start whose file could not be read, after the
+    // status base: the page says the file could not be opened.
+    static constexpr int FileNotRead = 0;
     // The station restarts into its new firmware before the bar is full.
     static constexpr int FinishDelayMs = 3000;
     // A probe that gets no answer is given up after this long.

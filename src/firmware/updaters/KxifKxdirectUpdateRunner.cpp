@@ -1,16 +1,20 @@
 #include "firmware/updaters/KxifKxdirectUpdateRunner.h"
 
 #include "devices/products/KxProductTable.h"
+#include "firmware/finders/DupUpdateFinder.h"
 #include "firmware/formats/FirmwareLog.h"
 #include "firmware/updaters/UpdateRegisters.h"
+#include "platform/filelimit/FirmwareFileLimit.h"
 #include "transport/kxdirect/dupfile/Firmware.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
+#include "transport/kxdirect/engine/HexProto.h"
 #include "transport/kxdirect/engine/Versions.h"
 #include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -98,6 +102,7 @@ void Runner::run()
             // engine made of the other one, that is what the user hears.
             result = kxdirect::ExitNoResponse;
             deviceInfo->notRestored.clear();
+            deviceInfo->runsPreviousFirmware = false;
         }
         deviceInfo->updateResult = result;
         finished = true;
@@ -117,7 +122,14 @@ void Runner::loadFirmware(kxdirect::Firmware& firmware, kxdirect::ZcmSerial& end
         QFile file(firmwareFile);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("dup file cannot be opened");
-        bytes = file.readAll();
+        switch (firmwarefile::readBounded(file, bytes, DupUpdateFinder::MaxFileBytes)) {
+        case firmwarefile::ReadResult::Read:
+            break;
+        case firmwarefile::ReadResult::TooLarge:
+            throw std::runtime_error("dup file larger than the firmware files' limit");
+        case firmwarefile::ReadResult::ReadError:
+            throw std::runtime_error("dup file cannot be read");
+        }
     }
     firmware.set(bytes.toStdString());
 
@@ -145,14 +157,24 @@ int Runner::update(kxdirect::ZcmSerial& endpoint)
         const char* name = kxProductGetName(id);
         return std::string(name ? name : "");
     };
-    updater.progress.connect([this](kxdirect::UpdateState state, uint32_t value) {
-        emit updaterProgress(state, int(value));
-    });
+    // Programming is reported only once an erase was acknowledged.
+    bool erased = false;
+    bool inBootLoader = false;
+    updater.progress.connect(
+        [this, &erased, &inBootLoader](kxdirect::UpdateState state, uint32_t value) {
+            erased = erased || state == kxdirect::Programming;
+            inBootLoader = inBootLoader || state == kxdirect::EnteringBootmode ||
+                           state == kxdirect::ChangingBaudrate || state == kxdirect::ErasingDevice;
+            emit updaterProgress(state, int(value));
+        });
     const kxdirect::KxDirectDeviceType type = deviceType(productId);
 
     kxdirect::Firmware firmware;
     try {
         loadFirmware(firmware, endpoint);
+    } catch (const std::exception& e) {
+        tcCritical(lcSerialUpdateRunner) << "Error reading dup file / data:" << e.what();
+        return ResultFileError;
     } catch (...) {
         tcCritical(lcSerialUpdateRunner) << "Error reading dup file / data";
         return ResultFileError;
@@ -173,6 +195,11 @@ int Runner::update(kxdirect::ZcmSerial& endpoint)
     try {
         kxdirect::VersionId version;
         const int result = updater.performUpdate(firmware, version, type, "n.a.");
+        // A device left in its boot loader charges nothing until the user
+        // tries again; with its application untouched it is better off
+        // running that.
+        if (updater.state == kxdirect::UpdateFailed && !erased && inBootLoader && !otherUnit)
+            deviceInfo->runsPreviousFirmware = restartPreviousFirmware(endpoint);
         QStringList labels;
         for (const std::string& label : updater.notRestored)
             labels.append(QString::fromStdString(label));
@@ -181,6 +208,30 @@ int Runner::update(kxdirect::ZcmSerial& endpoint)
     } catch (...) {
         tcCritical(lcSerialUpdateRunner) << "Error during update";
         return ResultException;
+    }
+}
+
+bool Runner::restartPreviousFirmware(kxdirect::ZcmSerial& endpoint)
+{
+    using namespace std::chrono_literals;
+    try {
+        kxdirect::ZcmClaim claim(endpoint);
+        kxdirect::HexProto proto(endpoint);
+        // A device left at a raised rate falls back to the base rate when
+        // the line stays quiet; ten pings a second apart outlast that.
+        endpoint.setBaudRate(kxdirect::ZcmSerial::BaseBaud);
+        kxdirect::VersionId version{};
+        // An application that answers was never left: nothing to say.
+        if (!proto.ping(version, 10, 1s, false) || !version.isBootLoader())
+            return false;
+        tcInfo(lcSerialUpdateRunner) << "Nothing erased: restarting the boot loader into the "
+                                        "previous firmware";
+        if (!proto.restart(false))
+            return false;
+        kxdirect::VersionId running{};
+        return proto.ping(running, 10, 500ms, false) && !running.isBootLoader();
+    } catch (const kxdirect::no_response&) {
+        return false;
     }
 }
 

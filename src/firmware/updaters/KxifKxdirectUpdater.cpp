@@ -542,9 +542,12 @@ void KxifKxdirectUpdater::updateRunnerDone(UpdateRunner* runner)
         .append(char(quint8(info->pendingAckRegister >> 8)))
         .append(char(quint8(status)))
         .append(char(quint8(status >> 8)));
-    if (status != 0)
+    if (status != 0 && info->runsPreviousFirmware)
+        ack.append(PreviousFirmwareNote);
+    else if (status != 0)
         ack.append(notRestoredList(info->notRestored, MaxNotRestoredBytes));
     info->notRestored.clear();
+    info->runsPreviousFirmware = false;
     UpdateChain::notifyDown(mSubscriber, address, R::Ack,
                             reinterpret_cast<const quint8*>(ack.constData()), quint16(ack.size()));
     // Whatever the engine reported last, the update is over.

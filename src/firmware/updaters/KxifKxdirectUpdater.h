@@ -64,6 +64,8 @@ public:
         int updateResult = -1;
         // The settings the update could not write back, by their labels.
         QStringList notRestored;
+        // A failed update left the device running the firmware it had.
+        bool runsPreviousFirmware = false;
         bool removed = false;
 
         quint16 productId() const { return quint16(productIdRecord >> 8); }
@@ -95,6 +97,10 @@ public:
     // number of labels left out.
     static constexpr int MaxNotRestoredBytes = 2048;
     static QByteArray notRestoredList(const QStringList& labels, int budget);
+    // What a failed status carries after it instead when the update erased
+    // nothing and left the device running the firmware it had; no list of
+    // labels begins with '='.
+    static constexpr char PreviousFirmwareNote[] = "=previous-firmware";
 
     // The percentage register 0x0019 carries for an engine report.
     static int progressPercent(kxdirect::UpdateState state, int progress);

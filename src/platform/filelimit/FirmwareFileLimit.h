@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -24,6 +26,30 @@ inline QVariantMap tooLargeInfo(const QString& fileName, qint64 maxBytes = MaxBy
     return {{QStringLiteral("fileName"), fileName},
             {QStringLiteral("tooLarge"), true},
             {QStringLiteral("maxFileBytes"), maxBytes}};
+}
+
+enum class ReadResult { Read, TooLarge, ReadError };
+
+// Reads an opened file to its end into `content`, unless it holds more than
+// `maxBytes`: the bound holds where an updater reads the file, not only
+// where the file was chosen, as it may have been replaced or have grown in
+// between. Of a file over the bound no more than the bound is read.
+inline ReadResult readBounded(QIODevice& device, QByteArray& content, qint64 maxBytes = MaxBytes)
+{
+    content.clear();
+    if (!device.isSequential() && device.size() > maxBytes)
+        return ReadResult::TooLarge;
+    constexpr qint64 Piece = qint64(1) << 20;
+    while (true) {
+        const QByteArray piece = device.read(qMin(Piece, maxBytes + 1 - content.size()));
+        if (piece.isEmpty())
+            return device.atEnd() ? ReadResult::Read : ReadResult::ReadError;
+        content.append(piece);
+        if (content.size() > maxBytes) {
+            content.clear();
+            return ReadResult::TooLarge;
+        }
+    }
 }
 
 } // namespace firmwarefile

@@ -8,6 +8,9 @@
 #            note that it now runs on its default settings
 #   refused  the device refuses a programming step: a numbered error with the
 #            help links, never a success
+#   erase-refused  the boot loader refuses the erase: a D92 that says the
+#            device was restarted and runs its previous firmware, which it
+#            does, never erased
 #   baud-refused  the boot loader refuses the faster line speed: the update
 #            goes on at the speed it runs at and ends as a plain success
 #   unplug   the line closes during programming: a failure (the page's own
@@ -48,6 +51,7 @@ case $mode in
 ok) extra="--new-firmware 0x0164" ;;
 boot) extra="--boot --new-firmware 0x0164" ;;
 refused) extra="--fault program-refused" ;;
+erase-refused) extra="--fault erase-refused" ;;
 baud-refused) extra="--fault baud-refused --new-firmware 0x0164" ;;
 unplug) extra="--unplug-at program:2" no_progress_ms=10000 ;;
 writeback) extra="--unplug-at set --new-firmware 0x0164" ;;
@@ -112,6 +116,15 @@ for theme in $themes; do
         # after it are named.
         echo "$result" | grep -qF "Not restored: absorption voltage, float voltage." ||
             abort_run "the settings not restored are not named: $result"
+        ;;
+    erase-refused)
+        echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D92 " ||
+            abort_run "not the refused erase's D92: $result"
+        echo "$result" | grep -qF "Nothing was erased: the product was restarted and runs its previous firmware." ||
+            abort_run "the previous firmware is not named: $result"
+        grep -qF "erased area" "$work/sim.log" && abort_run "the device was erased"
+        [ "$(grep -E '^   (boot loader|application)$' "$work/sim.log" | tail -n 1)" = "   application" ] ||
+            abort_run "the device was left in its boot loader"
         ;;
     unplug-paced)
         echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D26 Communication lost." ||

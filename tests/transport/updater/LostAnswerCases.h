@@ -3,8 +3,9 @@
 // Answers the simulator loses at the raised rate (VuraviSimulator::
 // setAnswerLost), shared by the engine's own update test and the one
 // through the hub: the command, which of its requests from the start, and
-// how long the device stays at a raised rate when left alone; and whether
-// the update goes on in the same attempt or needs a second one.
+// how long the device stays at a raised rate when left alone; whether the
+// update goes on in the same attempt or needs a second one, and how often
+// the device is erased.
 
 #include <QtTest/QTest>
 
@@ -16,12 +17,15 @@ inline void lostAnswerRows()
     QTest::addColumn<int>("occurrence");
     QTest::addColumn<int>("revertMs");
     QTest::addColumn<bool>("sameAttempt");
+    QTest::addColumn<int>("erases");
 
     // The device switched back, the program did not hear it: it finds the
     // boot loader at 19200 with the whole file programmed, and restarts it.
-    QTest::newRow("answer to the 19200 command") << quint8(0x9) << 1 << 6000 << true;
+    QTest::newRow("answer to the 19200 command") << quint8(0x9) << 1 << 6000 << true << 1;
     // The program waits 5 s for the erase; the device falls back meanwhile.
-    QTest::newRow("erase answer, device falls back") << quint8(0x2) << 0 << 1000 << false;
+    // The erase sent again at 19200 reaches it, and the attempt goes on at
+    // that rate.
+    QTest::newRow("erase answer, device falls back") << quint8(0x2) << 0 << 1000 << true << 2;
 }
 
 } // namespace updtest

@@ -481,6 +481,7 @@ void TestSerialUpdate::lostAnswerAtRaisedRateIsRetried()
     QFETCH(int, occurrence);
     QFETCH(int, revertMs);
     QFETCH(bool, sameAttempt);
+    QFETCH(int, erases);
 
     kxdirect::Firmware firmware;
     QVERIFY(load(QStringLiteral("content1-7.dup"), firmware));
@@ -494,7 +495,7 @@ void TestSerialUpdate::lostAnswerAtRaisedRateIsRetried()
     QVERIFY(!run.hung);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.reports.count(r(kxdirect::ChangingBaudrate)), sameAttempt ? 1 : 2);
-    QCOMPARE(mSim->eraseCount(), sameAttempt ? 1 : 2);
+    QCOMPARE(mSim->eraseCount(), erases);
     QCOMPARE(run.reports.last(), r(kxdirect::UpdateSuccessful));
     checkFlash(firmware);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);

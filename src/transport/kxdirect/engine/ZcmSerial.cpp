@@ -128,6 +128,11 @@ int ZcmSerial::sendAndWaitForResponses(const HexMsg& request, const HexRspCode* 
     WaitQueue wait(*this);
     std::int64_t attemptsLeft = std::int64_t(attempts) - 1;
     int result = -2;
+    // A device left waiting at a raised rate falls back to the base rate on
+    // its own. Where the raised rate stays silent, the next send tries the
+    // base rate, the one after the raised rate again, within the same
+    // number of sends; the rate that answers is the link's from then on.
+    const std::uint32_t raised = baudRate != BaseBaud && baudRate != 0 ? baudRate : 0;
 
     while (attemptsLeft >= 0) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -140,6 +145,15 @@ int ZcmSerial::sendAndWaitForResponses(const HexMsg& request, const HexRspCode* 
             if (!wait.queue->waitAndPop(response, deadline)) {
                 result = -3;
                 --attemptsLeft;
+                if (raised != 0) {
+                    const std::uint32_t next =
+                        attemptsLeft < 0 || baudRate == BaseBaud ? raised : BaseBaud;
+                    if (next != baudRate) {
+                        logI("serial", "no answer at %u baud, sending at %u", unsigned(baudRate),
+                             unsigned(next));
+                        setBaudRate(next);
+                    }
+                }
                 break;
             }
             std::uint8_t code = 0;
