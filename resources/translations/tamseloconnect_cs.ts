@@ -3264,27 +3264,27 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>Soubor firmwaru</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>Soubor „%1“ byl přidán do knihovny firmwaru.&lt;br&gt;&lt;br&gt;Chcete-li jej použít, připojte se k požadovanému produktu, přejděte na stránku &lt;b&gt;Informace o produktu&lt;/b&gt; a klikněte na tlačítko aktualizace firmwaru.&lt;br&gt;&lt;br&gt;Poté se otevře stránka se všemi dostupnými soubory pro produkt. Tam vyberte ten, který chcete nainstalovat.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>Soubor nastavení</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Soubor „%1“ byl přidán do knihovny nastavení</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Změnit profil</translation>
     </message>
@@ -14339,12 +14339,7 @@ hesla</translation>
         <translation>Položka v poli JSON není objekt</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 již existuje</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Soubor SQLite %1 nenalezen</translation>
     </message>
@@ -19007,19 +19002,19 @@ Přejděte na stránku nastavení a nastavte typ pojistky, aby se zobrazil nabí
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
@@ -23724,12 +23719,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Obnovit nastavení</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Obnovit nastavení ztracená při poslední aktualizaci</translation>
     </message>
@@ -23744,7 +23739,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Načítání nastavení</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Tato nastavení nelze přes toto připojení změnit.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Obecné</translation>
     </message>
@@ -36582,7 +36582,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Soubor byl vytvořen pro produkt se starší verzí firmwaru, která nepodporuje následující nastavení. Před použitím změn je zkontrolujte.</translation>
     </message>
@@ -36594,12 +36594,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Nezapsáno do zařízení:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Zařízení přestalo odpovídat. Jakmile bude opět připojeno, nezapsaná nastavení se zapíší.</translation>
     </message>
@@ -36609,7 +36609,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Zařízení je opět připojeno a soubor nastavení je obnoven celý.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Místo něj odpovědělo jiné zařízení; do toho se nic nezapisuje.</translation>
     </message>
@@ -36644,7 +36644,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Název souboru nesmí obsahovat &quot;/&quot;, &quot;&quot;, &quot;..&quot; ani řídicí znaky a nesmí začínat tečkou.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Soubor nastavení s názvem %1 již existuje. Nahradit jej?</translation>
     </message>
@@ -36654,12 +36654,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Načíst soubor nastavení</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+72"/>
         <source>Error loading file:</source>
         <translation>Chyba načtení souboru:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Ve vybraném souboru nebyly nalezeny žádné rozdíly nastavení</translation>
     </message>
@@ -37672,23 +37672,21 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
         <translation>Chyba zápisu %1 do souboru xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 již existuje</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Chyba otevření souboru xlsx pro zápis.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Výstupní soubor xlsx není určen.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Chyba zápisu souboru xlsx.</translation>
     </message>

@@ -3263,27 +3263,27 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>Laiteohjelmistotiedosto</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>Tiedosto &quot;%1&quot; lisätty laiteohjelmistokirjastoon.&lt;br&gt;&lt;br&gt;Käytä sitä yhdistämällä haluamaasi tuotteeseen, siirtymällä &lt;b&gt;Tuotetiedot&lt;/b&gt;-sivulle ja napsauttamalla laiteohjelmiston päivityspainiketta.&lt;br&gt;&lt;br&gt;Sen jälkeen avautuu sivu, jossa näkyvät kaikki tuotteelle saatavilla olevat tiedostot. Valitse siellä asennettava tiedosto.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>Asetustiedosto</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Tiedosto &quot;%1&quot; lisätty asetuskirjastoon</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Vaihda profiili</translation>
     </message>
@@ -14337,12 +14337,7 @@ salasanaa</translation>
         <translation>JSON-taulukon alkio ei ole objekti</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 on jo olemassa</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-tiedostoa %1 ei löytynyt</translation>
     </message>
@@ -19005,19 +19000,19 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Trendit</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
@@ -23722,12 +23717,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Palauta asetukset</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Palauta viimeisimmässä päivityksessä menetetyt asetukset</translation>
     </message>
@@ -23742,7 +23737,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Haetaan asetuksia</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Näitä asetuksia ei voi muuttaa tämän yhteyden kautta.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Yleiset</translation>
     </message>
@@ -36580,7 +36580,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tiedosto on luotu tuotteelle, jossa on vanhempi laiteohjelmistoversio, joka ei tue seuraavia asetuksia. Tarkista se ennen muutosten käyttöönottoa.</translation>
     </message>
@@ -36592,12 +36592,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Ei kirjoitettu laitteeseen:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Laite lakkasi vastaamasta. Kun se on taas yhteydessä, kirjoittamatta jääneet asetukset kirjoitetaan.</translation>
     </message>
@@ -36607,7 +36607,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Laite on taas yhteydessä, ja asetustiedosto on palautettu kokonaan.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Sen sijasta vastasi toinen laite; siihen ei kirjoiteta mitään.</translation>
     </message>
@@ -36642,7 +36642,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tiedostonimi ei saa sisältää merkkejä &quot;/&quot;, &quot;&quot;, &quot;..&quot; tai ohjausmerkkejä, eikä se saa alkaa pisteellä.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Asetustiedosto nimeltä %1 on jo olemassa. Korvataanko se?</translation>
     </message>
@@ -36652,12 +36652,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Lataa asetustiedosto</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+72"/>
         <source>Error loading file:</source>
         <translation>Virhe tiedoston latauksessa:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Valitussa tiedostossa ei havaittu asetuseroja</translation>
     </message>
@@ -37670,23 +37670,21 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
         <translation>Virhe kohteen %1 kirjoittamisessa xlsx-tiedostoon.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 on jo olemassa</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Virhe xlsx-tiedoston avaamisessa kirjoitusta varten.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx-tulostiedostoa ei ole määritetty.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Virhe xlsx-tiedoston kirjoittamisessa.</translation>
     </message>

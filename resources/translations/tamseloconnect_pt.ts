@@ -3263,27 +3263,27 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>Ficheiro de firmware</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>Ficheiro &quot;%1&quot; adicionado à biblioteca de firmware.&lt;br&gt;&lt;br&gt;Para o utilizar, ligue-se ao produto pretendido, aceda à página &lt;b&gt;Informação do produto&lt;/b&gt; e clique no botão de atualização do firmware.&lt;br&gt;&lt;br&gt;Depois disso, abre-se uma página com todos os ficheiros disponíveis para o produto. Aí, escolha o que pretende instalar.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>Ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Ficheiro &quot;%1&quot; adicionado à biblioteca de definições</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Mudar de perfil</translation>
     </message>
@@ -14337,12 +14337,7 @@ palavra-passe</translation>
         <translation>Uma entrada da matriz JSON não é um objeto</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 já existe</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Ficheiro SQLite %1 não encontrado</translation>
     </message>
@@ -19005,19 +19000,19 @@ Aceda à página de definições e defina o tipo de fusível para ver a corrente
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Tendências</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
@@ -23722,12 +23717,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Restaurar definições</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Restaurar as definições perdidas na última atualização</translation>
     </message>
@@ -23742,7 +23737,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>A obter as definições</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Estas definições não podem ser alteradas através desta ligação.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Geral</translation>
     </message>
@@ -36580,7 +36580,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
@@ -36592,12 +36592,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Não gravado no dispositivo:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>O dispositivo deixou de responder. Assim que voltar, as definições não escritas serão escritas.</translation>
     </message>
@@ -36607,7 +36607,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>O dispositivo voltou e o ficheiro de definições foi restaurado na totalidade.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Outro dispositivo respondeu no seu lugar; nada é gravado nele.</translation>
     </message>
@@ -36642,7 +36642,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Um nome de ficheiro não pode conter &quot;/&quot;, &quot;&quot;, &quot;..&quot; nem caracteres de controlo, nem começar por um ponto.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Já existe um ficheiro de definições com o nome %1. Substituí-lo?</translation>
     </message>
@@ -36652,12 +36652,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Carregar ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+72"/>
         <source>Error loading file:</source>
         <translation>Erro ao carregar o ficheiro:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Não foram encontradas diferenças de definições no ficheiro selecionado</translation>
     </message>
@@ -37670,23 +37670,21 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
         <translation>Erro ao escrever %1 no ficheiro xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 já existe</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Erro ao abrir o ficheiro xlsx para escrita.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Ficheiro de saída xlsx não especificado.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Erro ao escrever o ficheiro xlsx.</translation>
     </message>

@@ -3263,27 +3263,27 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>Firmwarefil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>Filen &quot;%1&quot; har lagts till i firmwarebiblioteket.&lt;br&gt;&lt;br&gt;För att använda den, anslut till önskad produkt, gå till sidan &lt;b&gt;Produktinfo&lt;/b&gt; och klicka på knappen för firmwareuppdatering.&lt;br&gt;&lt;br&gt;Därefter öppnas en sida med alla tillgängliga filer för produkten. Välj där den du vill installera.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>Inställningsfil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Filen &quot;%1&quot; har lagts till i inställningsbiblioteket</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Byt profil</translation>
     </message>
@@ -14337,12 +14337,7 @@ lösenord</translation>
         <translation>En post i JSON-matrisen är inte ett objekt</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 finns redan</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-filen %1 hittades inte</translation>
     </message>
@@ -19005,19 +19000,19 @@ Gå till inställningssidan och ange säkringstyp för att se laddströmmen.</tr
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Trender</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
@@ -23722,12 +23717,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Återställ inställningar</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Återställ inställningar som förlorades vid senaste uppdateringen</translation>
     </message>
@@ -23742,7 +23737,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Hämtar inställningar</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Dessa inställningar kan inte ändras via den här anslutningen.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Allmänt</translation>
     </message>
@@ -36580,7 +36580,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
@@ -36592,12 +36592,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Inte skrivet till enheten:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Enheten slutade svara. När den är tillbaka skrivs de inställningar som inte skrevs.</translation>
     </message>
@@ -36607,7 +36607,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Enheten är tillbaka och inställningsfilen är helt återställd.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>En annan enhet svarade i dess ställe; inget skrivs till den.</translation>
     </message>
@@ -36642,7 +36642,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Ett filnamn får inte innehålla &quot;/&quot;, &quot;&quot;, &quot;..&quot; eller styrtecken och inte börja med en punkt.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Det finns redan en inställningsfil med namnet %1. Ersätta den?</translation>
     </message>
@@ -36652,12 +36652,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Läs in inställningsfil</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+72"/>
         <source>Error loading file:</source>
         <translation>Fel vid inläsning av filen:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Inga skillnader i inställningar hittades i den valda filen</translation>
     </message>
@@ -37670,23 +37670,21 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
         <translation>Fel vid skrivning av %1 till xlsx-filen.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 finns redan</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Fel vid öppning av xlsx-filen för skrivning.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Ingen xlsx-utfil har angetts.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Fel vid skrivning av xlsx-filen.</translation>
     </message>

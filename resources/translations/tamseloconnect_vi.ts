@@ -3262,27 +3262,27 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
         <source>Firmware file</source>
         <translation>Tệp firmware</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>File &quot;%1&quot; added to the firmware library.&lt;br&gt;&lt;br&gt;To use it, connect to the desired product, go to the &lt;b&gt;Product Info&lt;/b&gt; page, and click the firmware update button.&lt;br&gt;&lt;br&gt;After that, a page will be opened showing all available files for the product. There, choose the one you want to install.</source>
         <translation>Đã thêm tệp &quot;%1&quot; vào thư viện firmware.&lt;br&gt;&lt;br&gt;Để sử dụng, hãy kết nối với sản phẩm mong muốn, vào trang &lt;b&gt;Thông tin sản phẩm&lt;/b&gt; và nhấn nút cập nhật firmware.&lt;br&gt;&lt;br&gt;Sau đó sẽ mở một trang hiển thị mọi tệp có sẵn cho sản phẩm. Tại đó, chọn tệp bạn muốn cài đặt.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings file</source>
         <translation>Tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Đã thêm tệp &quot;%1&quot; vào thư viện cài đặt</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
         <source>Change profile</source>
         <translation>Đổi hồ sơ</translation>
     </message>
@@ -14335,12 +14335,7 @@ cần mật khẩu</translation>
         <translation>Một mục trong mảng json không phải đối tượng</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 đã tồn tại</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Không tìm thấy tệp Sqlite %1</translation>
     </message>
@@ -19003,19 +18998,19 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     </message>
     <message>
         <location line="+5"/>
-        <location line="+135"/>
+        <location line="+138"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-130"/>
-        <location line="+131"/>
+        <location line="-133"/>
+        <location line="+134"/>
         <source>Trends</source>
         <translation>Xu hướng</translation>
     </message>
     <message>
-        <location line="-118"/>
-        <location line="+6"/>
+        <location line="-119"/>
+        <location line="+7"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
@@ -23720,12 +23715,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Khôi phục cài đặt</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Khôi phục các cài đặt bị mất trong lần cập nhật gần nhất</translation>
     </message>
@@ -23740,7 +23735,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Đang lấy cài đặt</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Không thể thay đổi các cài đặt này qua kết nối này.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Chung</translation>
     </message>
@@ -36578,7 +36578,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+91"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tệp được tạo cho sản phẩm chạy firmware cũ hơn, không hỗ trợ các cài đặt sau. Hãy kiểm tra trước khi áp dụng thay đổi.</translation>
     </message>
@@ -36590,12 +36590,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="-11"/>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Not written to the device:</source>
         <translation>Chưa ghi vào thiết bị:</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-36"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Thiết bị đã ngừng phản hồi. Khi thiết bị kết nối lại, các cài đặt chưa được ghi sẽ được ghi.</translation>
     </message>
@@ -36605,7 +36605,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Thiết bị đã kết nối lại và tệp cài đặt đã được khôi phục hoàn toàn.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Một thiết bị khác đã phản hồi thay cho thiết bị này; không ghi gì vào thiết bị đó.</translation>
     </message>
@@ -36640,7 +36640,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tên tệp không được chứa &quot;/&quot;, &quot;&quot;, &quot;..&quot; hoặc ký tự điều khiển, và không được bắt đầu bằng dấu chấm.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Tệp cài đặt có tên %1 đã tồn tại. Thay thế tệp?</translation>
     </message>
@@ -36650,12 +36650,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tải tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+72"/>
         <source>Error loading file:</source>
         <translation>Lỗi tải tệp:</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>No settings differences found in selected file</source>
         <translation>Không tìm thấy khác biệt cài đặt trong tệp đã chọn</translation>
     </message>
@@ -37668,23 +37668,21 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
         <translation>Lỗi khi ghi %1 vào tệp xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 đã tồn tại</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Lỗi khi mở tệp xlsx để ghi.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Chưa chỉ định tệp đầu ra xlsx.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Lỗi khi ghi tệp xlsx.</translation>
     </message>
