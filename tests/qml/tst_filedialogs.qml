@@ -345,6 +345,40 @@ Item {
             Translations.selectLanguage(before === "" ? "en" : before)
         }
 
+        // A save into a folder that refuses the write: the export says it
+        // failed, and the next opening, also after a restart, starts in the
+        // folder of the last file written, not in the refusing one. A file
+        // written in another folder then makes that the start.
+        function test_refusedFolderNotRemembered() {
+            DialogFiles.rememberFolder("historyCsv", first + "/old.csv")
+            var page = makePage("history")
+            openDialog("history", page)
+            compare(TestFileDialog.folder(), first)
+            // The kernel's folder of file system types: nobody, not even
+            // root, makes a file there, and it holds only folders (the
+            // dialog reads the files of a folder it lists).
+            verify(TestFileDialog.type("/sys/fs/refused.csv"))
+            verify(TestFileDialog.pressReturn())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+            var failed = findChild(page, "exportFailedDialog")
+            tryCompare(failed, "opened", true)
+            mouseClick(failed.standardButton(Dialog.Ok))
+            tryCompare(failed, "visible", false)
+            compare(TestFileDialog.storedSetting("FileDialogs/historyCsv"), first)
+
+            openDialog("history", page)
+            compare(TestFileDialog.folder(), first)
+            verify(TestFileDialog.type(other + "/good.csv"))
+            verify(TestFileDialog.pressReturn())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+            verifyWritten("history", other + "/good.csv")
+            compare(TestFileDialog.storedSetting("FileDialogs/historyCsv"), other)
+            openDialog("history", page)
+            compare(TestFileDialog.folder(), other)
+            verify(TestFileDialog.pressEscape())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+        }
+
         function test_typedName_data() {
             return [
                 { tag: "#", name: "day#3 log.csv" },
