@@ -4,7 +4,7 @@ import com.tamselo.tamselo_connect 1.0
 import qml
 
 // A file dialog of the program. Each opening is a new dialog: it starts
-// where the user last chose a file of its `kind` (else in the documents
+// where a file of its `kind` was last read or written (else in the documents
 // folder, or home when there is none) with an empty name field, has its
 // title, says Save when it saves, asks before a save replaces a file, and
 // takes a typed name exactly as typed. `chosen` gets the file as a file URL,
@@ -33,14 +33,17 @@ Item {
         dialog.close()
     }
 
-    // The dialog's answer, a local path.
+    // The dialog's answer, a local path. Its folder is the next start once
+    // the file was read or written there, not before: a folder that refused
+    // the write is not offered again.
     function take(path) {
         if (!String(path).startsWith("/")) {
             console.warn("[FILES] The dialog's answer names no local file:", path)
             return
         }
-        DialogFiles.rememberFolder(kind, path)
+        DialogFiles.noteChoice(kind, path, saving)
         chosen(DialogFiles.urlOf(path), path)
+        DialogFiles.settleChoice(kind)
     }
 
     visible: false

@@ -229,13 +229,16 @@ RowLayout {
     }
 
     // The desktop's file dialog asked about the name chosen; the extension
-    // added to it may name another file, which is then asked about here.
+    // added to it may name another file, which is then asked about here, by
+    // the name as the user typed it: the URL's text would show "#" as %23.
     function saveChosen(chosen) {
         var path = withExtension(chosen)
-        if (path === String(chosen))
+        if (path === String(chosen)) {
             saveTo(path)
-        else
-            saveAsking(path, path.substring(path.lastIndexOf("/") + 1))
+        } else {
+            var local = DialogFiles.pathOf(path)
+            saveAsking(path, local.substring(local.lastIndexOf("/") + 1))
+        }
     }
 
     // An existing file is replaced only after the user said yes.

@@ -348,6 +348,27 @@ SettingsPage {
         }
     }
 
+    // The unit's configuration level comes with its settings, which no bus
+    // frame known to this program carries: the rows below then stay off,
+    // and this line says why instead of leaving them greyed without a word.
+    ItemsGroup {
+        objectName: "noConfigLevelGroup"
+        visible: root.settingsEnabled && !root._demo && root.settingsReadDone
+                 && !requiredConfigLevelItem.valid && !root.unsupportedFirmwareCard.visible
+
+        VLabel {
+            objectName: "noConfigLevelLine"
+            width: parent.width
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 12
+            bottomPadding: 12
+            wrapMode: Text.WordWrap
+            font.pixelSize: 14
+            text: qsTr("These settings cannot be changed over this link.")
+        }
+    }
+
     ItemsGroup {
         objectName: "settingsGroup"
         enabled: root.settingsGroupEnabled

@@ -17,9 +17,10 @@ SettingItem {
     readonly property var selectedValueFromTheList: currentIndex > -1 && values
                                                     ? values.get(currentIndex).value : undefined
     // A row read through get() is not watched: the language is, since the
-    // options' texts change with it.
+    // options' texts change with it. Without a value that is one of the
+    // options, "--" as on the other rows: an empty button reads as a fault.
     property string buttonText: currentIndex > -1 && _actualValueIndex > -1 && values
-                                ? values.get(_actualValueIndex).text + Translations.translationEvent : ""
+                                ? values.get(_actualValueIndex).text + Translations.translationEvent : "--"
     property int buttonMinWidth: 0
     property int buttonMaxWidth: 250
     property color dialogAccentColor: VStyle.tamseloColor

@@ -14344,12 +14344,7 @@ hesla</translation>
         <translation>Položka v poli JSON není objekt</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 již existuje</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Soubor SQLite %1 nenalezen</translation>
     </message>
@@ -23729,12 +23724,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Obnovit nastavení</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Obnovit nastavení ztracená při poslední aktualizaci</translation>
     </message>
@@ -23749,7 +23744,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Načítání nastavení</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Tato nastavení nelze přes toto připojení změnit.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Obecné</translation>
     </message>
@@ -36649,7 +36649,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Název souboru nesmí obsahovat &quot;/&quot;, &quot;&quot;, &quot;..&quot; ani řídicí znaky a nesmí začínat tečkou.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Soubor nastavení s názvem %1 již existuje. Nahradit jej?</translation>
     </message>
@@ -37677,23 +37677,21 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
         <translation>Chyba zápisu %1 do souboru xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 již existuje</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Chyba otevření souboru xlsx pro zápis.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Výstupní soubor xlsx není určen.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Chyba zápisu souboru xlsx.</translation>
     </message>

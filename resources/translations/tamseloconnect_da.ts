@@ -14342,12 +14342,7 @@ adgangskode</translation>
         <translation>En post i JSON-arrayet er ikke et objekt</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 findes allerede</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-filen %1 blev ikke fundet</translation>
     </message>
@@ -23727,12 +23722,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Gendan indstillinger</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Gendan indstillinger, der gik tabt ved seneste opdatering</translation>
     </message>
@@ -23747,7 +23742,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Henter indstillinger</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Disse indstillinger kan ikke ændres via denne forbindelse.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Generelt</translation>
     </message>
@@ -36647,7 +36647,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Et filnavn må ikke indeholde &quot;/&quot;, &quot;&quot;, &quot;..&quot; eller kontroltegn og må ikke begynde med et punktum.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Der findes allerede en indstillingsfil med navnet %1. Erstat den?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
         <translation>Fejl ved skrivning af %1 til xlsx-filen.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 findes allerede</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Fejl ved åbning af xlsx-filen til skrivning.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx-outputfil er ikke angivet.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Fejl ved skrivning af xlsx-filen.</translation>
     </message>

@@ -14342,12 +14342,7 @@ fortfahren</translation>
         <translation>Ein Eintrag im JSON-Array ist kein Objekt</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 existiert bereits</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-Datei %1 nicht gefunden</translation>
     </message>
@@ -23727,12 +23722,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Einstellungen wiederherstellen</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Bei der letzten Aktualisierung verlorene Einstellungen wiederherstellen</translation>
     </message>
@@ -23747,7 +23742,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Einstellungen werden abgerufen</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Diese Einstellungen können über diese Verbindung nicht geändert werden.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Allgemein</translation>
     </message>
@@ -36647,7 +36647,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Ein Dateiname darf weder &quot;/&quot;, &quot;&quot;, &quot;..&quot; noch Steuerzeichen enthalten und nicht mit einem Punkt beginnen.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Eine Einstellungsdatei namens %1 existiert bereits. Ersetzen?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
         <translation>Fehler beim Schreiben von %1 in die XLSX-Datei.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 existiert bereits</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Fehler beim Öffnen der XLSX-Datei zum Schreiben.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>XLSX-Ausgabedatei nicht angegeben.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Fehler beim Schreiben der XLSX-Datei.</translation>
     </message>

@@ -14342,12 +14342,7 @@ a password</translation>
         <translation>An entry in the json array is not an object</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 already exists</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Sqlite file %1 not found</translation>
     </message>
@@ -23727,12 +23722,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Restore settings</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Restore lost settings during last update</translation>
     </message>
@@ -23747,7 +23742,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Fetching settings</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>These settings cannot be changed over this link.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>General</translation>
     </message>
@@ -36647,7 +36647,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>A settings file named %1 already exists. Replace it?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>Error writing %1 into the xlsx file.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 already exists</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Error opening xlsx file for writing.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx output file not specified.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Error writing the xlsx file.</translation>
     </message>

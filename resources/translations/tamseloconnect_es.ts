@@ -14342,12 +14342,7 @@ contraseña</translation>
         <translation>Un elemento de la matriz json no es un objeto</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 ya existe</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Archivo Sqlite %1 no encontrado</translation>
     </message>
@@ -23727,12 +23722,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Restaurar ajustes</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Restaurar los ajustes perdidos en la última actualización</translation>
     </message>
@@ -23747,7 +23742,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Obteniendo ajustes</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Estos ajustes no se pueden cambiar a través de esta conexión.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>General</translation>
     </message>
@@ -36647,7 +36647,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Un nombre de archivo no puede contener &quot;/&quot;, &quot;&quot;, &quot;..&quot; ni caracteres de control, ni empezar por un punto.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Ya existe un archivo de ajustes llamado %1. ¿Sustituirlo?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Otras posibles causas son que &quot;Anulado por remoto&quot; no esté activado o
         <translation>Error al escribir %1 en el archivo xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 ya existe</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Error al abrir el archivo xlsx para escritura.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>No se ha indicado el archivo de salida xlsx.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Error al escribir el archivo xlsx.</translation>
     </message>

@@ -14342,12 +14342,7 @@ salasanaa</translation>
         <translation>JSON-taulukon alkio ei ole objekti</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 on jo olemassa</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-tiedostoa %1 ei löytynyt</translation>
     </message>
@@ -23727,12 +23722,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Palauta asetukset</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Palauta viimeisimmässä päivityksessä menetetyt asetukset</translation>
     </message>
@@ -23747,7 +23742,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Haetaan asetuksia</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Näitä asetuksia ei voi muuttaa tämän yhteyden kautta.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Yleiset</translation>
     </message>
@@ -36647,7 +36647,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tiedostonimi ei saa sisältää merkkejä &quot;/&quot;, &quot;&quot;, &quot;..&quot; tai ohjausmerkkejä, eikä se saa alkaa pisteellä.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Asetustiedosto nimeltä %1 on jo olemassa. Korvataanko se?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
         <translation>Virhe kohteen %1 kirjoittamisessa xlsx-tiedostoon.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 on jo olemassa</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Virhe xlsx-tiedoston avaamisessa kirjoitusta varten.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx-tulostiedostoa ei ole määritetty.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Virhe xlsx-tiedoston kirjoittamisessa.</translation>
     </message>

@@ -14342,12 +14342,7 @@ mot de passe</translation>
         <translation>Un élément du tableau json n&apos;est pas un objet</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 existe déjà</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Fichier Sqlite %1 introuvable</translation>
     </message>
@@ -23727,12 +23722,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Restaurer les réglages</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Restaurer les réglages perdus lors de la dernière mise à jour</translation>
     </message>
@@ -23747,7 +23742,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Récupération des réglages</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Ces réglages ne peuvent pas être modifiés par cette liaison.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Général</translation>
     </message>
@@ -36647,7 +36647,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Un nom de fichier ne peut pas contenir &quot;/&quot;, &quot;&quot;, &quot;..&quot; ni de caractères de contrôle, ni commencer par un point.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Un fichier de réglages nommé %1 existe déjà. Le remplacer ?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
         <translation>Erreur lors de l&apos;écriture de %1 dans le fichier xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 existe déjà</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Erreur lors de l&apos;ouverture du fichier xlsx en écriture.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Fichier de sortie xlsx non indiqué.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Erreur lors de l&apos;écriture du fichier xlsx.</translation>
     </message>

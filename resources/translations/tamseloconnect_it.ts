@@ -14342,12 +14342,7 @@ password</translation>
         <translation>Un elemento dell&apos;array json non è un oggetto</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 esiste già</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>File Sqlite %1 non trovato</translation>
     </message>
@@ -23727,12 +23722,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Ripristina impostazioni</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Ripristina le impostazioni perse nell&apos;ultimo aggiornamento</translation>
     </message>
@@ -23747,7 +23742,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Recupero delle impostazioni</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Queste impostazioni non possono essere modificate tramite questo collegamento.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Generale</translation>
     </message>
@@ -36647,7 +36647,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Un nome file non può contenere &quot;/&quot;, &quot;&quot;, &quot;..&quot; o caratteri di controllo, né iniziare con un punto.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Esiste già un file impostazioni chiamato %1. Sostituirlo?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo 
         <translation>Errore nella scrittura di %1 nel file xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 esiste già</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Errore nell&apos;apertura del file xlsx in scrittura.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>File di output xlsx non specificato.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Errore nella scrittura del file xlsx.</translation>
     </message>

@@ -14340,12 +14340,7 @@ a password</source>
         <translation>JSON配列の項目がオブジェクトではありません</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1はすでに存在します</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLiteファイル%1が見つかりません</translation>
     </message>
@@ -23725,12 +23720,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>設定を復元</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>前回のアップデートで失われた設定を復元</translation>
     </message>
@@ -23745,7 +23740,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>設定を取得中</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>この接続ではこれらの設定を変更できません。</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>一般</translation>
     </message>
@@ -36645,7 +36645,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>ファイル名には「/」、「」、「..」や制御文字を含めることはできず、ドットで始めることもできません。</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>%1という名前の設定ファイルはすでに存在します。置き換えますか？</translation>
     </message>
@@ -37673,23 +37673,21 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>%1をxlsxファイルに書き込む際にエラーが発生しました。</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1はすでに存在します</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>書き込み用にxlsxファイルを開く際にエラーが発生しました。</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>xlsx出力ファイルが指定されていません。</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>xlsxファイルの書き込み中にエラーが発生しました。</translation>
     </message>

@@ -14340,12 +14340,7 @@ a password</source>
         <translation>JSON 배열의 항목이 객체가 아닙니다</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1이(가) 이미 존재합니다</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite 파일 %1을(를) 찾을 수 없습니다</translation>
     </message>
@@ -23725,12 +23720,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>설정 복원</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>마지막 업데이트 중 손실된 설정 복원</translation>
     </message>
@@ -23745,7 +23740,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설정 가져오는 중</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>이 연결로는 이 설정을 변경할 수 없습니다.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>일반</translation>
     </message>
@@ -36645,7 +36645,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>파일 이름에는 &quot;/&quot;, &quot;&quot;, &quot;..&quot; 또는 제어 문자를 포함할 수 없으며 점으로 시작할 수 없습니다.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>%1이라는 이름의 설정 파일이 이미 있습니다. 바꾸시겠습니까?</translation>
     </message>
@@ -37673,23 +37673,21 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>xlsx 파일에 %1을(를) 쓰는 중 오류.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1이(가) 이미 존재합니다</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>쓰기 위해 xlsx 파일을 여는 중 오류.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>xlsx 출력 파일이 지정되지 않았습니다.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>xlsx 파일 쓰기 오류.</translation>
     </message>

@@ -14342,12 +14342,7 @@ wachtwoord</translation>
         <translation>Een element in de json-array is geen object</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 bestaat al</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Sqlite-bestand %1 niet gevonden</translation>
     </message>
@@ -23727,12 +23722,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Instellingen herstellen</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Bij de laatste update verloren instellingen herstellen</translation>
     </message>
@@ -23747,7 +23742,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellingen ophalen</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Deze instellingen kunnen via deze verbinding niet worden gewijzigd.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Algemeen</translation>
     </message>
@@ -36647,7 +36647,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Een bestandsnaam mag geen &quot;/&quot;, &quot;&quot;, &quot;..&quot; of stuurtekens bevatten en niet met een punt beginnen.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Er bestaat al een instellingenbestand met de naam %1. Vervangen?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is 
         <translation>Fout bij schrijven van %1 naar het xlsx-bestand.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 bestaat al</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Fout bij openen van het xlsx-bestand om te schrijven.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Geen xlsx-uitvoerbestand opgegeven.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Fout bij schrijven van het xlsx-bestand.</translation>
     </message>

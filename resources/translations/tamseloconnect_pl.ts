@@ -14344,12 +14344,7 @@ hasła</translation>
         <translation>Wpis w tablicy JSON nie jest obiektem</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 już istnieje</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Nie znaleziono pliku SQLite %1</translation>
     </message>
@@ -23729,12 +23724,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Przywróć ustawienia</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Przywróć ustawienia utracone podczas ostatniej aktualizacji</translation>
     </message>
@@ -23749,7 +23744,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Pobieranie ustawień</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Tych ustawień nie można zmienić przez to połączenie.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Ogólne</translation>
     </message>
@@ -36649,7 +36649,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Nazwa pliku nie może zawierać &quot;/&quot;, &quot;&quot;, &quot;..&quot; ani znaków sterujących, ani zaczynać się od kropki.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Plik ustawień o nazwie %1 już istnieje. Zastąpić go?</translation>
     </message>
@@ -37677,23 +37677,21 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
         <translation>Błąd zapisu %1 do pliku xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 już istnieje</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Błąd otwarcia pliku xlsx do zapisu.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Nie określono wyjściowego pliku xlsx.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Błąd zapisu pliku xlsx.</translation>
     </message>

@@ -14342,12 +14342,7 @@ palavra-passe</translation>
         <translation>Uma entrada da matriz JSON não é um objeto</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 já existe</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Ficheiro SQLite %1 não encontrado</translation>
     </message>
@@ -23727,12 +23722,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Restaurar definições</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Restaurar as definições perdidas na última atualização</translation>
     </message>
@@ -23747,7 +23742,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>A obter as definições</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Estas definições não podem ser alteradas através desta ligação.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Geral</translation>
     </message>
@@ -36647,7 +36647,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Um nome de ficheiro não pode conter &quot;/&quot;, &quot;&quot;, &quot;..&quot; nem caracteres de controlo, nem começar por um ponto.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Já existe um ficheiro de definições com o nome %1. Substituí-lo?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
         <translation>Erro ao escrever %1 no ficheiro xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 já existe</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Erro ao abrir o ficheiro xlsx para escrita.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Ficheiro de saída xlsx não especificado.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Erro ao escrever o ficheiro xlsx.</translation>
     </message>

@@ -14344,12 +14344,7 @@ parolă</translation>
         <translation>O intrare din matricea json nu este un obiect</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 există deja</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Fișierul Sqlite %1 nu a fost găsit</translation>
     </message>
@@ -23729,12 +23724,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Restaurare setări</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Restaurare setări pierdute la ultima actualizare</translation>
     </message>
@@ -23749,7 +23744,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Se preiau setările</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Aceste setări nu pot fi modificate prin această conexiune.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>General</translation>
     </message>
@@ -36649,7 +36649,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Un nume de fișier nu poate conține &quot;/&quot;, &quot;&quot;, &quot;..&quot; sau caractere de control și nici nu poate începe cu punct.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Există deja un fișier de setări numit %1. Îl înlocuiți?</translation>
     </message>
@@ -37677,23 +37677,21 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
         <translation>Eroare la scrierea %1 în fișierul xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 există deja</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Eroare la deschiderea fișierului xlsx pentru scriere.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Fișierul xlsx de ieșire nu este specificat.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Eroare la scrierea fișierului xlsx.</translation>
     </message>

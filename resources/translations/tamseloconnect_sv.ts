@@ -14342,12 +14342,7 @@ lösenord</translation>
         <translation>En post i JSON-matrisen är inte ett objekt</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 finns redan</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-filen %1 hittades inte</translation>
     </message>
@@ -23727,12 +23722,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Återställ inställningar</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Återställ inställningar som förlorades vid senaste uppdateringen</translation>
     </message>
@@ -23747,7 +23742,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Hämtar inställningar</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Dessa inställningar kan inte ändras via den här anslutningen.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Allmänt</translation>
     </message>
@@ -36647,7 +36647,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Ett filnamn får inte innehålla &quot;/&quot;, &quot;&quot;, &quot;..&quot; eller styrtecken och inte börja med en punkt.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Det finns redan en inställningsfil med namnet %1. Ersätta den?</translation>
     </message>
@@ -37675,23 +37675,21 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
         <translation>Fel vid skrivning av %1 till xlsx-filen.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 finns redan</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Fel vid öppning av xlsx-filen för skrivning.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Ingen xlsx-utfil har angetts.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Fel vid skrivning av xlsx-filen.</translation>
     </message>

@@ -14340,12 +14340,7 @@ devam et</translation>
         <translation>JSON dizisindeki bir öğe nesne değil</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 zaten mevcut</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Sqlite dosyası %1 bulunamadı</translation>
     </message>
@@ -23725,12 +23720,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Ayarları geri yükle</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Son güncellemede kaybolan ayarları geri yükle</translation>
     </message>
@@ -23745,7 +23740,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayarlar alınıyor</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Bu ayarlar bu bağlantı üzerinden değiştirilemez.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Genel</translation>
     </message>
@@ -36645,7 +36645,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Dosya adı &quot;/&quot;, &quot;&quot;, &quot;..&quot; veya denetim karakterleri içeremez ve nokta ile başlayamaz.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>%1 adlı bir ayar dosyası zaten var. Değiştirilsin mi?</translation>
     </message>
@@ -37673,23 +37673,21 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
         <translation>%1 xlsx dosyasına yazılırken hata.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 zaten mevcut</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Xlsx dosyası yazma için açılırken hata.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx çıktı dosyası belirtilmedi.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Xlsx dosyası yazılırken hata.</translation>
     </message>

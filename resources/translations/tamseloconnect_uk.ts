@@ -14344,12 +14344,7 @@ a password</source>
         <translation>Елемент масиву json не є об&apos;єктом</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 уже існує</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Файл Sqlite %1 не знайдено</translation>
     </message>
@@ -23729,12 +23724,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Відновити налаштування</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Відновити налаштування, втрачені під час останнього оновлення</translation>
     </message>
@@ -23749,7 +23744,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Отримання налаштувань</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Ці налаштування не можна змінити через це з’єднання.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Загальні</translation>
     </message>
@@ -36649,7 +36649,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Ім&apos;я файлу не може містити &quot;/&quot;, &quot;&quot;, &quot;..&quot; або керівні символи і не може починатися з крапки.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Файл налаштувань з іменем %1 уже існує. Замінити його?</translation>
     </message>
@@ -37677,23 +37677,21 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>Помилка запису %1 у файл xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 уже існує</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Помилка відкриття файлу xlsx для запису.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Вихідний файл xlsx не вказано.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Помилка запису файлу xlsx.</translation>
     </message>

@@ -14340,12 +14340,7 @@ cần mật khẩu</translation>
         <translation>Một mục trong mảng json không phải đối tượng</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 đã tồn tại</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>Không tìm thấy tệp Sqlite %1</translation>
     </message>
@@ -23725,12 +23720,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>Khôi phục cài đặt</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>Khôi phục các cài đặt bị mất trong lần cập nhật gần nhất</translation>
     </message>
@@ -23745,7 +23740,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Đang lấy cài đặt</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>Không thể thay đổi các cài đặt này qua kết nối này.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>Chung</translation>
     </message>
@@ -36645,7 +36645,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tên tệp không được chứa &quot;/&quot;, &quot;&quot;, &quot;..&quot; hoặc ký tự điều khiển, và không được bắt đầu bằng dấu chấm.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Tệp cài đặt có tên %1 đã tồn tại. Thay thế tệp?</translation>
     </message>
@@ -37673,23 +37673,21 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
         <translation>Lỗi khi ghi %1 vào tệp xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 đã tồn tại</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Lỗi khi mở tệp xlsx để ghi.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>Chưa chỉ định tệp đầu ra xlsx.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>Lỗi khi ghi tệp xlsx.</translation>
     </message>

@@ -14340,12 +14340,7 @@ a password</source>
         <translation>JSON 数组中的某个条目不是对象</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>%1 already exists</source>
-        <translation>%1 已存在</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+42"/>
         <source>Sqlite file %1 not found</source>
         <translation>未找到 SQLite 文件 %1</translation>
     </message>
@@ -23725,12 +23720,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+177"/>
+        <location line="+198"/>
         <source>Restore settings</source>
         <translation>恢复设置</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-197"/>
         <source>Restore lost settings during last update</source>
         <translation>恢复上次更新中丢失的设置</translation>
     </message>
@@ -23745,7 +23740,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>正在获取设置</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+30"/>
+        <source>These settings cannot be changed over this link.</source>
+        <translation>无法通过此连接更改这些设置。</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>General</source>
         <translation>常规</translation>
     </message>
@@ -36645,7 +36645,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>文件名不能包含“/”、“”、“..”或控制字符，也不能以点开头。</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>名为 %1 的设置文件已存在。是否替换？</translation>
     </message>
@@ -37673,23 +37673,21 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>将 %1 写入 xlsx 文件时出错。</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
-        <source>%1 already exists</source>
-        <translation>%1 已存在</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>打开 xlsx 文件进行写入时出错。</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <location line="+13"/>
+        <location line="+14"/>
         <source>Xlsx output file not specified.</source>
         <translation>未指定 xlsx 输出文件。</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-6"/>
+        <location line="+17"/>
         <source>Error writing the xlsx file.</source>
         <translation>写入 xlsx 文件时出错。</translation>
     </message>

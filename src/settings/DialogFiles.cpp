@@ -1,6 +1,8 @@
 #include "settings/DialogFiles.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
@@ -13,6 +15,20 @@ QString folderPath(const QString& path)
 {
     const QFileInfo info(path);
     return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
+// What tells a write of the file: its size and the times of its last change
+// of content and of entry (a file renamed over it has a new one); empty
+// while there is none.
+QString fileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QString();
+    return QStringLiteral("%1 %2 %3")
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(info.metadataChangeTime().toMSecsSinceEpoch());
 }
 
 } // namespace
@@ -86,6 +102,7 @@ bool DialogFiles::fileExists(const QVariant& answer)
 
 QUrl DialogFiles::startFolder(const QString& kind)
 {
+    settleChoice(kind);
     const QString kept = QSettings().value(settingsKey(kind)).toString();
     if (!kind.isEmpty() && kept.startsWith(QLatin1Char('/')) && QFileInfo(kept).isDir())
         return QUrl::fromLocalFile(kept);
@@ -103,7 +120,43 @@ void DialogFiles::rememberFolder(const QString& kind, const QVariant& answer)
     QSettings().setValue(settingsKey(kind), folderPath(path));
 }
 
+void DialogFiles::noteChoice(const QString& kind, const QVariant& answer, bool saving)
+{
+    const QString path = pathOf(answer);
+    if (kind.isEmpty() || !path.startsWith(QLatin1Char('/')))
+        return;
+    QSettings settings;
+    settings.remove(pendingKey(kind));
+    if (!saving) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            rememberFolder(kind, path);
+        return;
+    }
+    settings.setValue(pendingKey(kind), QStringList{path, fileStamp(path)});
+}
+
+void DialogFiles::settleChoice(const QString& kind)
+{
+    if (kind.isEmpty())
+        return;
+    QSettings settings;
+    const QStringList pending = settings.value(pendingKey(kind)).toStringList();
+    if (pending.size() != 2)
+        return;
+    const QString stamp = fileStamp(pending.at(0));
+    if (stamp.isEmpty() || stamp == pending.at(1))
+        return;
+    settings.remove(pendingKey(kind));
+    rememberFolder(kind, pending.at(0));
+}
+
 QString DialogFiles::settingsKey(const QString& kind)
 {
     return QStringLiteral("FileDialogs/") + kind;
+}
+
+QString DialogFiles::pendingKey(const QString& kind)
+{
+    return QStringLiteral("FileDialogWrites/") + kind;
 }

@@ -41,6 +41,16 @@ public:
     // Keeps the folder of a chosen file (or the chosen folder itself) for
     // the next dialog of `kind`.
     Q_INVOKABLE static void rememberFolder(const QString& kind, const QVariant& answer);
+    // A dialog of `kind` answered with a file to read (`saving` false) or to
+    // write. Its folder is kept once the file was read or written there: a
+    // file to read at once when it can be opened, a file to write once it
+    // is seen written (settleChoice(), also on every startFolder(), so a
+    // write that comes later, or after a restart, still counts). A folder
+    // that refused the write never becomes the next start.
+    Q_INVOKABLE static void noteChoice(const QString& kind, const QVariant& answer, bool saving);
+    Q_INVOKABLE static void settleChoice(const QString& kind);
 
     static QString settingsKey(const QString& kind);
+    // Where a choice to write waits until the file is seen written.
+    static QString pendingKey(const QString& kind);
 };

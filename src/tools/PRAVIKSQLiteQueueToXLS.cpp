@@ -76,16 +76,15 @@ PRAVIKSQLiteQueueToXLS::~PRAVIKSQLiteQueueToXLS()
     closeConnection();
 }
 
+// A file of that name is replaced once the conversion is complete: the user
+// was asked before.
 void PRAVIKSQLiteQueueToXLS::setXLSXOutputFile(const QString& path)
 {
-    if (QFileInfo::exists(path))
-        throw FileIOError() << tr("%1 already exists").arg(path);
     try {
         xlsxWriter.setXlsxFile(path);
     } catch (const XlsxStreamWriterException& e) {
         throw FileIOError() << e.toString();
     }
-    outputFilePath = path;
 }
 
 void PRAVIKSQLiteQueueToXLS::openDatabaseFile(const QString& path)
@@ -475,8 +474,6 @@ PRAVIKSQLiteQueueToXLS::parseDataAttributeEnums(const QString& path)
 void PRAVIKSQLiteQueueToXLS::removeOutput()
 {
     xlsxWriter.abandon();
-    if (!outputFilePath.isEmpty())
-        QFile::remove(outputFilePath);
 }
 
 void PRAVIKSQLiteQueueToXLS::doWork()
@@ -488,9 +485,12 @@ void PRAVIKSQLiteQueueToXLS::doWork()
             parseSQLiteFile();
         }
         closeConnection();
+        // Past this point a cancel comes too late: the workbook is complete.
+        if (!cancelRequested)
+            xlsxWriter.commit();
     } catch (const AnnotatedException& e) {
-        // A partial workbook is no workbook: removing it also lets the user
-        // try again with the same name.
+        // A partial workbook is no workbook: removing it leaves the file it
+        // was to replace as it was.
         closeConnection();
         removeOutput();
         emit signalError(e.toString());

@@ -63,8 +63,8 @@ public:
     static EnumTables parseDataAttributeEnums(const QString& path);
 
     const QMap<QString, DataAttribute>& attributes() const { return dataAttributes; }
-    // Closes and removes an output that will not be finished, when this
-    // conversion created it.
+    // Closes and removes an output that will not be finished; a file it was
+    // to replace stays.
     void removeOutput();
 
 signals:
@@ -99,7 +99,6 @@ private:
     StreamSheet* logDataSheet = nullptr;
     StreamSheet* hourlyDeltasSheet = nullptr;
     const QString dateTimeFormat = QStringLiteral("yyyy\\-mm\\-dd\\ hh:mm:ss");
-    QString outputFilePath;
     std::atomic<bool> cancelRequested{false};
     int warningCount = 0;
     // The database is opened read-only, in the worker thread, under a

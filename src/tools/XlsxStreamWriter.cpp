@@ -5,10 +5,16 @@
 #include "tools/XlsxPart.h"
 #include "tools/XlsxStreamWriterException.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QXmlStreamWriter>
 
 #include <quazip/quazip.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -33,12 +39,32 @@ XlsxStreamWriter::~XlsxStreamWriter()
 
 void XlsxStreamWriter::setXlsxFile(const QString& path)
 {
-    if (QFileInfo::exists(path))
-        throw XlsxStreamWriterException() << tr("%1 already exists").arg(path);
-    auto archive = QSharedPointer<QuaZip>::create(path);
-    if (!archive->open(QuaZip::mdCreate))
+    abandon();
+    const QFileInfo target(path);
+    // Hidden beside the target, so that the rename stays on one file system;
+    // made new, with the permissions a file made there gets.
+    QString part;
+    for (int attempt = 0; attempt < 100 && part.isEmpty(); ++attempt) {
+        const QString name =
+            QStringLiteral(".%1.%2.part")
+                .arg(target.fileName())
+                .arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        QFile file(target.dir().filePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            part = file.fileName();
+        else if (!file.exists())
+            break; // not a name taken: the folder refuses
+    }
+    if (part.isEmpty())
         throw XlsxStreamWriterException() << tr("Error opening xlsx file for writing.");
+    auto archive = QSharedPointer<QuaZip>::create(part);
+    if (!archive->open(QuaZip::mdCreate)) {
+        QFile::remove(part);
+        throw XlsxStreamWriterException() << tr("Error opening xlsx file for writing.");
+    }
     mArchive = archive;
+    mPath = path;
+    mPartPath = part;
 }
 
 StreamSheet* XlsxStreamWriter::addSheet(const QString& name)
@@ -98,11 +124,33 @@ void XlsxStreamWriter::writeEndXML()
         throw XlsxStreamWriterException() << tr("Error writing the xlsx file.");
 }
 
+void XlsxStreamWriter::commit()
+{
+    if (mPartPath.isEmpty() || mArchive)
+        throw XlsxStreamWriterException() << tr("Xlsx output file not specified.");
+    const QFileInfo old(mPath);
+    if (old.exists())
+        QFile::setPermissions(mPartPath, old.permissions());
+    // rename() replaces the old file in one step, where QFile::rename() would
+    // refuse an existing one.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(mPartPath).toStdString(),
+                            QFile::encodeName(mPath).toStdString(), error);
+    if (error) {
+        abandon();
+        throw XlsxStreamWriterException() << tr("Error writing the xlsx file.");
+    }
+    mPartPath.clear();
+}
+
 void XlsxStreamWriter::abandon()
 {
     if (mArchive && mArchive->isOpen())
         mArchive->close();
     mArchive.reset();
+    if (!mPartPath.isEmpty())
+        QFile::remove(mPartPath);
+    mPartPath.clear();
 }
 
 void XlsxStreamWriter::writeWorkBook()

@@ -28,14 +28,20 @@ public:
     explicit XlsxStreamWriter(QObject* parent = nullptr);
     ~XlsxStreamWriter() override;
 
+    // The workbook is written beside `path` under a name of its own and takes
+    // the place of `path` (a file there included) only at commit(): a
+    // conversion that fails or is cancelled leaves `path` as it was.
     void setXlsxFile(const QString& path);
     StreamSheet* addSheet(const QString& name);
     void addStyle(const QString& formatCode);
     void addSharedString(const QVariant& value);
     void writeDocumentAndSheetStarts();
     void writeEndXML();
-    // Closes an archive that will not be finished, without a report: its file
-    // is about to be removed.
+    // Puts the finished workbook in the place of the file named at
+    // setXlsxFile(), with that file's permissions when there was one.
+    void commit();
+    // Closes an archive that will not be finished, without a report, and
+    // removes what was written of it.
     void abandon();
 
     // Position of a registered number format; -1 when it is not registered.
@@ -51,6 +57,9 @@ private:
     void writeStyles();
 
     QSharedPointer<QuaZip> mArchive;
+    QString mPath;
+    // Where the archive is written until commit(); empty when there is none.
+    QString mPartPath;
     SharedStrings mSharedStrings;
     std::vector<std::unique_ptr<StreamSheet>> mSheets;
     QStringList mStyles;

@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QObject>
+#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
@@ -156,6 +157,21 @@ public:
         QFile::remove(path);
         return QFile::copy(from, path) &&
                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // The program's setting `key` as a restarted program reads it: from a
+    // copy of the settings file on disk, past the cache this process keeps.
+    Q_INVOKABLE QVariant storedSetting(const QString& key) const
+    {
+        QSettings settings;
+        settings.sync();
+        const QString copy = settings.fileName() + QStringLiteral(".readback");
+        QFile::remove(copy);
+        if (!QFile::copy(settings.fileName(), copy))
+            return QVariant();
+        const QVariant value = QSettings(copy, QSettings::IniFormat).value(key);
+        QFile::remove(copy);
+        return value;
     }
 
 private:

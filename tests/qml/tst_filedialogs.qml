@@ -92,6 +92,24 @@ Item {
         }
     }
 
+    Component {
+        id: toolBarComponent
+        Rectangle {
+            property alias bar: bar
+            width: 480
+            height: 56
+            color: "grey"
+            ToolBarActionsSettingsMain {
+                id: bar
+                // As a settings page hands it over once the device's
+                // settings are in.
+                settingsFetched: true
+                hasSettingsFiles: true
+                hasResetFuntion: false
+            }
+        }
+    }
+
     TestCase {
         id: testCase
         name: "FileDialogs"
@@ -266,6 +284,99 @@ Item {
             compare(String(DialogFiles.startFolder(data.kind)), String(DialogFiles.urlOf(other)))
             if (data.place === "trends")
                 trendsManager.clearData()
+        }
+
+        function test_settingsReplaceQuestion_data() {
+            const english = { language: "en", title: "Replace file?",
+                              text: "A settings file named %1 already exists. Replace it?" }
+            const german = { language: "de", title: "Datei ersetzen?",
+                             text: "Eine Einstellungsdatei namens %1 existiert bereits. Ersetzen?" }
+            const rows = []
+            for (const name of ["cfg #2", "p 100%? \u00fc"])
+                for (const words of [english, german])
+                    rows.push(Object.assign({ tag: name + ", " + words.language, name: name }, words))
+            return rows
+        }
+
+        // A settings file saved from the device's menu under a name typed
+        // without its extension: the program asks before it replaces the
+        // file of that name, and names it as typed, in the user's language;
+        // No keeps the file, Yes writes the device's settings into it.
+        function test_settingsReplaceQuestion(data) {
+            const demo = SettingsManager.createFakeTarget(":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo")
+            verify(demo !== "")
+            const path = other + "/" + data.name + ".vozo"
+            verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(path), oldText))
+            DialogFiles.rememberFolder("settings", other + "/old.txt")
+            const before = Translations.selectedLanguage
+            Translations.selectLanguage(data.language)
+            const holder = createTemporaryObject(toolBarComponent, top, { "x": 100, "y": 100 })
+            const bar = holder.bar
+            bar.bindPrefix = demo
+
+            for (const replace of [false, true]) {
+                mouseClick(findChild(bar, "moreButton"))
+                tryCompare(bar.menu, "opened", true)
+                const entry = bar.menu.itemAt(1)
+                compare(entry.objectName, "saveEntry")
+                verify(entry.visible && entry.enabled)
+                mouseClick(entry)
+                tryVerify(() => TestFileDialog.shown(), 3000, "the save dialog opens")
+                compare(TestFileDialog.folder(), other)
+                verify(TestFileDialog.type(data.name))
+                verify(TestFileDialog.pressReturn())
+                tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+                compare(TestFileDialog.question(), "", "no file of the typed name without extension")
+                tryCompare(bar.replaceDialog, "opened", true)
+                compare(bar.replaceDialog.title, data.title)
+                compare(bar.replaceDialog.text, data.text.arg(data.name + ".vozo"))
+                mouseClick(bar.replaceDialog.standardButton(replace ? Dialog.Yes : Dialog.No))
+                tryCompare(bar.replaceDialog, "visible", false)
+                if (!replace) {
+                    compare(read(path), oldText)
+                    verify(!bar.messageDialog.visible)
+                }
+            }
+            compare(SettingsManager.getProductIds(path), [0xA389])
+            tryCompare(bar.messageDialog, "opened", true)
+            bar.messageDialog.close()
+            compare(TestFileDialog.filesIn(other).sort(),
+                    [data.name + ".vozo", "old.csv", "old.log", "old.txt"].sort())
+            Translations.selectLanguage(before === "" ? "en" : before)
+        }
+
+        // A save into a folder that refuses the write: the export says it
+        // failed, and the next opening, also after a restart, starts in the
+        // folder of the last file written, not in the refusing one. A file
+        // written in another folder then makes that the start.
+        function test_refusedFolderNotRemembered() {
+            DialogFiles.rememberFolder("historyCsv", first + "/old.csv")
+            var page = makePage("history")
+            openDialog("history", page)
+            compare(TestFileDialog.folder(), first)
+            // The kernel's folder of file system types: nobody, not even
+            // root, makes a file there, and it holds only folders (the
+            // dialog reads the files of a folder it lists).
+            verify(TestFileDialog.type("/sys/fs/refused.csv"))
+            verify(TestFileDialog.pressReturn())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+            var failed = findChild(page, "exportFailedDialog")
+            tryCompare(failed, "opened", true)
+            mouseClick(failed.standardButton(Dialog.Ok))
+            tryCompare(failed, "visible", false)
+            compare(TestFileDialog.storedSetting("FileDialogs/historyCsv"), first)
+
+            openDialog("history", page)
+            compare(TestFileDialog.folder(), first)
+            verify(TestFileDialog.type(other + "/good.csv"))
+            verify(TestFileDialog.pressReturn())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+            verifyWritten("history", other + "/good.csv")
+            compare(TestFileDialog.storedSetting("FileDialogs/historyCsv"), other)
+            openDialog("history", page)
+            compare(TestFileDialog.folder(), other)
+            verify(TestFileDialog.pressEscape())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
         }
 
         function test_typedName_data() {

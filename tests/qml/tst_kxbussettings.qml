@@ -224,24 +224,35 @@ Item {
             verify(settings.settingsEnabled)
             compare(findChild(settings, "settingsGroup").enabled, data.enabled)
             compare(settings.unsupportedFirmwareCard.visible, data.unsupported)
+            verify(!findChild(settings, "noConfigLevelGroup").visible)
         }
 
         // A level not read (a bus that never carries it) blames no firmware:
-        // after the password the settings stay disabled until it arrives.
+        // after the password the settings stay disabled until it arrives,
+        // and one line says that they cannot be changed over this link.
         function test_unreadLevelIsNotUnsupported() {
             var values = unitValues({})
             delete values["/Devices/0/Settings/RequiredConfigLevel"]
             var page = openPage(values)
             var settings = settingsOf(page, "pageSettingsKxBus")
+            var line = findChild(settings, "noConfigLevelLine")
             verify(settings.passwordProtectionCard.visible)
             verify(!settings.unsupportedFirmwareCard.visible)
+            verify(!line.visible, "the password card speaks first")
             verify(settings._checkPassword("kvt"))
             verify(settings.settingsEnabled)
             verify(!settings.unsupportedFirmwareCard.visible)
             verify(!findChild(settings, "settingsGroup").enabled)
+            tryVerify(function () { return line.visible })
+            compare(line.text, "These settings cannot be changed over this link.")
+            // On the page, above the greyed rows.
+            var general = findChild(settings, "generalRow")
+            tryVerify(() => line.mapToItem(settings, 0, 0).y + line.height <= general.mapToItem(settings, 0, 0).y,
+                      1000, "the line above the rows")
             produce({ "/Devices/0/Settings/RequiredConfigLevel": 11 })
             tryVerify(function () { return findChild(settings, "settingsGroup").enabled })
             verify(!settings.unsupportedFirmwareCard.visible)
+            tryVerify(function () { return !line.visible })
         }
 
         // The inverter/charger rows go only when the unit is known to have
@@ -687,7 +698,7 @@ Item {
                   values: { "/Devices/0/Settings/InverterDcRestartVoltage": 22.5 },
                   check: function (r) { return r.dialogDescription === "Default value: 22.50V" } },
                 { tag: "grid code outside the table", page: "gridRow", row: "gridCodeRow",
-                  values: { "/Devices/0/Settings/GridCode": 13 }, check: function (r) { return r.buttonText === "" } },
+                  values: { "/Devices/0/Settings/GridCode": 13 }, check: function (r) { return r.buttonText === "--" } },
                 { tag: "fixed curve: absorption time, no caldrin", page: "chargerRow", row: "absorptionTimeRow",
                   values: { "/Devices/0/Settings/ChargeCharacteristic": 1 },
                   check: function (r, sub) { return r.name === "Absorption time" && !findChild(sub, "caldrinRow").visible } },
@@ -769,7 +780,7 @@ Item {
             TestTree.produceProperty(uid("/Devices/0/Settings/Vs2OnSocLevel"), "max", 100)
             var sub = openSubPage(settings, "acInputControlRow")
             // 0.5 is none of the three disconnect conditions.
-            compare(findChild(sub, "disconnectOnRow").buttonText, "")
+            compare(findChild(sub, "disconnectOnRow").buttonText, "--")
             verify(!findChild(sub, "disconnectVoltageRow").visible)
             TestTree.clearWrites()
             var soc = findChild(sub, "socConditionRow")

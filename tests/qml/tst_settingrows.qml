@@ -299,6 +299,38 @@ TestCase {
         verify(findChild(row, "writeErrorMark").active)
     }
 
+    // A write from the row that failed, then the device's value read back:
+    // a write whose answer was lost counts as taken when the device holds
+    // the value written, and stays marked when it holds another; a write
+    // the device refused stays marked whatever the device holds later.
+    function test_readBackAfterFailedWrite_data() {
+        return [
+            { tag: "answer lost, the device took it", failed: KxQuickItem.Offline, device: 4, marked: false },
+            { tag: "answer lost, the device kept its own", failed: KxQuickItem.Offline, device: 1, marked: true },
+            { tag: "refused, the value there later", failed: KxQuickItem.Requested, device: 4, marked: true },
+        ]
+    }
+
+    function test_readBackAfterFailedWrite(data) {
+        var path = uid("/Setting")
+        TestTree.produce(path, 1)
+        var row = createTemporaryObject(switchRow, host, { "item.bind": path, checkedValue: 1, uncheckedValue: 4 })
+        TestTree.clearWrites()
+        // The write goes out and waits for its answer.
+        TestTree.echoDelayMs = -1
+        clickSwitch(row)
+        TestTree.echoDelayMs = 0
+        tryVerify(() => TestTree.writes().length === 1, 2000, "the change was written")
+        compare(TestTree.writes()[0].value, 4)
+        compare(row.item.state, KxQuickItem.Storing)
+        TestTree.setState(path, data.failed)
+        verify(row.writeFailed)
+        TestTree.produce(path, data.device)
+        compare(row.writeFailed, data.marked)
+        compare(findChild(row, "writeErrorMark").active, data.marked)
+        compare(row.checked, data.device === 1)
+    }
+
     function test_textRow() {
         var item = createTemporaryObject(localItem, testCase)
         var row = createTemporaryObject(textRow, host, { item: item })

@@ -951,21 +951,23 @@ TestCase {
     function test_radioDialogRow_data() {
         return [
             { tag: "match", value: 1, text: "Alternator", index: 1 },
-            { tag: "no match", value: 7, text: "", index: -1 },
-            { tag: "invalid", value: undefined, text: "", index: -1 },
+            { tag: "no match", value: 7, text: "--", index: -1 },
+            { tag: "invalid", value: undefined, text: "--", index: -1 },
         ]
     }
 
+    // The button shows the choice the device holds, "--" while it holds
+    // none of the options; a pick writes and is shown.
     function test_radioDialogRow(data) {
         var row = createTemporaryObject(radioDialogRowComponent, host, { item: makeItem(data.value, "m") })
-        compare(row.buttonText, data.text)
+        compare(findChild(row, "valueButton").contentItem.text, data.text)
         mouseClick(findChild(row, "valueButton"))
         tryCompare(row.dialog, "opened", true)
         compare(row.currentIndex, data.index)
         row.currentIndex = 2
         pressOk(row.dialog)
         compare(writes, [["m", 2]])
-        compare(row.buttonText, "Indicator light")
+        compare(findChild(row, "valueButton").contentItem.text, "Indicator light")
     }
 
     function test_comboRowWritesOnChangedPick() {

@@ -48,6 +48,8 @@ private slots:
     void dialogAnswers_data();
     void dialogAnswers();
     void dialogStartFolders();
+    void dialogFolderKeptOnceUsed_data();
+    void dialogFolderKeptOnceUsed();
 
 private:
     QTemporaryDir mData;
@@ -350,6 +352,61 @@ void TstFileManager::dialogStartFolders()
 
     QSettings().remove(DialogFiles::settingsKey(QStringLiteral("csv")));
     qputenv("HOME", oldHome);
+}
+
+void TstFileManager::dialogFolderKeptOnceUsed_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<bool>("before");  // the chosen file there before the choice
+    QTest::addColumn<QString>("when"); // "now": the file is written at once; "later"; "never"
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("new file written") << true << false << "now" << true;
+    QTest::newRow("old file replaced") << true << true << "now" << true;
+    // A conversion writes its workbook once the user starts it; the next
+    // opening, even after a restart, finds it written.
+    QTest::newRow("written later") << true << true << "later" << true;
+    QTest::newRow("write refused, no file") << true << false << "never" << false;
+    QTest::newRow("write refused, old file stays") << true << true << "never" << false;
+    QTest::newRow("file read") << false << true << "never" << true;
+}
+
+// A dialog starts where a file of its kind was last read or written: the
+// folder of a chosen file counts only once the file was read there, or seen
+// written.
+void TstFileManager::dialogFolderKeptOnceUsed()
+{
+    QFETCH(bool, saving);
+    QFETCH(bool, before);
+    QFETCH(QString, when);
+    QFETCH(bool, kept);
+    const QString kind = QStringLiteral("usedFolder");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString good = root.filePath(QStringLiteral("good"));
+    const QString chosen = root.filePath(QStringLiteral("chosen #1"));
+    QVERIFY(QDir().mkpath(good) && QDir().mkpath(chosen));
+    DialogFiles::rememberFolder(kind, good + QStringLiteral("/a.csv"));
+    const QString file = chosen + QStringLiteral("/b.csv");
+    const auto write = [&file](const QByteArray& bytes) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    if (before)
+        QVERIFY(write("old"));
+
+    DialogFiles::noteChoice(kind, QUrl::fromLocalFile(file), saving);
+    if (when == QLatin1String("now"))
+        QVERIFY(write("new, longer"));
+    DialogFiles::settleChoice(kind);
+    if (when == QLatin1String("later")) {
+        QCOMPARE(DialogFiles::startFolder(kind).toLocalFile(), good);
+        QVERIFY(write("new, longer"));
+    }
+    QCOMPARE(DialogFiles::startFolder(kind).toLocalFile(), kept ? chosen : good);
+    QCOMPARE(DialogFiles::startFolder(kind).toLocalFile(), kept ? chosen : good);
+
+    QSettings().remove(DialogFiles::settingsKey(kind));
+    QSettings().remove(DialogFiles::pendingKey(kind));
 }
 
 QTEST_GUILESS_MAIN(TstFileManager)

@@ -224,6 +224,33 @@ class Failures(unittest.TestCase):
                 self.assertEqual((code, text), (1, "error " + message))
                 self.assertFalse(os.path.exists(out))
 
+    def test_same_output_replaced_only_when_complete(self):
+        """The user was asked before replacing the workbook: a second
+        conversion onto it replaces it; one that fails leaves it as it was;
+        nothing is left beside it."""
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "book #1.xlsx")
+            for volts in ("12.5", "24.25"):
+                db = make_log(folder, [(1, MIDNIGHT, "c=1&V=" + volts)], "v%s.db" % volts)
+                code, _, text = convert(db, out)
+                self.assertEqual((code, text), (0, "success"))
+                log = xlsxread.Workbook(out).sheets["Log Data"]
+                self.assertIn(float(volts), [v for v, _, _ in log.cells.values()])
+            os.chmod(out, 0o640)
+            with open(out, "rb") as f:
+                whole = f.read()
+            bad = make_log(folder, [(1, MIDNIGHT, "c=1&V=3"), (2, MIDNIGHT + 1, "c=7")], "bad.db")
+            code, _, text = convert(bad, out)
+            self.assertEqual((code, text), (1, "error 7 is not a valid command"))
+            with open(out, "rb") as f:
+                self.assertEqual(f.read(), whole)
+            self.assertEqual(sorted(os.listdir(folder)),
+                             ["bad.db", "book #1.xlsx", "v12.5.db", "v24.25.db"])
+            # A replacement keeps the permissions the user gave the workbook.
+            db = make_log(folder, [(1, MIDNIGHT, "c=1&V=5")], "v5.db")
+            self.assertEqual(convert(db, out)[0], 0)
+            self.assertEqual(os.stat(out).st_mode & 0o777, 0o640)
+
     def test_odd_databases(self):
         with tempfile.TemporaryDirectory() as folder:
             def db(name, statements):

@@ -214,27 +214,34 @@ void TestPravikSqliteToXls::failures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
+    // A workbook of the same name there before: the user said it may be
+    // replaced, but only by a complete one.
+    QTest::addColumn<bool>("old");
     QTest::newRow("missing database") << "missing"
-                                      << "Sqlite file @db not found";
+                                      << "Sqlite file @db not found" << true;
     QTest::newRow("unreadable database") << "folder"
-                                         << "Opening @db failed: ";
-    QTest::newRow("output exists") << "exists"
-                                   << "@out already exists";
+                                         << "Opening @db failed: " << false;
     QTest::newRow("disk full") << "full"
-                               << "Error writing";
+                               << "Error writing" << false;
+    QTest::newRow("disk full, a workbook there") << "full"
+                                                 << "Error writing" << true;
     QTest::newRow("cancel before the worker runs") << "cancel-early"
-                                                   << "";
+                                                   << "" << true;
     QTest::newRow("cancel in the middle") << "cancel"
-                                          << "";
+                                          << "" << false;
+    QTest::newRow("cancel in the middle, a workbook there") << "cancel"
+                                                            << "" << true;
 }
 
-// Each failure ends in one result signal, leaves no workbook behind (an
-// existing file stays as it was), and the same output path works afterwards.
+// Each failure ends in one result signal and leaves the folder as it was: no
+// new workbook, an old one unchanged, nothing half-written beside it. The
+// same output path works afterwards, and replaces the old workbook.
 void TestPravikSqliteToXls::failures()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    const QString folder = mDir.filePath(kind);
+    QFETCH(bool, old);
+    const QString folder = mDir.filePath(QStringLiteral("%1-%2").arg(kind).arg(old));
     QVERIFY(QDir().mkpath(folder));
     const QString good =
         makeLog(folder + QStringLiteral("/good.db"), kind == "cancel" ? 20000 : 3000);
@@ -245,11 +252,12 @@ void TestPravikSqliteToXls::failures()
         db = folder + QStringLiteral("/none.db");
     if (kind == "folder")
         db = folder;
-    if (kind == "exists") {
+    if (old) {
         QFile existing(out);
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("mine");
     }
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
 
     PRAVIKSQLiteQueueToXLSController controller;
     Results results(controller);
@@ -282,20 +290,23 @@ void TestPravikSqliteToXls::failures()
             QString(message).replace(QLatin1String("@db"), db).replace(QLatin1String("@out"), out);
         QVERIFY2(error.startsWith(expected), qPrintable(error));
     }
-    if (kind == "exists") {
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    if (old) {
         QFile existing(out);
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("mine"));
-        QVERIFY(existing.remove());
     }
-    QVERIFY(!QFile::exists(out));
 
     Results retry(controller);
     controller.start(good, out);
     QVERIFY(retry.waitForOne());
     QCOMPARE(retry.success.size(), 1);
-    QVERIFY(QFile::exists(out));
     QCOMPARE(retry.progress.last().first().toInt(), 100);
+    QFile workbook(out);
+    QVERIFY(workbook.open(QIODevice::ReadOnly));
+    QCOMPARE(workbook.read(2), QByteArray("PK"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("good.db"), QStringLiteral("out.xlsx")}));
 }
 
 // A conversion still running when the program quits is cancelled: its

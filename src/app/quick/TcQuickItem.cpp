@@ -191,10 +191,9 @@ void TcQuickItem::requestValue()
 
 int TcQuickItem::setRawValue(const QVariant& value)
 {
-    KxQItem* bound = item();
-    if (!bound)
-        return -1;
-    return bound->setValue(convertFromDisplay(value));
+    // Through the base, which remembers the value: a row's write whose
+    // answer the line took is confirmed by the device's value on its return.
+    return writeItem(convertFromDisplay(value));
 }
 
 void TcQuickItem::onStateChanged()

@@ -22,6 +22,7 @@ void KxQuickItem::setUid(const QString& uid)
     m_resolver.reset();
     m_uid = uid;
     setWriteFailed(false);
+    m_writeRefused = false;
     m_writingValue = QVariant();
     if (!uid.isEmpty()) {
         m_resolver = std::make_unique<KxQItemResolver>(KxQItems::getRoot(), uid, true);
@@ -67,8 +68,10 @@ void KxQuickItem::releaseItem()
         m_item->removeViewer();
     m_item = nullptr;
     // A write still on its way when its item went has failed.
-    if (m_lastState == KxQItem::Storing)
+    if (m_lastState == KxQItem::Storing) {
+        m_writeRefused = false;
         setWriteFailed(true);
+    }
     m_lastState = KxQItem::Idle;
 }
 
@@ -125,8 +128,13 @@ void KxQuickItem::onItemStateChanged()
             m_writingValue = m_leftPreview ? m_stagedValue : QVariant();
         m_ownWrite = false;
         m_leftPreview = false;
+        m_writeRefused = false;
         setWriteFailed(false);
     } else if (m_lastState == KxQItem::Storing && state != KxQItem::Synchronized) {
+        // A producer that heard the device refuse goes back to waiting for
+        // the device's own value; a write whose answer never came ends
+        // offline.
+        m_writeRefused = state == KxQItem::Requested;
         setWriteFailed(true);
     }
     m_lastState = state;
@@ -136,7 +144,8 @@ void KxQuickItem::onItemStateChanged()
 
 void KxQuickItem::checkWriteTaken()
 {
-    if (!m_writeFailed || !m_item || m_item->state() != KxQItem::Synchronized ||
+    // What a device refused stays refused, whatever it holds later.
+    if (!m_writeFailed || m_writeRefused || !m_item || m_item->state() != KxQItem::Synchronized ||
         !m_writingValue.isValid())
         return;
     const QVariant held = m_item->getLocalValue();
@@ -241,14 +250,22 @@ QVariant KxQuickItem::value() const
     return v.isValid() ? convertToDisplay(v) : QVariant();
 }
 
+int KxQuickItem::writeItem(const QVariant& source)
+{
+    if (!m_item)
+        return -1;
+    m_writingValue = source;
+    m_ownWrite = true;
+    const int result = m_item->setValue(source);
+    // A write that never started storing is no write of this object's.
+    m_ownWrite = false;
+    return result;
+}
+
 void KxQuickItem::setValue(const QVariant& value)
 {
     if (m_item) {
-        m_writingValue = convertFromDisplay(value);
-        m_ownWrite = true;
-        m_item->setValue(m_writingValue);
-        // A write that never started storing is no write of this object's.
-        m_ownWrite = false;
+        writeItem(convertFromDisplay(value));
         return;
     }
     if (!m_uid.isEmpty())

@@ -88,8 +88,9 @@ public:
     // gone, also when its item leaves the tree); false again when the next
     // write starts storing or the uid changes. A refused write can still end synchronized on the
     // device's own value after its read-back: the flag stays, so rows can tell that the value they
-    // show is not the one the user asked for. A read-back that shows the very value written (its
-    // answer was lost with the line, the device had taken it) clears the flag.
+    // show is not the one the user asked for, and it stays whatever the device holds later. A
+    // write whose answer never came (lost with the line or with the item) is cleared by a
+    // read-back that shows the very value written: the device had taken it.
     bool writeFailed() const { return m_writeFailed; }
 
     // A row on screen shows the value (KxQItem::isShown()): called once when
@@ -139,6 +140,10 @@ signals:
     void defaultChanged();
 
 protected:
+    // Writes the bound item with a value in source form and keeps it as the
+    // value being written, for the read-back that may show it taken; the
+    // producer's result, -1 while unbound.
+    int writeItem(const QVariant& source);
     // A property of the bound item changed (itemProduceProperty). The default
     // announces "min", "max" and "defaultValue" through the range signals.
     virtual void onDynamicPropertyChanged(const char* name);
@@ -182,5 +187,7 @@ private:
     QVariant m_writingValue;
     QVariant m_stagedValue;
     bool m_ownWrite = false;
+    // The last failure was the device's refusal, not a lost answer.
+    bool m_writeRefused = false;
     bool m_leftPreview = false;
 };
