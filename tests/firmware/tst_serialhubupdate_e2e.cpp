@@ -21,7 +21,6 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
-#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -542,23 +541,16 @@ void TestSerialHubUpdateE2e::portTakenOverByAnotherUnitIsNotUpdated()
     mDriver->start();
     QVERIFY(waitForDevice());
 
-    bool replugged = false;
-    // Tied to the simulator, which also unplugs when it goes at the end of
-    // the test: nothing of this outlives the locals it uses.
-    VuraviSimulator* const sim = mSim.get();
-    connect(sim, &VuraviSimulator::unplugged, sim, [&, sim] {
-        QTimer::singleShot(300, sim, [&] {
-            mSim->setSerialNumber(QStringLiteral("HQ2222BBBBB"));
-            QVERIFY(mSim->openPty());
-            QVERIFY(mSim->setLinkPath(link));
-            replugged = true;
-        });
-    });
     // The first register read from here on is the update's, of the settings.
+    QSignalSpy unplugged(mSim.get(), &VuraviSimulator::unplugged);
     mSim->setUnplugAt(VuraviSimulator::UnplugStep::Get);
     mUpdater->setUpdateContent({InterfaceId, Device}, dupBytes(QStringLiteral("content1-7.dup")));
     QVERIFY(start());
-    QTRY_VERIFY_WITH_TIMEOUT(replugged && !mDriver->portOpen(), IdentifyTimeoutMs);
+    // The other unit comes up once the program has lost the line.
+    QTRY_VERIFY_WITH_TIMEOUT(!unplugged.isEmpty() && !mDriver->portOpen(), IdentifyTimeoutMs);
+    mSim->setSerialNumber(QStringLiteral("HQ2222BBBBB"));
+    QVERIFY2(mSim->openPty(), qPrintable(mSim->errorString()));
+    QVERIFY(mSim->setLinkPath(link));
     mDriver->start();
     QVERIFY(mDriver->portOpen());
 

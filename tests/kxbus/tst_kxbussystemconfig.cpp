@@ -251,13 +251,27 @@ void TestKxbusSystemConfig::systemReset()
 {
     mStatus.clear();
     const int resets = mSim.unitResets;
-    QElapsedTimer t;
+    // The pause from the reset's end to the new reading, as the status
+    // tells them, not as late as a check finds them.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 resetAt = -1;
+    qint64 readingAt = -1;
+    KxQItem* status = item(QStringLiteral("Status"));
+    QVERIFY(status);
+    const QMetaObject::Connection times =
+        connect(status, &KxQItem::valueChanged, this, [&](const QVariant& v) {
+            if (v.toUInt() == 40 && resetAt < 0)
+                resetAt = clock.elapsed();
+            else if (v.toUInt() == 12 && resetAt >= 0 && readingAt < 0)
+                readingAt = clock.elapsed();
+        });
     write(QStringLiteral("SystemReset"), 1);
     QTRY_COMPARE_WITH_TIMEOUT(mSim.unitResets, resets + 1, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(mStatus.contains(40), 2000);
-    t.start();
     QTRY_VERIFY_WITH_TIMEOUT(mStatus.contains(12), 8000);
-    QVERIFY2(t.elapsed() > 4000, qPrintable(QString::number(t.elapsed())));
+    disconnect(times);
+    QVERIFY2(readingAt - resetAt > 4000, qPrintable(QString::number(readingAt - resetAt)));
     QTRY_COMPARE_WITH_TIMEOUT(mStatus, (QList<uint>{40, 12, 14}), 8000);
     QCOMPARE(value(QStringLiteral("SystemReset")).toInt(), 0);
 }

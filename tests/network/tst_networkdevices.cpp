@@ -163,9 +163,17 @@ void TestNetworkDevices::udpPollsAndWrites()
     QCOMPARE(reads.count(), before + 1);
 
     // The 0x8001 register is not asked again.
+    // One poll of 0xED8D per second, no more: counted against the time the
+    // wait took, which a loaded machine stretches.
+    QElapsedTimer window;
+    window.start();
     const int requests = mSim->udpRequests();
     QTest::qWait(1200);
-    QVERIFY(mSim->udpRequests() - requests <= 3); // one poll of 0xED8D per second, no more
+    const qint64 polls = window.elapsed() / 1000 + 2;
+    QVERIFY2(mSim->udpRequests() - requests <= polls,
+             qPrintable(QStringLiteral("%1 requests in %2 ms")
+                            .arg(mSim->udpRequests() - requests)
+                            .arg(window.elapsed())));
 
     QVERIFY(udp.sendWriteRequestToTheDevice(0xEDF0, QByteArray::fromHex("5E01")));
     QTRY_COMPARE_WITH_TIMEOUT(writes.count(), 1, WaitMs);

@@ -441,13 +441,19 @@ void TestKxDeviceScanner::stopAndResumeLeaveWindowRunning()
     QTRY_VERIFY_WITH_TIMEOUT(!scanner->scanning(), 3000);
     QCOMPARE(status.size(), 2); // the end of the window is reported
 
-    // A start while the window runs restarts it.
+    // A start while the window runs restarts it: the window ends a whole
+    // window after the second start, not after the first. Measured from the
+    // second start, which a stalled machine may leave after the first
+    // window's end: then a new window runs, and ends as late.
     scanner->start(false, false, false);
     QTest::qWait(200);
+    QElapsedTimer sinceRestart;
+    sinceRestart.start();
     scanner->start(false, false, false);
-    QTest::qWait(200);
     QVERIFY(scanner->scanning());
     QTRY_VERIFY_WITH_TIMEOUT(!scanner->scanning(), 3000);
+    // A coarse timer may fire up to a twentieth early.
+    QVERIFY2(sinceRestart.elapsed() >= 285, qPrintable(QString::number(sinceRestart.elapsed())));
 }
 
 void TestKxDeviceScanner::bleScanFailedFollowsWantedScan()
@@ -882,7 +888,16 @@ void TestKxDeviceScanner::unopenablePortTriedAgainOnlyWhenItsNodeChanges()
             return QList<KxDeviceScanner::PortEntry>();
         },
         {dir.path()});
-    scanner->setSerialWatchMs(20);
+    constexpr int WatchMs = 20;
+    scanner->setSerialWatchMs(WatchMs);
+    // A timer fires no more often than its interval (a coarse one up to a
+    // twentieth early) and skips what a stall made it miss: fewer watches
+    // than the periodic retry takes have run as long as less time has gone
+    // than this since the count began. A machine that stalled the wait past
+    // it leaves the check undone rather than failed.
+    constexpr qint64 BeforeRetryMs = (WatchMs - 1) * (KxDeviceScanner::SerialRetryTicks - 1);
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
     scanner->start(false, true, false);
     QCOMPARE(scanner->serialTransports().size(), 1);
     QVERIFY(!scanner->serialTransports().at(0)->portOpen());
@@ -891,17 +906,25 @@ void TestKxDeviceScanner::unopenablePortTriedAgainOnlyWhenItsNodeChanges()
 
     // Fewer watches than the periodic retry takes: neither the port list
     // nor the port is read again.
-    QTest::qWait(20 * (KxDeviceScanner::SerialRetryTicks - 5));
-    QCOMPARE(listings, 1);
-    QCOMPARE(opens.count(), firstOpens);
+    QTest::qWait(WatchMs * (KxDeviceScanner::SerialRetryTicks - 5));
+    const int opensBeforeRetry = opens.count();
+    if (sinceOpen.elapsed() < BeforeRetryMs) {
+        QCOMPARE(listings, 1);
+        QCOMPARE(opensBeforeRetry, firstOpens);
+    }
 
-    // Access changed: tried again at the next watch, once.
+    // Access changed: tried again at the next watch, once. The count of
+    // watches starts over at that try, which comes after the change.
+    QElapsedTimer sinceChange;
+    sinceChange.start();
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
-    QTRY_VERIFY_WITH_TIMEOUT(opens.count() > firstOpens, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(opens.count() > opensBeforeRetry, 5000);
     const int secondOpens = opens.count();
-    QTest::qWait(20 * (KxDeviceScanner::SerialRetryTicks - 5));
-    QCOMPARE(opens.count(), secondOpens);
-    QCOMPARE(listings, 1);
+    QTest::qWait(WatchMs * (KxDeviceScanner::SerialRetryTicks - 5));
+    if (sinceChange.elapsed() < BeforeRetryMs) {
+        QCOMPARE(opens.count(), secondOpens);
+        QCOMPARE(listings, 1);
+    }
 
     // And on its own, now and then.
     QTRY_VERIFY_WITH_TIMEOUT(opens.count() > secondOpens, 5000);

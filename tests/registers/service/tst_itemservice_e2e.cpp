@@ -502,9 +502,8 @@ void TestItemServiceE2e::failedSendEndsOffline()
 
     if (loss == LineLoss::BeforeTheWrite) {
         mRig.sim->unplug();
-        // Long enough for the driver to hear of it, far shorter than the
-        // link loss.
-        QTest::qWait(1000);
+        // The driver has heard of it, the link's loss not yet reported.
+        QTRY_VERIFY_WITH_TIMEOUT(!mRig.driver->portOpen(), GoneTimeoutMs);
     } else {
         mRig.sim->setUnplugAt(VuraviSimulator::UnplugStep::Set);
     }

@@ -7,6 +7,7 @@
 // General page reaches the bus layer and shows as stored only once the
 // layer echoes it.
 #include "devices/kxbus/KxbusInterfaceService.h"
+#include "devices/kxbus/KxbusScenario.h"
 #include "devices/scanner/KxDeviceScanner.h"
 #include "devices/scanner/KxTransportFactory.h"
 #include "platform/kxqitems/KxQItem.h"
@@ -26,8 +27,22 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 namespace {
 
 constexpr int FindTimeoutMs = 15000;
-// Long enough for the pictures taken before the units answer.
-constexpr int AnswerDelayMs = 6000;
+
+// The scenario's units: their items and settings, which come the given time
+// after the bus service.
+QByteArray scenario(int answerDelayMs)
+{
+    return QStringLiteral(R"({"echoDelayMs": 200, "answerDelayMs": %1,
+        "items": {"/ProductId": "0x2612", "/FirmwareVersion": "0x505", "/ShortIds": 1,
+                  "/KxbusError": 0, "/Connected": 1, "/ConnectionProgress": 1,
+                  "/Devices/NumberOfDorvas": 1, "/Ac/NumberOfAcInputs": 1,
+                  "/Devices/0/Settings/RequiredConfigLevel": 11,
+                  "/Devices/0/Settings/ReadProgress": 100},
+        "settings": {"/Devices/0/Settings/AcCurrentLimit":
+                         {"value": 16, "min": 3, "max": 50, "default": 16}}})")
+        .arg(answerDelayMs)
+        .toUtf8();
+}
 
 class BusFactory : public SerialOnlyFactory
 {
@@ -81,19 +96,13 @@ void TestKxbusListE2e::initTestCase()
     // Only the bus: the serial simulator stays out of this list.
     qunsetenv(KxDeviceScanner::ExtraPortsVariable);
     QVERIFY(mPty.open());
+    // The units answer once the test has seen the row without them (the
+    // scenario entered again without a wait), not on their own in the time
+    // the test runs.
     mFactory.scenario = mDir.filePath(QStringLiteral("bus.json"));
     QFile file(mFactory.scenario);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(R"({"echoDelayMs": 200, "answerDelayMs": %1,
-        "items": {"/ProductId": "0x2612", "/FirmwareVersion": "0x505", "/ShortIds": 1,
-                  "/KxbusError": 0, "/Connected": 1, "/ConnectionProgress": 1,
-                  "/Devices/NumberOfDorvas": 1, "/Ac/NumberOfAcInputs": 1,
-                  "/Devices/0/Settings/RequiredConfigLevel": 11,
-                  "/Devices/0/Settings/ReadProgress": 100},
-        "settings": {"/Devices/0/Settings/AcCurrentLimit":
-                         {"value": 16, "min": 3, "max": 50, "default": 16}}})")
-                   .arg(AnswerDelayMs)
-                   .toUtf8());
+    file.write(scenario(KxbusScenario::MaxEchoDelayMs));
     file.close();
     const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(), &mFactory);
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -160,7 +169,13 @@ void TestKxbusListE2e::rowFollowsTheBus()
     QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Retrieving data"), 2000);
 
     // The units answer: the model of their product.
-    QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Felmar 2612"), AnswerDelayMs + 5000);
+    const QString answered = mDir.filePath(QStringLiteral("answered.json"));
+    QFile file(answered);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(scenario(0));
+    file.close();
+    QVERIFY(mFactory.bus->enterScenario(answered));
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Felmar 2612"), FindTimeoutMs);
     QVERIFY(!progressShown());
     shot(QStringLiteral("ready"));
 }

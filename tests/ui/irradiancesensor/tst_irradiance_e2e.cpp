@@ -545,9 +545,14 @@ void TestIrradianceE2e::wideHistoryClearOfTheAlert()
     openPage(&page);
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(page->property("configurationIncomplete").toBool(), FindTimeoutMs);
-    // Run on its own, the advice has not been silenced yet.
-    QTest::qWait(200);
-    if (adviceDialog(page)->property("opened").toBool()) {
+    // The advice's check runs once the settings and the product's details
+    // are in; run on its own, the advice has not been silenced yet.
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("allSettingsFetched").toBool() &&
+                                 page->property("productDetailsFetched").toBool(),
+                             FindTimeoutMs);
+    if (!m_backend->productDb->checkDeviceState(SerialNumber,
+                                                ProductDb::AcceptUnconfiguredDevice)) {
+        QTRY_VERIFY(adviceDialog(page)->property("opened").toBool());
         click(adviceButton(page, "Cancel"));
         QTRY_VERIFY(!adviceDialog(page)->property("visible").toBool());
     }
@@ -575,8 +580,14 @@ void TestIrradianceE2e::wideHistoryClearOfTheAlert()
                               30000);
     QTRY_VERIFY(history->property("validMaximums").toBool());
     QTRY_VERIFY(flick->property("contentHeight").toReal() > flick->height());
-    // The side pane's swipe and the cards have settled.
-    QTest::qWait(500);
+    // The side pane's swipe and the cards have come to rest.
+    auto* sideSwipe = page->findChild<QQuickItem*>(QStringLiteral("sideSwipe"));
+    QVERIFY(sideSwipe);
+    QTRY_VERIFY(evaluate(sideSwipe, QStringLiteral("currentIndex === 1 && !contentItem.moving && "
+                                                   "contentItem.contentX === width"))
+                    .toBool());
+    QTRY_VERIFY(
+        evaluate(cards, QStringLiteral("y === root.startPosition - root.y - height - 8")).toBool());
     const QPoint middle =
         flick->mapToScene(QPointF(flick->width() / 2, flick->height() / 2)).toPoint();
     QElapsedTimer clock;
