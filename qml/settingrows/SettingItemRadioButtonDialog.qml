@@ -17,10 +17,12 @@ SettingItem {
     readonly property var selectedValueFromTheList: currentIndex > -1 && values
                                                     ? values.get(currentIndex).value : undefined
     // A row read through get() is not watched: the language is, since the
-    // options' texts change with it. Without a value that is one of the
-    // options, "--" as on the other rows: an empty button reads as a fault.
+    // options' texts change with it. While the device holds no value, "--"
+    // as on the other rows (an empty button read as a fault); a value that
+    // is none of the options leaves the button empty.
     property string buttonText: currentIndex > -1 && _actualValueIndex > -1 && values
-                                ? values.get(_actualValueIndex).text + Translations.translationEvent : "--"
+                                ? values.get(_actualValueIndex).text + Translations.translationEvent
+                                : (item && item.valid ? "" : "--")
     property int buttonMinWidth: 0
     property int buttonMaxWidth: 250
     property color dialogAccentColor: VStyle.tamseloColor

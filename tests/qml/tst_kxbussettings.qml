@@ -698,7 +698,7 @@ Item {
                   values: { "/Devices/0/Settings/InverterDcRestartVoltage": 22.5 },
                   check: function (r) { return r.dialogDescription === "Default value: 22.50V" } },
                 { tag: "grid code outside the table", page: "gridRow", row: "gridCodeRow",
-                  values: { "/Devices/0/Settings/GridCode": 13 }, check: function (r) { return r.buttonText === "--" } },
+                  values: { "/Devices/0/Settings/GridCode": 13 }, check: function (r) { return r.buttonText === "" } },
                 { tag: "fixed curve: absorption time, no caldrin", page: "chargerRow", row: "absorptionTimeRow",
                   values: { "/Devices/0/Settings/ChargeCharacteristic": 1 },
                   check: function (r, sub) { return r.name === "Absorption time" && !findChild(sub, "caldrinRow").visible } },
@@ -780,7 +780,7 @@ Item {
             TestTree.produceProperty(uid("/Devices/0/Settings/Vs2OnSocLevel"), "max", 100)
             var sub = openSubPage(settings, "acInputControlRow")
             // 0.5 is none of the three disconnect conditions.
-            compare(findChild(sub, "disconnectOnRow").buttonText, "--")
+            compare(findChild(sub, "disconnectOnRow").buttonText, "")
             verify(!findChild(sub, "disconnectVoltageRow").visible)
             TestTree.clearWrites()
             var soc = findChild(sub, "socConditionRow")

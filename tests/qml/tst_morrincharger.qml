@@ -299,8 +299,8 @@ Item {
             for (var i = 0; i < mode.values.count; ++i)
                 offered.push(mode.values.get(i).value)
             compare(offered, [0, 1, 2, 3, 4, 5, 7])
-            // A value outside the pruned list: "--" on the button, yet its line.
-            compare(mode.buttonText, "--")
+            // A value outside the pruned list: no button text, yet its line.
+            compare(mode.buttonText, "")
             verify(findChild(relay, "relayModeExplanation").name.indexOf("battery temperature is < -20°C") !== -1)
             compare(findChild(relay, "conditionsGroup").show, false)
             var settings = page(settingsComponent, items)

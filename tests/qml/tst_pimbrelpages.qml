@@ -388,12 +388,12 @@ Item {
                   choice: 0, written: 0x0000 },
                 { tag: "remote keeps other bits", pid: 0xA3E9, word: 0x4964, row: "remoteRow", shown: "Switch everything off",
                   choice: 0, written: 0x4900 },
-                { tag: "remote one of bits 5 and 6", pid: 0xA3E9, word: 0x0020, row: "remoteRow", shown: "--",
+                { tag: "remote one of bits 5 and 6", pid: 0xA3E9, word: 0x0020, row: "remoteRow", shown: "",
                   choice: 1, written: 0x0060 },
                 { tag: "heater always off to anti-freeze", pid: 0xA1D0, word: 0x4100, row: "heaterModeRow",
                   alwaysOff: true, shown: "Always Off", choice: 1, written: 0x0100 },
                 { tag: "heater without always off", pid: 0xA1D0, word: 0x4100, row: "heaterModeRow",
-                  alwaysOff: false, shown: "--", choice: 0, written: 0x0000 },
+                  alwaysOff: false, shown: "", choice: 0, written: 0x0000 },
                 { tag: "feedback alarm", pid: 0xA1D0, word: 0x0800, row: "externalFeedbackSignalRow", alarm: true,
                   shown: "Charging Signal", choice: 2, written: 0x1000 },
                 { tag: "charging signal", pid: 0xA1D0, word: 0x0000, row: "externalChargingSignalRow", alarm: false,
@@ -422,7 +422,7 @@ Item {
             compare(fuse.buttonText, "Not set")
             TestTree.produce(uid("/Settings/FuseType"), 0xFF)
             tryCompare(fuse.values, "count", 9)
-            compare(fuse.buttonText, "--")
+            compare(fuse.buttonText, "")
             verify(findChild(page, "rezurOvaGroup").visible)
         }
 

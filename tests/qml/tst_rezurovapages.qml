@@ -85,8 +85,8 @@ Item {
                   written: 0x03, shown: "Disable alternator only" },
                 { tag: "remote: alternator only from 0x04", row: "remoteRow", word: 0x04, choice: 1, written: 0x60,
                   shown: "Switch everything off" },
-                { tag: "remote: one of bits 5 and 6 shows none of the choices", row: "remoteRow", word: 0x20, choice: 0,
-                  written: 0x00, shown: "--" },
+                { tag: "remote: one of bits 5 and 6 shows nothing", row: "remoteRow", word: 0x20, choice: 0,
+                  written: 0x00, shown: "" },
                 { tag: "pre-alarm usage off from 0x03", row: "preAlarmUsageRow", word: 0x03, choice: 0, written: 0x02,
                   shown: "Use pre-alarm" },
                 { tag: "pre-alarm continuous from 0x01", row: "preAlarmRow", word: 0x01, choice: 0, written: 0x03,
@@ -144,7 +144,7 @@ Item {
             tryCompare(row.values, "count", 9)
             compare(row.buttonText, "2x 20A")
             TestTree.produce(uid("/Settings/FuseType"), 0xFF)
-            compare(row.buttonText, "--")
+            compare(row.buttonText, "")
             compare(row.values.count, 9)
         }
 

@@ -951,13 +951,14 @@ TestCase {
     function test_radioDialogRow_data() {
         return [
             { tag: "match", value: 1, text: "Alternator", index: 1 },
-            { tag: "no match", value: 7, text: "--", index: -1 },
+            { tag: "no match", value: 7, text: "", index: -1 },
             { tag: "invalid", value: undefined, text: "--", index: -1 },
         ]
     }
 
-    // The button shows the choice the device holds, "--" while it holds
-    // none of the options; a pick writes and is shown.
+    // The button shows the choice the device holds, "--" while it holds no
+    // value and nothing for a value that is none of the options; a pick
+    // writes and is shown.
     function test_radioDialogRow(data) {
         var row = createTemporaryObject(radioDialogRowComponent, host, { item: makeItem(data.value, "m") })
         compare(findChild(row, "valueButton").contentItem.text, data.text)
