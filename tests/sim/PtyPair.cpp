@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -49,8 +50,19 @@ void dropLink(const QString& linkPath)
 // The folder of this process's pty links, removed when the process ends.
 const QTemporaryDir& privateFolder()
 {
-    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tc-pty-XXXXXX"));
-    return folder;
+    // The program takes a port whose path holds "usb" for a USB adapter, so
+    // a folder whose random name spells it would make the device a USB one.
+    static const std::unique_ptr<QTemporaryDir> folder = [] {
+        for (;;) {
+            auto made = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                        QStringLiteral("/tc-pty-XXXXXX"));
+            if (!made->isValid() || !QFileInfo(made->path())
+                                         .fileName()
+                                         .contains(QLatin1String("usb"), Qt::CaseInsensitive))
+                return made;
+        }
+    }();
+    return *folder;
 }
 
 } // namespace
