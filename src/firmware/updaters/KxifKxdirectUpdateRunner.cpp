@@ -3,18 +3,17 @@
 #include "devices/products/KxProductTable.h"
 #include "firmware/finders/DupUpdateFinder.h"
 #include "firmware/formats/FirmwareLog.h"
+#include "firmware/updaters/PreviousFirmwareRestart.h"
 #include "firmware/updaters/UpdateRegisters.h"
 #include "platform/filelimit/FirmwareFileLimit.h"
 #include "transport/kxdirect/dupfile/Firmware.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
-#include "transport/kxdirect/engine/HexProto.h"
 #include "transport/kxdirect/engine/Versions.h"
 #include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 
-#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -199,7 +198,7 @@ int Runner::update(kxdirect::ZcmSerial& endpoint)
         // tries again; with its application untouched it is better off
         // running that.
         if (updater.state == kxdirect::UpdateFailed && !erased && inBootLoader && !otherUnit)
-            deviceInfo->runsPreviousFirmware = restartPreviousFirmware(endpoint);
+            deviceInfo->runsPreviousFirmware = PreviousFirmwareRestart::restart(endpoint);
         QStringList labels;
         for (const std::string& label : updater.notRestored)
             labels.append(QString::fromStdString(label));
@@ -208,30 +207,6 @@ int Runner::update(kxdirect::ZcmSerial& endpoint)
     } catch (...) {
         tcCritical(lcSerialUpdateRunner) << "Error during update";
         return ResultException;
-    }
-}
-
-bool Runner::restartPreviousFirmware(kxdirect::ZcmSerial& endpoint)
-{
-    using namespace std::chrono_literals;
-    try {
-        kxdirect::ZcmClaim claim(endpoint);
-        kxdirect::HexProto proto(endpoint);
-        // A device left at a raised rate falls back to the base rate when
-        // the line stays quiet; ten pings a second apart outlast that.
-        endpoint.setBaudRate(kxdirect::ZcmSerial::BaseBaud);
-        kxdirect::VersionId version{};
-        // An application that answers was never left: nothing to say.
-        if (!proto.ping(version, 10, 1s, false) || !version.isBootLoader())
-            return false;
-        tcInfo(lcSerialUpdateRunner) << "Nothing erased: restarting the boot loader into the "
-                                        "previous firmware";
-        if (!proto.restart(false))
-            return false;
-        kxdirect::VersionId running{};
-        return proto.ping(running, 10, 500ms, false) && !running.isBootLoader();
-    } catch (const kxdirect::no_response&) {
-        return false;
     }
 }
 

@@ -94,10 +94,6 @@ private:
     // what the file reader throws.
     void loadFirmware(kxdirect::Firmware& firmware, kxdirect::ZcmSerial& serial) const;
     int update(kxdirect::ZcmSerial& serial);
-    // After a failed update that erased nothing: a boot loader still on the
-    // line is restarted into the application the device had; true when
-    // that application answers after the restart.
-    static bool restartPreviousFirmware(kxdirect::ZcmSerial& serial);
     bool sendTunnel(quint8 event, const quint8* data = nullptr, quint8 length = 0);
     void forgetSerial();
     QString where() const;
