@@ -14,8 +14,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariantMap>
 
-#include <algorithm>
-
 namespace {
 
 const QString kConnectionPath = QStringLiteral("/Mgmt/Connection");
@@ -26,8 +24,18 @@ const QString kBusConnection = QStringLiteral("zi.var");
 } // namespace
 
 SettingsManager::SettingsManager(KxQItem* root, QObject* parent)
-    : QObject(parent), mRoot(root), mSave(root, *this)
+    : QObject(parent), mRoot(root), mWaits(root, *this), mSave(root, *this)
 {
+    connect(
+        &mWaits, &RestoreWaits::resumed, this,
+        [this](const QString& service, const QStringList& written, const QStringList& notWritten) {
+            tell([&] { emit restoreResumed(service, written, notWritten); });
+        });
+    connect(&mWaits, &RestoreWaits::abandoned, this,
+            [this](const QString& service, RestoreResume::Abandoned why,
+                   const QStringList& notWritten) {
+                tell([&] { emit restoreAbandoned(service, int(why), notWritten); });
+            });
     mTemplates = BuiltInSettingsTables::templates();
     mLoader = std::make_unique<KxQItemLoader>(root);
     mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);
@@ -185,7 +193,7 @@ void SettingsManager::requestSettings(const QString& service)
         for (const QString& path : mReadBack.writtenPaths())
             checkItem(serviceItem, path, fetch);
     }
-    if (const RestoreResume* wait = resumeServing(service)) {
+    if (const RestoreResume* wait = mWaits.serving(service)) {
         for (const QString& path : wait->waitedPaths())
             checkItem(serviceItem, path, fetch);
     }
@@ -253,7 +261,7 @@ void SettingsManager::finishFetch(const QString& service)
     resetCounters();
     emit settingsFetched(service);
 
-    if (RestoreResume* wait = resumeServing(service)) {
+    if (RestoreResume* wait = mWaits.serving(service)) {
         wait->readDone();
         return;
     }
@@ -341,7 +349,7 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
     // The user's next file for the device goes first: its earlier restore
     // still waiting is not resumed behind it. A restore that waits for
     // another device goes on waiting.
-    dropWait(waitOf(service));
+    mWaits.drop(mWaits.of(service));
     // Services are made by their owners; a device that is gone has nothing
     // to preview on.
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
@@ -456,74 +464,18 @@ void SettingsManager::reportRefusedSettings()
     tcCritical(lcSettings) << "Settings not written to the device:" << outcome.notWritten;
     const bool resumes =
         !outcome.lostPaths.isEmpty() &&
-        armWait({mServiceName, mSettingsFile, mRestoreSerial, outcome.lostPaths, changed});
+        mWaits.arm({mServiceName, mSettingsFile, mRestoreSerial, outcome.lostPaths, changed});
     tell([&] {
         emit restoreIncomplete(mServiceName, outcome.written, outcome.notWritten, resumes);
     });
     tell([&] { emit error(RestoreFailed); });
 }
 
-RestoreResume* SettingsManager::waitOf(const QString& service) const
-{
-    const auto it = std::find_if(mWaits.cbegin(), mWaits.cend(), [&](const RestoreResume* wait) {
-        return wait->service() == service;
-    });
-    return it == mWaits.cend() ? nullptr : *it;
-}
-
-RestoreResume* SettingsManager::resumeServing(const QString& service) const
-{
-    RestoreResume* wait = waitOf(service);
-    return wait && wait->serves(service) ? wait : nullptr;
-}
-
-bool SettingsManager::armWait(const RestoreResume::Job& job)
-{
-    dropWait(waitOf(job.service));
-    auto* wait = new RestoreResume(mRoot, *this, this);
-    // Out of the list before the user hears the end: a page that hears it
-    // may start the next job at once.
-    connect(wait, &RestoreResume::finished, this,
-            [this, wait](const QString& service, const QStringList& written,
-                         const QStringList& notWritten) {
-                dropWait(wait);
-                tell([&] { emit restoreResumed(service, written, notWritten); });
-            });
-    connect(wait, &RestoreResume::abandoned, this,
-            [this, wait](const QString& service, RestoreResume::Abandoned why,
-                         const QStringList& notWritten) {
-                dropWait(wait);
-                tell([&] { emit restoreAbandoned(service, int(why), notWritten); });
-            });
-    if (!wait->arm(job)) {
-        dropWait(wait);
-        return false;
-    }
-    mWaits.append(wait);
-    return true;
-}
-
-void SettingsManager::dropWait(RestoreResume* wait)
-{
-    if (!wait)
-        return;
-    mWaits.removeAll(wait);
-    wait->cancel();
-    // It may be the one whose signal is being delivered.
-    wait->deleteLater();
-}
-
 bool SettingsManager::busyForResume() const
 {
     // The fetch serves one read at a time: a device back while another
     // one's resume reads is the same as one back during the user's job.
-    return !mServiceName.isEmpty() || mSettingsLoaded || mReadBack.active() || resumeReading();
-}
-
-bool SettingsManager::resumeReading() const
-{
-    return std::any_of(mWaits.cbegin(), mWaits.cend(),
-                       [](const RestoreResume* wait) { return wait->reading(); });
+    return !mServiceName.isEmpty() || mSettingsLoaded || mReadBack.active() || mWaits.reading();
 }
 
 void SettingsManager::readForResume(const QString& service)
@@ -548,8 +500,7 @@ bool SettingsManager::takeMessage(QObject* listener)
 
 QStringList SettingsManager::forgetRestore(const QString& service)
 {
-    RestoreResume* wait = waitOf(service);
-    return wait ? wait->forget(service) : QStringList();
+    return mWaits.forget(service);
 }
 
 // The preview is discarded: restores that wait for their devices go on
@@ -559,7 +510,7 @@ void SettingsManager::discardSettings()
     mLoader->discard();
     mServiceName.clear();
     mReadBack.clear();
-    if (!resumeReading())
+    if (!mWaits.reading())
         mPendingItems.clear();
     mPreview.clear();
     setSettingsLoaded(false);

@@ -7,6 +7,7 @@
 #include "settings/RestoreReadBack.h"
 #include "settings/RestoreReport.h"
 #include "settings/RestoreResume.h"
+#include "settings/RestoreWaits.h"
 #include "settings/SettingsSave.h"
 #include "settings/SettingsTemplates.h"
 
@@ -176,15 +177,6 @@ private:
     void reportRefusedSettings();
     // Emits a message to the user, which one listener may take.
     void tell(const std::function<void()>& emission);
-    // The wait of an interrupted restore on `service`, null when none.
-    RestoreResume* waitOf(const QString& service) const;
-    // The wait whose device is back and read now through `service`'s fetch.
-    RestoreResume* resumeServing(const QString& service) const;
-    bool armWait(const RestoreResume::Job& job);
-    // A wait's device is back and being read or written.
-    bool resumeReading() const;
-    // Ends a wait without a word: the user replaced its restore himself.
-    void dropWait(RestoreResume* wait);
     // The resume reads the device through the fetch.
     bool busyForResume() const override;
     void readForResume(const QString& service) override;
@@ -215,11 +207,8 @@ private:
     RestoreReadBack mReadBack;
     RestoreReport mReport;
     QPointer<QObject> mMessageOwner;
-    // The interrupted restores, at most one per device: each waits for its
-    // own device whatever the user does on another's page, and ends by
-    // telling the user (restoreResumed(), restoreAbandoned()) unless a new
-    // file for the same device replaces it.
-    QList<RestoreResume*> mWaits;
+    // The interrupted restores, at most one per device.
+    RestoreWaits mWaits;
     // The serial number of the device a restore was committed to.
     QString mRestoreSerial;
     BusUnitCopy mCopy;

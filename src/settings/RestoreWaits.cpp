@@ -1,0 +1,72 @@
+#include "settings/RestoreWaits.h"
+
+#include <algorithm>
+
+RestoreWaits::RestoreWaits(KxQItem* root, RestoreResume::Reader& reader)
+    : mRoot(root), mReader(reader)
+{
+}
+
+RestoreWaits::~RestoreWaits() = default;
+
+RestoreResume* RestoreWaits::of(const QString& service) const
+{
+    const auto it = std::find_if(mWaits.cbegin(), mWaits.cend(), [&](const RestoreResume* wait) {
+        return wait->service() == service;
+    });
+    return it == mWaits.cend() ? nullptr : *it;
+}
+
+RestoreResume* RestoreWaits::serving(const QString& service) const
+{
+    RestoreResume* wait = of(service);
+    return wait && wait->serves(service) ? wait : nullptr;
+}
+
+bool RestoreWaits::arm(const RestoreResume::Job& job)
+{
+    drop(of(job.service));
+    auto* wait = new RestoreResume(mRoot, mReader, this);
+    // Out of the list before the user hears the end: a page that hears it
+    // may start the next job at once.
+    connect(wait, &RestoreResume::finished, this,
+            [this, wait](const QString& service, const QStringList& written,
+                         const QStringList& notWritten) {
+                drop(wait);
+                emit resumed(service, written, notWritten);
+            });
+    connect(wait, &RestoreResume::abandoned, this,
+            [this, wait](const QString& service, RestoreResume::Abandoned why,
+                         const QStringList& notWritten) {
+                drop(wait);
+                emit abandoned(service, why, notWritten);
+            });
+    if (!wait->arm(job)) {
+        drop(wait);
+        return false;
+    }
+    mWaits.append(wait);
+    return true;
+}
+
+void RestoreWaits::drop(RestoreResume* wait)
+{
+    if (!wait)
+        return;
+    mWaits.removeAll(wait);
+    wait->cancel();
+    // It may be the one whose signal is being delivered.
+    wait->deleteLater();
+}
+
+bool RestoreWaits::reading() const
+{
+    return std::any_of(mWaits.cbegin(), mWaits.cend(),
+                       [](const RestoreResume* wait) { return wait->reading(); });
+}
+
+QStringList RestoreWaits::forget(const QString& service)
+{
+    RestoreResume* wait = of(service);
+    return wait ? wait->forget(service) : QStringList();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "settings/RestoreResume.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class KxQItem;
+
+// The interrupted restores, at most one per device: each waits for its own
+// device whatever the user does on another's page, and ends by telling the
+// user (resumed(), abandoned()) unless a new file for the same device
+// replaces it.
+class RestoreWaits : public QObject
+{
+    Q_OBJECT
+
+public:
+    RestoreWaits(KxQItem* root, RestoreResume::Reader& reader);
+    ~RestoreWaits() override;
+
+    // The wait of an interrupted restore on `service`, null when none.
+    RestoreResume* of(const QString& service) const;
+    // The wait whose device is back and read now through `service`'s fetch.
+    RestoreResume* serving(const QString& service) const;
+    // Replaces the device's wait with one for `job`; false (and no wait)
+    // when there is nothing to wait for.
+    bool arm(const RestoreResume::Job& job);
+    // A wait's device is back and being read or written.
+    bool reading() const;
+    // Ends a wait without a word: the user replaced its restore himself.
+    void drop(RestoreResume* wait);
+    // See RestoreResume::forget(); empty when no restore waited for `service`.
+    QStringList forget(const QString& service);
+
+signals:
+    // The wait ended, and is off the list already: a listener may start the
+    // next job at once.
+    void resumed(const QString& service, const QStringList& written, const QStringList& notWritten);
+    void abandoned(const QString& service, RestoreResume::Abandoned why,
+                   const QStringList& notWritten);
+
+private:
+    KxQItem* mRoot;
+    RestoreResume::Reader& mReader;
+    QList<RestoreResume*> mWaits;
+};
