@@ -33,7 +33,7 @@ QtObject {
     // the firmware it had says so after its result, where a successful one
     // names its settings.
     function runsPreviousFirmware() {
-        return extension === ".dup" && _notRestored.valid && String(_notRestored.value) === "=previous-firmware"
+        return extension === ".dup" && _previousFirmware.valid && _previousFirmware.value === true
     }
 
     // The serial updater's codes for a firmware that was updated while its
@@ -76,5 +76,9 @@ QtObject {
 
     property ZUdiItem _notRestored: ZUdiItem {
         bind: Utils.path(notes.bindPrefix, "/Update/StartResultNotRestored")
+    }
+
+    property ZUdiItem _previousFirmware: ZUdiItem {
+        bind: Utils.path(notes.bindPrefix, "/Update/StartResultPreviousFirmware")
     }
 }

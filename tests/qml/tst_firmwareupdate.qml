@@ -252,7 +252,7 @@ TestCase {
         press(page)
         TestTree.produce(device + "/Update/Progress", 20)
         tryVerify(function () { return page.isBusy })
-        TestTree.produce(device + "/Update/StartResultNotRestored", "=previous-firmware")
+        TestTree.produce(device + "/Update/StartResultPreviousFirmware", true)
         TestTree.produce(device + "/Update/StartResult", 0x805C)
         TestTree.produce(device + "/Update/Progress", 0)
         var label = findChild(page, "resultLabel")
@@ -262,7 +262,7 @@ TestCase {
         verify(page.updateResultStr.indexOf("D92 Updating failed, erasing firmware failed.") === 0, page.updateResultStr)
         verify(page.updateResultStr.indexOf(said) !== -1, page.updateResultStr)
 
-        TestTree.produce(device + "/Update/StartResultNotRestored", "")
+        TestTree.produce(device + "/Update/StartResultPreviousFirmware", false)
         TestTree.produce(device + "/Update/StartResult", 0x801A)
         tryVerify(function () { return page.updateResultStr.indexOf("D26 ") === 0 }, 3000, page.updateResultStr)
         verify(page.updateResultStr.indexOf(said) === -1, page.updateResultStr)

@@ -2,6 +2,7 @@
 
 #include "firmware/finders/DupUpdateFinder.h"
 #include "firmware/updaters/UpdateChain.h"
+#include "registers/translate/KxregAcknowledgement.h"
 #include "transport/KxIf.h"
 #include "transport/kxdirect/updater/Updater.h"
 
@@ -98,9 +99,9 @@ public:
     static constexpr int MaxNotRestoredBytes = 2048;
     static QByteArray notRestoredList(const QStringList& labels, int budget);
     // What a failed status carries after it instead when the update erased
-    // nothing and left the device running the firmware it had; no list of
-    // labels begins with '='.
-    static constexpr char PreviousFirmwareNote[] = "=previous-firmware";
+    // nothing and left the device running the firmware it had: the note the
+    // item service gives its own item.
+    static constexpr const char* PreviousFirmwareNote = KxregAcknowledgement::PreviousFirmwareNote;
 
     // The percentage register 0x0019 carries for an engine report.
     static int progressPercent(kxdirect::UpdateState state, int progress);

@@ -2,6 +2,7 @@
 
 #include "registers/translate/KxregTranslateLog.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QtEndian>
 
 KxregAcknowledgement::KxregAcknowledgement(const KxregDictionary& dictionary, KxQItem* rootItem)
@@ -19,11 +20,14 @@ void KxregAcknowledgement::take(const KxIf::Message& message) const
             << "Short acknowledgement of" << message.length << "bytes dropped";
         return;
     }
+    const QByteArray tail(reinterpret_cast<const char*>(message.data) + 4, message.length - 4);
+    const bool previousFirmware = tail == PreviousFirmwareNote;
     take(qFromLittleEndian<quint16>(message.data), qFromLittleEndian<quint16>(message.data + 2),
-         QString::fromUtf8(reinterpret_cast<const char*>(message.data) + 4, message.length - 4));
+         previousFirmware ? QString() : QString::fromUtf8(tail), previousFirmware);
 }
 
-void KxregAcknowledgement::take(ushort ackedId, int result, const QString& notRestored) const
+void KxregAcknowledgement::take(ushort ackedId, int result, const QString& notRestored,
+                                bool runsPreviousFirmware) const
 {
     const auto range = mDictionary.pathsByKxreg().equal_range(ackedId);
     if (range.first == range.second) {
@@ -35,15 +39,13 @@ void KxregAcknowledgement::take(ushort ackedId, int result, const QString& notRe
     if (!mRootItem)
         return;
     for (auto it = range.first; it != range.second; ++it) {
-        // An update's settings that were not written back come before its
-        // result, so whoever reads the result finds them; an earlier
-        // update's names are cleared.
-        const QString notRestoredPath = it->first->path + QLatin1String("ResultNotRestored");
-        KxQItem* names = notRestored.isEmpty()
-                             ? mRootItem->itemGet(notRestoredPath)
-                             : mRootItem->itemGetOrCreate(notRestoredPath, true, false);
-        if (names)
-            names->produceValue(QVariant(notRestored), KxQItem::Synchronized, true);
+        // An update's settings that were not written back, and its note,
+        // come before its result, so whoever reads the result finds them; an
+        // earlier update's are cleared.
+        produceBeforeResult(it->first->path + QLatin1String("ResultNotRestored"),
+                            QVariant(notRestored), !notRestored.isEmpty());
+        produceBeforeResult(it->first->path + QLatin1String("ResultPreviousFirmware"),
+                            QVariant(runsPreviousFirmware), runsPreviousFirmware);
         KxQItem* item =
             mRootItem->itemGetOrCreate(it->first->path + QLatin1String("Result"), true, false);
         if (!item)
@@ -53,4 +55,14 @@ void KxregAcknowledgement::take(ushort ackedId, int result, const QString& notRe
             << "Ack from device: " << item->uniqueId() << QString::number(result, 16);
         item->produceValue(QVariant(result), KxQItem::Synchronized, true);
     }
+}
+
+void KxregAcknowledgement::produceBeforeResult(const QString& path, const QVariant& value,
+                                               bool create) const
+{
+    // An item that was never made holds nothing to clear.
+    KxQItem* item =
+        create ? mRootItem->itemGetOrCreate(path, true, false) : mRootItem->itemGet(path);
+    if (item)
+        item->produceValue(value, KxQItem::Synchronized, true);
 }
