@@ -207,7 +207,7 @@ function(tc_add_ui_e2e name)
     endif()
     tc_add_qtest(${name} LABEL qml TIMEOUT ${T_TIMEOUT} ${serial} ${keyring} FULL_LEAK_STACKS
         SOURCES ${T_SOURCES}
-        LIBS kx_registers ${T_LIBS} kx_vuravisim kx_log kx_qmlplugin kx_devicemodels kx_scanner
+        LIBS kx_scanneddevice kx_registers ${T_LIBS} kx_vuravisim kx_log kx_qmlplugin kx_devicemodels kx_scanner
              kx_products kx_i18n kx_portal kx_quickconnect kx_websession kx_quick kx_shell kx_settings kx_theme Qt6::SerialPort
              Qt6::Quick Qt6::QuickControls2
              # The Trends tab's chart needs a QApplication, which QTEST_MAIN

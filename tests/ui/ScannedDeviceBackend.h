@@ -96,136 +96,32 @@ public:
     // `dictionary` must outlive the back end; `dataDir` holds the product
     // store. Without `between` the hub feeds the item service directly.
     ScannedDeviceBackend(const KxregDictionary& dictionary, KxTransportFactory* factory,
-                         const QString& dataDir, const Between* between = nullptr)
-    {
-        hub = std::make_unique<KxIf::DynamicHub>();
-        service = std::make_unique<KxQItemService>(KxQItems::getRoot(), dictionary,
-                                                   between ? between->updaters
-                                                           : KxQItemService::Updaters());
-        if (between) {
-            between->chain(*hub, *service);
-        } else {
-            service->setPublisher(hub.get());
-            hub->connect(static_cast<KxIf::SubscriberAbstract*>(service.get()));
-        }
-        hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(service.get()));
-        // The product store is also where Bluetooth keeps the peers' MAC
-        // addresses and advertisement keys.
-        productDb = std::make_unique<ProductDb>(ProductDb::Location{dataDir, QString()});
-        scanner = std::make_unique<KxDeviceScanner>(KxQItems::getRoot(), productDb.get(), hub.get(),
-                                                    hub.get(), nullptr, factory);
-        // Only the simulator: the machine's own ports stay out of the test.
-        scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
-        if (between && between->beforeScan)
-            between->beforeScan(*scanner);
-        QObject::connect(service.get(), &KxQItemService::deviceRootItemSet, scanner.get(),
-                         &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
-
-        devices = std::make_unique<KxQItemListModel>(*KxQItems::getRoot(), *productDb);
-        localDevices = std::make_unique<DevicesFilter>(
-            DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
-        localDevices->setSourceModel(devices.get());
-        translations = std::make_unique<Translations>();
-    }
+                         const QString& dataDir, const Between* between = nullptr);
 
     // Before the back end of a device page run: the settings and product
     // stores under `home`, the window run's registrations, and the program's
     // register dictionary (returned) and product table.
-    static KxregDictionary prepareDevicePageRun(const QString& home, const QString& applicationName)
-    {
-        qputenv("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral("config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", QDir(home).filePath(QStringLiteral("data")).toLocal8Bit());
-        QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
-        quickpage::prepareApplication(applicationName);
-        // Registered by the window run; every device page watches its updates.
-        qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                                "DeviceUpdatesList");
-        qmlRegisterUncreatableType<ProductDb>("com.tamselo.tamselo_connect", 1, 0,
-                                              "ProductDbDeviceStates",
-                                              QStringLiteral("Enums only"));
-        // The Trends tab's chart, made as soon as a device page loads its items.
-        GraphHandler::registerQmlType();
-        ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
-        return KxregDictionaryLoader::load(
-            QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
-            QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
-    }
+    static KxregDictionary prepareDevicePageRun(const QString& home,
+                                                const QString& applicationName);
 
     // The simulated device with `table` (none: the simulator's own
     // registers) on a new pty that the scanner is told of; sending text
     // blocks is left to the test. Empty, or why not.
-    static QString openSimulator(VuraviSimulator& sim, const QString& table)
-    {
-        if ((!table.isEmpty() && !sim.loadRegisters(table)) || !sim.openPty())
-            return sim.errorString();
-        sim.setTextBlockInterval(0);
-        qputenv(KxDeviceScanner::ExtraPortsVariable, sim.portPath().toLocal8Bit());
-        return QString();
-    }
+    static QString openSimulator(VuraviSimulator& sim, const QString& table);
 
-    ~ScannedDeviceBackend()
-    {
-        window.reset();
-        engine.reset();
-        scanner.reset();
-        hub->clearSubscribers();
-        hub->clearCtrlSubscribers();
-        localDevices.reset();
-        devices.reset();
-        service.reset();
-        productDb.reset();
-    }
+    ~ScannedDeviceBackend();
 
     ScannedDeviceBackend(const ScannedDeviceBackend&) = delete;
     ScannedDeviceBackend& operator=(const ScannedDeviceBackend&) = delete;
 
     // Creates the engine and the harness window over the back end; the
     // component's errors when the window could not be made.
-    QString openWindow(DesktopColorScheme& colorScheme, const QString& harnessQml)
-    {
-        engine = std::make_unique<QQmlEngine>();
-        quickpage::prepareEngine(*engine, colorScheme);
-        QQmlContext* context = engine->rootContext();
-        context->setContextProperty(QStringLiteral("ProductsHelper"), &productsHelper);
-        context->setContextProperty(QStringLiteral("ProductDB"), productDb.get());
-        context->setContextProperty(QStringLiteral("Translations"), translations.get());
-        context->setContextProperty(QStringLiteral("DeviceDiscovery"), scanner.get());
-        context->setContextProperty(QStringLiteral("localDevices"), localDevices.get());
-
-        QQmlComponent component(engine.get(), QUrl::fromLocalFile(harnessQml));
-        window.reset(component.create());
-        if (!qobject_cast<QQuickWindow*>(window.get()))
-            return component.errorString();
-        return QString();
-    }
+    QString openWindow(DesktopColorScheme& colorScheme, const QString& harnessQml);
 
     // On the list: a tap on the device's row once it shows (and `rowReady`
     // says so of it); the page that tap pushed, or null with `why` set.
     QQuickItem* tapDeviceRow(int timeoutMs, QString* why,
-                             const std::function<bool(QQuickItem*)>& rowReady = {})
-    {
-        const auto ready = [this, &rowReady] {
-            QQuickItem* row = deviceRow();
-            return row && (!rowReady || rowReady(row));
-        };
-        if (!QTest::qWaitFor(ready, timeoutMs)) {
-            *why = QStringLiteral("the device's row did not show");
-            return nullptr;
-        }
-        click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
-        // A stack view drops pointer events while its push transition runs,
-        // which a loaded machine stretches past the first tap of a test.
-        if (!QTest::qWaitFor(
-                [this] {
-                    return stack()->property("depth").toInt() == 2 &&
-                           !stack()->property("busy").toBool();
-                },
-                timeoutMs)) {
-            *why = QStringLiteral("no page was pushed, or its push did not end");
-            return nullptr;
-        }
-        return stackTop();
-    }
+                             const std::function<bool(QQuickItem*)>& rowReady = {});
 
     QQuickWindow* quickWindow() const { return qobject_cast<QQuickWindow*>(window.get()); }
 
@@ -239,56 +135,14 @@ public:
 
     // The simulated device's row in the local list on top of the stack, once
     // its product is known.
-    QQuickItem* deviceRow() const
-    {
-        QQuickItem* list =
-            stackTop() ? stackTop()->findChild<QQuickItem*>(QStringLiteral("localDevicesListView"))
-                       : nullptr;
-        auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
-        if (!content)
-            return nullptr;
-        const QList<QQuickItem*> items = content->childItems();
-        for (QQuickItem* item : items) {
-            if (item->property("bindPrefix")
-                    .toString()
-                    .startsWith(QLatin1String("com.duraraverodiz.")) &&
-                item->isVisible() && item->property("validPid").toBool())
-                return item;
-        }
-        return nullptr;
-    }
+    QQuickItem* deviceRow() const;
 
     // The first visible item of that name below `from`, by the item tree
     // (Repeater rows are visual children only).
-    static QQuickItem* visibleItem(QQuickItem* from, const QString& name)
-    {
-        const QList<QQuickItem*> children = from->childItems();
-        for (QQuickItem* child : children) {
-            if (!child->isVisible())
-                continue;
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = visibleItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    static QQuickItem* visibleItem(QQuickItem* from, const QString& name);
 
     // The texts of every visible item of that name below `from`, sorted.
-    static QStringList visibleTexts(QQuickItem* from, const QString& name)
-    {
-        QStringList out;
-        const QList<QQuickItem*> children = from->childItems();
-        for (QQuickItem* child : children) {
-            if (!child->isVisible())
-                continue;
-            if (child->objectName() == name)
-                out << child->property("text").toString();
-            out << visibleTexts(child, name);
-        }
-        out.sort();
-        return out;
-    }
+    static QStringList visibleTexts(QQuickItem* from, const QString& name);
 
     // The text of the first visible item of that name below `from`, or a
     // marker that names the missing item (so a comparison shows which).
@@ -339,6 +193,14 @@ protected:
         m_sim = std::make_unique<VuraviSimulator>();
         return ScannedDeviceBackend::openSimulator(*m_sim, table);
     }
+
+    // The same, with the device under a fixed name (m_link), as a USB
+    // adapter's port is: it can be unplugged and plugged in again on the
+    // same path, where the scanner looks for it. Empty, or why not.
+    QString openLinkedDevice(const QString& applicationName, const QString& table);
+    // The device plugged in again under its fixed name after an unplug;
+    // false, with the simulator's error, when it could not be.
+    bool plugInAgain();
 
     // A new back end over the home folder's stores, with only serial
     // transports unless `factory` is given, and its harness window exposed
@@ -611,6 +473,8 @@ protected:
     DesktopColorScheme m_colorScheme{false};
     SerialOnlyFactory m_serialOnly;
     std::unique_ptr<VuraviSimulator> m_sim;
+    // The device's fixed name, after openLinkedDevice().
+    QString m_link;
     KxregDictionary m_dictionary;
     std::unique_ptr<ScannedDeviceBackend> m_backend;
 

@@ -24,7 +24,6 @@
 #include "tests/ui/ScannedDeviceBackend.h"
 #include "transport/DynamicHub.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlExtensionPlugin>
@@ -62,21 +61,14 @@ private:
     void click(QQuickItem* item) { m_backend->click(item); }
     void pushPage(const QString& file, const QString& uid);
     QQuickItem* openLivePage();
-    bool plugIn();
-
-    QString m_link;
 };
 
 void TestDevicePageE2e::initTestCase()
 {
+    // The device is unplugged and plugged in again on the same path.
     const QString simError =
-        openDevice(QStringLiteral("tst_devicepage_e2e"), tcSourceFile(TC_REGISTERS_JSON));
+        openLinkedDevice(QStringLiteral("tst_devicepage_e2e"), tcSourceFile(TC_REGISTERS_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
-    // Under a fixed name, as a USB adapter's port is: the device can be
-    // unplugged and plugged in again on the same path.
-    m_link = QDir(m_home.path()).filePath(QStringLiteral("ttySIM"));
-    QVERIFY(m_sim->setLinkPath(m_link));
-    qputenv(KxDeviceScanner::ExtraPortsVariable, m_link.toLocal8Bit());
     // Wired as start-up wires the window run, in the single-pane layout:
     // the live column scrolls under the header.
     const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(480, 720));
@@ -167,11 +159,6 @@ QQuickItem* TestDevicePageE2e::openLivePage()
     return page;
 }
 
-bool TestDevicePageE2e::plugIn()
-{
-    return m_sim->openPty() && m_sim->setLinkPath(m_link);
-}
-
 // Unplugged and plugged in again while its page is open: the port is found
 // again without a scan, and the same page goes on with live values.
 void TestDevicePageE2e::replugBringsThePageBack()
@@ -181,7 +168,7 @@ void TestDevicePageE2e::replugBringsThePageBack()
     auto* stack = m_backend->stack();
     m_sim->unplug();
     QTRY_VERIFY_WITH_TIMEOUT(!page->property("connected").toBool(), FindTimeoutMs);
-    QVERIFY2(plugIn(), qPrintable(m_sim->errorString()));
+    QVERIFY2(plugInAgain(), qPrintable(m_sim->errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(page->property("connected").toBool(), FindTimeoutMs);
     QCOMPARE(stack->property("depth").toInt(), 2);
     QCOMPARE(stackTop(), page);
@@ -214,7 +201,7 @@ void TestDevicePageE2e::unpluggedDeviceEndsInTheDialog()
     shot(QStringLiteral("unable-to-connect"));
     QMetaObject::invokeMethod(dialog, "reject");
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QVERIFY2(plugIn(), qPrintable(m_sim->errorString()));
+    QVERIFY2(plugInAgain(), qPrintable(m_sim->errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
 }
 

@@ -7,7 +7,6 @@
 // pty; every wait is for the event it needs.
 #include "tests/ui/ScannedDeviceBackend.h"
 
-#include <QtCore/QDir>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
@@ -84,7 +83,6 @@ private:
     bool marked() const;
     void clickSwitch();
 
-    QString m_link;
     QString m_uid;
     std::unique_ptr<QObject> m_window;
     QQuickItem* m_row = nullptr;
@@ -92,12 +90,9 @@ private:
 
 void TestWriteLossE2e::initTestCase()
 {
-    const QString simError = openDevice(QStringLiteral("tst_writeloss_e2e"), QString());
+    // Plugged in again on the same port after its line went.
+    const QString simError = openLinkedDevice(QStringLiteral("tst_writeloss_e2e"), QString());
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
-    // Under a fixed name, as a USB adapter's port is.
-    m_link = QDir(m_home.path()).filePath(QStringLiteral("ttySIM"));
-    QVERIFY(m_sim->setLinkPath(m_link));
-    qputenv(KxDeviceScanner::ExtraPortsVariable, m_link.toLocal8Bit());
     const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(480, 720));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(m_backend->deviceRow(), FindTimeoutMs);
@@ -182,7 +177,7 @@ void TestWriteLossE2e::rowFollowsTheDeviceBack()
     QTRY_VERIFY_WITH_TIMEOUT(!items->property("connected").toBool(), FindTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(marked(), FindTimeoutMs);
 
-    QVERIFY2(m_sim->openPty() && m_sim->setLinkPath(m_link), qPrintable(m_sim->errorString()));
+    QVERIFY2(plugInAgain(), qPrintable(m_sim->errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(items->property("connected").toBool(), FindTimeoutMs);
     QObject* mode = m_row->property("item").value<QObject*>();
     const QByteArray now = refused ? held : asked;
