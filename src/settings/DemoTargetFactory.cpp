@@ -2,8 +2,8 @@
 
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLocal.h"
-#include "platform/kxqitems/KxQItemProducer.h"
 #include "registers/service/KxServiceType.h"
+#include "settings/DemoDeviceProducer.h"
 #include "settings/RestoreValues.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
@@ -68,7 +68,7 @@ DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid
                             .arg(type)
                             .arg(QRandomGenerator::global()->generate());
     // The producer goes with its service.
-    auto* producer = new KxQItemProducer();
+    auto* producer = new DemoDeviceProducer();
     auto* service = new KxQItemLocal(producer);
     producer->setParent(service);
     producer->setServices(service);

@@ -76,6 +76,8 @@ TestCase {
 
     function test_products_data() {
         var files = [
+            // Tall enough for its Input and Relay sections under the dial.
+            ["battery-monitor", "zcm/Battery_monitor_A381_a381.vozo", 1000],
             ["energy-meter", "energymeter/Energy_Meter_A1B1_a1b1.vozo"],
             ["strevin", "strevin/Strevin_520_c021.vozo"],
             ["pimbrel", "pimbrel/Rezur_OVA_NG_12_200_a3e9.vozo"],
@@ -95,8 +97,9 @@ TestCase {
         ]
         var rows = []
         for (var i = 0; i < files.length; ++i) {
-            rows.push({ tag: files[i][0] + " light", name: files[i][0], file: files[i][1], theme: 1 })
-            rows.push({ tag: files[i][0] + " dark", name: files[i][0], file: files[i][1], theme: 2 })
+            var height = files[i][2] || 760
+            rows.push({ tag: files[i][0] + " light", name: files[i][0], file: files[i][1], theme: 1, height: height })
+            rows.push({ tag: files[i][0] + " dark", name: files[i][0], file: files[i][1], theme: 2, height: height })
         }
         return rows
     }
@@ -111,7 +114,7 @@ TestCase {
         var uid = SettingsManager.createFakeTarget(file, ids[0])
         verify(uid !== "", file)
         var harness = Qt.createComponent("DeviceListHarness.qml")
-        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 480, "height": 760 })
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 480, "height": data.height })
         window.stackView.push(emptyPage, {}, StackView.Immediate)
         window.pushPage(window.pageArgument(Products.getDeviceDetails(ids[0]).page, { "bindPrefix": uid }))
         tryCompare(window.stackView, "depth", 2)

@@ -72,6 +72,9 @@ TestCase {
         var state = between(1, 255)
         var acOut = between(100, 250)
         var cell = between(2.8, 3.7)
+        // The relay's state as its section shows it: as text, or as the
+        // choice in manual control.
+        var relayRows = ["relayStateRow", "relaySelector"]
         // What leaves the battery, the page's choice of its current items;
         // the starter battery where the auxiliary input watches one, the
         // relay's state where it has a mode.
@@ -79,7 +82,8 @@ TestCase {
                                ["live_data.batteryCurrent", function (v) { return Math.abs(v) >= 0.1 && Math.abs(v) <= 500 }],
                                ["/ConsumedAmphours", between(-1e4, 0)], ["/TimeToGo", between(60, 1e7)],
                                ["/Dc/1/Voltage", between(10, 15), { when: ["/Settings/AuxiliaryInputMode", between(0, 0)] }],
-                               ["/Relay/0/State", between(0, 1), { when: ["/Settings/Relay/0/Mode", between(0, 2)] }],
+                               ["/Relay/0/State", between(0, 1), { when: ["/Settings/Relay/0/Mode", between(0, 2)],
+                                                                   shown: relayRows }],
                                ["/History/TotalAhDrawn", between(-1e6, -1)]]
         var compact_bms = [["/Dc/0/Voltage", battery], ["/System/MinCellVoltage", cell],
                            ["/System/MaxCellVoltage", cell]]
@@ -90,7 +94,8 @@ TestCase {
         var cycleTotals = [["/History/Cumulative/User/ChargedAh", between(0.1, 1e6)],
                            ["/History/Cumulative/User/CyclesStarted", between(1, 1e5)]]
         var charger = [["/Dc/0/Voltage", battery], ["/Dc/0/Current", between(0.1, 200)], ["/State", state],
-                       ["/Relay/0/State", between(0, 1), { when: ["/Capabilities/HasAlarmRelay1", between(1, 1)] }]]
+                       ["/Relay/0/State", between(0, 1), { when: ["/Capabilities/HasAlarmRelay1", between(1, 1)],
+                                                           shown: relayRows }]]
                 .concat(cycleTotals.map(function (c) {
                     return c.concat([{ when: ["/History/Cycle/CyclesAvailable", between(1, 40)] }])
                 }))
@@ -173,6 +178,31 @@ TestCase {
         return found
     }
 
+    // Whether the page shows a value in a row named one of `names`: a
+    // visible text row with a text, or a choice row with a choice.
+    function shownInRow(page, names) {
+        return names.some(function (name) {
+            var row = findChild(page, name)
+            return row !== null && row.visible && (row.currentIndex !== undefined ? row.currentIndex >= 0
+                                                                                  : ["", "--"].indexOf(row.text) < 0)
+        })
+    }
+
+    // The page as it stays: one of the rows `names` is made, and every group
+    // of its item set watches its items (and has read again what was in the
+    // tree before the page opened).
+    function settled(page, names) {
+        if (!names.some(function (name) { return findChild(page, name) !== null }))
+            return false
+        for (var key in page.items) {
+            var group = page.items[key]
+            if (group && typeof group === "object" && group.objectName === "ZUdiItemGroup"
+                    && !group._initialCheckCompleted)
+                return false
+        }
+        return true
+    }
+
     // The demo device's own item at `path`, whether a page reads it or not.
     function treeItem(uid, path) {
         return createTemporaryObject(itemComponent, testCase, { bind: uid + path })
@@ -184,7 +214,7 @@ TestCase {
     // ("group.member", the item the page itself chose), with what a working
     // unit shows there; its options may ask for the device's value instead
     // (`tree`) or check it only `when` another value of the device is valid
-    // and as given.
+    // and as given, and that the page show it in one of its rows (`shown`).
     function mainValueFaults(demo, pageName, model) {
         var uid = demo.bindPrefix
         var checks = mainValues(pageName, nominalVolts(model, treeItem(uid, "/Settings/BatteryVoltage").value))
@@ -213,6 +243,11 @@ TestCase {
                 faults.push(what + " not read by the page")
             else if (!item.valid || !checks[i][1](Number(item.value)))
                 faults.push(what + " = " + item.value)
+            else if (options.shown) {
+                tryVerify(function () { return settled(demo, options.shown) }, 5000, what + " rows")
+                if (!shownInRow(demo, options.shown))
+                    faults.push(what + " not shown")
+            }
         }
         return faults
     }

@@ -162,6 +162,7 @@ private slots:
     void resourceSpellings_data();
     void resourceSpellings();
     void everyShippedDemoOpens();
+    void demoAnswersAFreshRead();
     void fetchAsksAndWaits();
     void busFetchOnlyWatches();
     void saveMarkersAndSecrets();
@@ -548,6 +549,48 @@ void TstSettingsManager::everyShippedDemoOpens()
         ++demos;
     }
     QVERIFY(demos > 0);
+}
+
+// A page reads again what was in the tree before it opened: it puts the item
+// back to Idle and asks. The demo answers with what the device holds, and the
+// item is the device's again.
+void TstSettingsManager::demoAnswersAFreshRead()
+{
+    const auto demoOf = [this](const char* name, const QByteArray& data) {
+        return write(QString::fromLatin1(name), R"({"productid": "0xA441",
+            "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+            "data": {"/FirmwareVersion": 69887, )" + data +
+                                                    "}}");
+    };
+    SettingsManager manager;
+    const QString uid = manager.createFakeTarget(
+        demoOf("fresh.vozo", R"("/Mode": 3, "/Settings/AdaptiveMode": 255)"));
+    KxQItem* service = KxQItems::getRoot()->itemGet(uid);
+    QVERIFY(service);
+    const auto readAgain = [](KxQItem* item) {
+        item->setState(KxQItem::Idle);
+        return item->getValue();
+    };
+
+    KxQItem* mode = service->itemGet(QStringLiteral("/Mode"));
+    QCOMPARE(readAgain(mode).toInt(), 3);
+    QCOMPARE(mode->state(), KxQItem::Synchronized);
+    // A setting the unit had no value for: read, and still without one.
+    KxQItem* adaptive = service->itemGet(QStringLiteral("/Settings/AdaptiveMode"));
+    QVERIFY(!readAgain(adaptive).isValid());
+    QCOMPARE(adaptive->state(), KxQItem::Synchronized);
+    // Written since: what was written.
+    mode->setValue(2);
+    QCOMPARE(readAgain(mode).toInt(), 2);
+    // Staged from a settings file: what the device holds, not the staged value.
+    manager.loadSettings(uid, demoOf("staged.vozo", R"("/Mode": 4)"));
+    QCOMPARE(mode->state(), KxQItem::Preview);
+    QCOMPARE(readAgain(mode).toInt(), 2);
+    QCOMPARE(mode->state(), KxQItem::Synchronized);
+    // Nothing from the file: no answer, as before.
+    KxQItem* unknown = service->itemGetOrCreate(QStringLiteral("/Dc/0/Voltage"), true, true);
+    QVERIFY(!readAgain(unknown).isValid());
+    QCOMPARE(unknown->state(), KxQItem::Idle);
 }
 
 void TstSettingsManager::fetchAsksAndWaits()
