@@ -89,6 +89,9 @@ VPage {
     property bool ignoreDisconnects: _appWindow !== null && _appWindow.stackView.currentItem !== null
                                      && _appWindow.stackView.currentItem.ignoreDisconnects === true
     property bool inDestruction: false
+    // The page the user sees: the top of the application stack (a page made
+    // outside a stack is on show on its own).
+    readonly property bool _onShow: _appWindow === null || _appWindow.stackView.currentItem === root
     readonly property string pinCodeBindPrefix: connected && items !== null && items.parentPinCodeService
                                                 && items.parentPinCodeService !== ""
                                                 ? items.parentPinCodeService : bindPrefix
@@ -123,8 +126,10 @@ VPage {
         return _appWindow !== null && _appWindow.stackView.currentItem === root
     }
 
+    // A covered page never leaves: the pages above it are another device's
+    // or the user's work.
     function _popToDeviceList() {
-        if (_appWindow)
+        if (_appWindow && _onShow)
             _appWindow.stackView.pop(null)
     }
 
@@ -190,6 +195,8 @@ VPage {
         if (connected)
             _setItemsLoadAllowed()
     }
+
+    on_OnShowChanged: _link.pageShownChanged()
 
     on_OnWireChanged: {
         if (_onWire)

@@ -4,8 +4,9 @@ import qml
 
 // What a device page tells the user about its link: the Bluetooth PIN
 // request, and why a connection could not be made or was lost. Each dialog
-// is made when it is needed, on the page; those that end the visit ask the
-// page to go back to the device list.
+// is made when it is needed, on the page, and opened by the page's link
+// once the page is on show; those that end the visit ask the page to go
+// back to the device list.
 Item {
     id: dialogs
 
@@ -19,12 +20,12 @@ Item {
         return blePinDialogComponent.createObject(page)
     }
 
-    function openConnectionLost() {
-        unconnectableModbusUdpDialogComponent.createObject(page).open()
+    function makeConnectionLost() {
+        return unconnectableModbusUdpDialogComponent.createObject(page)
     }
 
-    function openBluetoothBusy() {
-        unconnectableDialogComponent.createObject(page).open()
+    function makeBluetoothBusy() {
+        return unconnectableDialogComponent.createObject(page)
     }
 
     function makeUnableToConnect() {

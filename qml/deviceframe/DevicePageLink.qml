@@ -5,6 +5,8 @@ import qml
 // or the program comes back, drops the link while the program is away, and
 // watches each attempt. A failed attempt is tried twice more, then the user
 // is told why; a wired device that does not come back ends the same way.
+// Only the page on show tells: another device's page may be opened over this
+// one (from a link, say) and the user works there.
 Item {
     id: link
 
@@ -18,6 +20,17 @@ Item {
     property var unableToConnectDialog: null
     readonly property bool connectPending: waitAndConnect.running
     readonly property bool watchdogRunning: bleConnectionTimer.running
+
+    // A dialog of a covered page would stand over the page on show and take
+    // its clicks, and its way back to the device list would close that page
+    // as well. What this page has to say waits until it is on show again
+    // (the function that makes the dialog); a device that answers meanwhile
+    // leaves nothing to say.
+    property var _heldDialog: null
+    // The dialog on show and its maker: covered while it is open, the page
+    // takes it back until it is on show again.
+    property var _toldDialog: null
+    property var _toldMaker: null
 
     function connectSoon() {
         waitAndConnect.restart()
@@ -55,7 +68,29 @@ Item {
 
     function openBluetoothBusy() {
         page.closeBlePinDialog()
-        dialogs.openBluetoothBusy()
+        _tell(dialogs.makeBluetoothBusy)
+    }
+
+    function _tell(make) {
+        if (!page._onShow) {
+            _heldDialog = make
+            return
+        }
+        _heldDialog = null
+        _toldMaker = make
+        _toldDialog = make()
+        _toldDialog.open()
+    }
+
+    // Called by the page when it comes on show or is covered.
+    function pageShownChanged() {
+        if (page._onShow) {
+            if (_heldDialog)
+                _tell(_heldDialog)
+        } else if (_toldDialog && _toldDialog.visible) {
+            _heldDialog = _toldMaker
+            _toldDialog.close()
+        }
     }
 
     // A failed attempt: two more tries, then the user is told why. A failure
@@ -64,7 +99,7 @@ Item {
     function handleDisconnect(value) {
         if (value === undefined && page.connectionTypeModbusUdp) {
             page.closeBlePinDialog()
-            dialogs.openConnectionLost()
+            _tell(dialogs.makeConnectionLost)
             page._emitQuickConnect("errorConnectingToDevice")
             return
         }
@@ -102,6 +137,7 @@ Item {
     // The device answered after all (plugged back in, say): the advice to
     // give up is stale, and the page stays.
     function connectedAgain() {
+        _heldDialog = null
         if (unableToConnectDialog && unableToConnectDialog.opened)
             unableToConnectDialog.close()
     }
@@ -109,6 +145,12 @@ Item {
     // Advice on pairing fits only a Bluetooth link that got as far as pairing.
     function _openUnableToConnect(pairingAdvice) {
         page.setConnect(false)
+        _tell(function () {
+            return _unableToConnect(pairingAdvice)
+        })
+    }
+
+    function _unableToConnect(pairingAdvice) {
         if (!unableToConnectDialog)
             unableToConnectDialog = dialogs.makeUnableToConnect()
         unableToConnectDialog.text = !pairingAdvice
@@ -116,7 +158,7 @@ Item {
                 : Qt.binding(function () {
                     return VStyle.isDesktop ? unableToConnectDialog.desktopText : unableToConnectDialog.mobileText
                 })
-        unableToConnectDialog.open()
+        return unableToConnectDialog
     }
 
     // A wired device (or one whose service went) that is still not
@@ -126,7 +168,7 @@ Item {
         if (page.connected || page.isDemoProduct || page.isOrlinChild || page.inDestruction
                 || page.ignoreDisconnects)
             return
-        if (unableToConnectDialog && unableToConnectDialog.isOpened)
+        if ((unableToConnectDialog && unableToConnectDialog.isOpened) || _heldDialog)
             return
         bleConnectionTimer.stop()
         _openUnableToConnect(false)

@@ -7,6 +7,7 @@ import qml
 // offers the application window's members, over device services of the real
 // item tree: when it asks to connect, how it retries and reports a failure,
 // what it writes when it goes, that it leaves a gateway's children alone,
+// that a covered page keeps its dialogs until it is on show again,
 // the application state, the fetching pane and the side panel.
 Item {
     id: top
@@ -154,6 +155,46 @@ Item {
             compare(connectItem.value, false)
             // Close leads back to the device list.
             page._dialogUnableToConnect.reject()
+            tryCompare(window.stackView, "depth", 1)
+        }
+
+        // A page that another page covers opens nothing over it: what it has
+        // to say waits until it is on show again, and the dialog's way back
+        // to the device list then starts from that page.
+        function test_coveredPageTellsOnceOnShow_data() {
+            return [
+                { tag: "unable to connect", connection: "Bluetooth", dialog: "unableToConnectDialog" },
+                { tag: "bluetooth busy", connection: "Bluetooth", busy: true, dialog: "bluetoothBusyDialog" },
+                { tag: "network link lost", connection: "ModbusUdp", dialog: "connectionLostDialog" },
+            ]
+        }
+
+        function test_coveredPageTellsOnceOnShow(data) {
+            TestTree.produce(uid + "/Mgmt/Connection", data.connection)
+            var page = openPage()
+            tryCompare(connectItem, "value", true)
+            window.stackView.push(emptyPage, {}, StackView.Immediate)
+            if (data.connection === "ModbusUdp") {
+                TestTree.remove(uid + "/Disconnected")
+            } else {
+                if (data.busy)
+                    TestTree.produce(uid + "/Connectable", false)
+                reportFailure(0.3)
+                failAttempt(0.3)
+                failAttempt(0.3)
+            }
+            var dialog = findChild(page, data.dialog)
+            verify(!dialog || !dialog.visible, "a dialog over the page on show")
+            compare(window.stackView.depth, 3)
+            window.stackView.pop(StackView.Immediate)
+            tryVerify(function () {
+                dialog = findChild(page, data.dialog)
+                return dialog !== null && dialog.opened
+            })
+            if (dialog.standardButtons & Dialog.Ok)
+                dialog.accept()
+            else
+                dialog.reject()
             tryCompare(window.stackView, "depth", 1)
         }
 

@@ -16,7 +16,12 @@
 // on. With page-closed the user goes back to the device list while the
 // device is away: the window says the restore cannot go on and what was not
 // written, and the device, opened again once it is back, still holds the
-// probe's value of the setting never sent. The program ends with 0 after
+// probe's value of the setting never sent. With other-page another unit's
+// page is opened over the device's page while the device is away, and used
+// once the covered page has given up on its device (its connection
+// watchdog's time): it must say nothing over the other's page. A file is
+// applied there, then the device is brought back: it is written the rest,
+// and the message says so over the other's page. The program ends with 0 after
 // the last step, with 1 and what was seen when a step does not come in time.
 // run_restore_drop.sh starts both.
 import QtQml
@@ -42,6 +47,9 @@ Item {
     property string otherPrefix: ""
     property var otherDevice: null
     property var otherPanel: null
+    // The first device's page gave up on it while covered: its watchdog ran
+    // out before the other device's page is used.
+    property bool firstGaveUp: false
     property var otherBar: null
     property int step: 0
     property var page: null
@@ -59,7 +67,7 @@ Item {
         "the settings in the side panel", "the settings saved", "three settings changed on the device",
         "the tool bar's menu", "the file dialog", "the file's preview", "the file applied",
         "the message about the restore"].concat(otherPage
-        ? ["the message closed", "the other device's page over the first",
+        ? ["the message closed", "the other device's page over the first, and the first one's given up on it",
            "the other device's settings in the side panel", "the other device's relay mode changed",
            "the other device's menu", "the other device's file dialog", "the other device's preview",
            "the other device's file applied",
@@ -559,12 +567,15 @@ Item {
             }
             const shown = stack.currentItem
             if (stack.depth !== 3 || stack.busy || !shown.connected || !shown.items
-                    || !shown.items.allSettingsFetched)
+                    || !shown.items.allSettingsFetched || !firstGaveUp)
                 return
             if (!shown.items.common.serialNumber.valid)
                 return
             if (String(shown.items.common.serialNumber.value) !== otherSerial)
                 return fail("another page than the other device's: " + shown.bindPrefix)
+            // The covered page has nothing to say over the page on show.
+            if (page._dialogUnableToConnect && page._dialogUnableToConnect.visible)
+                return fail("the first device's dialog over the other's page: " + seen())
             otherDevice = shown
             break
         }
@@ -652,6 +663,13 @@ Item {
             return
         }
         next()
+    }
+
+    Connections {
+        target: probe.otherPage ? probe.page : null
+        function onConnectionFailed() {
+            probe.firstGaveUp = true
+        }
     }
 
     Connections {

@@ -21,7 +21,8 @@
 # device is back.
 # With MODE other-page a second device of the same model (another unit, on
 # its own port) is opened over the first one's page while the first is
-# away, and a settings file is loaded and applied on its page: the first
+# away (the probe waits until the covered page has given up on the first),
+# and a settings file is loaded and applied on its page: the first
 # device's restore must go on waiting, and once that device is back it is
 # written the rest as without the second; the second device receives the
 # probe's change and the file's value.

@@ -5,6 +5,8 @@
 // connect, waits for its live data behind the fetching pane and then shows
 // the temperature the device reports. Leaving the page withdraws the connect
 // request. Only serial transports: the others are left out at the factory.
+// Last, a second unit of the model on a pty of its own, opened over the
+// first one's page.
 #include "app/i18n/Translations.h"
 #include "app/shell/DesktopColorScheme.h"
 #include "devices/models/DeviceUpdatesListModel.h"
@@ -24,11 +26,14 @@
 #include "tests/ui/ScannedDeviceBackend.h"
 #include "transport/DynamicHub.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -53,6 +58,7 @@ private slots:
     void rowOpensLivePage();
     void replugBringsThePageBack();
     void unpluggedDeviceEndsInTheDialog();
+    void coveredPageTellsOnceOnShow();
     void cleanupTestCase();
 
 private:
@@ -61,6 +67,10 @@ private:
     void click(QQuickItem* item) { m_backend->click(item); }
     void pushPage(const QString& file, const QString& uid);
     QQuickItem* openLivePage();
+    static QQuickItem* otherRow(QQuickItem* listPage, const QString& avoid);
+
+    // The second unit; made after the first device's run, gone after it.
+    std::unique_ptr<VuraviSimulator> m_other;
 };
 
 void TestDevicePageE2e::initTestCase()
@@ -78,6 +88,7 @@ void TestDevicePageE2e::initTestCase()
 void TestDevicePageE2e::cleanupTestCase()
 {
     stopRun();
+    m_other.reset();
 }
 
 void TestDevicePageE2e::rowOpensLivePage()
@@ -203,6 +214,85 @@ void TestDevicePageE2e::unpluggedDeviceEndsInTheDialog()
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
     QVERIFY2(plugInAgain(), qPrintable(m_sim->errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
+}
+
+// A row of the list below the pages, whose rows are not visible: the first
+// of a device other than `avoid`, once its product is known.
+QQuickItem* TestDevicePageE2e::otherRow(QQuickItem* listPage, const QString& avoid)
+{
+    auto* list = listPage->findChild<QQuickItem*>(QStringLiteral("localDevicesListView"));
+    auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!content)
+        return nullptr;
+    const QList<QQuickItem*> rows = content->childItems();
+    for (QQuickItem* row : rows) {
+        const QString uid = row->property("bindPrefix").toString();
+        if (uid.startsWith(QLatin1String("com.duraraverodiz.")) && uid != avoid &&
+            row->property("validPid").toBool())
+            return row;
+    }
+    return nullptr;
+}
+
+// Another unit's page opened over the first one's (as a link opens it), and
+// the first one unplugged: its page gives up on it while covered, without a
+// dialog over the page on show, which keeps taking clicks and stays. Back on
+// show, the page tells why; covered again, it takes its dialog back until it
+// is on show; its Close leads to the list.
+void TestDevicePageE2e::coveredPageTellsOnceOnShow()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/qml/")));
+    auto* stack = m_backend->stack();
+    QQuickItem* listPage = stackTop();
+    QQuickItem* first = openLivePage();
+    QVERIFY(first);
+    const QString firstUid = first->property("bindPrefix").toString();
+
+    m_other = std::make_unique<VuraviSimulator>();
+    const QString otherLink = QDir(m_home.path()).filePath(QStringLiteral("ttySIM2"));
+    QVERIFY2(
+        ScannedDeviceBackend::openSimulator(*m_other, tcSourceFile(TC_REGISTERS_JSON)).isEmpty(),
+        qPrintable(m_other->errorString()));
+    m_other->setSerialNumber(QStringLiteral("ZV2301T3OTH"));
+    QVERIFY(m_other->setLinkPath(otherLink));
+    qputenv(KxDeviceScanner::ExtraPortsVariable,
+            (m_link + QLatin1Char(':') + otherLink).toLocal8Bit());
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((row = otherRow(listPage, firstUid)), FindTimeoutMs);
+    QMetaObject::invokeMethod(row, "openPage");
+    QTRY_VERIFY(stack->property("depth").toInt() == 3 && !stack->property("busy").toBool());
+    QQuickItem* other = stackTop();
+    QVERIFY(other != first);
+    QTRY_VERIFY_WITH_TIMEOUT(other->property("connected").toBool(), FindTimeoutMs);
+
+    QSignalSpy gaveUp(first, SIGNAL(connectionFailed()));
+    m_sim->unplug();
+    QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, 25000);
+    auto* dialog = first->property("_dialogUnableToConnect").value<QObject*>();
+    QVERIFY2(!dialog || !dialog->property("visible").toBool(),
+             "the covered page's dialog stands over the page on show");
+    QCOMPARE(stackTop(), other);
+    auto* panel = other->findChild<QQuickItem*>(QStringLiteral("sidePanel"));
+    QVERIFY(panel);
+    QQuickItem* settings = nullptr;
+    QTRY_VERIFY(
+        (settings = ScannedDeviceBackend::visibleItem(other, QStringLiteral("settingsButton"))) &&
+        settings->isEnabled());
+    click(settings);
+    QTRY_COMPARE(panel->property("state").toString(), QStringLiteral("expanded"));
+    QCOMPARE(stack->property("depth").toInt(), 3);
+
+    QMetaObject::invokeMethod(m_backend->window.get(), "back");
+    QTRY_COMPARE(stackTop(), first);
+    QTRY_VERIFY((dialog = first->property("_dialogUnableToConnect").value<QObject*>()) &&
+                dialog->property("isOpened").toBool());
+    QVERIFY(dialog->property("text").toString().contains(QStringLiteral("did not answer")));
+    QMetaObject::invokeMethod(row, "openPage");
+    QTRY_VERIFY(stack->property("depth").toInt() == 3 && !dialog->property("visible").toBool());
+    QMetaObject::invokeMethod(m_backend->window.get(), "back");
+    QTRY_VERIFY(stackTop() == first && dialog->property("isOpened").toBool());
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
 }
 
 void TestDevicePageE2e::pushPage(const QString& file, const QString& uid)
