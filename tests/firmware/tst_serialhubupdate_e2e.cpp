@@ -568,13 +568,11 @@ void TestSerialHubUpdateE2e::badLineEndsWithinTheRetryLimits_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("attempts"); // whole attempts begun
 
-    // The spoilt answer to the faster rate leaves the device at that rate
-    // while the program resends at 19200: the attempt is lost, the next one
-    // finds the device back at 19200.
-    QTest::newRow("every third answer, faster rate") << 3 << 0 << 2;
-    // Each attempt's speed change loses its answer: five attempts, then the
-    // line is given up, the device in its boot loader and not erased.
-    QTest::newRow("every second answer, faster rate") << 2 << int(kxdirect::ExitNoResponse) << 5;
+    // Each spoilt answer is made up for by the request sent again, also the
+    // faster rate's command, which goes again at that rate, where the device
+    // went: all in one attempt, even when every second answer is spoilt.
+    QTest::newRow("every third answer, faster rate") << 3 << 0 << 1;
+    QTest::newRow("every second answer, faster rate") << 2 << 0 << 1;
     // No answer ever comes whole: the first ping's ten sends, and the end.
     QTest::newRow("every answer") << 1 << int(kxdirect::ExitNoResponse) << 0;
 }

@@ -263,6 +263,7 @@ constexpr FaultName kFaultNames[] = {
     {VuraviSimulator::Fault::BaudRefused, "baud-refused"},
     {VuraviSimulator::Fault::StayInBoot, "stay-in-boot"},
     {VuraviSimulator::Fault::WrongVersionAfterRestart, "wrong-version"},
+    {VuraviSimulator::Fault::BootAnswerLost, "boot-answer-lost"},
 };
 
 struct UnplugName
@@ -669,6 +670,12 @@ void VuraviSimulator::sendHexFrame(quint8 command, const QByteArray& bytes)
     for (const char b : bytes)
         sum = quint8(sum + quint8(b));
     quint8 checksum = quint8(0x55 - sum);
+    // The boot loader has done what it was asked; the line loses its word.
+    if (m_mode == Mode::BootLoader && faultApplies(Fault::BootAnswerLost)) {
+        qCDebug(lcVuraviSim) << "-> lost on the line, answer" << command;
+        emit answerLost(command);
+        return;
+    }
     const bool corrupt = faultApplies(Fault::BadChecksum) || m_corruptAnswer;
     if (corrupt)
         checksum = quint8(checksum + 1);

@@ -58,6 +58,10 @@ public:
         BaudRefused,              // speed changes answered with an error
         StayInBoot,               // a restart comes back in the boot loader
         WrongVersionAfterRestart, // the new firmware reports another version than expected
+        // The line's, while the boot loader runs: its answers are lost on the
+        // way back after it has acted on the request (with fault-every, every
+        // n-th of them, as a bad cable loses them now and then).
+        BootAnswerLost,
     };
     Q_ENUM(Fault)
 
@@ -318,6 +322,8 @@ signals:
     void modeChanged(VuraviSimulator::Mode mode);
     void flashErased(quint16 area);
     void blockProgrammed(quint16 address, const QByteArray& data);
+    // An answer with this code was made and lost on the line (BootAnswerLost).
+    void answerLost(quint8 code);
 
 private:
     // The longest value of a text line, also the longest text register.

@@ -152,6 +152,12 @@ int main(int argc, char* argv[])
         QStringLiteral("answer-delay"),
         QStringLiteral("Answer every hex request this many milliseconds late (default 0)."),
         QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption baudRevertOpt(
+        QStringLiteral("baud-revert"),
+        QStringLiteral("Milliseconds without a valid request after which a raised line speed "
+                       "falls back to 19200; 0: it stays until the device is told otherwise or "
+                       "restarts (default 6000)."),
+        QStringLiteral("ms"), QStringLiteral("6000"));
     const QCommandLineOption xupOpt(
         QStringLiteral("xup-target"),
         QStringLiteral("Be a device updated with .xup files: one processor (instance 0) that runs "
@@ -185,13 +191,13 @@ int main(int argc, char* argv[])
         QStringLiteral("set"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
-    parser.addOptions({registersOpt, dictionaryOpt,    linkOpt,         deviceOpt,
-                       faultOpt,     faultCountOpt,    intervalOpt,     productOpt,
-                       bootOpt,      bootVersionOpt,   newFirmwareOpt,  nonceOpt,
-                       unplugOpt,    paceOpt,          xupOpt,          controlOpt,
-                       writeLogOpt,  verboseOpt,       settingsLockOpt, auxInputOpt,
-                       trendsOpt,    asyncIntervalOpt, quietOpt,        answerDelayOpt,
-                       replugOpt,    replugSerialOpt,  faultEveryOpt,   replugCommandOpt});
+    parser.addOptions(
+        {registersOpt,    dictionaryOpt,    linkOpt,          deviceOpt,       faultOpt,
+         faultCountOpt,   intervalOpt,      productOpt,       bootOpt,         bootVersionOpt,
+         newFirmwareOpt,  nonceOpt,         unplugOpt,        paceOpt,         xupOpt,
+         controlOpt,      writeLogOpt,      verboseOpt,       settingsLockOpt, auxInputOpt,
+         trendsOpt,       asyncIntervalOpt, quietOpt,         answerDelayOpt,  replugOpt,
+         replugSerialOpt, faultEveryOpt,    replugCommandOpt, baudRevertOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -290,15 +296,22 @@ int main(int argc, char* argv[])
         sim.setUnplugAt(step, block);
     }
     sim.setBytePacing(parser.isSet(paceOpt));
-    {
+    // Milliseconds, 0 or more; false once the error is told.
+    const auto milliseconds = [&](const QCommandLineOption& option, const char* what, int* ms) {
         bool ok = false;
-        const int delay = parser.value(answerDelayOpt).toInt(&ok);
-        if (!ok || delay < 0) {
-            err << "vuravisim: bad answer delay " << parser.value(answerDelayOpt) << Qt::endl;
-            return 2;
-        }
-        sim.setAnswerDelay(delay);
-    }
+        *ms = parser.value(option).toInt(&ok);
+        if (ok && *ms >= 0)
+            return true;
+        err << "vuravisim: bad " << what << " " << parser.value(option) << Qt::endl;
+        return false;
+    };
+    int delayMs = 0;
+    int revertMs = 0;
+    if (!milliseconds(answerDelayOpt, "answer delay", &delayMs) ||
+        !milliseconds(baudRevertOpt, "baud revert time", &revertMs))
+        return 2;
+    sim.setAnswerDelay(delayMs);
+    sim.setBaudRevertTimeout(revertMs);
     if (parser.isSet(bootOpt))
         sim.enterBootLoader();
     bool intervalOk = false;
@@ -421,8 +434,6 @@ int main(int argc, char* argv[])
             });
         QObject::connect(&sim, &VuraviSimulator::restartRequested, &app,
                          [] { out() << "   restart" << Qt::endl; });
-        QObject::connect(&sim, &VuraviSimulator::flashErased, &app,
-                         [](quint16 area) { out() << "   erased area " << area << Qt::endl; });
         QObject::connect(&sim, &VuraviSimulator::blockProgrammed, &app,
                          [](quint16 address, const QByteArray& data) {
                              out() << QStringLiteral("   programmed 0x%1, %2 bytes")
@@ -485,10 +496,15 @@ int main(int argc, char* argv[])
                 QTimer::singleShot(replugMs, &app, [&] { replug(nullptr); });
         });
     });
-    // Speed changes are worth a line even without -v: a person watching the
-    // program negotiate wants to see them.
+    // Speed changes, erases and answers the line lost are worth a line even
+    // without -v: a person watching the program negotiate wants to see them,
+    // and a test reads them to know what the device went through.
     QObject::connect(&sim, &VuraviSimulator::baudRateChanged, &app,
                      [](quint32 baud) { out() << "   line speed " << baud << Qt::endl; });
+    QObject::connect(&sim, &VuraviSimulator::flashErased, &app,
+                     [](quint16 area) { out() << "   erased area " << area << Qt::endl; });
+    QObject::connect(&sim, &VuraviSimulator::answerLost, &app,
+                     [](quint8 code) { out() << "   answer lost, code " << code << Qt::endl; });
 
     return QCoreApplication::exec();
 }

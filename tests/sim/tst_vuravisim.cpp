@@ -314,6 +314,7 @@ private slots:
     void bootSpeedChange();
     void bootFaults_data();
     void bootFaults();
+    void bootAnswersLostOnTheLine();
     void unplugAt_data();
     void unplugAt();
     void pacing();
@@ -1704,6 +1705,37 @@ void TestVuraviSim::bootFaults()
     }
     // A count of one is used up by the answer it changed.
     QCOMPARE(sim->fault(), Fault::None);
+}
+
+// A line that loses every third answer of the boot loader: the device did
+// each step, only its word of it is gone, and the same request sent again
+// is done and answered again. The application's answers all come.
+void TestVuraviSim::bootAnswersLostOnTheLine()
+{
+    sim->setFault(Fault::BootAnswerLost);
+    sim->setFaultEvery(3);
+    QSignalSpy lost(sim.get(), &VuraviSimulator::answerLost);
+    for (int i = 0; i < 3; ++i) {
+        port.write(kPing);
+        QCOMPARE(port.waitFrame(), frame(5, bytes({0x63, 0x41})));
+    }
+    sim->enterBootLoader();
+    const QByteArray erase = frame(2, bytes({0x00, 0x00}));
+    for (int i = 0; i < 2; ++i) {
+        port.write(kPing);
+        QCOMPARE(port.waitFrame(), frame(5, bytes({0x04, 0x02})));
+    }
+    port.write(erase);
+    QVERIFY(port.waitFrame(200).isEmpty());
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost.at(0).at(0).value<quint8>(), quint8(1));
+    QCOMPARE(sim->eraseCount(), 1);
+    port.write(erase);
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(sim->eraseCount(), 2);
+    // The device counts the erase sent again as the same request: its first
+    // answer never went out.
+    QCOMPARE(sim->requestRuns().value(2).longest, 2);
 }
 
 void TestVuraviSim::unplugAt_data()

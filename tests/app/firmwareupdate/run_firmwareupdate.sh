@@ -11,6 +11,12 @@
 #   erase-refused  the boot loader refuses the erase: a D92 that says the
 #            device was restarted and runs its previous firmware, which it
 #            does, never erased
+#   lossy    the line loses every third answer of the boot loader, each after
+#            the device did what it was asked (its speed change among them),
+#            and the device keeps a raised line speed until told otherwise:
+#            the requests sent again recover every lost answer within one
+#            attempt, and the update ends as a plain success with the device
+#            running the new firmware
 #   baud-refused  the boot loader refuses the faster line speed: the update
 #            goes on at the speed it runs at and ends as a plain success
 #   unplug   the line closes during programming: a failure (the page's own
@@ -42,6 +48,9 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 size=4096
 pace=
 [ -n "$TC_SHOTS_DIR" ] && size=16384 pace=--pace
+# Each lost answer to a block costs the block's whole wait: a smaller file
+# still loses several of them.
+[ "$mode" = lossy ] && size=1024
 "$python" "$make_dup" -o "$work/fw.dup" --size $size --block 64 --content 1 --firmware-id 0x4164 \
     --kxregs || abort_run "no firmware file"
 # The page gives up after this long without progress: its own 90 s, except
@@ -52,6 +61,7 @@ ok) extra="--new-firmware 0x0164" ;;
 boot) extra="--boot --new-firmware 0x0164" ;;
 refused) extra="--fault program-refused" ;;
 erase-refused) extra="--fault erase-refused" ;;
+lossy) extra="--fault boot-answer-lost --fault-every 3 --baud-revert 0 --new-firmware 0x0164" ;;
 baud-refused) extra="--fault baud-refused --new-firmware 0x0164" ;;
 unplug) extra="--unplug-at program:2" no_progress_ms=10000 ;;
 writeback) extra="--unplug-at set --new-firmware 0x0164" ;;
@@ -125,6 +135,17 @@ for theme in $themes; do
         grep -qF "erased area" "$work/sim.log" && abort_run "the device was erased"
         [ "$(grep -E '^   (boot loader|application)$' "$work/sim.log" | tail -n 1)" = "   application" ] ||
             abort_run "the device was left in its boot loader"
+        ;;
+    lossy)
+        grep -qF "answer lost" "$work/sim.log" || abort_run "the line lost no answer"
+        echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64 |  | " ||
+            abort_run "not updated: $result"
+        echo "$result" | grep -qF "| D" && abort_run "a note after a plain update: $result"
+        [ "$(grep -E '^   (boot loader|application)$' "$work/sim.log" | tail -n 1)" = "   application" ] ||
+            abort_run "the device was left in its boot loader"
+        # Each lost answer is one the device's next answer makes up for: none
+        # may cost a whole attempt, erase and all.
+        grep -F "Update attempt" "$log" | grep -qF "failed" && abort_run "an attempt was lost"
         ;;
     unplug-paced)
         echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D26 Communication lost." ||

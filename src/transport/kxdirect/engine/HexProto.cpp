@@ -189,6 +189,12 @@ bool HexProto::remoteBaud(const BaudRegs& regs, bool binary)
     msg.putU8(regs.mctl);
     static const HexRspCode codes[] = {RspDone, RspBaudRate, RspError};
     HexMsg response;
+    struct AskedRate
+    {
+        ZcmSerial& serial;
+        ~AskedRate() { serial.askedBaud = 0; }
+    } asked{serial};
+    serial.askedBaud = regs.baud;
     if (exchange(serial, msg, codes, response, attempts, seconds(2)) != 0)
         throw no_response();
     std::uint8_t code = 0;

@@ -132,7 +132,14 @@ int ZcmSerial::sendAndWaitForResponses(const HexMsg& request, const HexRspCode* 
     // its own. Where the raised rate stays silent, the next send tries the
     // base rate, the one after the raised rate again, within the same
     // number of sends; the rate that answers is the link's from then on.
-    const std::uint32_t raised = baudRate != BaseBaud && baudRate != 0 ? baudRate : 0;
+    // During a speed change the other rate is the one asked for: the device
+    // may have changed and only its answer been lost.
+    const std::uint32_t home = baudRate;
+    std::uint32_t other = 0;
+    if (askedBaud != 0 && askedBaud != home)
+        other = askedBaud;
+    else if (home != BaseBaud && home != 0)
+        other = BaseBaud;
 
     while (attemptsLeft >= 0) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -145,9 +152,8 @@ int ZcmSerial::sendAndWaitForResponses(const HexMsg& request, const HexRspCode* 
             if (!wait.queue->waitAndPop(response, deadline)) {
                 result = -3;
                 --attemptsLeft;
-                if (raised != 0) {
-                    const std::uint32_t next =
-                        attemptsLeft < 0 || baudRate == BaseBaud ? raised : BaseBaud;
+                if (other != 0) {
+                    const std::uint32_t next = attemptsLeft < 0 || baudRate == other ? home : other;
                     if (next != baudRate) {
                         logI("serial", "no answer at %u baud, sending at %u", unsigned(baudRate),
                              unsigned(next));

@@ -100,6 +100,10 @@ public:
     std::uint8_t textChecksum = 0;
     std::uint8_t textErrors = 0;
     std::vector<BaudRegs> baudTable;
+    // While a speed change is being asked for: the rate asked. A device that
+    // made the change runs there even when its answer was lost on the line,
+    // and listens there for the request sent again.
+    std::uint32_t askedBaud = 0;
 
 private:
     void clearText();
