@@ -3,8 +3,8 @@
 #include "security/websession/LocalSessionManager.h"
 #include "tests/qml/SourceFile.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
-#include <QtCore/QThread>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
 
@@ -79,32 +79,37 @@ QString StandInConsoleGateway::start()
     mBuild = standInConsoleBuild();
     if (mBuild.files.value(QStringLiteral("orlin-gui-v2.js")).isEmpty())
         return QStringLiteral("the stand-in console's files are missing");
+
+    // Port 1883 of the address may be held by another copy of a test (a
+    // flake hunt's, another clone's run): its broker would answer this
+    // one's responder and console, and the two consoles, of the same portal
+    // id and so the same client id, would push each other off the broker.
+    // A broker that cannot bind the port ends at once; the next loopback
+    // address is tried then. Readiness is the broker's own word that it
+    // listens, not a connection, which could reach whoever holds the port.
+    const QHostAddress first(mAddress);
+    QString error = QStringLiteral("no loopback address had port 1883 free");
+    bool running = false;
+    for (quint32 step = 0; step < 16 && !running; ++step) {
+        mAddress = QHostAddress(first.toIPv4Address() + step).toString();
+        const Launch launch = launchBroker(&error);
+        if (launch == Launch::Failed)
+            return error;
+        running = launch == Launch::Running;
+    }
+    if (!running)
+        return error;
+    if (mAddress != first.toString())
+        emit hostChanged();
+
     mWeb = std::make_unique<FakeConsoleHost>(*mPki, QHostAddress(host()));
     if (!mWeb->listen())
         return QStringLiteral("the gateway's web server cannot listen");
     mWeb->serve(QStringLiteral("/gui-v2/"), mBuild.files);
     LocalSessionManager::instance()->setWebPorts(host(), 80, mWeb->port());
 
-    const QString conf = mDir.filePath(QStringLiteral("mosquitto.conf"));
-    QFile file(conf);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write the broker's configuration");
-    file.write("listener 1883 " + mAddress.toLatin1() + "\nallow_anonymous true\n");
-    file.close();
-    mBroker.setProcessChannelMode(QProcess::MergedChannels);
-    mBroker.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), conf});
-    if (!mBroker.waitForStarted(5000))
-        return QStringLiteral("mosquitto did not start");
-
-    // The broker takes a moment to listen: the responder tries for a while.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        mResponder.connectToHost(host(), 1883);
-        if (mResponder.waitForConnected(200))
-            break;
-        mResponder.abort();
-        QThread::msleep(100);
-    }
-    if (mResponder.state() != QAbstractSocket::ConnectedState)
+    mResponder.connectToHost(host(), 1883);
+    if (!mResponder.waitForConnected(5000))
         return QStringLiteral("the gateway's broker does not answer: ") +
                QString::fromLocal8Bit(mBroker.readAll());
     mResponder.write(frame(0x10, mqttString("MQTT") + QByteArray("\x04\x02\x00\x3c", 4) +
@@ -113,6 +118,41 @@ QString StandInConsoleGateway::start()
                                      mqttString("W/#") + char(0)));
     mResponder.flush();
     return QString();
+}
+
+StandInConsoleGateway::Launch StandInConsoleGateway::launchBroker(QString* error)
+{
+    const QString conf = mDir.filePath(QStringLiteral("mosquitto.conf"));
+    QFile file(conf);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write the broker's configuration");
+        return Launch::Failed;
+    }
+    file.write("listener 1883 " + mAddress.toLatin1() + "\nallow_anonymous true\n");
+    file.close();
+    mBroker.setProcessChannelMode(QProcess::MergedChannels);
+    mBroker.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), conf});
+    if (!mBroker.waitForStarted(5000)) {
+        *error = QStringLiteral("mosquitto did not start");
+        return Launch::Failed;
+    }
+    // The broker says it runs once its listener is open; a port it could not
+    // bind ends it before that.
+    QByteArray said;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        said += mBroker.readAll();
+        if (mBroker.state() == QProcess::NotRunning) {
+            said += mBroker.readAll();
+            *error = QStringLiteral("mosquitto exited: ") + QString::fromLocal8Bit(said);
+            return said.contains("Address already in use") ? Launch::PortTaken : Launch::Failed;
+        }
+        if (said.contains(" running"))
+            return Launch::Running;
+        mBroker.waitForReadyRead(20);
+    }
+    *error = QStringLiteral("mosquitto did not listen: ") + QString::fromLocal8Bit(said);
+    return Launch::Failed;
 }
 
 void StandInConsoleGateway::publish(const QByteArray& topic, const QByteArray& payload)

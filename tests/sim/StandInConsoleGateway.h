@@ -19,7 +19,7 @@
 class StandInConsoleGateway : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString host READ host CONSTANT)
+    Q_PROPERTY(QString host READ host NOTIFY hostChanged)
     Q_PROPERTY(QString portalId READ portalId CONSTANT)
     Q_PROPERTY(QString digest READ digest CONSTANT)
     Q_PROPERTY(QStringList writes READ writes NOTIFY writesChanged)
@@ -32,7 +32,8 @@ public:
 
     // `address`: the gateway's own loopback address; its broker listens on
     // port 1883 there, so users that may run at the same time take
-    // different ones.
+    // different ones. Where another process holds that port, start() takes
+    // the next free address after it: host() says which.
     explicit StandInConsoleGateway(const QString& address = QStringLiteral("127.0.31.1"),
                                    QObject* parent = nullptr);
     ~StandInConsoleGateway() override;
@@ -50,10 +51,15 @@ public:
     static FakeConsoleHost::Build standInConsoleBuild();
 
 signals:
+    void hostChanged();
     void writesChanged();
     void keepAlivesChanged();
 
 private:
+    enum class Launch { Running, PortTaken, Failed };
+    // Starts the broker on port 1883 of mAddress; on Failed or PortTaken,
+    // `error` says why.
+    Launch launchBroker(QString* error);
     void onResponderData();
     void publish(const QByteArray& topic, const QByteArray& payload);
 
