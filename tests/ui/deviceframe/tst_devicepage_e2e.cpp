@@ -281,12 +281,14 @@ void TestDevicePageE2e::coveredPageTellsOnceOnShow()
     click(settings);
     QTRY_COMPARE(panel->property("state").toString(), QStringLiteral("expanded"));
     QCOMPARE(stack->property("depth").toInt(), 3);
+    shot(QStringLiteral("covered-page-gave-up"));
 
     QMetaObject::invokeMethod(m_backend->window.get(), "back");
     QTRY_COMPARE(stackTop(), first);
     QTRY_VERIFY((dialog = first->property("_dialogUnableToConnect").value<QObject*>()) &&
                 dialog->property("isOpened").toBool());
     QVERIFY(dialog->property("text").toString().contains(QStringLiteral("did not answer")));
+    shot(QStringLiteral("uncovered-page-tells"));
     QMetaObject::invokeMethod(row, "openPage");
     QTRY_VERIFY(stack->property("depth").toInt() == 3 && !dialog->property("visible").toBool());
     QMetaObject::invokeMethod(m_backend->window.get(), "back");
