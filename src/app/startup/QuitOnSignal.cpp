@@ -17,7 +17,8 @@ namespace {
 // of signals filling the pipe cannot stop the thread the handler ran on.
 int gSignalPipe[2] = {-1, -1};
 
-constexpr int QuitSignals[] = {SIGTERM, SIGINT};
+// SIGHUP: the terminal the program was started from was closed.
+constexpr int QuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void onQuitSignal(int number)
 {
@@ -32,7 +33,7 @@ void onQuitSignal(int number)
 QuitOnSignal::QuitOnSignal()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalPipe) != 0) {
-        tcWarning(lcMain) << "No quit on SIGTERM or SIGINT: no signal pipe";
+        tcWarning(lcMain) << "No quit on SIGTERM, SIGINT or SIGHUP: no signal pipe";
         return;
     }
     mNotifier = std::make_unique<QSocketNotifier>(gSignalPipe[1], QSocketNotifier::Read);
@@ -50,7 +51,8 @@ QuitOnSignal::QuitOnSignal()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     // A signal the starter ignores stays ignored: a script's background
-    // job ignores SIGINT, so that Ctrl+C on the script leaves it running.
+    // job ignores SIGINT, so that Ctrl+C on the script leaves it running,
+    // and a program started with nohup outlives its terminal.
     for (const int number : QuitSignals) {
         struct sigaction before = {};
         if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)

@@ -5,9 +5,10 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT (a logout, a service manager's stop, Ctrl+C) into
-// the quit a closed window asks for, so that the orderly end runs: settings
-// written, serial ports closed, the program's own temporary files removed.
+// Turns SIGTERM, SIGINT and SIGHUP (a logout, a service manager's stop,
+// Ctrl+C, the terminal it was started from closed) into the quit a closed
+// window asks for, so that the orderly end runs: settings written, serial
+// ports closed, the program's own temporary files removed.
 // The handlers are the process's while the object lives; a signal ignored
 // when the program started stays ignored. It needs the application object.
 // A signal that comes before the event loop runs takes effect once it does.
