@@ -93,8 +93,9 @@ Item {
                 return
             if (row.hasCustomFirmware) {
                 row.updatingService = row.bindPrefix
-                sendCustomUpdate(row.customFirmware)
+                // Before the send, which may refuse the file at once.
                 row.setTaskState(BatchProgram.FirmwareState.Updating)
+                sendCustomUpdate(row.customFirmware)
                 return
             }
             if (row.updateAvailable) {
@@ -126,13 +127,23 @@ Item {
 
     // Hand-picked files come from a debug-build file dialog: only firmware
     // kinds an updater takes, and only contents that are not empty, reach
-    // the device; anything else ends the row in an update error.
+    // the device; anything else ends the row in an update error. The file is
+    // read whole when its turn comes, long after it was chosen: one that has
+    // grown past the readers' bound meanwhile is refused unread, and the row
+    // says why.
     function sendUpdate(file) {
         row.log("====== You chose:", file)
         const kinds = ["xup", "dup", "bup", "evcsup"]
         if (kinds.indexOf(Utils.getFileExtension(String(file)).toLowerCase()) < 0) {
             row.log("Not a firmware file:", file)
             failUpdate()
+            return
+        }
+        const refused = FileHandler.firmwareSizeRefusal(Utils.fixFilePath(file))
+        if (refused.tooLarge === true) {
+            row.log("Firmware file too large, not read:", file)
+            failUpdate()
+            row.lastResultText = Utils.firmwareTooLargeText(refused.maxFileBytes)
             return
         }
         Utils.readUpdateFile(file, function (updater, content) {

@@ -14,8 +14,9 @@ Item {
     property string file: ""
     // What the reader found in the file: "" when it could not read it.
     readonly property var info: firmwareInfoTable.info(file)
-    // A file over its reader's limit is refused unread; the user is told so.
-    readonly property bool tooLarge: file !== "" && info !== "" && info.tooLarge === true
+    // A file over its reader's limit is refused unread; the user is told so,
+    // at the choice or, when it has grown since, at the update.
+    readonly property bool tooLarge: file !== "" && _tooLargeInfo !== ""
     readonly property alias dialog: invalidFileDialog
     // The device's product id, 0 while it is not known.
     property int productId: 0
@@ -28,6 +29,12 @@ Item {
     signal refused()
 
     property bool _checked: false
+    // The file's size refusal seen when the update was about to read it.
+    property var _grownInfo: ""
+    readonly property var _tooLargeInfo: _grownInfo !== "" ? _grownInfo
+                                                           : info !== "" && info.tooLarge === true ? info : ""
+
+    onFileChanged: _grownInfo = ""
 
     // A chosen file that gives no version to update to is refused, and so is
     // one that is not for this device: at once, not when Update fails.
@@ -35,6 +42,18 @@ Item {
         _checked = true
         if (file !== "" && (info === "" || info.appVersion === undefined || refusal !== ""))
             invalidFileDialog.open()
+    }
+
+    // The file is read whole to be sent: it may have been replaced or have
+    // grown since it was chosen, so its size is checked again right before.
+    // True when it is over the limit now; the user is told so.
+    function refuseIfTooLarge() {
+        var refused = FileHandler.firmwareSizeRefusal(Utils.fixFilePath(file))
+        if (refused.tooLarge !== true)
+            return false
+        _grownInfo = refused
+        invalidFileDialog.open()
+        return true
     }
 
     // The device's product id may come after the page: the check is made
@@ -73,8 +92,7 @@ Item {
         title: manualFile.tooLarge ? qsTranslate("PageFirmwareUpdate", "File too large")
                                    : qsTranslate("PageFirmwareUpdate", "Invalid or inaccessible file")
         text: manualFile.tooLarge
-              ? qsTranslate("PageFirmwareUpdate", "The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.")
-                .arg(Math.floor(Number(manualFile.info.maxFileBytes) / 1048576))
+              ? Utils.firmwareTooLargeText(manualFile._tooLargeInfo.maxFileBytes)
               : manualFile.refusal !== ""
                 ? manualFile.refusal
                 : qsTranslate("PageFirmwareUpdate", "The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.")

@@ -116,6 +116,11 @@ VPage {
     }
 
     function startUpdate() {
+        if (isManualUpdate && !isMqttUpdate && manualFile.refuseIfTooLarge()) {
+            // Nothing was read or sent: the update never started.
+            updateTriggered = false
+            return
+        }
         var format = product ? product.fwVersionFormat : ""
         if (_log)
             _log.logStartOfUpdate(_serialNumber.valid ? String(_serialNumber.value) : "", productId, bindPrefix,

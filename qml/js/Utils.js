@@ -484,10 +484,19 @@ function getFileExtension(filePath) {
     return run.index === 0 ? run[0].substring(1) : run[0]
 }
 
+// The refusal of a firmware file over its reader's bound (`maxFileBytes`, as
+// the finders and FileHandler.firmwareSizeRefusal() give it), both when it is
+// chosen and when the chosen file is about to be read.
+function firmwareTooLargeText(maxFileBytes) {
+    return qsTranslate("PageFirmwareUpdate", "The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.")
+        .arg(Math.floor(Number(maxFileBytes) / 1048576))
+}
+
 // Reads a firmware file for a device's /Update/Contents item: a resource
 // (":" or ":/" in front), a local path or a URL. `done(updater, content,
 // status)` gets the updater key (the extension in lower case) and the
-// contents: raw bytes for an EV-station file, text otherwise.
+// contents: raw bytes for an EV-station file, text otherwise. The file is
+// read whole: the caller checks its size right before (firmwareSizeRefusal).
 function readUpdateFile(file, done) {
     var path = String(file).replace(/^:\/?/, "/")
     var run = /[a-z0-9]+$/.exec(path.toLowerCase())

@@ -1,5 +1,6 @@
 #include "settings/FileManager.h"
 
+#include "platform/filelimit/FirmwareFileLimit.h"
 #include "settings/AppFolders.h"
 #include "settings/CompressedFile.h"
 #include "settings/SettingsLog.h"
@@ -19,6 +20,17 @@ constexpr qint64 kMergeChunk = 64 * 1024;
 const QStringList kFirmwareSuffixes{
     QStringLiteral("dup"), QStringLiteral("bup"), QStringLiteral("xup"),   QStringLiteral("vff"),
     QStringLiteral("vup"), QStringLiteral("xml"), QStringLiteral("evcsup")};
+
+// A plain path, a local-file URL or a "qrc" URL as a path QFile opens.
+QString openablePath(const QString& pathOrUrl)
+{
+    const QUrl url(pathOrUrl, QUrl::TolerantMode);
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    if (url.scheme() == QLatin1String("qrc"))
+        return QLatin1Char(':') + url.path();
+    return pathOrUrl;
+}
 
 bool appendFile(QFile& in, QFile& out)
 {
@@ -103,14 +115,13 @@ bool FileManager::writeFile(const QByteArray& data, const QUrl& path)
 
 bool FileManager::fileExists(const QString& pathOrUrl)
 {
-    const QUrl url(pathOrUrl, QUrl::TolerantMode);
-    QString path = pathOrUrl;
-    if (url.isLocalFile())
-        path = url.toLocalFile();
-    else if (url.scheme() == QLatin1String("qrc"))
-        path = QLatin1Char(':') + url.path();
-    const QFileInfo info(path);
+    const QFileInfo info(openablePath(pathOrUrl));
     return info.exists() && info.isFile();
+}
+
+QVariantMap FileManager::firmwareSizeRefusal(const QString& pathOrUrl)
+{
+    return firmwarefile::tooLargeInfo(openablePath(pathOrUrl));
 }
 
 QString FileManager::validateSuffix(const QString& suffix)

@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+#include <QtCore/QVariantMap>
 
 // The program's small file service: its folders, file checks and moves for
 // the pages, a free name when a destination is taken, the joining of two
@@ -33,6 +34,11 @@ public:
     Q_INVOKABLE static bool writeFile(const QByteArray& data, const QUrl& path);
     // A plain path, a local-file URL or a "qrc" URL; true for regular files only.
     Q_INVOKABLE static bool fileExists(const QString& pathOrUrl);
+    // The firmware readers' refusal of a file over their bound (a map with
+    // `tooLarge` and `maxFileBytes`, as a finder answers), or an empty map.
+    // The pages ask again right before they read a chosen file whole: it may
+    // have been replaced or have grown since it was chosen.
+    Q_INVOKABLE static QVariantMap firmwareSizeRefusal(const QString& pathOrUrl);
     // Moves a file to `dest`, or to a free name beside it; the URL it got, or
     // an empty URL when the move failed.
     Q_INVOKABLE static QUrl moveFile(const QUrl& orig, const QUrl& dest);

@@ -161,13 +161,17 @@ TestCase {
     }
 
     // Hand-picked firmware: what the row writes to /Update/Contents, or the
-    // error it ends in.
+    // error it ends in. `grownTo`: the file grows to that size (a hole, no
+    // room on the disk) after it was chosen and before its turn comes.
     function test_handPickedFirmware_data() {
         return [
             { tag: "firmware file", name: "unit.dup", content: "0123ABCD", sent: true },
             { tag: "empty firmware file", name: "empty.dup", content: "", sent: false },
             { tag: "not a firmware file", name: "notes.txt", content: "hello", sent: false },
             { tag: "missing file", name: "gone.xup", content: null, sent: false },
+            { tag: "grown past 64 MiB after the choice", name: "grown.dup", content: "0123ABCD",
+              grownTo: 64 * 1048576 + 1, sent: false,
+              shown: "The selected file is larger than 64 MiB, the most a firmware file of this kind may hold. Update cannot be performed." },
         ]
     }
 
@@ -182,11 +186,19 @@ TestCase {
         batch.list.appendOrUpdateDevice({ service: unit, productId: 0xA06B, serial: "HQ1" })
         batch.list.set(0, { task: BatchProgram.Task.None, taskState: 0 })
         batch.list.setPropertyToAll("customFirmware", file)
+        if (data.grownTo !== undefined)
+            verify(TestFirmwareFiles.extend(folder + "/" + data.name, data.grownTo))
         batch.list.addTask(BatchProgram.Task.UpdateFirmware)
         if (!data.sent) {
             tryCompare(batch.list.get(0), "pState", BatchProgram.ProcessState.Error, 6000)
             compare(batch.list.get(0).error, BatchProgram.ErrorState.FirmwareUpdateFailed)
+            compare(batch.list.get(0).taskState, BatchProgram.FirmwareState.Error)
             compare(writesTo("/Update/Contents").length, 0)
+            if (data.shown !== undefined) {
+                var line = findChild(batch.rows.row(0), "resultLine")
+                verify(line.visible)
+                compare(line.text, data.shown)
+            }
             return
         }
         tryVerify(function () { return writesTo(unit + "/Update/Contents").length === 1 }, 6000)

@@ -201,6 +201,29 @@ Item {
             compare(TestTree.writes().filter(function (w) { return w.uid === uid + "/Update/Contents" }), [])
         }
 
+        // A sound file that grows past 64 MiB after it was chosen (replaced
+        // by a larger one, or still being written): Update checks its size
+        // again before reading it, refuses it with the message such a file
+        // gets at the choice, and nothing goes to the device.
+        function test_fileGrownAfterTheChoice() {
+            var url = DialogFiles.urlOf(DialogFiles.pathOf(folder) + "/charger.dup")
+            verify(TestFirmwareFiles.writeText(url, dupText()))
+            var page = chooseFile("charger.dup", false)
+            var dialog = findChild(page, "invalidFileDialog")
+            tryCompare(findChild(page, "newVersionLabel"), "text", "New version: v1.65")
+            verify(!dialog.opened, "the file is taken at the choice")
+            verify(TestFirmwareFiles.extend(url, 64 * 1048576 + 1))
+            var update = findChild(page, "updateButton")
+            tryCompare(update, "enabled", true)
+            mouseClick(update)
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "File too large")
+            compare(dialog.text, "The selected file is larger than 64 MiB, the most a firmware file of this "
+                    + "kind may hold. Update cannot be performed.")
+            compare(page.updateTriggered, false)
+            compare(TestTree.writes().filter(function (w) { return w.uid === uid + "/Update/Contents" }), [])
+        }
+
         // A file over its reader's 64 MiB, a sound file of its format at
         // its start, chosen on each road a user has to that format: the page
         // says it is too large and names the limit, and nothing is read
