@@ -195,9 +195,14 @@ TestCase {
             compare(batch.list.get(0).taskState, BatchProgram.FirmwareState.Error)
             compare(writesTo("/Update/Contents").length, 0)
             if (data.shown !== undefined) {
-                var line = findChild(batch.rows.row(0), "resultLine")
+                var row = batch.rows.row(0)
+                var line = findChild(row, "resultLine")
                 verify(line.visible)
                 compare(line.text, data.shown)
+                var box = line.mapToItem(row, 0, 0, line.width, line.height)
+                verify(line.lineCount > 1 && box.y + box.height <= row.height,
+                       "the result's " + line.lineCount + " lines end at " + (box.y + box.height)
+                       + " in a row " + row.height + " high")
             }
             return
         }
