@@ -33,6 +33,13 @@ Item {
         dialog.close()
     }
 
+    // The caller writes another file than the answer named, as a name
+    // with its extension added: that file's folder is kept once it is seen
+    // written. Called from `chosen`, or later.
+    function willWrite(path) {
+        DialogFiles.noteChoice(kind, path, true)
+    }
+
     // The dialog's answer, a local path. Its folder is the next start once
     // the file was read or written there, not before: a folder that refused
     // the write is not offered again.

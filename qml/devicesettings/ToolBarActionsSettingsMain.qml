@@ -214,7 +214,10 @@ RowLayout {
         _saving = false
         if (!_savedDuringCall) {
             sharing = false
-            _message(qsTr("The settings could not be saved to %1.").arg(messageDialog.escapeHtml(path)))
+            // As the user typed it, not as the URL's text ("#" as %23).
+            var shown = DialogFiles.pathOf(path)
+            _message(qsTr("The settings could not be saved to %1.")
+                     .arg(messageDialog.escapeHtml(shown !== "" ? shown : String(path))))
         }
         return _savedDuringCall
     }
@@ -233,6 +236,7 @@ RowLayout {
     // the name as the user typed it: the URL's text would show "#" as %23.
     function saveChosen(chosen) {
         var path = withExtension(chosen)
+        saveFileDialog.willWrite(path)
         if (path === String(chosen)) {
             saveTo(path)
         } else {

@@ -18,6 +18,7 @@ VPage {
     property alias resultDialog: resultDialog
     property alias progressBar: progressBar
     property alias startButton: startButton
+    property alias replaceDialog: replaceDialog
 
     // A chosen file's address as a path.
     function pathOfUrl(url) {
@@ -26,6 +27,22 @@ VPage {
 
     function withXlsx(path) {
         return path.indexOf(".xlsx") === -1 ? path + ".xlsx" : path
+    }
+
+    // The save dialog asked about the name it was given; the workbook gets
+    // ".xlsx" after it and may then name another file, which is asked about
+    // here. No leaves the output as it was.
+    function chooseOutput(chosen) {
+        const path = withXlsx(chosen)
+        saveLoader.willWrite(path)
+        if (path !== chosen && DialogFiles.fileExists(path)) {
+            replaceDialog.path = path
+            replaceDialog.text = qsTr("A workbook named %1 already exists. Replace it?")
+                .arg(Utils.escapeHtml(path.substring(path.lastIndexOf("/") + 1)))
+            replaceDialog.open()
+            return
+        }
+        outputField.text = path
     }
 
     function startConversion() {
@@ -153,7 +170,21 @@ VPage {
         title: "Save xlsx as"
         fileMode: FileDialog.SaveFile
         nameFilters: ["*.xlsx"]
-        onChosen: (fileUrl, path) => outputField.text = root.withXlsx(root.pathOfUrl(fileUrl))
+        onChosen: (fileUrl, path) => root.chooseOutput(root.pathOfUrl(fileUrl))
+    }
+
+    VMessageDialog {
+        id: replaceDialog
+
+        property string path: ""
+
+        objectName: "replaceDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        title: qsTr("Replace file?")
+        standardButtons: Dialog.Yes | Dialog.No
+        onAccepted: root.outputField.text = path
+        onClosed: path = ""
     }
 
     VMessageDialog {

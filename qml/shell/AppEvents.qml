@@ -79,7 +79,9 @@ Item {
 
     function reportIncomingFile(path, type) {
         genericLoader.active = true
-        const name = genericLoader.item.escapeHtml(String(path).split("/").pop())
+        // The file manager hands over a URL: the name is shown as on disk.
+        const local = DialogFiles.pathOf(path)
+        const name = genericLoader.item.escapeHtml((local !== "" ? local : String(path)).split("/").pop())
         if (type === firmwareFileType)
             tell(qsTr("File \"%1\" added to the firmware library.<br><br>To use it, connect to the desired product, go to the <b>Product Info</b> page, and click the firmware update button.<br><br>After that, a page will be opened showing all available files for the product. There, choose the one you want to install.").arg(name),
                  qsTr("Firmware file"))

@@ -3263,7 +3263,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
         <source>Firmware file</source>
         <translation>Archivo de firmware</translation>
     </message>
@@ -3624,18 +3624,18 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
     </message>
     <message>
         <location line="+7"/>
-        <location line="+96"/>
+        <location line="+99"/>
         <source>Open</source>
         <translation>Abierto</translation>
     </message>
     <message>
-        <location line="-96"/>
-        <location line="+97"/>
+        <location line="-99"/>
+        <location line="+100"/>
         <source>Closed</source>
         <translation>Cerrado</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-93"/>
         <source>Output</source>
         <translation>Salida</translation>
     </message>
@@ -3690,7 +3690,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>Relé</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Estado</translation>
@@ -7392,7 +7392,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Cambio de configuración detectado.&lt;br&gt;Obteniendo datos</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
         <source>Demo product locked.</source>
         <translation>Producto de demostración bloqueado.</translation>
     </message>
@@ -7415,7 +7415,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Conexión perdida</translation>
     </message>
@@ -7474,7 +7474,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+157"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>El producto no ha respondido. Compruebe que está encendido y al alcance y vuelva a intentarlo.</translation>
     </message>
@@ -10110,7 +10110,7 @@ contraseña</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
         <source>Save</source>
         <translation>Guardar</translation>
     </message>
@@ -10209,7 +10209,7 @@ contraseña</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+54"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Esta actualización de firmware es obligatoria; debe completarse para continuar.</translation>
     </message>
@@ -14413,7 +14413,7 @@ contraseña</translation>
         <translation>El Json de enumeraciones de atributos de datos no es una matriz</translation>
     </message>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+47"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+50"/>
         <source>Starting thread with an already active thread.</source>
         <translation>Se inicia un hilo cuando ya hay un hilo activo.</translation>
     </message>
@@ -30838,7 +30838,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -31437,7 +31437,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+46"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <source>A workbook named %1 already exists. Replace it?</source>
+        <translation>Ya existe un libro llamado %1. ¿Sustituirlo?</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Orlin log converter</source>
         <translation>Conversor de registros Orlin</translation>
     </message>
@@ -31470,6 +31475,11 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <location line="+30"/>
         <source>Select</source>
         <translation>Seleccionar</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Replace file?</source>
+        <translation>¿Sustituir el archivo?</translation>
     </message>
 </context>
 <context>
@@ -33888,12 +33898,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <location line="-36"/>
         <location line="+13"/>
         <location line="+10"/>
-        <location line="+66"/>
+        <location line="+68"/>
         <source>Current</source>
         <translation>Corriente</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Output 2</source>
         <translation>Salida 2</translation>
     </message>
@@ -33918,7 +33928,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Relé</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Estado</translation>
@@ -36585,7 +36595,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Archivo creado para un producto con una versión de firmware anterior que no admite los ajustes siguientes. Revíselo antes de aplicar los cambios.</translation>
     </message>
@@ -36597,12 +36607,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="-11"/>
-        <location line="+38"/>
+        <location line="+73"/>
         <source>Not written to the device:</source>
         <translation>No escrito en el dispositivo:</translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-71"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>El dispositivo dejó de responder. Cuando vuelva, se escribirán los ajustes que no se escribieron.</translation>
     </message>
@@ -36612,7 +36622,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>El dispositivo ha vuelto y el archivo de ajustes se ha restaurado por completo.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+58"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Otro dispositivo respondió en su lugar; no se escribe nada en él.</translation>
     </message>
@@ -36637,17 +36647,17 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>La restauración de los ajustes no puede continuar:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>The settings could not be saved to %1.</source>
         <translation>No se pudieron guardar los ajustes en %1.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Un nombre de archivo no puede contener &quot;/&quot;, &quot;&quot;, &quot;..&quot; ni caracteres de control, ni empezar por un punto.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Ya existe un archivo de ajustes llamado %1. ¿Sustituirlo?</translation>
     </message>
@@ -36657,12 +36667,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Cargar archivo de ajustes</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Error loading file:</source>
         <translation>Error al cargar el archivo:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+54"/>
         <source>No settings differences found in selected file</source>
         <translation>No se encontraron diferencias de ajustes en el archivo seleccionado</translation>
     </message>

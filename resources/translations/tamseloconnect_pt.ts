@@ -3263,7 +3263,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
         <source>Firmware file</source>
         <translation>Ficheiro de firmware</translation>
     </message>
@@ -3624,18 +3624,18 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
     </message>
     <message>
         <location line="+7"/>
-        <location line="+96"/>
+        <location line="+99"/>
         <source>Open</source>
         <translation>Aberto</translation>
     </message>
     <message>
-        <location line="-96"/>
-        <location line="+97"/>
+        <location line="-99"/>
+        <location line="+100"/>
         <source>Closed</source>
         <translation>Fechado</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-93"/>
         <source>Output</source>
         <translation>Saída</translation>
     </message>
@@ -3690,7 +3690,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Relé</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Estado</translation>
@@ -7392,7 +7392,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Alteração de configuração detetada.&lt;br&gt;A obter os dados</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
         <source>Demo product locked.</source>
         <translation>Produto de demonstração bloqueado.</translation>
     </message>
@@ -7415,7 +7415,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Ligação perdida</translation>
     </message>
@@ -7474,7 +7474,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+157"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>O produto não respondeu. Verifique se está ligado e ao alcance e tente novamente.</translation>
     </message>
@@ -10110,7 +10110,7 @@ palavra-passe</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
         <source>Save</source>
         <translation>Guardar</translation>
     </message>
@@ -10209,7 +10209,7 @@ palavra-passe</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+54"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Esta atualização de firmware é obrigatória; tem de ser concluída para continuar.</translation>
     </message>
@@ -14413,7 +14413,7 @@ palavra-passe</translation>
         <translation>O JSON com as enumerações dos atributos de dados não é uma matriz</translation>
     </message>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+47"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+50"/>
         <source>Starting thread with an already active thread.</source>
         <translation>A iniciar uma thread com uma thread já ativa.</translation>
     </message>
@@ -30838,7 +30838,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -31437,7 +31437,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+46"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <source>A workbook named %1 already exists. Replace it?</source>
+        <translation>Já existe um livro com o nome %1. Substituí-lo?</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Orlin log converter</source>
         <translation>Conversor de registos Orlin</translation>
     </message>
@@ -31470,6 +31475,11 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <location line="+30"/>
         <source>Select</source>
         <translation>Selecionar</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Replace file?</source>
+        <translation>Substituir o ficheiro?</translation>
     </message>
 </context>
 <context>
@@ -33888,12 +33898,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <location line="-36"/>
         <location line="+13"/>
         <location line="+10"/>
-        <location line="+66"/>
+        <location line="+68"/>
         <source>Current</source>
         <translation>Corrente</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Output 2</source>
         <translation>Saída 2</translation>
     </message>
@@ -33918,7 +33928,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Relé</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Estado</translation>
@@ -36585,7 +36595,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
@@ -36597,12 +36607,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="-11"/>
-        <location line="+38"/>
+        <location line="+73"/>
         <source>Not written to the device:</source>
         <translation>Não gravado no dispositivo:</translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-71"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>O dispositivo deixou de responder. Assim que voltar, as definições não escritas serão escritas.</translation>
     </message>
@@ -36612,7 +36622,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>O dispositivo voltou e o ficheiro de definições foi restaurado na totalidade.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+58"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Outro dispositivo respondeu no seu lugar; nada é gravado nele.</translation>
     </message>
@@ -36637,17 +36647,17 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>O restauro das definições não pode continuar:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Não foi possível guardar as definições em %1.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Um nome de ficheiro não pode conter &quot;/&quot;, &quot;&quot;, &quot;..&quot; nem caracteres de controlo, nem começar por um ponto.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Já existe um ficheiro de definições com o nome %1. Substituí-lo?</translation>
     </message>
@@ -36657,12 +36667,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Carregar ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Error loading file:</source>
         <translation>Erro ao carregar o ficheiro:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+54"/>
         <source>No settings differences found in selected file</source>
         <translation>Não foram encontradas diferenças de definições no ficheiro selecionado</translation>
     </message>

@@ -3263,7 +3263,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
         <source>Firmware file</source>
         <translation>Firmwarefil</translation>
     </message>
@@ -3624,18 +3624,18 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
     </message>
     <message>
         <location line="+7"/>
-        <location line="+96"/>
+        <location line="+99"/>
         <source>Open</source>
         <translation>Öppen</translation>
     </message>
     <message>
-        <location line="-96"/>
-        <location line="+97"/>
+        <location line="-99"/>
+        <location line="+100"/>
         <source>Closed</source>
         <translation>Stängd</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-93"/>
         <source>Output</source>
         <translation>Utgång</translation>
     </message>
@@ -3690,7 +3690,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>Relä</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Tillstånd</translation>
@@ -7392,7 +7392,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Konfigurationsändring upptäckt.&lt;br&gt;Hämtar data</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
         <source>Demo product locked.</source>
         <translation>Demoprodukt låst.</translation>
     </message>
@@ -7415,7 +7415,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Anslutningen förlorad</translation>
     </message>
@@ -7474,7 +7474,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+157"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produkten svarade inte. Kontrollera att den är påslagen och inom räckhåll och försök igen.</translation>
     </message>
@@ -10110,7 +10110,7 @@ lösenord</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
         <source>Save</source>
         <translation>Spara</translation>
     </message>
@@ -10209,7 +10209,7 @@ lösenord</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+54"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Firmwareuppdateringen är obligatorisk; den måste slutföras för att fortsätta.</translation>
     </message>
@@ -14413,7 +14413,7 @@ lösenord</translation>
         <translation>JSON med uppräkningar av dataattribut är inte en matris</translation>
     </message>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+47"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+50"/>
         <source>Starting thread with an already active thread.</source>
         <translation>Startar en tråd när en tråd redan är aktiv.</translation>
     </message>
@@ -30838,7 +30838,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Status</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Graph</source>
         <translation>Diagram</translation>
     </message>
@@ -31437,7 +31437,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+46"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <source>A workbook named %1 already exists. Replace it?</source>
+        <translation>Det finns redan en arbetsbok med namnet %1. Ersätta den?</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Orlin log converter</source>
         <translation>Orlin-loggkonverterare</translation>
     </message>
@@ -31470,6 +31475,11 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+30"/>
         <source>Select</source>
         <translation>Välj</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Replace file?</source>
+        <translation>Ersätta filen?</translation>
     </message>
 </context>
 <context>
@@ -33888,12 +33898,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="-36"/>
         <location line="+13"/>
         <location line="+10"/>
-        <location line="+66"/>
+        <location line="+68"/>
         <source>Current</source>
         <translation>Ström</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Output 2</source>
         <translation>Utgång 2</translation>
     </message>
@@ -33918,7 +33928,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Relä</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Tillstånd</translation>
@@ -36585,7 +36595,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
@@ -36597,12 +36607,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="-11"/>
-        <location line="+38"/>
+        <location line="+73"/>
         <source>Not written to the device:</source>
         <translation>Inte skrivet till enheten:</translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-71"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Enheten slutade svara. När den är tillbaka skrivs de inställningar som inte skrevs.</translation>
     </message>
@@ -36612,7 +36622,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Enheten är tillbaka och inställningsfilen är helt återställd.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+58"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>En annan enhet svarade i dess ställe; inget skrivs till den.</translation>
     </message>
@@ -36637,17 +36647,17 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Återställningen av inställningarna kan inte fortsätta:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Inställningarna kunde inte sparas till %1.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Ett filnamn får inte innehålla &quot;/&quot;, &quot;&quot;, &quot;..&quot; eller styrtecken och inte börja med en punkt.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Det finns redan en inställningsfil med namnet %1. Ersätta den?</translation>
     </message>
@@ -36657,12 +36667,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Läs in inställningsfil</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Error loading file:</source>
         <translation>Fel vid inläsning av filen:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+54"/>
         <source>No settings differences found in selected file</source>
         <translation>Inga skillnader i inställningar hittades i den valda filen</translation>
     </message>

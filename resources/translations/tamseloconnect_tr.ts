@@ -3262,7 +3262,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
         <source>Firmware file</source>
         <translation>Bellenim dosyası</translation>
     </message>
@@ -3623,18 +3623,18 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+7"/>
-        <location line="+96"/>
+        <location line="+99"/>
         <source>Open</source>
         <translation>Açık</translation>
     </message>
     <message>
-        <location line="-96"/>
-        <location line="+97"/>
+        <location line="-99"/>
+        <location line="+100"/>
         <source>Closed</source>
         <translation>Kapalı</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-93"/>
         <source>Output</source>
         <translation>Çıkış</translation>
     </message>
@@ -3689,7 +3689,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Röle</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Durum</translation>
@@ -7391,7 +7391,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Yapılandırma değişikliği algılandı.&lt;br&gt;Veriler alınıyor</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
         <source>Demo product locked.</source>
         <translation>Demo ürün kilitlendi.</translation>
     </message>
@@ -7414,7 +7414,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Bağlantı kayboldu</translation>
     </message>
@@ -7473,7 +7473,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+157"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Ürün yanıt vermedi. Açık ve menzil içinde olduğunu kontrol edin, ardından tekrar deneyin.</translation>
     </message>
@@ -10109,7 +10109,7 @@ devam et</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
         <source>Save</source>
         <translation>Kaydet</translation>
     </message>
@@ -10208,7 +10208,7 @@ devam et</translation>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+54"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Bu bellenim güncellemesi zorunludur; devam etmek için tamamlanması gerekir.</translation>
     </message>
@@ -14411,7 +14411,7 @@ devam et</translation>
         <translation>Veri özniteliği numaralandırmaları içeren JSON bir dizi değil</translation>
     </message>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+47"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+50"/>
         <source>Starting thread with an already active thread.</source>
         <translation>Zaten etkin bir iş parçacığıyla iş parçacığı başlatılıyor.</translation>
     </message>
@@ -30836,7 +30836,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Graph</source>
         <translation>Grafik</translation>
     </message>
@@ -31435,7 +31435,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+46"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <source>A workbook named %1 already exists. Replace it?</source>
+        <translation>%1 adlı bir çalışma kitabı zaten var. Değiştirilsin mi?</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Orlin log converter</source>
         <translation>Orlin günlük dönüştürücü</translation>
     </message>
@@ -31468,6 +31473,11 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <location line="+30"/>
         <source>Select</source>
         <translation>Seç</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Replace file?</source>
+        <translation>Dosya değiştirilsin mi?</translation>
     </message>
 </context>
 <context>
@@ -33886,12 +33896,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <location line="-36"/>
         <location line="+13"/>
         <location line="+10"/>
-        <location line="+66"/>
+        <location line="+68"/>
         <source>Current</source>
         <translation>Akım</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Output 2</source>
         <translation>Çıkış 2</translation>
     </message>
@@ -33916,7 +33926,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Röle</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Durum</translation>
@@ -36583,7 +36593,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
@@ -36595,12 +36605,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="-11"/>
-        <location line="+38"/>
+        <location line="+73"/>
         <source>Not written to the device:</source>
         <translation>Cihaza yazılmadı:</translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-71"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Cihaz yanıt vermeyi durdurdu. Geri geldiğinde, yazılmayan ayarlar yazılacak.</translation>
     </message>
@@ -36610,7 +36620,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Cihaz geri geldi ve ayar dosyası tamamen geri yüklendi.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+58"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Onun yerine başka bir cihaz yanıt verdi; o cihaza hiçbir şey yazılmaz.</translation>
     </message>
@@ -36635,17 +36645,17 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayarların geri yüklenmesine devam edilemiyor:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Ayarlar %1 konumuna kaydedilemedi.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Dosya adı &quot;/&quot;, &quot;&quot;, &quot;..&quot; veya denetim karakterleri içeremez ve nokta ile başlayamaz.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>%1 adlı bir ayar dosyası zaten var. Değiştirilsin mi?</translation>
     </message>
@@ -36655,12 +36665,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayar dosyasını yükle</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Error loading file:</source>
         <translation>Dosya yüklenirken hata:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+54"/>
         <source>No settings differences found in selected file</source>
         <translation>Seçilen dosyada ayar farkı bulunamadı</translation>
     </message>

@@ -3264,7 +3264,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+85"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
         <source>Firmware file</source>
         <translation>Файл мікропрограми</translation>
     </message>
@@ -3625,18 +3625,18 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+7"/>
-        <location line="+96"/>
+        <location line="+99"/>
         <source>Open</source>
         <translation>Розімкнено</translation>
     </message>
     <message>
-        <location line="-96"/>
-        <location line="+97"/>
+        <location line="-99"/>
+        <location line="+100"/>
         <source>Closed</source>
         <translation>Замкнено</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-93"/>
         <source>Output</source>
         <translation>Вихід</translation>
     </message>
@@ -3691,7 +3691,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Реле</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Стан</translation>
@@ -7393,7 +7393,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Виявлено зміну конфігурації.&lt;br&gt;Отримання даних</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+331"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
         <source>Demo product locked.</source>
         <translation>Демо-продукт заблоковано.</translation>
     </message>
@@ -7416,7 +7416,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DevicePageConnectionDialogs</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+45"/>
+        <location filename="../../qml/deviceframe/DevicePageConnectionDialogs.qml" line="+46"/>
         <source>Connection lost</source>
         <translation>Зв&apos;язок втрачено</translation>
     </message>
@@ -7475,7 +7475,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DevicePageLink</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+115"/>
+        <location filename="../../qml/deviceframe/DevicePageLink.qml" line="+157"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Продукт не відповів. Перевірте, що він увімкнений і в зоні досяжності, і повторіть спробу.</translation>
     </message>
@@ -10111,7 +10111,7 @@ a password</source>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+53"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
         <source>Save</source>
         <translation>Зберегти</translation>
     </message>
@@ -10210,7 +10210,7 @@ a password</source>
 <context>
     <name>FirmwareUpdateResultPane</name>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+49"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+54"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Це оновлення мікропрограми обов&apos;язкове; його потрібно завершити, щоб продовжити.</translation>
     </message>
@@ -14415,7 +14415,7 @@ a password</source>
         <translation>Json з переліками атрибутів даних не є масивом</translation>
     </message>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+47"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLSController.cpp" line="+50"/>
         <source>Starting thread with an already active thread.</source>
         <translation>Запуск потоку за вже активного потоку.</translation>
     </message>
@@ -30840,7 +30840,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Стан</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Graph</source>
         <translation>Графік</translation>
     </message>
@@ -31439,7 +31439,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+46"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <source>A workbook named %1 already exists. Replace it?</source>
+        <translation>Книга з іменем %1 уже існує. Замінити її?</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Orlin log converter</source>
         <translation>Конвертер журналів Orlin</translation>
     </message>
@@ -31472,6 +31477,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+30"/>
         <source>Select</source>
         <translation>Вибрати</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Replace file?</source>
+        <translation>Замінити файл?</translation>
     </message>
 </context>
 <context>
@@ -33890,12 +33900,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-36"/>
         <location line="+13"/>
         <location line="+10"/>
-        <location line="+66"/>
+        <location line="+68"/>
         <source>Current</source>
         <translation>Струм</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Output 2</source>
         <translation>Вихід 2</translation>
     </message>
@@ -33920,7 +33930,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Реле</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <location line="+8"/>
         <source>State</source>
         <translation>Стан</translation>
@@ -36587,7 +36597,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+93"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Файл створено для продукту зі старішою версією мікропрограми, яка не підтримує такі налаштування. Перевірте його перед застосуванням змін.</translation>
     </message>
@@ -36599,12 +36609,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="-11"/>
-        <location line="+38"/>
+        <location line="+73"/>
         <source>Not written to the device:</source>
         <translation>Не записано в пристрій:</translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-71"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Пристрій перестав відповідати. Щойно він повернеться, незаписані налаштування буде записано.</translation>
     </message>
@@ -36614,7 +36624,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Пристрій повернувся, файл налаштувань відновлено повністю.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+58"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Замість нього відповів інший пристрій; у нього нічого не записується.</translation>
     </message>
@@ -36639,17 +36649,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Неможливо продовжити відновлення налаштувань:</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Не вдалося зберегти налаштування в %1.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Ім&apos;я файлу не може містити &quot;/&quot;, &quot;&quot;, &quot;..&quot; або керівні символи і не може починатися з крапки.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>A settings file named %1 already exists. Replace it?</source>
         <translation>Файл налаштувань з іменем %1 уже існує. Замінити його?</translation>
     </message>
@@ -36659,12 +36669,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Завантажити файл налаштувань</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>Error loading file:</source>
         <translation>Помилка завантаження файлу:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+54"/>
         <source>No settings differences found in selected file</source>
         <translation>У вибраному файлі відмінностей у налаштуваннях не знайдено</translation>
     </message>

@@ -23,15 +23,18 @@ PRAVIKSQLiteQueueToXLSController::~PRAVIKSQLiteQueueToXLSController()
     cleanup();
 }
 
+// Each result is passed on only after the thread has ended, in the same
+// delivery: whoever hears it may start the next conversion at once.
 void PRAVIKSQLiteQueueToXLSController::onSuccess()
 {
     cleanup();
+    emit signalSuccess();
 }
 
 void PRAVIKSQLiteQueueToXLSController::onError(QString error)
 {
-    Q_UNUSED(error)
     cleanup();
+    emit signalError(error);
 }
 
 void PRAVIKSQLiteQueueToXLSController::onProgress(int percent)
@@ -52,18 +55,17 @@ void PRAVIKSQLiteQueueToXLSController::start(QString filepath, QString outputFil
         next = new PRAVIKSQLiteQueueToXLS();
         worker = next;
         connect(&workerThread, &QThread::finished, next, &QObject::deleteLater);
-        connect(next, &PRAVIKSQLiteQueueToXLS::signalSuccess, this,
-                &PRAVIKSQLiteQueueToXLSController::signalSuccess);
+        // One connection per result: a second one, forwarding it apart from
+        // the clean-up, could be delivered before the clean-up is even posted.
         connect(next, &PRAVIKSQLiteQueueToXLS::signalSuccess, this,
                 &PRAVIKSQLiteQueueToXLSController::onSuccess);
-        connect(next, &PRAVIKSQLiteQueueToXLS::signalError, this,
-                &PRAVIKSQLiteQueueToXLSController::signalError);
         connect(next, &PRAVIKSQLiteQueueToXLS::signalError, this,
                 &PRAVIKSQLiteQueueToXLSController::onError);
         connect(next, &PRAVIKSQLiteQueueToXLS::signalProgress, this,
                 &PRAVIKSQLiteQueueToXLSController::onProgress);
         connect(next, &PRAVIKSQLiteQueueToXLS::signalProgress, this,
                 &PRAVIKSQLiteQueueToXLSController::signalProgress);
+        // A cancel is only heard after stop() has ended the thread.
         connect(next, &PRAVIKSQLiteQueueToXLS::signalCancelled, this,
                 &PRAVIKSQLiteQueueToXLSController::signalCancelled);
         next->setXLSXOutputFile(outputFilePath);
@@ -79,8 +81,8 @@ void PRAVIKSQLiteQueueToXLSController::start(QString filepath, QString outputFil
             next->removeOutput();
             next->deleteLater();
         }
-        emit signalError(e.toString());
         cleanup();
+        emit signalError(e.toString());
     }
 }
 

@@ -8,7 +8,7 @@ class PRAVIKSQLiteQueueToXLS;
 
 // What the gateway log conversion page talks to ("PravikSqliteToXls"): starts
 // one conversion at a time on its own worker thread, cancels it, and passes
-// on its progress and its one result signal.
+// on its progress and its one result signal, once it is ready for the next.
 class PRAVIKSQLiteQueueToXLSController : public QObject
 {
     Q_OBJECT

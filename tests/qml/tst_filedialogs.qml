@@ -345,6 +345,59 @@ Item {
             Translations.selectLanguage(before === "" ? "en" : before)
         }
 
+        function test_settingsSavedWithoutExtension_data() {
+            return [
+                { tag: "written", folder: "other", name: "x1 #2 \u00fc 100%", written: true },
+                // Refused by the kernel's folder of file system types.
+                { tag: "refused", folder: "/sys/fs", name: "a #1 100%", written: false },
+            ]
+        }
+
+        // A settings file saved from the device's menu under a name typed
+        // without its extension, into another folder than the dialog's start:
+        // the next opening, also in a restarted program, starts where the
+        // file was written, or where it started when the folder refused the
+        // write; the failure names the file as typed, with its extension.
+        function test_settingsSavedWithoutExtension(data) {
+            const demo = SettingsManager.createFakeTarget(":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo")
+            verify(demo !== "")
+            const target = data.folder === "other" ? other : data.folder
+            const path = target + "/" + data.name + ".vozo"
+            DialogFiles.rememberFolder("settings", first + "/old.txt")
+            const holder = createTemporaryObject(toolBarComponent, top, { "x": 100, "y": 100 })
+            const bar = holder.bar
+            bar.bindPrefix = demo
+            const openSave = function () {
+                mouseClick(findChild(bar, "moreButton"))
+                tryCompare(bar.menu, "opened", true)
+                mouseClick(bar.menu.itemAt(1))
+                tryVerify(() => TestFileDialog.shown(), 3000, "the save dialog opens")
+            }
+
+            openSave()
+            compare(TestFileDialog.folder(), first)
+            verify(TestFileDialog.type(target + "/" + data.name))
+            verify(TestFileDialog.pressReturn())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+            tryCompare(bar.messageDialog, "opened", true)
+            if (data.written) {
+                compare(bar.messageDialog.title, "Settings saved")
+                compare(SettingsManager.getProductIds(path), [0xA389])
+            } else {
+                compare(bar.messageDialog.text, "The settings could not be saved to "
+                        + Utils.escapeHtml(path) + ".")
+            }
+            bar.messageDialog.close()
+            tryCompare(bar.messageDialog, "visible", false)
+            const kept = data.written ? target : first
+            compare(TestFileDialog.storedSetting("FileDialogs/settings"), kept)
+
+            openSave()
+            compare(TestFileDialog.folder(), kept)
+            verify(TestFileDialog.pressEscape())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+        }
+
         // A save into a folder that refuses the write: the export says it
         // failed, and the next opening, also after a restart, starts in the
         // folder of the last file written, not in the refusing one. A file

@@ -115,6 +115,70 @@ Item {
             TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder))
         }
 
+        // A workbook's name typed without ".xlsx" in another folder than the
+        // dialog's start, where a workbook of the full name is: the dialog
+        // has nothing to ask about, the page asks about the file it will
+        // write, by the name as typed. No keeps the output field and the
+        // workbook; Yes, and the conversion, replace it, and from then on,
+        // also for a restarted program, the dialog starts in that folder.
+        function test_replaceQuestionForTheWrittenName() {
+            const page = push()
+            const base = DialogFiles.pathOf(String(FileHandler.getTempLocation())) + "/books"
+            const start = base + "/start"
+            const other = base + "/Other #2 \u00fc"
+            const name = "book #1 \u00fc"
+            const workbook = other + "/" + name + ".xlsx"
+            verify(TestFirmwareFiles.clearFolder(DialogFiles.urlOf(base)))
+            verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(start + "/a.txt"), "a"))
+            verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(workbook), "mine"))
+            DialogFiles.rememberFolder("workbook", start + "/a.txt")
+            page.inputField.text = TestGatewayLog.makeLog("replace.db", 300)
+
+            for (const replace of [false, true]) {
+                mouseClick(findChild(page, "outputSelectButton"))
+                tryVerify(() => TestFileDialog.shown(), 3000, "the save dialog")
+                compare(TestFileDialog.folder(), start)
+                verify(TestFileDialog.type(other + "/" + name))
+                verify(TestFileDialog.pressReturn())
+                tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+                compare(TestFileDialog.question(), "")
+                tryCompare(page.replaceDialog, "opened", true)
+                compare(page.replaceDialog.title, "Replace file?")
+                compare(page.replaceDialog.text,
+                        "A workbook named " + Utils.escapeHtml(name) + ".xlsx already exists. Replace it?")
+                if (TestShotsDir !== "" && replace) {
+                    for (const theme of [1, 2]) {
+                        VStyle.themeMode = theme
+                        wait(300)
+                        grabImage(root.Window.window.contentItem).save(
+                                    TestShotsDir + "/converter-replace-" + (theme === 1 ? "light" : "dark") + ".png")
+                    }
+                    VStyle.themeMode = 1
+                }
+                mouseClick(page.replaceDialog.standardButton(replace ? Dialog.Yes : Dialog.No))
+                tryCompare(page.replaceDialog, "visible", false)
+                compare(page.outputField.text, replace ? workbook : "")
+                compare(TestFirmwareFiles.readText(DialogFiles.urlOf(workbook)), "mine")
+            }
+
+            mouseClick(page.startButton)
+            tryCompare(page.resultDialog, "opened", true, 20000)
+            compare(page.resultDialog.text, "Orlin log succesfully converted")
+            page.resultDialog.accept()
+            tryCompare(page.resultDialog, "visible", false)
+            verify(TestFirmwareFiles.readText(DialogFiles.urlOf(workbook)).startsWith("PK"))
+            // What a restarted program reads: the write it waits to see.
+            compare(TestFileDialog.storedSetting("FileDialogWrites/workbook")[0], workbook)
+
+            mouseClick(findChild(page, "outputSelectButton"))
+            tryVerify(() => TestFileDialog.shown(), 3000, "the save dialog")
+            compare(TestFileDialog.folder(), other)
+            verify(TestFileDialog.pressEscape())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+            compare(TestFileDialog.storedSetting("FileDialogs/workbook"), other)
+            TestFirmwareFiles.clearFolder(DialogFiles.urlOf(base))
+        }
+
         function test_conversionSucceeds() {
             const page = push()
             page.inputField.text = TestGatewayLog.makeLog("ok.db", 400)

@@ -380,6 +380,9 @@ Item {
                 { tag: "markup in a name is text", path: "/x/<img src=x>.vozo", type: 1,
                   title: "Settings file",
                   text: "File \"&lt;img src=x&gt;.vozo\" added to the settings library" },
+                // As the file manager hands it over: the text of its URL.
+                { tag: "a URL names the file as on disk", path: "file:///data/Settings/a %231 100%25 \u00fc.vozo",
+                  type: 1, title: "Settings file", text: "File \"a #1 100% \u00fc.vozo\" added to the settings library" },
                 { tag: "other type", path: "/x/y.bin", type: 7, title: "" }
             ]
         }

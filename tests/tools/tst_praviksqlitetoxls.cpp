@@ -41,6 +41,14 @@ struct Results
         QCoreApplication::sendPostedEvents();
         return arrived && count() == 1;
     }
+    // The errors heard, for a failure's message.
+    QString errors() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& args : error)
+            texts << args.first().toString();
+        return QStringLiteral("errors: [%1]").arg(texts.join(QStringLiteral("; ")));
+    }
     QSignalSpy success;
     QSignalSpy error;
     QSignalSpy cancelled;
@@ -67,6 +75,8 @@ private slots:
     void failures();
     void quitDuringConversion();
     void secondStartWhileRunning();
+    void nextStartedFromTheResult_data();
+    void nextStartedFromTheResult();
 
 private:
     QTemporaryDir mDir;
@@ -300,7 +310,7 @@ void TestPravikSqliteToXls::failures()
     Results retry(controller);
     controller.start(good, out);
     QVERIFY(retry.waitForOne());
-    QCOMPARE(retry.success.size(), 1);
+    QVERIFY2(retry.success.size() == 1, qPrintable(retry.errors()));
     QCOMPARE(retry.progress.last().first().toInt(), 100);
     QFile workbook(out);
     QVERIFY(workbook.open(QIODevice::ReadOnly));
@@ -346,6 +356,43 @@ void TestPravikSqliteToXls::secondStartWhileRunning()
     QVERIFY(QTest::qWaitFor([&] { return results.success.size() == 1; }, 30000));
     QVERIFY(QFile::exists(folder + QStringLiteral("/a.xlsx")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/b.xlsx")));
+}
+
+void TestPravikSqliteToXls::nextStartedFromTheResult_data()
+{
+    QTest::addColumn<bool>("firstFails");
+    QTest::newRow("after a success") << false;
+    QTest::newRow("after an error in the worker") << true;
+}
+
+// The user presses Convert again the moment the result is shown: the
+// converter that reported it takes the next conversion.
+void TestPravikSqliteToXls::nextStartedFromTheResult()
+{
+    QFETCH(bool, firstFails);
+    const QString folder = mDir.filePath(QStringLiteral("next-%1").arg(firstFails));
+    QVERIFY(QDir().mkpath(folder));
+    const QString db = makeLog(folder + QStringLiteral("/log.db"), 300);
+    const QString second = folder + QStringLiteral("/second.xlsx");
+    PRAVIKSQLiteQueueToXLSController controller;
+    Results results(controller);
+    bool again = false;
+    const auto startAgain = [&] {
+        if (!again) {
+            again = true;
+            controller.start(db, second);
+        }
+    };
+    connect(&controller, &PRAVIKSQLiteQueueToXLSController::signalSuccess, &controller, startAgain,
+            Qt::DirectConnection);
+    connect(&controller, &PRAVIKSQLiteQueueToXLSController::signalError, &controller, startAgain,
+            Qt::DirectConnection);
+    // A folder passes the start's check and fails in the worker.
+    controller.start(firstFails ? folder : db, folder + QStringLiteral("/first.xlsx"));
+    QVERIFY(QTest::qWaitFor([&] { return results.count() >= 2; }, 30000));
+    QVERIFY2(results.error.size() == (firstFails ? 1 : 0), qPrintable(results.errors()));
+    QCOMPARE(results.success.size(), firstFails ? 1 : 2);
+    QVERIFY(QFile::exists(second));
 }
 
 QTEST_GUILESS_MAIN(TestPravikSqliteToXls)
