@@ -9,6 +9,7 @@
 #include "tests/sim/KxbusSimulator.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -289,11 +290,12 @@ void TestKxbusSystemConfig::lostReplyRecovers()
                                    if (v.toUInt() == 14 && answeredWhenReady < 0)
                                        answeredWhenReady = mSim.configReplies;
                                });
+    // The item outlives this function, the counts its watcher writes to do not.
+    const auto stopWatching = qScopeGuard([&] { disconnect(ready); });
     mSim.dropConfigReplies = 5;
     write(QStringLiteral("Devices/2/Config/WriteConfig"), 1);
     QTRY_COMPARE_WITH_TIMEOUT(mSim.dropConfigReplies, 0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(mStatus.contains(14), 5000);
-    disconnect(ready);
     QVERIFY2(answeredWhenReady > answered, qPrintable(QString::number(answeredWhenReady)));
     QCOMPARE(mStatus.first(), 13u);
     // The chain goes on: a later request is still served.
