@@ -188,9 +188,21 @@ sanitizer_job() {
 # their own, below the tests' priority (each fuzzes for a fixed wall time, so
 # it takes what the tests leave). Output in build-asan/fuzzers.log, shown in
 # the fuzzers stage, which counts their CPU.
+# The sanitizer job writes build-asan/built as its build ends; one whose
+# shell died before (killed, say by the OOM killer) never will. Its session
+# ($TC_SANITIZER_JOB) then has its end written, or no process left that
+# still could.
 fuzz_job() {
     local built status t0 cpu0
-    until [ -s build-asan/built ]; do sleep 2; done
+    until [ -s build-asan/built ]; do
+        if [ -s build-asan/sanitizers.log.end ] ||
+            ! ps -o stat= -s "$TC_SANITIZER_JOB" 2>/dev/null | grep -qv '^Z'; then
+            [ -s build-asan/built ] && break
+            echo "no fuzz run: the sanitizer job ended before it had built the fuzz targets"
+            return 1
+        fi
+        sleep 2
+    done
     read -r built <build-asan/built
     if [ "$built" != 0 ]; then
         echo "no fuzz run: the build of the fuzz targets failed"
@@ -255,7 +267,8 @@ elif [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
         bash -c 'sanitizer_job "$@"' sanitizer_job "${asan_build[@]}" --target tc_fuzzers
 fi
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
-    start_background fuzzers build-asan/fuzzers.log 15 bash -c fuzz_job
+    TC_SANITIZER_JOB=${bg_pid[sanitizers]} \
+        start_background fuzzers build-asan/fuzzers.log 15 bash -c fuzz_job
 fi
 # A stage that fails does not stop the command: the jobs beside it still run
 # to their end and their results and time lines are shown, so that one

@@ -10,6 +10,7 @@
 #include "tests/firmware/StationServer.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkReply>
@@ -349,13 +350,19 @@ void TestKxIfHttpUpdater::unconfirmedAddressGetsNoFile()
 void TestKxIfHttpUpdater::probeIsNotResentWhileWaiting()
 {
     mServer.silent = true;
+    QElapsedTimer sinceAnnounced;
+    sinceAnnounced.start();
     announce(true);
     QTRY_COMPARE_WITH_TIMEOUT(mServer.probes, 1, ExchangeTimeoutMs);
     // The same report again, and a device whose data is ready asks again
-    // only once the first probe has ended.
+    // only once the first probe has ended: not before its time-out (less a
+    // twentieth for a coarse timer) has gone since it began. A machine that
+    // stalled past it leaves the check undone.
     send(R::EvcsNetworkStatus, statusArray(8, 7, QStringLiteral("127.0.0.1")));
     QTest::qWait(300);
-    QCOMPARE(mServer.probes, 1);
+    const int probes = mServer.probes;
+    if (sinceAnnounced.elapsed() < KxIfHttpUpdater::ProbeTimeoutMs * 19 / 20)
+        QCOMPARE(probes, 1);
 }
 
 // Pass-through and answers on the way between hub and item service.

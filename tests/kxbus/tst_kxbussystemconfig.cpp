@@ -9,6 +9,7 @@
 #include "tests/sim/KxbusSimulator.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -278,15 +279,24 @@ void TestKxbusSystemConfig::systemReset()
 
 void TestKxbusSystemConfig::lostReplyRecovers()
 {
-    // All five tries of the read-back after a write go unanswered.
+    // All five tries of the read-back after a write go unanswered. Never
+    // "Ready" while the unit is unread: by then the unit has answered a read
+    // since, whatever the time the tries took.
     mStatus.clear();
+    const int answered = mSim.configReplies;
+    int answeredWhenReady = -1;
+    const auto ready = connect(item(QStringLiteral("Status")), &KxQItem::valueChanged, this,
+                               [&](const QVariant& v) {
+                                   if (v.toUInt() == 14 && answeredWhenReady < 0)
+                                       answeredWhenReady = mSim.configReplies;
+                               });
+    // The item outlives this function, the counts its watcher writes to do not.
+    const auto stopWatching = qScopeGuard([&] { disconnect(ready); });
     mSim.dropConfigReplies = 5;
     write(QStringLiteral("Devices/2/Config/WriteConfig"), 1);
     QTRY_COMPARE_WITH_TIMEOUT(mSim.dropConfigReplies, 0, 10000);
-    QTest::qWait(500);
-    // The read is still pending: never "Ready" while the unit is unread.
-    QVERIFY(!mStatus.contains(14));
     QTRY_VERIFY_WITH_TIMEOUT(mStatus.contains(14), 5000);
+    QVERIFY2(answeredWhenReady > answered, qPrintable(QString::number(answeredWhenReady)));
     QCOMPARE(mStatus.first(), 13u);
     // The chain goes on: a later request is still served.
     write(QStringLiteral("Devices/1/FlashLeds"), 1);

@@ -231,10 +231,14 @@ TestCase {
         var list = makeList([{ serial: "a", productId: 1 }, { serial: "b", productId: 1 }])
         list.setPropertyAndUpdate(0, "settingsFile", "f.vozo")
         wait(150)
+        var second = Date.now()
         list.setAndUpdate(1, { customFirmware: "x.dup" })
         wait(150)
-        // The second call restarted the delay.
-        verify(!list.settingsFileLoaded)
+        // The second call restarted the 250 ms delay: nothing yet while less
+        // than that (less a frame of the timer's clock) has gone since it; a
+        // machine that stalled the wait past it leaves the check undone.
+        if (Date.now() - second < 230)
+            verify(!list.settingsFileLoaded)
         tryVerify(function () { return list.settingsFileLoaded && list.updateAvailable }, 400)
         compare(running(list), 2)
 

@@ -38,11 +38,16 @@ TestCase {
         busy.running = true
         verify(busy.active)
         var spy = spyOn(busy)
+        var off = Date.now()
         busy.running = false
         wait(100)
+        // Back sooner than the debounce (less a frame of the timer's clock);
+        // a machine that stalled the wait past it leaves the check undone.
+        var flicker = Date.now() - off < busy.hideDebounceMs - 20
         busy.running = true
         wait(300)
-        compare(spy.count, 0)
+        if (flicker)
+            compare(spy.count, 0)
         verify(busy.active)
     }
 

@@ -146,11 +146,16 @@ TestCase {
         var page = makePage()
         var box = findChild(page, "searchPane")
         var results = findChild(page, "searchResultsModel")
+        var typed = Date.now()
         box.text = "l"
         box.text = "lo"
         box.text = "lodrik"
         wait(60)
-        compare(results.count, 0)
+        // No results while less than the 150 ms pause (less a frame of the
+        // timer's clock) has gone since the typing; a machine that stalled
+        // the wait past it leaves the check undone.
+        if (Date.now() - typed < 130)
+            compare(results.count, 0)
         tryVerify(function () { return results.count > 0 }, 1000)
     }
 

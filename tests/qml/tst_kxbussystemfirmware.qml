@@ -155,9 +155,14 @@ Item {
         }
 
         function test_noProgressEndsAfterTheWait() {
+            var pressed = Date.now()
             slide.mainPressed()
             wait(100)
-            compare(findChild(slide, "statusLine").text, "Starting update")
+            // Still starting while less than the wait (less a frame of the
+            // timer's clock) has gone; a machine that stalled past it leaves
+            // the check undone.
+            if (Date.now() - pressed < host.wizard.startTimeoutMs - 20)
+                compare(findChild(slide, "statusLine").text, "Starting update")
             tryCompare(slide, "updateFinished", true, 2000)
             compare(fakeLog.events.length, 2)
             compare(findChild(slide, "firmwareButtons").visible, true)

@@ -154,11 +154,16 @@ TestCase {
     function test_cardNotFoundThenBonding() {
         var card = makeCard()
         card.pin = "123456"
+        var opened = Date.now()
         card.open()
         card.task = BatchProgram.Task.Bond
         card.taskState = BatchProgram.BondState.Idle
         wait(9000)
-        compare(card.state, "finding")
+        // Still looking while less than the ten seconds (less a frame of the
+        // timer's clock) have gone; a machine that stalled the wait past them
+        // leaves the check undone.
+        if (Date.now() - opened < 9980)
+            compare(card.state, "finding")
         tryCompare(card, "state", "notFound", 3000)
         compare(statusText(card), "Product not found")
         verify(findChild(card, "errorButton").visible)

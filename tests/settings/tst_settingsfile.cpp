@@ -109,9 +109,8 @@ double readPeakRatio(const QString& path, const std::function<bool(const Setting
 enum class Order { Paths, Listed, Backwards };
 
 // The members of a bus system's values: `count` paths of units of 64
-// values, every few a value of another kind, with
-// `flaw` in place of member `at`.
-QByteArray valuesText(int count, Order order, int at = -1, const QByteArray& flaw = {})
+// values, every few a value of another kind.
+QList<QByteArray> valueMembers(int count, Order order)
 {
     QList<QByteArray> members;
     for (int n = 0; n < count; ++n) {
@@ -126,6 +125,12 @@ QByteArray valuesText(int count, Order order, int at = -1, const QByteArray& fla
         std::sort(members.begin(), members.end());
     else if (order == Order::Backwards)
         std::reverse(members.begin(), members.end());
+    return members;
+}
+
+// The text of `members`, with `flaw` in place of member `at`.
+QByteArray valuesText(QList<QByteArray> members, int at = -1, const QByteArray& flaw = {})
+{
     if (at >= 0)
         members[at] = flaw;
     return members.join(",\n");
@@ -165,10 +170,6 @@ private slots:
     void extendedDataReadAsTheDocumentReadsIt_data();
     void extendedDataReadAsTheDocumentReadsIt();
     void trendsHeldNearTheirSize();
-    void valuesReadAsTheDocumentReadsIt_data();
-    void valuesReadAsTheDocumentReadsIt();
-    void valuesHeldNearTheirSize_data();
-    void valuesHeldNearTheirSize();
     void saveReadRoundTrip();
     void saveWithoutFirmwareOrExtendedData();
     void secretsStayOut_data();
@@ -193,6 +194,26 @@ QString TstSettingsFile::write(const QString& name, const QByteArray& bytes)
 {
     return writeFixture(mDir, name, bytes);
 }
+
+// The reads of large values: most of the time of these tests under the
+// sanitizers, so a ctest entry of their own, with a time limit of its own.
+class TstSettingsValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void valuesReadAsTheDocumentReadsIt_data();
+    void valuesReadAsTheDocumentReadsIt();
+    void valuesHeldNearTheirSize_data();
+    void valuesHeldNearTheirSize();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        return writeFixture(mDir, name, bytes);
+    }
+    QTemporaryDir mDir;
+};
 
 void TstSettingsFile::productIdLists_data()
 {
@@ -496,56 +517,56 @@ void TstSettingsFile::trendsHeldNearTheirSize()
     QVERIFY2(ratio < 3.0, qPrintable(QStringLiteral("x%1 the file's size").arg(ratio)));
 }
 
-void TstSettingsFile::valuesReadAsTheDocumentReadsIt_data()
+void TstSettingsValues::valuesReadAsTheDocumentReadsIt_data()
 {
     // Values of several ranges of paths (the reader parses about 256 KiB
     // of them at once), with flaws in the middle of them, where only the
     // file's own parse of the whole text used to see them.
     QTest::addColumn<QByteArray>("text");
     constexpr int kCount = 30000;
-    QTest::newRow("in path order") << valuesFile(valuesText(kCount, Order::Paths));
-    QTest::newRow("in a device's order") << valuesFile(valuesText(kCount, Order::Listed));
-    QTest::newRow("backwards") << valuesFile(valuesText(kCount, Order::Backwards));
+    const QList<QByteArray> inPathOrder = valueMembers(kCount, Order::Paths);
+    const QList<QByteArray> listed = valueMembers(kCount, Order::Listed);
+    QTest::newRow("in path order") << valuesFile(valuesText(inPathOrder));
+    QTest::newRow("in a device's order") << valuesFile(valuesText(listed));
+    QTest::newRow("backwards") << valuesFile(valuesText(valueMembers(kCount, Order::Backwards)));
     QTest::newRow("one value") << valuesFile(R"("/Soc": 87.4)");
-    QTest::newRow("a path twice, far apart") << valuesFile(
-        valuesText(kCount, Order::Listed, 20000, R"("/Devices/0/Settings/Value1": "later")"));
-    QTest::newRow("a path twice, side by side") << valuesFile(
-        valuesText(kCount, Order::Paths, 15001, R"("/Devices/0/Settings/Value1": "later")"));
+    QTest::newRow("a path twice, far apart")
+        << valuesFile(valuesText(listed, 20000, R"("/Devices/0/Settings/Value1": "later")"));
+    QTest::newRow("a path twice, side by side")
+        << valuesFile(valuesText(inPathOrder, 15001, R"("/Devices/0/Settings/Value1": "later")"));
     QTest::newRow("member without its comma")
-        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"("/A": 1 "/B": 2)"));
-    QTest::newRow("empty member") << valuesFile(valuesText(kCount, Order::Listed, 15000, ""));
-    QTest::newRow("comma after the last") << valuesFile(valuesText(kCount, Order::Paths) + ",");
+        << valuesFile(valuesText(listed, 15000, R"("/A": 1 "/B": 2)"));
+    QTest::newRow("empty member") << valuesFile(valuesText(listed, 15000, ""));
+    QTest::newRow("comma after the last") << valuesFile(valuesText(inPathOrder) + ",");
     QTest::newRow("brackets that do not pair")
-        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"("/A": [1, 2})"));
+        << valuesFile(valuesText(listed, 15000, R"("/A": [1, 2})"));
     QTest::newRow("bad escape in a value")
-        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"("/A": "\x")"));
-    QTest::newRow("word that is no value")
-        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"("/A": nan)"));
-    QTest::newRow("key that is no string")
-        << valuesFile(valuesText(kCount, Order::Listed, 15000, R"(/A: 1)"));
-    QTest::newRow("nested deeper than the reader scans") << valuesFile(valuesText(
-        kCount, Order::Listed, 15000, R"("/A": )" + QByteArray(300, '[') + QByteArray(300, ']')));
-    QTest::newRow("path with an escape") << valuesFile(
-        valuesText(kCount, Order::Listed, 15000, R"("/Devices/0/Settings/Value\u0031": 9)"));
-    QTest::newRow("path beyond ASCII") << valuesFile(valuesText(kCount, Order::Listed, 15000,
+        << valuesFile(valuesText(listed, 15000, R"("/A": "\x")"));
+    QTest::newRow("word that is no value") << valuesFile(valuesText(listed, 15000, R"("/A": nan)"));
+    QTest::newRow("key that is no string") << valuesFile(valuesText(listed, 15000, R"(/A: 1)"));
+    QTest::newRow("nested deeper than the reader scans") << valuesFile(
+        valuesText(listed, 15000, R"("/A": )" + QByteArray(300, '[') + QByteArray(300, ']')));
+    QTest::newRow("path with an escape")
+        << valuesFile(valuesText(listed, 15000, R"("/Devices/0/Settings/Value\u0031": 9)"));
+    QTest::newRow("path beyond ASCII") << valuesFile(valuesText(listed, 15000,
                                                                 "\"/Gr\xc3\xb6\xc3\x9f"
                                                                 "e\": 9"));
     QTest::newRow("values named twice")
         << R"({"productid": "0xA389", "minfwversion": "0x417", "structureversion": 1,
         "data": {"/Soc": 1}, "data": {)" +
-               valuesText(kCount, Order::Listed) + "}}";
+               valuesText(listed) + "}}";
     QTest::newRow("values that are no object")
         << R"({"productid": "0xA389", "minfwversion": "0x417", "structureversion": 1,
         "data": [)" +
-               valuesText(10, Order::Listed) + "]}";
+               valuesText(valueMembers(10, Order::Listed)) + "]}";
     QTest::newRow("no values") << valuesFile({});
     // Big enough to be read in ranges, with no path to range them by.
     QTest::newRow("values that are all blank space") << valuesFile(QByteArray(600 * 1024, ' '));
-    QTest::newRow("text after the file") << valuesFile(valuesText(kCount, Order::Paths)) + " x";
-    QTest::newRow("flaw after the values") << valuesFile(valuesText(kCount, Order::Paths)) + "}";
+    QTest::newRow("text after the file") << valuesFile(valuesText(inPathOrder)) + " x";
+    QTest::newRow("flaw after the values") << valuesFile(valuesText(inPathOrder)) + "}";
 }
 
-void TstSettingsFile::valuesReadAsTheDocumentReadsIt()
+void TstSettingsValues::valuesReadAsTheDocumentReadsIt()
 {
     QFETCH(QByteArray, text);
     QJsonParseError error;
@@ -576,21 +597,20 @@ void TstSettingsFile::valuesReadAsTheDocumentReadsIt()
     QStringList added = expected.keys();
     for (const QString path : {"/", "/Devices/1/Settings/Value10x", "/ZZ"}) {
         file.insertData(path, 1);
-        added.append(path);
+        added.insert(std::lower_bound(added.begin(), added.end(), path), path);
     }
-    std::sort(added.begin(), added.end());
     QCOMPARE(file.data.keys(), added);
     QCOMPARE(file.data.value(QStringLiteral("/Devices/1/Settings/Value10x")).toInt(), 1);
 }
 
-void TstSettingsFile::valuesHeldNearTheirSize_data()
+void TstSettingsValues::valuesHeldNearTheirSize_data()
 {
     QTest::addColumn<int>("order");
     QTest::newRow("in path order") << int(Order::Paths);
     QTest::newRow("in a device's order") << int(Order::Listed);
 }
 
-void TstSettingsFile::valuesHeldNearTheirSize()
+void TstSettingsValues::valuesHeldNearTheirSize()
 {
     if (kSanitized)
         QSKIP("the sanitizer's allocator keeps what is freed");
@@ -598,8 +618,8 @@ void TstSettingsFile::valuesHeldNearTheirSize()
     // About 10 MB of values, parsed whole with the whole text beside them,
     // and the parser's sort of them: over three times the file's size.
     constexpr int kCount = 300000;
-    const QString path =
-        write(QStringLiteral("values.vozo"), valuesFile(valuesText(kCount, Order(order))));
+    const QString path = write(QStringLiteral("values.vozo"),
+                               valuesFile(valuesText(valueMembers(kCount, Order(order)))));
     const double ratio =
         readPeakRatio(path, [](const SettingsFile& file) { return file.data.size() == kCount; });
     QVERIFY(ratio > 0);
@@ -939,5 +959,21 @@ void TstSettingsFile::reportedCapabilities()
     QCOMPARE(found, (QStringList{"/Capabilities/HasLoad", "/Capabilities/HasTimer"}));
 }
 
-QTEST_APPLESS_MAIN(TstSettingsFile)
+// TC_SETTINGSFILE_PART names the one class a ctest entry runs ("file" or
+// "values"); both run when it is not set.
+int main(int argc, char** argv)
+{
+    const QByteArray part = qgetenv("TC_SETTINGSFILE_PART");
+    int status = 0;
+    if (part != "values") {
+        TstSettingsFile file;
+        status |= QTest::qExec(&file, argc, argv);
+    }
+    if (part != "file") {
+        TstSettingsValues values;
+        status |= QTest::qExec(&values, argc, argv);
+    }
+    return status;
+}
+
 #include "tst_settingsfile.moc"

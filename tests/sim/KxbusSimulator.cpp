@@ -361,6 +361,7 @@ void KxbusSimulator::handleBusFrame(const QByteArray& frame)
                 --dropConfigReplies;
                 break;
             }
+            ++configReplies;
             reply(QByteArray("\x20", 1) + le32(unit.id) + char(unit.systemType) + unit.config);
         }
     } else if (command == 0x83 && id == 0xFFFFFFFFu && bmsWord != 0) {

@@ -105,6 +105,8 @@ public:
     Fault fault = Fault::None;
     // The next this many configuration reads go unanswered.
     int dropConfigReplies = 0;
+    // Configuration reads answered.
+    int configReplies = 0;
     // Reset commands of all units received.
     int unitResets = 0;
 

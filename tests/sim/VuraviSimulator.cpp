@@ -424,6 +424,7 @@ void VuraviSimulator::onReadable()
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
         if (n > 0) {
+            emit lineRead();
             if (lineGarbled() || inDropWindow()) {
                 // A UART at the wrong rate sees framing errors, not bytes; a
                 // frame that straddles the change is lost as well.

@@ -317,6 +317,9 @@ signals:
     void registerWritten(quint16 id, const QByteArray& value);
     void baudRateChanged(quint32 baud);
     void rawBytesReceived(const QByteArray& bytes);
+    // Each read from the line, before its bytes are handled or lost to a
+    // wrong rate.
+    void lineRead();
     void restartRequested();
     void unplugged();
     void modeChanged(VuraviSimulator::Mode mode);

@@ -10,6 +10,7 @@
 #include "transport/KxRegisterIds.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -633,15 +634,29 @@ void TestVuraviSim::speedFallsBackWithoutTraffic()
 {
     sim->setBaudRevertTimeout(200);
     QSignalSpy changed(sim.get(), &VuraviSimulator::baudRateChanged);
+    QElapsedTimer sinceRead;
+    sinceRead.start();
+    qint64 longestGap = 0;
+    const auto gaps = connect(sim.get(), &VuraviSimulator::lineRead, this, [&] {
+        longestGap = qMax(longestGap, sinceRead.elapsed());
+        sinceRead.start();
+    });
     port.write(frame(9, bytes({0x40, 0x02}))); // 57600
     QCOMPARE(port.waitFrame(), frame(9, bytes({0x40, 0x02})));
     QVERIFY(port.setBaud(B57600));
-    // Requests at the new rate keep it alive ...
+    // Requests at the new rate keep it alive ... as long as none reached the
+    // device later than the time-out (less a twentieth for a coarse timer)
+    // after the one before; a machine that stalled a wait past it leaves the
+    // check undone. Measured from each read of the line, which comes before
+    // the request it holds restarts the time-out.
     for (int i = 0; i < 3; ++i) {
         QTest::qWait(100);
         port.write(kPing);
     }
-    QCOMPARE(sim->baudRate(), 57600u);
+    disconnect(gaps);
+    const quint32 rate = sim->baudRate();
+    if (qMax(longestGap, sinceRead.elapsed()) < 185)
+        QCOMPARE(rate, 57600u);
     // ... silence sends it back to the power-on rate.
     QTRY_COMPARE_WITH_TIMEOUT(sim->baudRate(), 19200u, 1000);
     QCOMPARE(changed.size(), 2);

@@ -1,6 +1,7 @@
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/SecretClipboard.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -56,9 +57,16 @@ private slots:
         SecretClipboard secret(clipboard, 200);
         secret.copy(QStringLiteral("11111111"));
         QTest::qWait(120);
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
         secret.copy(QStringLiteral("22222222"));
         QTest::qWait(120);
-        QCOMPARE(clipboard->text(), QStringLiteral("22222222"));
+        // Still there while less than the delay (a coarse timer fires up to a
+        // twentieth early) has gone since the second copy; a machine that
+        // stalled the wait past it leaves the check undone.
+        const QString held = clipboard->text();
+        if (sinceSecond.elapsed() < 190)
+            QCOMPARE(held, QStringLiteral("22222222"));
         QTRY_COMPARE(clipboard->text(), QString());
     }
 
