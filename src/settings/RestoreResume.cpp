@@ -26,7 +26,14 @@ RestoreResume::~RestoreResume()
 QString RestoreResume::serialOf(KxQItem* service)
 {
     KxQItem* serial = service ? service->itemGet(kSerialPath) : nullptr;
-    if (!serial || serial->state() != KxQItem::Synchronized)
+    if (!serial)
+        return {};
+    // A page that opens asks for the number again: until a slow device has
+    // answered, the item is due to be read or being read, and still holds
+    // what the same device said before. Only a device that could not give
+    // it (gone, or without one) has none.
+    const KxQItem::State state = serial->state();
+    if (state != KxQItem::Synchronized && state != KxQItem::Idle && state != KxQItem::Requested)
         return {};
     return serial->getLocalValue().toString();
 }

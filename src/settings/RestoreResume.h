@@ -64,9 +64,9 @@ public:
     RestoreResume(KxQItem* root, Reader& reader, QObject* parent = nullptr);
     ~RestoreResume() override;
 
-    // The serial number of a connected device's service, empty when it does
-    // not hold one: without it a device that comes back cannot be told from
-    // another.
+    // The serial number of a connected device's service, also while it is
+    // read again; empty when it does not hold one: without it a device that
+    // comes back cannot be told from another.
     static QString serialOf(KxQItem* service);
 
     // Starts waiting; false (and no wait) without a serial number, a service
