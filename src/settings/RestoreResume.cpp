@@ -83,12 +83,13 @@ void RestoreResume::stopWaiting()
 void RestoreResume::cancel()
 {
     stopWaiting();
+    mBack = false;
     mReadBack.clear();
 }
 
 QStringList RestoreResume::forget(const QString& service)
 {
-    if (armed() && mJob.service == service)
+    if ((armed() || mBack) && mJob.service == service)
         return abandon(Abandoned::PageClosed);
     return {};
 }
@@ -130,11 +131,18 @@ void RestoreResume::check()
     }
     tcInfo(lcSettings) << "The device is back on" << mJob.service;
     stopWaiting();
-    start();
+    mBack = true;
+    emit back();
 }
 
 void RestoreResume::start()
 {
+    mBack = false;
+    // Not watched while it waited for its turn.
+    if (!mRoot || !mRoot->itemGet(mJob.service)) {
+        abandon(Abandoned::DeviceRemoved);
+        return;
+    }
     // Whatever the user started meanwhile goes first.
     if (mReader.busyForResume()) {
         tcWarning(lcSettings) << "The device is back, but the settings manager is busy: the "
