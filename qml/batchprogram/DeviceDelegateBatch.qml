@@ -365,7 +365,8 @@ Button {
     }
 
     width: parent ? parent.width : 360
-    height: 80
+    // Taller only for a result of several lines, such as a restore's.
+    height: Math.max(80, texts.y + texts.height + 12)
     flat: true
     padding: 0
     topInset: 0

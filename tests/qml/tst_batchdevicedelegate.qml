@@ -181,6 +181,9 @@ TestCase {
         verify(lines[1].indexOf(notWritten) === 0 && lines[1].length > notWritten.length, lines[1])
         const name = lines[1].substring(notWritten.length)
         compare(lines[2], "The device stopped answering. Once it is back, the settings not written are written.")
+        // All of it on show: the row grows with its result.
+        const row = batch.rows.row(0)
+        verify(line.mapToItem(row, 0, line.height).y <= row.height, "the result is cut off")
 
         // Back, as a reconnection brings it: the rest is written and read back.
         TestTree.setState(unit + "/Serial", KxQuickItem.Offline)
