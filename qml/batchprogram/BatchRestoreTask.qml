@@ -5,13 +5,53 @@ import qml
 // The settings-restore task of a batch row: the device's settings are
 // fetched, the batch's file is loaded over them and what differs is written.
 // The file counts as written only once the manager is idle and its own
-// read-back has found nothing left to write.
+// read-back has found nothing left to write. A restore the device does not
+// hold in full says what was and was not written, and, when the line took
+// the rest, how its writing once the device is back ends.
 Item {
     id: root
 
     // The row whose record this task works on.
     property Item row: null
     readonly property alias manager: _settingsManager
+    // The result of the restore that failed, as the manager told it before
+    // its error.
+    property string _failureText: ""
+
+    // One line each; the names come from the settings file and are shown as
+    // plain text.
+    function _listLine(title, names) {
+        return title + " " + names.join(", ")
+    }
+
+    function _incompleteText(written, notWritten, resumes) {
+        const lines = [qsTr("Error restoring settings")]
+        if (written.length > 0)
+            lines.push(_listLine(qsTr("Written to the device:"), written))
+        lines.push(_listLine(qsTr("Not written to the device:"), notWritten))
+        if (resumes)
+            lines.push(qsTr("The device stopped answering. Once it is back, the settings not written are written."))
+        return lines.join("\n")
+    }
+
+    function _abandonedText(reason, notWritten) {
+        const why = reason === 0 ? qsTr("Another device answered in its place; nothing is written to it.")
+                  : reason === 1 ? qsTr("The device came back while another settings task was running.")
+                  : reason === 2 ? qsTr("Its settings page was closed.")
+                  : qsTr("The device is no longer listed.")
+        return qsTr("The settings restore cannot go on:") + " " + why + "\n"
+                + _listLine(qsTr("Not written to the device:"), notWritten)
+    }
+
+    // The end of a restore that failed on this row comes later, once its
+    // device is back: the row's result tells it, unless the row has moved on.
+    function _tellEnd(service, text) {
+        if (!row || service !== row.bindPrefix || !row.isTask(BatchProgram.Task.RestoreSettings)
+                || !row.isTaskState(BatchProgram.SettingsState.Error))
+            return
+        row.log("Restoring settings:", text)
+        row.lastResultText = text
+    }
 
     function restoreSettings() {
         switch (row.taskState) {
@@ -25,6 +65,7 @@ Item {
             } else if (row.firmwareVersionValid) {
                 row.log("Restoring settings: attempting to fetch product settings")
                 row.setTaskState(BatchProgram.SettingsState.Fetching)
+                root._failureText = ""
                 _settingsManager.requestSettings(row.bindPrefix)
             } else {
                 row.log("PID not valid")
@@ -51,7 +92,8 @@ Item {
             row.taskCompleted()
             break
         case BatchProgram.SettingsState.Error:
-            row.lastResultText = qsTr("Error restoring settings")
+            row.lastResultText = root._failureText !== "" ? root._failureText
+                                                          : qsTr("Error restoring settings")
             row.setError(BatchProgram.ErrorState.SettingsRestoreError)
             break
         default:
@@ -93,5 +135,19 @@ Item {
             root.row.setTaskState(BatchProgram.SettingsState.Error)
         }
         onNoChangesFound: root.row.setTaskState(BatchProgram.SettingsState.Written)
+        // Comes before the error that ends the task.
+        onRestoreIncomplete: (service, written, notWritten, resumes) => {
+            if (service === root.row.bindPrefix)
+                root._failureText = root._incompleteText(written, notWritten, resumes)
+        }
+        onRestoreResumed: (service, written, notWritten) => {
+            root._tellEnd(service, notWritten.length > 0
+                          ? root._incompleteText(written, notWritten, false)
+                          : qsTr("The device is back and the settings file is restored in full.")
+                            + "\n" + root._listLine(qsTr("Written to the device:"), written))
+        }
+        onRestoreAbandoned: (service, reason, notWritten) => {
+            root._tellEnd(service, root._abandonedText(reason, notWritten))
+        }
     }
 }

@@ -427,6 +427,8 @@ Button {
                 font.pixelSize: 14
                 opacity: 0.54
                 wrapMode: Text.Wrap
+                // A restore's result names settings from its file.
+                textFormat: Text.PlainText
                 visible: root.shownResult !== ""
                 text: root.shownResult
             }

@@ -36,6 +36,10 @@ Rectangle {
     property bool feedback: true
     property bool itemChangedValue: false
     property bool storingTriggered: false
+    // The value the device confirmed for this row's last write: the mark
+    // that says so stays only while the device holds it, or a device that
+    // came back without it would look written.
+    property var _confirmedValue: undefined
     // The last write from this row did not reach the device (refused, failed
     // on the way, the device gone): an error mark shows until the next write
     // starts, and the derived row puts its control back on the device's value
@@ -96,11 +100,19 @@ Rectangle {
         if (itemState === KxQuickItem.Storing) {
             storingTriggered = true
             itemChangedValue = false
+            _confirmedValue = undefined
         }
         if (storingTriggered && itemState === KxQuickItem.Synchronized) {
             itemChangedValue = true
             storingTriggered = false
+            _confirmedValue = item ? item.value : undefined
         }
+    }
+
+    function _checkConfirmed() {
+        if (itemChangedValue && !storingTriggered && _confirmedValue !== undefined && item
+                && item.valid && String(item.value) !== String(_confirmedValue))
+            itemChangedValue = false
     }
 
     onWriteFailedChanged: {
@@ -125,6 +137,7 @@ Rectangle {
         target: root.item
         function onValueChanged() {
             Qt.callLater(root._copyValue)
+            root._checkConfirmed()
         }
         function onValidChanged() {
             if (root.item && root.item.valid)

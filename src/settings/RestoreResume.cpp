@@ -26,7 +26,14 @@ RestoreResume::~RestoreResume()
 QString RestoreResume::serialOf(KxQItem* service)
 {
     KxQItem* serial = service ? service->itemGet(kSerialPath) : nullptr;
-    if (!serial || serial->state() != KxQItem::Synchronized)
+    if (!serial)
+        return {};
+    // A page that opens asks for the number again: until a slow device has
+    // answered, the item is due to be read or being read, and still holds
+    // what the same device said before. Only a device that could not give
+    // it (gone, or without one) has none.
+    const KxQItem::State state = serial->state();
+    if (state != KxQItem::Synchronized && state != KxQItem::Idle && state != KxQItem::Requested)
         return {};
     return serial->getLocalValue().toString();
 }
@@ -76,12 +83,13 @@ void RestoreResume::stopWaiting()
 void RestoreResume::cancel()
 {
     stopWaiting();
+    mBack = false;
     mReadBack.clear();
 }
 
 QStringList RestoreResume::forget(const QString& service)
 {
-    if (armed() && mJob.service == service)
+    if ((armed() || mBack) && mJob.service == service)
         return abandon(Abandoned::PageClosed);
     return {};
 }
@@ -123,11 +131,18 @@ void RestoreResume::check()
     }
     tcInfo(lcSettings) << "The device is back on" << mJob.service;
     stopWaiting();
-    start();
+    mBack = true;
+    emit back();
 }
 
 void RestoreResume::start()
 {
+    mBack = false;
+    // Not watched while it waited for its turn.
+    if (!mRoot || !mRoot->itemGet(mJob.service)) {
+        abandon(Abandoned::DeviceRemoved);
+        return;
+    }
     // Whatever the user started meanwhile goes first.
     if (mReader.busyForResume()) {
         tcWarning(lcSettings) << "The device is back, but the settings manager is busy: the "

@@ -19,7 +19,9 @@ class KxQItem;
 // unit plugged into the same port) ends the wait: nothing is ever written to
 // it. Once the device is back, its settings are read, each setting the line
 // lost that it does not already hold is written once, and the device is read
-// back; finished() then tells what it holds of the file.
+// back; finished() then tells what it holds of the file. The reader serves
+// one resume at a time: a device that is back says so (back()), and its
+// owner starts it when its turn comes.
 class RestoreResume : public QObject
 {
     Q_OBJECT
@@ -64,9 +66,9 @@ public:
     RestoreResume(KxQItem* root, Reader& reader, QObject* parent = nullptr);
     ~RestoreResume() override;
 
-    // The serial number of a connected device's service, empty when it does
-    // not hold one: without it a device that comes back cannot be told from
-    // another.
+    // The serial number of a connected device's service, also while it is
+    // read again; empty when it does not hold one: without it a device that
+    // comes back cannot be told from another.
     static QString serialOf(KxQItem* service);
 
     // Starts waiting; false (and no wait) without a serial number, a service
@@ -81,6 +83,11 @@ public:
     // gives them.
     QStringList forget(const QString& service);
     bool armed() const { return mService != nullptr; }
+    // Its device is back and waits for its turn to be read.
+    bool waitingTurn() const { return mBack; }
+    // The device is back: its settings are read and the rest written, unless
+    // a job of the user's runs or the device left the tree meanwhile.
+    void start();
     // The device's service, while armed or resuming.
     const QString& service() const { return mJob.service; }
     // Its device is back and being read or written.
@@ -104,12 +111,14 @@ signals:
     // settings' display names).
     void abandoned(const QString& service, RestoreResume::Abandoned why,
                    const QStringList& notWritten);
+    // The same device is back and no longer watched: start() when the
+    // reader is free.
+    void back();
 
 private:
     QStringList abandon(Abandoned why);
     void check();
     void stopWaiting();
-    void start();
     // Writes the file's value to each lost setting that the device does not
     // hold already (it may have taken one before the line went); the number
     // of writes. Nothing for a file that no longer fits the device.
@@ -128,5 +137,7 @@ private:
     // The serial number left the state it had at the report: the next one
     // read is the returning device's, not the one held from before.
     bool mLeft = false;
+    // Back, and not started yet.
+    bool mBack = false;
     QList<QMetaObject::Connection> mConnections;
 };

@@ -1,5 +1,7 @@
 #include "settings/RestoreWaits.h"
 
+#include "settings/SettingsLog.h"
+
 #include <algorithm>
 
 RestoreWaits::RestoreWaits(KxQItem* root, RestoreResume::Reader& reader)
@@ -41,6 +43,12 @@ bool RestoreWaits::arm(const RestoreResume::Job& job)
                 drop(wait);
                 emit abandoned(service, why, notWritten);
             });
+    connect(wait, &RestoreResume::back, this, [this, wait] {
+        if (reading())
+            tcInfo(lcSettings) << wait->service() << "is back and waits for the resume under way";
+        mTurns.append(wait);
+        nextTurn();
+    });
     if (!wait->arm(job)) {
         drop(wait);
         return false;
@@ -54,9 +62,20 @@ void RestoreWaits::drop(RestoreResume* wait)
     if (!wait)
         return;
     mWaits.removeAll(wait);
+    mTurns.removeAll(wait);
     wait->cancel();
     // It may be the one whose signal is being delivered.
     wait->deleteLater();
+    // Queued: whoever hears the end of this one may start a job of the
+    // user's first, which then goes before the next resume.
+    QMetaObject::invokeMethod(this, &RestoreWaits::nextTurn, Qt::QueuedConnection);
+}
+
+void RestoreWaits::nextTurn()
+{
+    if (mTurns.isEmpty() || reading())
+        return;
+    mTurns.takeFirst()->start();
 }
 
 bool RestoreWaits::reading() const

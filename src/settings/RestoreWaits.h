@@ -12,7 +12,8 @@ class KxQItem;
 // The interrupted restores, at most one per device: each waits for its own
 // device whatever the user does on another's page, and ends by telling the
 // user (resumed(), abandoned()) unless a new file for the same device
-// replaces it.
+// replaces it. Devices that come back together are resumed one after the
+// other, in the order they came back: the reader serves one at a time.
 class RestoreWaits : public QObject
 {
     Q_OBJECT
@@ -43,7 +44,12 @@ signals:
                    const QStringList& notWritten);
 
 private:
+    // Starts the first wait whose device is back, once none is reading.
+    void nextTurn();
+
     KxQItem* mRoot;
     RestoreResume::Reader& mReader;
     QList<RestoreResume*> mWaits;
+    // Their devices are back, first come first.
+    QList<RestoreResume*> mTurns;
 };

@@ -473,9 +473,9 @@ void SettingsManager::reportRefusedSettings()
 
 bool SettingsManager::busyForResume() const
 {
-    // The fetch serves one read at a time: a device back while another
-    // one's resume reads is the same as one back during the user's job.
-    return !mServiceName.isEmpty() || mSettingsLoaded || mReadBack.active() || mWaits.reading();
+    // Another device's resume is no job of the user's: the waits take their
+    // turns among themselves.
+    return !mServiceName.isEmpty() || mSettingsLoaded || mReadBack.active();
 }
 
 void SettingsManager::readForResume(const QString& service)

@@ -1,11 +1,14 @@
 import QtQuick
 import QtTest
+import com.tamselo.kxlib 1.0
 import qml
 
 // The batch rows as workers over the item tree: a serial unit bonds by one
 // connect write, another product is left out with its reason, a settings
-// file is restored into a demo unit through the row's own settings manager,
-// locked settings stop the restore without a write, and hand-picked firmware
+// file is restored into a demo unit through the row's own settings manager
+// (and, when the line takes the rest, written once the unit is back, the
+// row's result saying so), locked settings stop the restore without a
+// write, and hand-picked firmware
 // goes out only as a readable firmware file.
 TestCase {
     id: testCase
@@ -144,7 +147,56 @@ TestCase {
         startRestore(refused, unit, 0xA389, demoFile)
         tryCompare(refused.list.get(0), "pState", BatchProgram.ProcessState.Error, 10000)
         compare(refused.list.get(0).error, BatchProgram.ErrorState.SettingsRestoreError)
-        compare(findChild(refused.rows.row(0), "resultLine").text, "Error restoring settings")
+        // It says which: the refusal is no line lost, so nothing is promised.
+        const lines = findChild(refused.rows.row(0), "resultLine").text.split("\n")
+        compare(lines.length, 2)
+        compare(lines[0], "Error restoring settings")
+        verify(lines[1].indexOf("Not written to the device: ") === 0, lines[1])
+    }
+
+    // The line goes while the unit's one differing setting is written, each
+    // time: the row names what was not written and that it follows once the
+    // unit is back; the unit, back, is written it, and the row says so.
+    function test_restoreLostWithTheLineEndsOnTheRow() {
+        const aux = unit + "/Settings/AuxiliaryInputMode"
+        const auxWrites = function () { return writesTo("/Settings/AuxiliaryInputMode") }
+        TestTree.answerReads = true
+        serialUnit(unit, 0xA389, unitHoldingTheFile({ "/FirmwareVersion": 0x417, "/Connected": 1,
+                                                      "/Serial": "HQ1",
+                                                      "/Settings/AuxiliaryInputMode": 2 }))
+        TestTree.echoDelayMs = -1
+        var batch = makeBatch()
+        startRestore(batch, unit, 0xA389, demoFile)
+        for (let pass = 1; pass <= 2; ++pass) {
+            tryVerify(function () { return auxWrites().length === pass }, 10000)
+            TestTree.setState(aux, KxQuickItem.Offline)
+        }
+        tryCompare(batch.list.get(0), "pState", BatchProgram.ProcessState.Error, 10000)
+        compare(batch.list.get(0).error, BatchProgram.ErrorState.SettingsRestoreError)
+        const line = findChild(batch.rows.row(0), "resultLine")
+        tryVerify(function () { return line.text.split("\n").length === 3 }, 3000)
+        let lines = line.text.split("\n")
+        compare(lines[0], "Error restoring settings")
+        const notWritten = "Not written to the device: "
+        verify(lines[1].indexOf(notWritten) === 0 && lines[1].length > notWritten.length, lines[1])
+        const name = lines[1].substring(notWritten.length)
+        compare(lines[2], "The device stopped answering. Once it is back, the settings not written are written.")
+        // All of it on show: the row grows with its result.
+        const row = batch.rows.row(0)
+        verify(line.mapToItem(row, 0, line.height).y <= row.height, "the result is cut off")
+
+        // Back, as a reconnection brings it: the rest is written and read back.
+        TestTree.setState(unit + "/Serial", KxQuickItem.Offline)
+        TestTree.produce(unit + "/Connected", 0)
+        TestTree.echoDelayMs = 0
+        TestTree.setState(aux, KxQuickItem.Idle)
+        TestTree.produce(unit + "/Connected", 1)
+        TestTree.setState(unit + "/Serial", KxQuickItem.Idle)
+        tryVerify(function () { return line.text.indexOf("The device is back") === 0 }, 10000)
+        compare(line.text, "The device is back and the settings file is restored in full.\n"
+                + "Written to the device: " + name)
+        compare(auxWrites().length, 3)
+        compare(auxWrites()[2].value, 0)
     }
 
     function test_lockedSettingsStopTheRestore() {

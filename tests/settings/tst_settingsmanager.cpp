@@ -1124,6 +1124,10 @@ void TstSettingsManager::interruptedRestoreResumes_data()
         << sameSerial << QStringLiteral("other applied") << true << -1;
     QTest::newRow("another device's restore waits too")
         << sameSerial << QStringLiteral("other waits") << true << -1;
+    // Two chargers on one hub, unplugged and plugged in together: the second
+    // is resumed once the first is done, not given up as busy.
+    QTest::newRow("another device's restore waits, both back together")
+        << sameSerial << QStringLiteral("other waits, both back") << true << -1;
     QTest::newRow("another device's file in preview at the return")
         << sameSerial << QStringLiteral("other in preview") << false
         << int(RestoreResume::Abandoned::Busy);
@@ -1173,7 +1177,7 @@ void TstSettingsManager::interruptedRestoreResumes()
         KxQItem* otherMode = other->produce(QStringLiteral("/Mode"), 3);
         other->produce(QStringLiteral("/Serial"), QStringLiteral("HQ9"));
         other->produce(QStringLiteral("/Connected"), true);
-        if (meanwhile == QLatin1String("other waits"))
+        if (meanwhile.startsWith(QLatin1String("other waits")))
             other->producer.lost.insert(QStringLiteral("/Mode"));
         manager.loadSettings(other->uid, path);
         QVERIFY(manager.settingsLoaded());
@@ -1181,7 +1185,7 @@ void TstSettingsManager::interruptedRestoreResumes()
             manager.discardSettings();
         } else if (meanwhile != QLatin1String("other in preview")) {
             manager.commitSettings();
-            if (meanwhile == QLatin1String("other waits")) {
+            if (meanwhile.startsWith(QLatin1String("other waits"))) {
                 QTRY_COMPARE(incomplete.count(), 2);
                 QCOMPARE(incomplete.at(1).at(0).toString(), other->uid);
                 QCOMPARE(incomplete.at(1).at(3).toBool(), true);
@@ -1203,16 +1207,24 @@ void TstSettingsManager::interruptedRestoreResumes()
     }
 
     // Gone, then back: the service asks its items again, as on a reconnection.
-    serial->produceValue(QVariant(), KxQItem::Offline);
-    connected->produceValue(false);
-    device.producer.lost.clear();
-    device.producer.values.insert(QStringLiteral("/Serial"), serialBack);
-    mode->setState(KxQItem::Idle);
-    serial->setState(KxQItem::Idle);
-    connected->produceValue(true);
-    // A page asks for the serial number when nothing else does.
-    if (!meanwhile.isEmpty())
-        serial->getValue();
+    const auto replug = [](Device& unit, const QString& serialNow, bool asked) {
+        KxQItem* number = unit.item(QStringLiteral("/Serial"));
+        KxQItem* link = unit.item(QStringLiteral("/Connected"));
+        number->produceValue(QVariant(), KxQItem::Offline);
+        link->produceValue(false);
+        unit.producer.lost.clear();
+        unit.producer.values.insert(QStringLiteral("/Serial"), serialNow);
+        unit.item(QStringLiteral("/Mode"))->setState(KxQItem::Idle);
+        number->setState(KxQItem::Idle);
+        link->produceValue(true);
+        // A page asks for the serial number when nothing else does.
+        if (asked)
+            number->getValue();
+    };
+    replug(device, serialBack, !meanwhile.isEmpty());
+    const bool bothBack = meanwhile == QLatin1String("other waits, both back");
+    if (bothBack)
+        replug(*other, QStringLiteral("HQ9"), true);
     QTRY_COMPARE(serial->state(), KxQItem::Synchronized);
 
     if (!resumed) {
@@ -1231,15 +1243,23 @@ void TstSettingsManager::interruptedRestoreResumes()
         }
         return;
     }
+    QTRY_COMPARE(resumedSpy.count(), bothBack ? 2 : 1);
     QCOMPARE(abandonedSpy.count(), 0);
-    QTRY_COMPARE(resumedSpy.count(), 1);
     QCOMPARE(device.producer.writes.size(), writesBefore + 1);
     QCOMPARE(device.producer.writes.last().first, QStringLiteral("/Mode"));
     QCOMPARE(device.producer.writes.last().second.toInt(), 4);
     QCOMPARE(mode->getLocalValue().toInt(), 4);
+    QCOMPARE(resumedSpy.at(0).at(0).toString(), device.uid);
     QCOMPARE(resumedSpy.at(0).at(1).toStringList(), incomplete.at(0).at(2).toStringList());
     QVERIFY(resumedSpy.at(0).at(2).toStringList().isEmpty());
-    QCOMPARE(taken, (QList<bool>{true, false}));
+    if (bothBack) {
+        QCOMPARE(resumedSpy.at(1).at(0).toString(), other->uid);
+        QCOMPARE(resumedSpy.at(1).at(1).toStringList(), incomplete.at(1).at(2).toStringList());
+        QVERIFY(resumedSpy.at(1).at(2).toStringList().isEmpty());
+        QCOMPARE(other->item(QStringLiteral("/Mode"))->getLocalValue().toInt(), 4);
+    }
+    QCOMPARE(taken,
+             bothBack ? (QList<bool>{true, false, true, false}) : (QList<bool>{true, false}));
     QVERIFY(!manager.busy());
     // The other device's restore still waits for its own device.
     if (meanwhile == QLatin1String("other waits"))
@@ -1254,7 +1274,7 @@ void TstSettingsManager::interruptedRestoreResumes()
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCOMPARE(device.producer.writes.size(), writesBefore + 1);
-    QCOMPARE(resumedSpy.count(), 1);
+    QCOMPARE(resumedSpy.count(), bothBack ? 2 : 1);
 }
 
 // The device has no remote mode (it answers every read and write of it as

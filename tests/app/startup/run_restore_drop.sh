@@ -26,6 +26,10 @@
 # device's restore must go on waiting, and once that device is back it is
 # written the rest as without the second; the second device receives the
 # probe's change and the file's value.
+# With MODE late the device answers every request 100 ms late, as a slow
+# charger does, and the file is applied as soon as its preview shows: the
+# page's own reads of the device are still on their way then, and the same
+# promise must be made and kept.
 # Usage: run_restore_drop.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json KXREGS.json [MODE]
 program=$1
 simulator=$2
@@ -62,7 +66,9 @@ else
             --write-log "$work/other-writes.log" || exit 1
         RESTORE_PORTS="$work/tty:$work/ttyB"
     fi
-    themed_restore_runs 150 "$table" --unplug-at set-taken:4
+    late=
+    [ "$probe_mode" = late ] && late="--answer-delay 100"
+    themed_restore_runs 150 "$table" --unplug-at set-taken:4 $late
     # The probe's relay mode 1, threshold 40 (0x28) and detection time 5; then
     # the restore's relay mode 0, taken and answered, and threshold 50 (0x32),
     # taken without an answer; once the device is back, the detection time 3,

@@ -3,8 +3,10 @@
 // plugged in again on the same port, is found by the real scanner holding
 // the value written. The row then shows what the device holds, without the
 // error mark it got while the write stood unanswered. A write the device
-// refused stays marked through the same loss and return. Real time, real
-// pty; every wait is for the event it needs.
+// refused stays marked through the same loss and return. A write the device
+// confirmed loses its confirmation mark when the device comes back without
+// it (the value was never stored). Real time, real pty; every wait is for
+// the event it needs.
 #include "tests/ui/ScannedDeviceBackend.h"
 
 #include <QtQml/QQmlComponent>
@@ -68,6 +70,8 @@ class TestWriteLossE2e : public QObject, ScannedDeviceFixture
     Q_OBJECT
 
 public:
+    enum class Loss { AnswerLost, Refused, NotStored };
+
     TestWriteLossE2e() : ScannedDeviceFixture(QStringLiteral("writeloss")) {}
 
 private slots:
@@ -81,6 +85,7 @@ private slots:
 
 private:
     bool marked() const;
+    bool confirmed() const;
     void clickSwitch();
 
     QString m_uid;
@@ -129,6 +134,14 @@ bool TestWriteLossE2e::marked() const
     return mark && mark->property("active").toBool();
 }
 
+// The row's green mark beside its value: the device answered the write.
+bool TestWriteLossE2e::confirmed() const
+{
+    auto* icon = m_row->property("feedbackIcon").value<QObject*>();
+    return icon && icon->property("opacity").toReal() > 0 &&
+           icon->property("state").toString() == QLatin1String("synchronized");
+}
+
 void TestWriteLossE2e::clickSwitch()
 {
     auto* window = qobject_cast<QQuickWindow*>(m_window.get());
@@ -143,14 +156,16 @@ void TestWriteLossE2e::clickSwitch()
 
 void TestWriteLossE2e::rowFollowsTheDeviceBack_data()
 {
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("taken, answer lost with the line") << false;
-    QTest::newRow("refused, then the line lost") << true;
+    QTest::addColumn<Loss>("loss");
+    QTest::newRow("taken, answer lost with the line") << Loss::AnswerLost;
+    QTest::newRow("refused, then the line lost") << Loss::Refused;
+    QTest::newRow("taken and answered, back without it") << Loss::NotStored;
 }
 
 void TestWriteLossE2e::rowFollowsTheDeviceBack()
 {
-    QFETCH(bool, refused);
+    QFETCH(Loss, loss);
+    const bool refused = loss == Loss::Refused;
     QObject* items = m_window->property("items").value<QObject*>();
     QTRY_VERIFY_WITH_TIMEOUT(items->property("connected").toBool(), FindTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_row->property("valueKnown").toBool(), FindTimeoutMs);
@@ -166,6 +181,14 @@ void TestWriteLossE2e::rowFollowsTheDeviceBack()
         QTRY_VERIFY_WITH_TIMEOUT(marked(), FindTimeoutMs);
         m_sim->setWriteRefused(ModeRegister, 0);
         m_sim->unplug();
+    } else if (loss == Loss::NotStored) {
+        // Answered as taken, then lost with the power: the device comes back
+        // with what it held before.
+        clickSwitch();
+        QTRY_VERIFY_WITH_TIMEOUT(confirmed(), FindTimeoutMs);
+        QCOMPARE(m_sim->registerValue(ModeRegister), asked);
+        m_sim->setRegister(ModeRegister, held);
+        m_sim->unplug();
     } else {
         // The device stores the write and the line closes before its answer.
         m_sim->setUnplugAt(VuraviSimulator::UnplugStep::SetTaken, 0);
@@ -173,14 +196,16 @@ void TestWriteLossE2e::rowFollowsTheDeviceBack()
         QTRY_COMPARE_WITH_TIMEOUT(unplugged.size(), 1, FindTimeoutMs);
         QCOMPARE(m_sim->registerValue(ModeRegister), asked);
     }
-    // Away: the write stands unconfirmed, and the row says so.
+    // Away: a write not answered as stored stands unconfirmed, and the row
+    // says so.
     QTRY_VERIFY_WITH_TIMEOUT(!items->property("connected").toBool(), FindTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(marked(), FindTimeoutMs);
+    if (loss != Loss::NotStored)
+        QTRY_VERIFY_WITH_TIMEOUT(marked(), FindTimeoutMs);
 
     QVERIFY2(plugInAgain(), qPrintable(m_sim->errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(items->property("connected").toBool(), FindTimeoutMs);
     QObject* mode = m_row->property("item").value<QObject*>();
-    const QByteArray now = refused ? held : asked;
+    const QByteArray now = loss == Loss::AnswerLost ? asked : held;
     QCOMPARE(m_sim->registerValue(ModeRegister), now);
     const bool onNow = now == QByteArray(1, char(1));
     QTRY_VERIFY_WITH_TIMEOUT(mode->property("state").toInt() == KxQItem::Synchronized &&
@@ -188,7 +213,11 @@ void TestWriteLossE2e::rowFollowsTheDeviceBack()
                                  m_row->property("checked").toBool() == onNow,
                              FindTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(marked(), refused, FindTimeoutMs);
-    shot(refused ? QStringLiteral("refused-back") : QStringLiteral("taken-back"));
+    if (loss == Loss::NotStored)
+        QVERIFY(!confirmed());
+    shot(refused                   ? QStringLiteral("refused-back")
+         : loss == Loss::NotStored ? QStringLiteral("not-stored-back")
+                                   : QStringLiteral("taken-back"));
 }
 
 QTEST_MAIN(TestWriteLossE2e)
