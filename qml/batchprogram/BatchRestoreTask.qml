@@ -19,7 +19,8 @@ Item {
     property string _failureText: ""
 
     // One line each; the names come from the settings file and are shown as
-    // plain text.
+    // plain text. The texts are those of the device page's own restore
+    // report, in its translation context.
     function _listLine(title, names) {
         return title + " " + names.join(", ")
     }
@@ -27,20 +28,20 @@ Item {
     function _incompleteText(written, notWritten, resumes) {
         const lines = [qsTr("Error restoring settings")]
         if (written.length > 0)
-            lines.push(_listLine(qsTr("Written to the device:"), written))
-        lines.push(_listLine(qsTr("Not written to the device:"), notWritten))
+            lines.push(_listLine(qsTranslate("ToolBarActionsSettingsMain", "Written to the device:"), written))
+        lines.push(_listLine(qsTranslate("ToolBarActionsSettingsMain", "Not written to the device:"), notWritten))
         if (resumes)
-            lines.push(qsTr("The device stopped answering. Once it is back, the settings not written are written."))
+            lines.push(qsTranslate("ToolBarActionsSettingsMain", "The device stopped answering. Once it is back, the settings not written are written."))
         return lines.join("\n")
     }
 
     function _abandonedText(reason, notWritten) {
-        const why = reason === 0 ? qsTr("Another device answered in its place; nothing is written to it.")
-                  : reason === 1 ? qsTr("The device came back while another settings task was running.")
-                  : reason === 2 ? qsTr("Its settings page was closed.")
-                  : qsTr("The device is no longer listed.")
-        return qsTr("The settings restore cannot go on:") + " " + why + "\n"
-                + _listLine(qsTr("Not written to the device:"), notWritten)
+        const why = reason === 0 ? qsTranslate("ToolBarActionsSettingsMain", "Another device answered in its place; nothing is written to it.")
+                  : reason === 1 ? qsTranslate("ToolBarActionsSettingsMain", "The device came back while another settings task was running.")
+                  : reason === 2 ? qsTranslate("ToolBarActionsSettingsMain", "Its settings page was closed.")
+                  : qsTranslate("ToolBarActionsSettingsMain", "The device is no longer listed.")
+        return qsTranslate("ToolBarActionsSettingsMain", "The settings restore cannot go on:") + " " + why + "\n"
+                + _listLine(qsTranslate("ToolBarActionsSettingsMain", "Not written to the device:"), notWritten)
     }
 
     // The end of a restore that failed on this row comes later, once its
@@ -143,8 +144,8 @@ Item {
         onRestoreResumed: (service, written, notWritten) => {
             root._tellEnd(service, notWritten.length > 0
                           ? root._incompleteText(written, notWritten, false)
-                          : qsTr("The device is back and the settings file is restored in full.")
-                            + "\n" + root._listLine(qsTr("Written to the device:"), written))
+                          : qsTranslate("ToolBarActionsSettingsMain", "The device is back and the settings file is restored in full.")
+                            + "\n" + root._listLine(qsTranslate("ToolBarActionsSettingsMain", "Written to the device:"), written))
         }
         onRestoreAbandoned: (service, reason, notWritten) => {
             root._tellEnd(service, root._abandonedText(reason, notWritten))
