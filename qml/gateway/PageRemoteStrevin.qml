@@ -59,7 +59,7 @@ VPage {
 
             Repeater {
                 model: root.tabs
-                TabButton {
+                DeviceTabButton {
                     required property var modelData
                     required property int index
                     text: modelData.title
