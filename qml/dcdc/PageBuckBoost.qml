@@ -170,8 +170,6 @@ DevicePage {
             text: qsTr("Status")
             height: 48
             visible: tabBar.enabled
-            // Hidden, it takes no room; shown, an equal share like the tabs
-            // beside it, which the bar sizes itself.
             Material.accent: "#ffffff"
         }
         DeviceTabButton {
