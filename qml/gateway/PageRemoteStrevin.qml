@@ -52,6 +52,8 @@ VPage {
             id: tabBar
             objectName: "tabBar"
             Layout.fillWidth: true
+            // Its tabs share its width: it must not ask for theirs.
+            implicitWidth: 0
             currentIndex: swipe.currentIndex
             Material.background: VStyle.toolbarColor
             Material.foreground: VStyle.titleTextColor
