@@ -126,21 +126,18 @@ DevicePage {
         id: tabShelf
         visible: false
 
-        TabButton {
+        DeviceTabButton {
             id: statusTab
             objectName: "statusTab"
             text: qsTr("Status")
             visible: tabBar.enabled
-            // Hidden, it takes no room; shown, an equal share like the tabs
-            // beside it, which the bar sizes itself.
-            width: visible ? (tabBar.width - (tabBar.count - 1) * tabBar.spacing) / Math.max(1, tabBar.count) : 0
         }
-        TabButton {
+        DeviceTabButton {
             id: graphTab
             objectName: "graphTab"
             text: qsTr("Graph")
         }
-        TabButton {
+        DeviceTabButton {
             id: historyTab
             objectName: "historyTab"
             text: qsTr("History")

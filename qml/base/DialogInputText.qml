@@ -49,8 +49,19 @@ VDialog {
         id: column
         spacing: 16
         width: root.availableWidth
-        // The hidden label still counts; the spacing does not.
-        height: descriptionLabel.height + textField.height
+        // The hidden label still counts; the spacing does not. What a placer
+        // adds below the field counts in full, spacing and all, or it would
+        // lie under the buttons.
+        height: _added ? implicitHeight + (descriptionLabel.visible ? 0 : descriptionLabel.height)
+                       : descriptionLabel.height + textField.height
+
+        readonly property bool _added: {
+            for (let i = 2; i < children.length; ++i) {
+                if (children[i].visible)
+                    return true
+            }
+            return false
+        }
 
         Keys.onEnterPressed: root._acceptFromKey()
         Keys.onReturnPressed: root._acceptFromKey()

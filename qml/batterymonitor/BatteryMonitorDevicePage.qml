@@ -51,12 +51,11 @@ DevicePage {
 
         Repeater {
             model: [qsTr("Status"), qsTr("History"), qsTr("Trends")]
-            delegate: TabButton {
+            delegate: DeviceTabButton {
                 required property string modelData
                 required property int index
                 text: modelData
                 visible: index === 2 || tabBar.enabled
-                width: visible ? implicitWidth : 0
                 palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor
             }
         }
@@ -226,9 +225,9 @@ DevicePage {
             Material.background: VStyle.toolbarColor
             Material.foreground: VStyle.titleTextColor
             Material.accent: VStyle.tamseloAccentColor
-            TabButton { text: qsTr("Status"); palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor }
-            TabButton { text: qsTr("History"); palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor }
-            TabButton { text: qsTr("Trends"); palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor }
+            DeviceTabButton { text: qsTr("Status"); palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor }
+            DeviceTabButton { text: qsTr("History"); palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor }
+            DeviceTabButton { text: qsTr("Trends"); palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor }
         }
 
         SwipeView {

@@ -179,13 +179,12 @@ DevicePage {
 
         Repeater {
             model: root.tabNames
-            delegate: TabButton {
+            delegate: DeviceTabButton {
                 required property string modelData
                 required property int index
                 objectName: "tab" + index
                 text: modelData
                 visible: tabBar.enabled
-                width: visible ? implicitWidth : 0
                 Material.accent: "#ffffff"
                 palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor
             }
@@ -325,7 +324,7 @@ DevicePage {
             Material.accent: VStyle.tamseloAccentColor
             Repeater {
                 model: root.tabNames
-                delegate: TabButton {
+                delegate: DeviceTabButton {
                     required property string modelData
                     text: modelData
                     Material.accent: "#ffffff"

@@ -164,32 +164,29 @@ DevicePage {
         id: tabShelf
         visible: false
 
-        TabButton {
+        DeviceTabButton {
             id: statusTab
             objectName: "statusTab"
             text: qsTr("Status")
             height: 48
             visible: tabBar.enabled
-            // Hidden, it takes no room; shown, an equal share like the tabs
-            // beside it, which the bar sizes itself.
-            width: visible ? (tabBar.width - (tabBar.count - 1) * tabBar.spacing) / Math.max(1, tabBar.count) : 0
             Material.accent: "#ffffff"
         }
-        TabButton {
+        DeviceTabButton {
             id: graphTab
             objectName: "graphTab"
             text: qsTr("Graph")
             height: 48
             Material.accent: "#ffffff"
         }
-        TabButton {
+        DeviceTabButton {
             id: historyTab
             objectName: "historyTab"
             text: qsTr("History")
             height: 48
             Material.accent: "#ffffff"
         }
-        TabButton {
+        DeviceTabButton {
             id: trendsTab
             objectName: "trendsTab"
             text: qsTr("Trends")

@@ -49,14 +49,13 @@ DevicePage {
         }
         onCurrentIndexChanged: swipeView.currentIndex = currentIndex
 
-        TabButton {
+        DeviceTabButton {
             objectName: "statusTab"
             text: qsTr("Status")
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
             Material.accent: "#ffffff"
         }
-        TabButton {
+        DeviceTabButton {
             objectName: "trendsTab"
             text: qsTr("Trends")
             Material.accent: "#ffffff"
@@ -187,11 +186,11 @@ DevicePage {
             Material.accent: VStyle.tamseloAccentColor
             onCurrentIndexChanged: sideSwipe.currentIndex = currentIndex
 
-            TabButton {
+            DeviceTabButton {
                 text: qsTr("Status")
                 Material.accent: "#ffffff"
             }
-            TabButton {
+            DeviceTabButton {
                 text: qsTr("Trends")
                 Material.accent: "#ffffff"
             }

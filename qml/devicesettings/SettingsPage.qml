@@ -226,6 +226,7 @@ VPage {
                 title: qsTr("Settings disabled")
                 description: qsTr("Changing these settings may cause damage to the equipment. Access is limited to trained personnel.")
                 buttons: FlatButton {
+                    objectName: "enableSettingsButton"
                     text: qsTr("Enable settings")
                     visible: true
                     onClicked: passwordDialogLoader.open()
@@ -294,6 +295,7 @@ VPage {
         active: root.requirePassword
         sourceComponent: DialogInputText {
             id: passwordDialog
+            objectName: "passwordDialog"
 
             columnSpacing: 0
             width: 250
@@ -308,6 +310,7 @@ VPage {
             }
 
             VLabel {
+                objectName: "wrongPasswordLabel"
                 text: qsTr("The password you entered is incorrect.")
                 color: "red"
                 elide: Text.ElideRight

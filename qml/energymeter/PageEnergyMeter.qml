@@ -101,13 +101,13 @@ DevicePage {
         }
         onCurrentIndexChanged: swipeView.currentIndex = currentIndex
 
-        TabButton {
+        DeviceTabButton {
             objectName: "statusTab"
             text: qsTr("Status")
             visible: tabBar.enabled
             Material.accent: "white"
         }
-        TabButton {
+        DeviceTabButton {
             objectName: "energyTab"
             text: qsTr("Energy")
             Material.accent: "white"
@@ -242,11 +242,11 @@ DevicePage {
 
             onCurrentIndexChanged: rightPanelSwipeView.currentIndex = currentIndex
 
-            TabButton {
+            DeviceTabButton {
                 text: qsTr("Status")
                 Material.accent: "white"
             }
-            TabButton {
+            DeviceTabButton {
                 text: qsTr("Energy")
                 Material.accent: "white"
             }

@@ -74,7 +74,7 @@ DevicePage {
 
         Repeater {
             model: [qsTr("Status"), qsTr("Energy"), qsTr("Connections")]
-            TabButton {
+            DeviceTabButton {
                 text: modelData
                 Material.accent: "white"
             }
@@ -205,7 +205,7 @@ DevicePage {
 
             Repeater {
                 model: [qsTr("Status"), qsTr("Energy"), qsTr("Connections")]
-                TabButton {
+                DeviceTabButton {
                     text: modelData
                     Material.accent: "white"
                 }

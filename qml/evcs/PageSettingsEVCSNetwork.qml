@@ -556,7 +556,6 @@ SettingsPage {
     EVCSPassphraseDialog {
         id: textSettingDialog
         objectName: "textSettingDialog"
-        height: Math.min(implicitHeight, 320)
         settings: root.copyofsettings
         passphraseMissing: root.isUserPasswordRequired && !root.apPasswordDefined
         onFieldAccepted: (index, value) => {

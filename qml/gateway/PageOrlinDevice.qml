@@ -257,7 +257,7 @@ DevicePage {
 
         Repeater {
             model: root.tabsModel
-            TabButton {
+            DeviceTabButton {
                 required property var modelData
                 required property int index
                 text: modelData.title

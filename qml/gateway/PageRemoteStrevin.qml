@@ -52,6 +52,8 @@ VPage {
             id: tabBar
             objectName: "tabBar"
             Layout.fillWidth: true
+            // Its tabs share its width: it must not ask for theirs.
+            implicitWidth: 0
             currentIndex: swipe.currentIndex
             Material.background: VStyle.toolbarColor
             Material.foreground: VStyle.titleTextColor
@@ -59,7 +61,7 @@ VPage {
 
             Repeater {
                 model: root.tabs
-                TabButton {
+                DeviceTabButton {
                     required property var modelData
                     required property int index
                     text: modelData.title

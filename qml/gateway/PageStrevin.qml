@@ -249,7 +249,7 @@ DevicePage {
             Material.background: VStyle.toolbarColor
             Material.foreground: VStyle.titleTextColor
             Material.accent: VStyle.tamseloAccentColor
-            TabButton {
+            DeviceTabButton {
                 text: qsTr("Status")
                 Material.accent: "white"
             }

@@ -171,27 +171,23 @@ DevicePage {
         }
         onCurrentIndexChanged: swipeView.currentIndex = currentIndex
 
-        TabButton {
+        DeviceTabButton {
             text: qsTr("Overview")
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
         }
-        TabButton {
+        DeviceTabButton {
             text: qsTr("Status")
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
         }
-        TabButton {
+        DeviceTabButton {
             id: historyTabButton
             objectName: "historyTabButton"
             text: qsTr("History")
             visible: root.hasSolar && tabBar.enabled
-            width: visible ? implicitWidth : 0
         }
-        TabButton {
+        DeviceTabButton {
             text: qsTr("Trends")
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
         }
     }
 
@@ -304,15 +300,14 @@ DevicePage {
             Material.foreground: VStyle.titleTextColor
             Material.accent: "white"
             onCurrentIndexChanged: rightPanelSwipeView.currentIndex = currentIndex
-            TabButton { text: qsTr("Status") }
-            TabButton {
+            DeviceTabButton { text: qsTr("Status") }
+            DeviceTabButton {
                 id: historyRightTabButton
                 objectName: "historyRightTabButton"
                 text: qsTr("History")
                 visible: root.hasSolar
-                width: visible ? implicitWidth : 0
             }
-            TabButton { text: qsTr("Trends") }
+            DeviceTabButton { text: qsTr("Trends") }
         }
 
         SwipeView {

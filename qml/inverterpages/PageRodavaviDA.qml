@@ -176,20 +176,17 @@ DevicePage {
         }
         onCurrentIndexChanged: swipeView.currentIndex = currentIndex
 
-        TabButton {
+        DeviceTabButton {
             text: qsTr("Overview")
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
         }
-        TabButton {
+        DeviceTabButton {
             text: qsTr("Status")
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
         }
-        TabButton {
+        DeviceTabButton {
             text: qsTr("Trends")
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
         }
     }
 
@@ -199,18 +196,16 @@ DevicePage {
 
         // Shown in the tab bar as its neighbours are: only once the device
         // answers, when the bar takes clicks.
-        TabButton {
+        DeviceTabButton {
             id: historyTabButton
             objectName: "historyTabButton"
             text: qsTr("History")
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
         }
-        TabButton {
+        DeviceTabButton {
             id: historyRightTabButton
             objectName: "historyRightTabButton"
             text: qsTr("History")
-            width: implicitWidth
         }
         Loader {
             id: historyLoader
@@ -320,8 +315,8 @@ DevicePage {
             Material.foreground: VStyle.titleTextColor
             Material.accent: "white"
             onCurrentIndexChanged: rightPanelSwipeView.currentIndex = currentIndex
-            TabButton { text: qsTr("Status") }
-            TabButton { text: qsTr("Trends") }
+            DeviceTabButton { text: qsTr("Status") }
+            DeviceTabButton { text: qsTr("Trends") }
         }
 
         SwipeView {

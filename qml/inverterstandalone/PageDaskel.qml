@@ -61,11 +61,10 @@ DevicePage {
 
         Repeater {
             model: [qsTr("Status"), qsTr("History")]
-            delegate: TabButton {
+            delegate: DeviceTabButton {
                 required property string modelData
                 text: modelData
                 visible: tabBar.enabled
-                width: visible ? implicitWidth : 0
                 Material.accent: "#ffffff"
             }
         }
@@ -175,8 +174,8 @@ DevicePage {
             Material.foreground: VStyle.titleTextColor
             Material.accent: VStyle.tamseloAccentColor
             onCurrentIndexChanged: sideSwipe.currentIndex = currentIndex
-            TabButton { text: qsTr("Status"); Material.accent: "#ffffff" }
-            TabButton { text: qsTr("History"); Material.accent: "#ffffff" }
+            DeviceTabButton { text: qsTr("Status"); Material.accent: "#ffffff" }
+            DeviceTabButton { text: qsTr("History"); Material.accent: "#ffffff" }
         }
 
         SwipeView {

@@ -45,11 +45,14 @@ Flickable {
 
     ColumnLayout {
         id: column
+        objectName: "historyColumn"
         width: view.width
         spacing: 12
 
+        // A heading stands only over rows that show.
         BrevanSectionHeader {
             text: qsTr("Today")
+            visible: view._history !== null
         }
         GridLayout {
             objectName: "todayGrid"
@@ -93,6 +96,7 @@ Flickable {
 
         BrevanSectionHeader {
             text: qsTr("Yield")
+            visible: view._history !== null
         }
         GridLayout {
             objectName: "yieldGrid"
@@ -236,6 +240,7 @@ Flickable {
         }
         BrevanSectionHeader {
             text: qsTr("Reset")
+            visible: !view.demo
         }
         BrevanActionRow {
             objectName: "resetHistoryButton"

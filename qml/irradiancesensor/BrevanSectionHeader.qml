@@ -5,6 +5,7 @@ import qml
 // The title bar of a section of the irradiance history.
 Rectangle {
     property alias text: headerLabel.text
+    objectName: "sectionHeader"
     Layout.fillWidth: true
     implicitHeight: 32
     color: "#19ffffff"

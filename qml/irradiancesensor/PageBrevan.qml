@@ -95,19 +95,19 @@ DevicePage {
                 root.everActive = true
         }
 
-        TabButton {
+        DeviceTabButton {
             objectName: "statusTab"
             text: qsTr("Status")
             visible: portraitTabs.enabled
             Material.accent: "white"
         }
-        TabButton {
+        DeviceTabButton {
             objectName: "historyTab"
             text: qsTr("History")
             visible: portraitTabs.enabled
             Material.accent: "white"
         }
-        TabButton {
+        DeviceTabButton {
             objectName: "trendsTab"
             text: qsTr("Trends")
             Material.accent: "white"
@@ -255,15 +255,15 @@ DevicePage {
 
             onCurrentIndexChanged: sideSwipe.currentIndex = currentIndex
 
-            TabButton {
+            DeviceTabButton {
                 text: qsTr("Status")
                 Material.accent: "white"
             }
-            TabButton {
+            DeviceTabButton {
                 text: qsTr("History")
                 Material.accent: "white"
             }
-            TabButton {
+            DeviceTabButton {
                 text: qsTr("Trends")
                 Material.accent: "white"
             }

@@ -222,12 +222,12 @@ DevicePage {
             if (!visible)
                 swipeView.currentIndex = 0
         }
-        TabButton {
+        DeviceTabButton {
             text: qsTr("Overview")
             visible: tabBar.enabled
             Material.accent: "#ffffff"
         }
-        TabButton {
+        DeviceTabButton {
             text: qsTr("Detailed")
             visible: tabBar.enabled
             Material.accent: "#ffffff"

@@ -72,13 +72,12 @@ DevicePage {
 
         Repeater {
             model: root.tabNames
-            delegate: TabButton {
+            delegate: DeviceTabButton {
                 required property string modelData
                 required property int index
                 objectName: "tab" + index
                 text: modelData
                 visible: index === 2 || tabBar.enabled
-                width: visible ? implicitWidth : 0
                 palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor
             }
         }
@@ -212,7 +211,7 @@ DevicePage {
             Material.accent: VStyle.tamseloAccentColor
             Repeater {
                 model: root.tabNames
-                delegate: TabButton {
+                delegate: DeviceTabButton {
                     required property string modelData
                     text: modelData
                     palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor

@@ -148,13 +148,12 @@ DevicePage {
 
         Repeater {
             model: root.tabNames
-            delegate: TabButton {
+            delegate: DeviceTabButton {
                 required property string modelData
                 required property int index
                 objectName: "tab" + index
                 text: modelData
                 visible: index === root.trendsIndex || tabBar.enabled
-                width: visible ? implicitWidth : 0
                 Material.accent: "#ffffff"
                 palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor
             }
@@ -304,22 +303,6 @@ DevicePage {
         TabBar {
             id: rightTabs
             objectName: "sideTabBar"
-
-            // Four or five titles do not fit the pane in equal shares: each
-            // tab is as wide as its title, and the room left is shared out.
-            // Titles wider than the pane altogether make the bar scroll.
-            readonly property real titlesWidth: {
-                var total = 0
-                for (var i = 0; i < count; ++i) {
-                    var tab = itemAt(i)
-                    if (tab)
-                        total += tab.implicitContentWidth + tab.leftPadding + tab.rightPadding
-                }
-                return total
-            }
-            readonly property real spareWidth: Math.max(0, (width - (count - 1) * spacing - titlesWidth)
-                                                           / Math.max(1, count))
-
             width: parent.width
             currentIndex: rightSwipe.currentIndex
             Material.background: VStyle.toolbarColor
@@ -327,12 +310,11 @@ DevicePage {
             Material.accent: VStyle.tamseloAccentColor
             Repeater {
                 model: root.tabNames
-                delegate: TabButton {
+                delegate: DeviceTabButton {
                     required property string modelData
                     text: modelData
                     leftPadding: 4
                     rightPadding: 4
-                    width: implicitContentWidth + leftPadding + rightPadding + rightTabs.spareWidth
                     Material.accent: "#ffffff"
                     palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor
                 }

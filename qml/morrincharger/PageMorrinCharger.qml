@@ -92,15 +92,14 @@ DevicePage {
         id: tabShelf
         visible: false
 
-        TabButton {
+        DeviceTabButton {
             id: statusTab
             objectName: "statusTab"
             text: qsTr("Status")
             height: 48
             visible: tabBar.enabled
-            width: visible ? implicitWidth : 0
         }
-        TabButton {
+        DeviceTabButton {
             id: graphTab
             objectName: "graphTab"
             text: qsTr("Graph")

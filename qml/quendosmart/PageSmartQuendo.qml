@@ -118,13 +118,13 @@ DevicePage {
         }
         onCurrentIndexChanged: swipeView.currentIndex = currentIndex
 
-        TabButton {
+        DeviceTabButton {
             objectName: "statusTab"
             text: qsTr("Status")
             height: 48
             Material.accent: "#ffffff"
         }
-        TabButton {
+        DeviceTabButton {
             objectName: "graphTab"
             text: qsTr("Graph")
             height: 48

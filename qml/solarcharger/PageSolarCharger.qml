@@ -86,11 +86,10 @@ DevicePage {
 
         Repeater {
             model: [qsTr("Status"), qsTr("History"), qsTr("Trends")]
-            delegate: TabButton {
+            delegate: DeviceTabButton {
                 required property string modelData
                 text: modelData
                 visible: tabBar.enabled
-                width: visible ? implicitWidth : 0
             }
         }
     }
@@ -347,8 +346,8 @@ DevicePage {
             Material.background: VStyle.toolbarProfileColor
             Material.foreground: VStyle.titleTextColor
             Material.accent: "white"
-            TabButton { text: qsTr("Status") }
-            TabButton { text: qsTr("Trends") }
+            DeviceTabButton { text: qsTr("Status") }
+            DeviceTabButton { text: qsTr("Trends") }
         }
 
         SwipeView {

@@ -41,6 +41,58 @@ Item {
             VStyle.themeMode = 1
         }
 
+        // The headings of the History tab that show, each with the rows under
+        // it that show before the next heading: [] of a heading with none.
+        function headingsWithoutRows(column) {
+            const bare = []
+            let heading = null
+            for (let i = 0; i < column.children.length; ++i) {
+                const child = column.children[i]
+                if (!child.visible || child.height === 0)
+                    continue
+                if (child.objectName === "sectionHeader") {
+                    if (heading)
+                        bare.push(heading.text)
+                    heading = child
+                } else if (child.implicitHeight > 0 || child.children.length > 0) {
+                    heading = null
+                }
+            }
+            if (heading)
+                bare.push(heading.text)
+            return bare
+        }
+
+        // A demo sensor makes its days up and has no history to reset.
+        function test_historyHeadingsHaveRows_data() {
+            return [{ tag: "demo", demo: true, reset: false }, { tag: "device", demo: false, reset: true }]
+        }
+
+        function test_historyHeadingsHaveRows(data) {
+            VStyle.windowWidth = top.width
+            // The library's demo devices go by such a name.
+            const service = data.demo ? "com.test.faketarget.brevan" : top.service
+            TestTree.addService(service)
+            for (const [path, value] of [["/ProductId", 0xC030], ["/Connected", 1]])
+                TestTree.produce(Utils.path(service, path), value)
+            const page = createTemporaryObject(brevan, top, { "bindPrefix": service, "width": top.width,
+                                                              "height": top.height })
+            tryVerify(() => page.items !== null)
+            page.items.allSettingsFetched = true
+            page.items.liveDataReady = true
+            page.itemsLoadAllowed = true
+            const tabs = findChild(page, "sideTabs")
+            tryVerify(() => tabs.itemAt(1).width > 0)
+            mouseClick(tabs.itemAt(1))
+            let flick = null
+            tryVerify(() => (flick = findChild(page, "historyFlickable")) !== null && flick.height > 0)
+            const history = findChild(page, "pageHistoryBrevan")
+            if (data.demo)
+                tryVerify(() => history.validMaximums)
+            compare(findChild(flick, "resetHistoryButton").visible, data.reset)
+            compare(headingsWithoutRows(findChild(flick, "historyColumn")), [])
+        }
+
         function test_lastHistoryRowAboveTheAlertCard_data() {
             // Widened: the window opened narrow and the user made it larger
             // with the alert already raised.

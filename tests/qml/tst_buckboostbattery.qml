@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "DialogPlacement.js" as DialogPlacement
 
 // The Quendo XS converter's battery settings page over its item set on the
 // test tree: the nominal voltage list and its typed confirmation, the limits
@@ -107,8 +108,10 @@ Item {
             var first = confirm.code
             confirm.text = " " + confirm.code
             confirm.accept()
-            tryCompare(findChild(page, "wrongCodeLabel"), "opacity", 1)
+            var wrong = findChild(page, "wrongCodeLabel")
+            tryCompare(wrong, "opacity", 1)
             tryCompare(confirm, "opened", true)
+            compare(DialogPlacement.fault(confirm, wrong), "")
             compare(confirm.text, "")
             compare(_writes(), [])
             confirm.text = confirm.code

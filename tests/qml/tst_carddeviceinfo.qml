@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "DialogPlacement.js" as DialogPlacement
 
 // The device information card over a device service of the real item tree:
 // switching the device's Bluetooth off for good only with the right code,
@@ -121,7 +122,9 @@ Item {
                 codeDialog.accept()
                 if (data.reopened) {
                     tryCompare(codeDialog, "opened", true)
-                    compare(findChild(codeDialog, "codeFeedback").opacity, 1)
+                    var feedback = findChild(codeDialog, "codeFeedback")
+                    compare(feedback.opacity, 1)
+                    compare(DialogPlacement.fault(codeDialog, feedback), "")
                     codeDialog.reject()
                 }
             }

@@ -71,6 +71,9 @@ TestCase {
         var soc = between(1, 100)
         var state = between(1, 255)
         var acOut = between(100, 250)
+        // The AC output as its section or row draws it.
+        var acOutRows = { "PageRodavaviDA": ["acOutput1Section"], "PageDorvaHS": ["acOutputL1Section"],
+                          "PageAlvestInverter": ["acOutputRow"], "PageDaskel": ["acVoltageRow"] }[page]
         var cell = between(2.8, 3.7)
         // The relay's state as its section shows it: as text, or as the
         // choice in manual control.
@@ -120,14 +123,16 @@ TestCase {
             "PageBranvoCharger": charger,
             "PageBranvoLCharger": charger.slice(0, 2),
             "PageMorrinCharger": charger,
-            "PageAlvestInverter": [["/State", state], ["/Ac/Out/L1/V", acOut], ["/Dc/0/Voltage", battery],
+            "PageAlvestInverter": [["/State", state], ["/Ac/Out/L1/V", acOut, { drawn: acOutRows }],
+                                   ["/Dc/0/Voltage", battery],
                                    ["/Settings/Ac/Out/L1/Voltage", acOut]],
-            "PageDaskel": [["/State", state], ["/Ac/Out/L1/V", acOut], ["/Dc/0/Voltage", battery],
+            "PageDaskel": [["/State", state], ["/Ac/Out/L1/V", acOut, { drawn: acOutRows }], ["/Dc/0/Voltage", battery],
                            ["/Yield/Power", between(1, 5000)]].concat(dailyHistory),
             "PageKxBus": [["/State", state], ["/Dc/0/Voltage", battery], ["/Soc", soc]],
-            "PageRodavaviDA": [["/State", state], ["/Ac/Out/L1/V", acOut], ["/Ac/Out/L1/P", between(1, 20000)],
+            "PageRodavaviDA": [["/State", state], ["/Ac/Out/L1/V", acOut, { drawn: acOutRows }],
+                               ["/Ac/Out/L1/P", between(1, 20000), { drawn: acOutRows }],
                                ["/Dc/0/Voltage", battery], ["/Settings/Ac/Out/L1/Voltage", acOut]].concat(dailyHistory),
-            "PageDorvaHS": [["/Ac/Out/L1/V", acOut], ["/Dc/0/HighVoltage", between(10, 1000)]].concat(dailyHistory),
+            "PageDorvaHS": [["/Ac/Out/L1/V", acOut, { drawn: acOutRows }], ["/Dc/0/HighVoltage", between(10, 1000)]].concat(dailyHistory),
             "PagePramel": [["/Dc/0/Voltage", battery], ["/Dc/0/Temperature", between(-20, 60)],
                            ["/System/NrOfCellsPerBattery", between(4, 16)]],
             "PageOmbrin": [["/Dc/0/Voltage", battery], ["/Dc/0/Temperature", between(-20, 60)]],
@@ -188,6 +193,26 @@ TestCase {
         })
     }
 
+    // Whether one of the items `names` is shown with `text` among the texts
+    // it draws.
+    function drawn(page, names, text) {
+        function draws(item) {
+            if (!item.visible || item.opacity === 0)
+                return false
+            if (typeof item.text === "string" && item.text.indexOf(text) !== -1 && item.width > 0)
+                return true
+            for (var i = 0; i < item.children.length; ++i) {
+                if (draws(item.children[i]))
+                    return true
+            }
+            return false
+        }
+        return names.some(function (name) {
+            var item = findChild(page, name)
+            return item !== null && draws(item)
+        })
+    }
+
     // The page as it stays: one of the rows `names` is made, and every group
     // of its item set watches its items (and has read again what was in the
     // tree before the page opened).
@@ -214,7 +239,8 @@ TestCase {
     // ("group.member", the item the page itself chose), with what a working
     // unit shows there; its options may ask for the device's value instead
     // (`tree`) or check it only `when` another value of the device is valid
-    // and as given, and that the page show it in one of its rows (`shown`).
+    // and as given, and that the page show it in one of its rows (`shown`),
+    // or draw its text in one of them (`drawn`).
     function mainValueFaults(demo, pageName, model) {
         var uid = demo.bindPrefix
         var checks = mainValues(pageName, nominalVolts(model, treeItem(uid, "/Settings/BatteryVoltage").value))
@@ -243,7 +269,11 @@ TestCase {
                 faults.push(what + " not read by the page")
             else if (!item.valid || !checks[i][1](Number(item.value)))
                 faults.push(what + " = " + item.value)
-            else if (options.shown) {
+            else if (options.drawn) {
+                tryVerify(function () { return settled(demo, options.drawn) }, 5000, what + " rows")
+                if (!drawn(demo, options.drawn, item.text))
+                    faults.push(what + " = " + item.text + " not drawn")
+            } else if (options.shown) {
                 tryVerify(function () { return settled(demo, options.shown) }, 5000, what + " rows")
                 if (!shownInRow(demo, options.shown))
                     faults.push(what + " not shown")

@@ -157,6 +157,72 @@ TestCase {
         shot(data.shot, data.theme)
     }
 
+    // The visible tab bars of `item`'s tree.
+    function tabBars(item) {
+        var out = []
+        if (!item.visible)
+            return out
+        if (item instanceof TabBar)
+            out.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            out = out.concat(tabBars(item.children[i]))
+        return out
+    }
+
+    // What is wrong with the tabs of `bar`: the shown ones share its width
+    // equally, a hidden one takes none. Where equal shares would cut a title,
+    // each has its title's room and the shown tabs fill the bar.
+    function tabFaults(bar) {
+        var tabs = tabButtons(bar)
+        var shown = tabs.filter(function (t) { return t.visible })
+        var gaps = (shown.length - 1) * bar.spacing
+        var share = (bar.availableWidth - gaps) / Math.max(1, shown.length)
+        var need = function (t) { return t.implicitContentWidth + t.leftPadding + t.rightPadding }
+        var tight = shown.some(function (t) { return need(t) > share + 0.5 })
+        var faults = tabs.filter(function (t) {
+            if (!t.visible)
+                return t.width !== 0
+            return tight ? t.width < need(t) - 0.5 : Math.abs(t.width - share) > 0.5
+        }).map(function (t) {
+            return (t.visible ? "" : "hidden ") + t.text + ": " + t.width + " of " + bar.availableWidth
+        })
+        var total = shown.reduce(function (sum, t) { return sum + t.width }, gaps)
+        var titles = shown.reduce(function (sum, t) { return sum + need(t) }, gaps)
+        if (tight && Math.abs(total - Math.max(titles, bar.availableWidth)) > 0.5)
+            faults.push("the tabs take " + total + " of " + bar.availableWidth)
+        return faults
+    }
+
+    // One demo of every page with tabs, in the wide and the narrow window.
+    function test_tabsShareTheirBar_data() {
+        var files = ["tressan_charger/IP65_12_10_a339.vozo", "alvest_smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
+                     "morrin_charger/Morrin_IP65_24_30_3_a001.vozo", "quendosmart/Quendo_Smart_A3C0_a3c0.vozo",
+                     "ostmer/BRANVO_II_L_Smart_a37d.vozo", "solar_charger/Gavrin_A040_a040.vozo",
+                     "zcm/Battery_monitor_0200_0200.vozo", "lodrik/Lodrik_500A_50mV_a389.vozo",
+                     "energymeter/Energy_Meter_A1B1_a1b1.vozo", "strevin/Strevin_520_c021.vozo",
+                     "dorva_hs/Dorva_HS19_A480_48V_a480.vozo", "dorva_qf/Dorva_QF_A441_48V_a441.vozo",
+                     "dorva_qf/Dorva_QF_A442_a442.vozo", "inverter_qf/Rodavavi_DA_A401_a401.vozo",
+                     "alvest_inverter/Inverter_2800_2800.vozo", "brevan/750_c050.vozo", "kxbusbms/Prototype_c0f0.vozo",
+                     "pimbrel/Rezur_OVA_NG_12_200_a3e9.vozo", "tavokrezurova/1000_NG_a3e7.vozo",
+                     "rezurova/Rezur_OVA_12_200_a3e8.vozo", "zezuroroda/Zezur_ORO_DA_A3E0_a3e0.vozo",
+                     "grt/12V_24V_100A_a3b1.vozo", "inverters_chargers/DorvaPlus_II_1959_1959.vozo"]
+        var rows = []
+        for (var width of [1280, 480]) {
+            for (var file of files)
+                rows.push({ tag: file.replace(/\.vozo$/, "") + " " + width, file: file, width: width })
+        }
+        return rows
+    }
+
+    function test_tabsShareTheirBar(data) {
+        var page = openDemo(data.file, 1, data.width)
+        var bars = tabBars(page)
+        for (var bar of bars) {
+            tryVerify(function () { return tabFaults(bar).length === 0 }, 1000,
+                      bar.objectName + ": " + tabFaults(bar).join(", "))
+        }
+    }
+
     // A solar charger without a load output: its Trends tab's graph view
     // (past the overview of its stored trends) draws graphs the charger has,
     // on axes that follow its values, with labels that fit.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "DialogPlacement.js" as DialogPlacement
 
 // The charging station's network pages over a device service of the test
 // tree: the network row's marks, the Wi-Fi page's working copy (what STORE
@@ -283,7 +284,11 @@ Item {
             compare(dialog.standardButton(Dialog.Ok).enabled, false)
             keyClick(Qt.Key_Return)
             verify(dialog.opened)
-            findChild(dialog, "showPassphrase").checked = true
+            var show = findChild(dialog, "showPassphrase")
+            compare(DialogPlacement.fault(dialog, show), "")
+            mouseClick(show)
+            verify(show.checked)
+            compare(dialog.textItem.echoMode, TextInput.Normal)
             dialog.text = "12345678"
             compare(dialog.standardButton(Dialog.Ok).enabled, true)
             dialog.accept()

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "DialogPlacement.js" as DialogPlacement
 
 // The two bus troubleshooting pages in the list harness over the test tree:
 // the forced detection with its host break and what a found unit or BMS
@@ -189,8 +190,10 @@ Item {
             var dialog = page.bmsUpdatePasswordCheckDialog
             enterPassword(dialog, "abc")
             verify(dialog.feedbackTimer.running)
-            compare(findChild(dialog, "wrongPasswordLabel").opacity, 1)
+            var wrong = findChild(dialog, "wrongPasswordLabel")
+            compare(wrong.opacity, 1)
             tryCompare(dialog, "opened", true)
+            compare(DialogPlacement.fault(dialog, wrong), "")
             compare(dialog.text, "abc")
             verify(!window.installerKxBusPassEntered)
             compare(window.stackView.depth, 2)

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import com.tamselo.kxlib 1.0
 import qml
+import "DialogPlacement.js" as DialogPlacement
 
 // The setting rows and the settings page frame: what a row shows and
 // writes, its write feedback and preview marker, the lock, the sub-page
@@ -512,6 +513,28 @@ TestCase {
         compare(page._checkPassword(data.entry), data.opens)
         compare(page.requirePassword, !data.opens)
         compare(page.settingsEnabled, data.opens)
+    }
+
+    // A wrong entry typed into the dialog brings it back with the red line
+    // in view, above the buttons.
+    function test_wrongPasswordShown() {
+        var stack = createTemporaryObject(stackComponent, host)
+        stackView = stack
+        var page = stack.push(settingsPage, { requirePassword: true, minimumFwVersionReader: minimumFw })
+        tryCompare(stack, "busy", false)
+        mouseClick(findChild(page, "enableSettingsButton"))
+        var dialog = findChild(page, "passwordDialog")
+        tryCompare(dialog, "opened", true)
+        keyClick(Qt.Key_A)
+        keyClick(Qt.Key_B)
+        keyClick(Qt.Key_Return)
+        tryCompare(dialog, "opened", false)
+        tryCompare(dialog, "opened", true)
+        var wrong = findChild(dialog, "wrongPasswordLabel")
+        compare(wrong.opacity, 1)
+        compare(DialogPlacement.fault(dialog, wrong), "")
+        verify(page.requirePassword)
+        dialog.reject()
     }
 
     function test_updateCardOnlyOnFirstPage() {
