@@ -171,6 +171,47 @@ Item {
             compare(scroll.height, VStyle.windowHeight - 300)
         }
 
+        // A report of several lines, as a restore gives, set before the
+        // dialog opens or while it is open, in a window of 800 x 600.
+        function test_messageInsideBox_data() {
+            const report = "#3 Error restoring settings from file, check all settings<br><br>"
+                    + "Written to the device:<br> - Relay mode<br><br>"
+                    + "Not written to the device:<br> - Charged detection time<br> - Low SOC threshold<br><br>"
+                    + "The device stopped answering. Once it is back, the settings not written are written."
+            return [
+                {tag: "short", before: "Saved", after: ""},
+                {tag: "report set before opening", before: report, after: ""},
+                {tag: "report set while open", before: "Saved", after: report},
+                {tag: "longer report while open", before: report, after: report + "<br><br>Check the device."},
+            ]
+        }
+
+        function test_messageInsideBox(data) {
+            VStyle.windowHeight = 600
+            const dialog = createTemporaryObject(messageComponent, root,
+                                                 {standardButtons: Dialog.Ok, text: data.before})
+            const label = findChild(dialog.contentItem, "messageLabel")
+            const scroll = findChild(dialog.contentItem, "messageScroll")
+            openDialog(dialog)
+            if (data.after !== "")
+                dialog.text = data.after
+            const box = dialog.background
+            // The dialog follows its text: the box ends below the shown text,
+            // and the buttons below it, all on the window.
+            tryVerify(() => {
+                const shown = scroll.mapToItem(box, 0, 0, scroll.width, scroll.height)
+                const buttons = dialog.footer.mapToItem(box, 0, 0)
+                return shown.y >= 0 && shown.x >= 0 && shown.x + shown.width <= box.width
+                        && shown.y + shown.height <= buttons.y
+                        && buttons.y + dialog.footer.height <= box.height
+            })
+            const onWindow = box.mapToItem(root, 0, 0)
+            verify(onWindow.y >= 0 && onWindow.y + box.height <= root.height)
+            // Nothing of the text is cut while it fits the window.
+            compare(label.height, scroll.height)
+            verify(label.contentHeight > (data.after || data.before).split("<br>").length * 10)
+        }
+
         function test_escapeHtml() {
             const dialog = createTemporaryObject(messageComponent, root)
             compare(dialog.escapeHtml("<b>Pump & \"Co\"</b>'s"),

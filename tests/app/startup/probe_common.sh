@@ -18,7 +18,8 @@
 #                                       the program. A crash adds its stacks
 #                                       (see crash_stacks). It draws with Qt
 #                                       Quick's software renderer unless
-#                                       PROBE_RENDERER=opengl (see below).
+#                                       PROBE_RENDERER=opengl or TC_SHOTS_DIR
+#                                       is set (see below).
 #   run_offscreen PROGRAM               the program on the test's platform in
 #                                       $work, bounded to 60 s; its log, with
 #                                       a crash's stacks, in $work/out.log and
@@ -158,14 +159,17 @@ run_offscreen() {
 # server has no vertical sync: about three quarters of such a run's CPU, for
 # nothing that the run checks. The runs that follow the OpenGL road a user's
 # machine takes (the device list and page, the libraries mapped, the web view)
-# set PROBE_RENDERER=opengl, which leaves the choice to Qt.
+# set PROBE_RENDERER=opengl, which leaves the choice to Qt. So do the runs that
+# take pictures (TC_SHOTS_DIR): the software renderer draws no shader, and a
+# Material dialog's box, drawn with its shadow through one, would be missing
+# from them, its text left over the page.
 launch_program() {
     launch_log=$1
     launch_probe=$2
     launch_ports=$3
     launch_program=$4
     shift 4
-    case ${PROBE_RENDERER:-software} in
+    case ${PROBE_RENDERER:-${TC_SHOTS_DIR:+opengl}} in
     opengl) launch_backend= ;;
     *) launch_backend=software ;;
     esac
