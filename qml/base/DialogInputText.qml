@@ -11,6 +11,9 @@ VDialog {
     property alias text: textField.text
     property alias textItem: textField
     property alias description: descriptionLabel.text
+    // Plain text unless the placer's own description holds markup: a
+    // description may carry a user's or a device's name.
+    property alias descriptionFormat: descriptionLabel.textFormat
     property alias placeholderText: textField.placeholderText
     default property alias content: column.children
     property int minWidth: 300

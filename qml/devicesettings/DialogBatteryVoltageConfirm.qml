@@ -25,6 +25,8 @@ DialogInputText {
     modal: true
     title: qsTr("Confirm change")
     placeholderText: qsTr("Code")
+    // Its own description's line breaks and bold are drawn, not shown as tags.
+    descriptionFormat: Text.StyledText
     description: qsTr("Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.<br><br> Make sure that the selected value matches your battery bank nominal voltage.<br><br>Use this code to confirm this setting change to %1V: <b>%2</b>").arg(
                      selectedBatteryVoltage).arg(code)
 

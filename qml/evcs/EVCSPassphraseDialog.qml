@@ -21,6 +21,8 @@ DialogInputText {
     signal fieldAccepted(int index, string value)
 
     maxWidth: 300
+    // Its own description's line breaks and bold are drawn, not shown as tags.
+    descriptionFormat: Text.StyledText
     textItem.echoMode: isPassphrase && !showPassphrase.checked ? TextInput.Password : TextInput.Normal
     textItem.inputMethodHints: isPassphrase ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText : Qt.ImhNone
 

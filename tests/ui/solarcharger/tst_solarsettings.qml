@@ -12,6 +12,15 @@ Item {
 
     readonly property string uid: "solar.0"
 
+    // The confirmation's description as plain text, to count the lines it
+    // would take with its tags shown.
+    Component {
+        id: plainTextComponent
+        Text {
+            textFormat: Text.PlainText
+        }
+    }
+
     Component {
         id: itemsComponent
         ZUdiItemsSolarCharger {
@@ -572,6 +581,17 @@ Item {
             var confirm = findChild(page, "confirmDialog")
             tryCompare(confirm, "opened", true)
             compare(confirm.code.length, 4)
+            // Its line breaks are drawn: two blank lines more than the same
+            // words with the tags shown as text would take.
+            var description = findChild(confirm, "descriptionLabel")
+            var plain = createTemporaryObject(plainTextComponent, top, {
+                                                  "width": description.width,
+                                                  "font": description.font,
+                                                  "wrapMode": description.wrapMode,
+                                                  "text": description.text
+                                              })
+            verify(description.lineCount >= plain.lineCount + 2,
+                   description.lineCount + " lines against " + plain.lineCount + " as plain text")
             confirm.text = "0000"
             confirm.accept()
             tryCompare(findChild(page, "wrongCodeLabel"), "opacity", 1)
