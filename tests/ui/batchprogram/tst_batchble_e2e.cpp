@@ -321,7 +321,10 @@ void TestBatchBleE2e::refusedSettingEndsItsRowInAnError()
                             QJsonObject{{QStringLiteral("/Settings/RemoteControlUsed"), 3},
                                         {QStringLiteral("/Settings/AuxiliaryInputMode"), 1}}));
     QTRY_COMPARE_WITH_TIMEOUT(roleOf(kRefusingSerial, "error").toInt(), 3, FindTimeoutMs);
-    QCOMPARE(rowResult(kRefusingSerial), QStringLiteral("Error restoring settings"));
+    // The row names what the peer took and what it refused.
+    QCOMPARE(rowResult(kRefusingSerial),
+             QStringLiteral("Error restoring settings\nWritten to the device: Remote control\n"
+                            "Not written to the device: Auxiliary input"));
     // Both differing settings were sent; the refused one once more after
     // the read-back, then the row gave up.
     QCOMPARE(writesReceived(kRefusing),
