@@ -120,15 +120,22 @@ TestCase {
         compare(dialog.groupedModel.count, 5)
         const list = findChild(dialog.contentItem, "pidList")
         const frame = dialog.background
+        // The list learns its content's height as it makes the rows, and the
+        // frame follows it a polish later: a loaded machine can show a row
+        // before the list has grown to hold it. What counts is where the
+        // rows settle.
         for (let i = 0; i < 5; ++i) {
             tryVerify(function () { return list.itemAtIndex(i) !== null })
             const row = list.itemAtIndex(i)
-            const box = row.mapToItem(frame, 0, 0, row.width, row.height)
-            verify(box.y >= 0 && box.y + box.height <= frame.height,
-                   "row " + i + " spans " + box.y + " to " + (box.y + box.height) + " in a frame " + frame.height + " high")
+            tryVerify(function () {
+                const box = row.mapToItem(frame, 0, 0, row.width, row.height)
+                return box.y >= 0 && box.y + box.height <= frame.height
+            }, 5000, "row " + i + " drawn below the frame")
             // Seen, not clipped away by the list.
-            const inList = row.mapToItem(list, 0, 0)
-            verify(inList.y >= 0 && inList.y + row.height <= list.height, "row " + i + " is cut by the list")
+            tryVerify(function () {
+                const inList = row.mapToItem(list, 0, 0)
+                return inList.y >= 0 && inList.y + row.height <= list.height
+            }, 5000, "row " + i + " is cut by the list")
         }
     }
 
