@@ -1,6 +1,7 @@
 import QtQuick
 import com.tamselo.tamselo_connect 1.0
 import qml
+import "../devicesettings/RestoreAbandonedTexts.js" as RestoreAbandonedTexts
 
 // The settings-restore task of a batch row: the device's settings are
 // fetched, the batch's file is loaded over them and what differs is written.
@@ -36,11 +37,7 @@ Item {
     }
 
     function _abandonedText(reason, notWritten) {
-        const why = reason === 0 ? qsTranslate("ToolBarActionsSettingsMain", "Another device answered in its place; nothing is written to it.")
-                  : reason === 1 ? qsTranslate("ToolBarActionsSettingsMain", "The device came back while another settings task was running.")
-                  : reason === 2 ? qsTranslate("ToolBarActionsSettingsMain", "Its settings page was closed.")
-                  : qsTranslate("ToolBarActionsSettingsMain", "The device is no longer listed.")
-        return qsTranslate("ToolBarActionsSettingsMain", "The settings restore cannot go on:") + " " + why + "\n"
+        return RestoreAbandonedTexts.cause(reason) + "\n"
                 + _listLine(qsTranslate("ToolBarActionsSettingsMain", "Not written to the device:"), notWritten)
     }
 

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import QtQuick.Dialogs
 import qml
 import "../devicelist/DevicePages.js" as DevicePages
+import "RestoreAbandonedTexts.js" as RestoreAbandonedTexts
 
 // The actions at the right of a device's top settings page: the settings
 // lock, and a menu to import, save or share settings files, show the
@@ -183,11 +184,7 @@ RowLayout {
 
     // An interrupted restore whose rest will not be written after all.
     function restoreAbandonedText(reason, notWritten) {
-        var why = reason === 0 ? qsTr("Another device answered in its place; nothing is written to it.")
-                : reason === 1 ? qsTr("The device came back while another settings task was running.")
-                : reason === 2 ? qsTr("Its settings page was closed.")
-                : qsTr("The device is no longer listed.")
-        return qsTr("The settings restore cannot go on:") + " " + why
+        return RestoreAbandonedTexts.cause(reason)
                 + "<br><br>" + qsTr("Not written to the device:") + "<br>" + _settingsList(notWritten)
     }
 

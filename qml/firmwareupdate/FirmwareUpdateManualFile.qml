@@ -3,10 +3,10 @@ import QtQuick.Controls
 import qml
 
 // The firmware file the user chose instead of the one the device is offered:
-// what its reader makes of it, and the message that refuses a file the
-// update cannot use (unreadable, not an update file, over its reader's limit,
-// or for another product). The page goes back once the user has read the
-// message.
+// what its reader makes of it, its reading for the update, and the message
+// that refuses a file the update cannot use (unreadable, not an update file,
+// over its reader's limit, or for another product). The page goes back once
+// the user has read the message.
 Item {
     id: manualFile
 
@@ -54,6 +54,17 @@ Item {
         _grownInfo = refused
         invalidFileDialog.open()
         return true
+    }
+
+    // The chosen file as its reader opens it: a URL's path of a Windows
+    // drive ("/C:/...") loses its leading slash.
+    readonly property string openName: /^\/[A-Za-z]:/.test(file) ? file.substring(1) : file
+
+    // Reads the chosen file for the update; `take(updater, content)` gets it
+    // once read. A file that has grown since its choice is stopped before
+    // by refuseIfTooLarge().
+    function read(take) {
+        Utils.readUpdateFile(openName, take)
     }
 
     // The device's product id may come after the page: the check is made

@@ -49,14 +49,14 @@ VPage {
     property int stallNoteAfterMs: 20000
 
     // --- Derived state ----------------------------------------------------------
-    property int productId: _productId.valid ? Number(_productId.value) : 0
+    property int productId: deviceItems.productId
     // Unknown until the page has its device.
     property var product: productId > 0 ? Products.getDeviceDetails(productId) : null
     readonly property bool updateMandatory: deviceUpdate.mandatoryDevice !== ""
-    property int fromVersion: 0
-    property int toVersionUpdater: 0
+    property int fromVersion: deviceItems.firmwareVersion
+    property int toVersionUpdater: deviceItems.offeredVersion
     property var customFirmwareInfo: manualFile.info
-    readonly property bool isBluetoothConnected: connection.valid && connection.value === "Bluetooth"
+    readonly property bool isBluetoothConnected: deviceItems.bluetooth
     property bool updateTriggered: false
     // Set by a result after the start (or by a derived page): the ended
     // layout shows success only for an update that reported one.
@@ -69,7 +69,7 @@ VPage {
     property string updateResultStr: ""
     // An update that succeeded but left settings to check says which.
     readonly property alias settingsNote: settingsNotes.note
-    readonly property var updateResult: _updateResult.value
+    readonly property var updateResult: deviceItems.updateResult
     readonly property var mqttUpdateResult: _mqtt !== null ? _mqtt.deviceUpdateResult : undefined
     property string fwVersionFormat: ""
     property string releaseNotes: ""
@@ -123,37 +123,30 @@ VPage {
         }
         var format = product ? product.fwVersionFormat : ""
         if (_log)
-            _log.logStartOfUpdate(_serialNumber.valid ? String(_serialNumber.value) : "", productId, bindPrefix,
+            _log.logStartOfUpdate(deviceItems.serial, productId, bindPrefix,
                                   versionText(fromVersion, format), versionText(toVersion, format))
         _armStartWatch()
-        if (isManualUpdate) {
-            var file = String(manualFirmwareFile)
-            if (/^\/[A-Za-z]:/.test(file))
-                file = file.substring(1)
-            sendUpdate(file)
-        } else {
-            if (isMqttUpdate) {
-                if (_mqtt)
-                    _mqtt.updateDeviceBuiltInFirmware(bindPrefix)
-            } else {
-                _startUpdate.setValue(1)
-            }
-        }
+        if (isManualUpdate)
+            sendUpdate()
+        else if (!isMqttUpdate)
+            deviceItems.start()
+        else if (_mqtt)
+            _mqtt.updateDeviceBuiltInFirmware(bindPrefix)
         // The device withdraws its offer once updated; the text keeps it.
         if (toVersion !== 0)
             toVersion = toVersion
     }
 
-    function sendUpdate(file) {
-        console.log("====== You chose: " + file)
+    // A gateway is handed the chosen file's name and reads it itself; a
+    // device on the hub is handed its content.
+    function sendUpdate() {
+        console.log("====== You chose: " + manualFile.openName)
         if (isMqttUpdate) {
             if (_mqtt)
-                _mqtt.updateDevice(bindPrefix, file)
+                _mqtt.updateDevice(bindPrefix, manualFile.openName)
             return
         }
-        Utils.readUpdateFile(file, function (updater, content) {
-            updateContents.setValue({ "updater": updater, "content": content })
-        })
+        manualFile.read((updater, content) => deviceItems.sendContents(updater, content))
     }
 
     function goBack() {
@@ -180,7 +173,7 @@ VPage {
 
     function _logEnd(value) {
         if (_log)
-            _log.logEndOfUpdate(_serialNumber.valid ? String(_serialNumber.value) : "", productId, bindPrefix, value)
+            _log.logEndOfUpdate(deviceItems.serial, productId, bindPrefix, value)
     }
 
     function _takeResult(text) {
@@ -216,7 +209,6 @@ VPage {
         fwVersionFormat = product ? String(product.fwVersionFormat) : ""
         startUpdate()
     }
-
 
     onIsBusyChanged: {
         if (isBusy && updateTriggered) {
@@ -264,7 +256,7 @@ VPage {
 
     property bool _completed: false
     Component.onCompleted: {
-        productImage.source = product && product.icon ? product.icon : ""
+        statusColumn.productIcon = product && product.icon ? product.icon : ""
         updateResultStr = ""
         loadReleaseNotes()
         _completed = true
@@ -275,69 +267,12 @@ VPage {
             _mqtt.setDeviceUpdateResult(undefined)
     }
 
-    // --- Device items -------------------------------------------------------------
+    // --- Parts ---------------------------------------------------------------------
 
-    ZUdiItem {
-        id: _toVersion
-        bind: Utils.path(root.bindPrefix, "/Update/ToVersion")
-        onValidChanged: {
-            if (valid && !root.isManualUpdate)
-                root.toVersionUpdater = Number(value)
-        }
-        Component.onCompleted: {
-            if (valid && !root.isManualUpdate)
-                root.toVersionUpdater = Number(value)
-        }
-    }
-    ZUdiItem {
-        id: _startUpdate
-        bind: Utils.path(root.bindPrefix, "/Update/Start")
-        logSetValueEvent: false
-    }
-    ZUdiItem {
-        id: _updateResult
-        bind: Utils.path(root.bindPrefix, "/Update/StartResult")
-    }
-    ZUdiItem {
-        id: _productId
-        bind: Utils.path(root.bindPrefix, "/ProductId")
-    }
-    ZUdiItem {
-        id: _serialNumber
-        bind: Utils.path(root.bindPrefix, "/Serial")
-    }
-    ZUdiItem {
-        id: _firmwareVersion
-        bind: Utils.path(root.bindPrefix, "/FirmwareVersion")
-        onValidChanged: {
-            if (valid)
-                root.fromVersion = Number(value)
-        }
-        Component.onCompleted: {
-            if (valid)
-                root.fromVersion = Number(value)
-        }
-    }
-    ZUdiItem {
-        id: connected
-        bind: Utils.path(root.bindPrefix, "/Connected")
-    }
-    ZUdiItem {
-        id: connection
-        bind: Utils.path(root.bindPrefix, "/Mgmt/Connection")
-    }
-    ZUdiItem {
-        id: updateContents
-        bind: Utils.path(root.bindPrefix, "/Update/Contents")
-        logSetValueEvent: false
-    }
-    ZUdiItem {
-        id: updateUnit
-        bind: Utils.path(root.bindPrefix, "/Update/Unit")
-    }
-    ZUdiItem {
-        id: updateUnitCount
-        bind: Utils.path(root.bindPrefix, "/Update/UnitCount")
+    FirmwareUpdateDeviceItems {
+        id: deviceItems
+        bindPrefix: root.bindPrefix
+        takeOffer: !root.isManualUpdate
     }
 
     DeviceUpdatesList {
@@ -369,14 +304,11 @@ VPage {
         id: remoteConnectionsHelper
     }
 
-    Timer {
+    FirmwareUpdateStartWatch {
         id: startWatch
-        objectName: "startWatch"
-        interval: root.noProgressTimeoutMs
-        onTriggered: {
-            if (!root.updateTriggered || root.isBusy || root.updateEnded)
-                return
-            console.warn("Firmware update: no progress and no result within", interval, "ms")
+        timeoutMs: root.noProgressTimeoutMs
+        waiting: root.updateTriggered && !root.isBusy && !root.updateEnded
+        onExpired: {
             root.updateResultStr = (root.updateStarted ? qsTr("The update ended without a result.")
                                                        : qsTr("The update did not start.")) + resultTexts.helpText()
             root.updateSucceeded = false
@@ -409,20 +341,12 @@ VPage {
 
     // --- Layout -----------------------------------------------------------------------
 
-    readonly property real _boxWidth: Math.min(500, 0.9 * width)
-    // Spelled out, not read from the items: an item inside a hidden block
-    // reads as hidden itself.
-    readonly property bool _showProgressText: isBusy && !mqttKxbusUpateHandlingSettings
-    readonly property bool _showConfigText: _mqtt !== null && (Number(_mqtt.jd2ZntState) > 0 || Number(_mqtt.jd2ZntError) > 0)
-    readonly property bool _showProgressBar: isBusy || recoverSettings || waitingForUpdate
-    readonly property bool _portrait: height >= width
-
     background: Rectangle {
         color: VStyle.backgroundPrimaryColor
     }
 
-    ColumnLayout {
-        id: mainColumn
+    FirmwareUpdateStatus {
+        id: statusColumn
         objectName: "mainColumn"
         anchors.top: parent.top
         anchors.topMargin: 8
@@ -430,142 +354,43 @@ VPage {
         anchors.right: parent.right
         anchors.bottom: buttonColumn.top
         anchors.bottomMargin: 8
-        spacing: 8
-        clip: true
-
-        VLabel {
-            objectName: "familyLabel"
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            font.pixelSize: 15
-            text: root.product && root.product.family ? String(root.product.family) : ""
-            opacity: !root.updateTriggered && !root.isBusy ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 500 } }
-        }
-
-        VLabel {
-            objectName: "updatingLabel"
-            Layout.alignment: Qt.AlignHCenter
-            font.pixelSize: 14
-            text: root.waitingForUpdate ? (root.updateStarted ? qsTr("Finishing update") : qsTr("Starting update"))
-                                        : qsTr("Updating")
-            opacity: root.isBusy || root.waitingForUpdate ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 500 } }
-        }
-
-        VLabel {
-            objectName: "currentVersionLabel"
-            Layout.alignment: Qt.AlignHCenter
-            visible: (!root.updateTriggered || root.isBusy) && root.fromVersion !== 0
-            text: {
-                var t = root.versionText(root.fromVersion, root.product ? root.product.fwVersionFormat : "")
-                return qsTr("Current version: %1").arg(t === "" ? "none" : t)
-            }
-        }
-
-        VLabel {
-            objectName: "newVersionLabel"
-            Layout.alignment: Qt.AlignHCenter
-            visible: !root.updateTriggered || root.isBusy
-            text: qsTr("New version: %1").arg(root.versionText(root.toVersion, root.product ? root.product.fwVersionFormat : ""))
-        }
-
-        Image {
-            id: productImage
-            objectName: "productImage"
-            visible: root._portrait && source != ""
-            Layout.alignment: Qt.AlignHCenter
-            Layout.fillHeight: true
-            Layout.minimumHeight: 40
-            Layout.preferredHeight: 60
-            Layout.maximumHeight: 140
-            Layout.preferredWidth: Math.min(height, 140)
-            fillMode: Image.PreserveAspectFit
-        }
-
-        VLabel {
-            objectName: "endedLabel"
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            font.pixelSize: 18
-            text: root._resultShown ? qsTr("Update failed!")
-                                    : qsTr("Firmware updated to: %1").arg(root.versionText(root.toVersion, root.fwVersionFormat))
-            opacity: root.updateEnded ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 500 } }
-        }
-
-        FirmwareUpdateProgressPane {
-            objectName: "progressBlock"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: root._boxWidth
-            Layout.maximumWidth: root._boxWidth
-            progress: root.progress
-            unit: updateUnit.valid ? Number(updateUnit.value) : 0
-            unitCount: updateUnitCount.valid ? Number(updateUnitCount.value) : 0
-            showProgressText: root._showProgressText
-            showConfigText: root._showConfigText
-            configText: !root._showConfigText ? "" : (Number(root._mqtt.jd2ZntError) > 0
-                                                     ? root._mqtt.getJd2ZntErrorString(root._mqtt.jd2ZntError)
-                                                     : root._mqtt.getJd2ZntStateString(root._mqtt.jd2ZntState))
-            showProgressBar: root._showProgressBar
-            note: root.retryNote
-            barValue: root.recoverSettings && root.recoveringSettingsProgress > 0 ? root.recoveringSettingsProgress
-                                                                                   : root.progress
-            indeterminate: root.waitingForUpdate || retryWatch.stalled
-                           || (root.updateTriggered && root.isMqttUpdate && root.progress === 0)
-                           || (root.recoverSettings && root.recoveringSettingsProgress >= 1
-                               && root.recoveringSettingsProgress <= 4)
-                           || root.mqttKxbusUpateHandlingSettings
-        }
-
-        FirmwareUpdateReleaseNotes {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: root._boxWidth
-            Layout.fillHeight: true
-            notes: root.releaseNotes
-        }
-
-        FirmwareUpdateAdvice {
-            Layout.alignment: Qt.AlignHCenter | Qt.AlignBottom
-            Layout.preferredWidth: root._boxWidth
-            columnHeight: mainColumn.height
-            showAdvice: !root.updateEnded && !root._resultShown
-            resultShown: root._resultShown
-            warningMessage: root.warningMessage
-            isMqttUpdate: root.isMqttUpdate
-            pramelBalancingUpdate: !!root.product && String(root.product.family).indexOf("Pramel") !== -1
-                                   && root.versionText(root.toVersion, root.product.fwVersionFormat) === "v1.19"
-        }
-
-        FirmwareUpdateResultPane {
-            objectName: "resultPane"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.leftMargin: 4
-            Layout.rightMargin: 4
-            Layout.maximumWidth: 524
-            Layout.fillWidth: true
-            // As tall as its notes where they fit; where they do not, the
-            // room that is left, and it scrolls.
-            Layout.fillHeight: true
-            Layout.preferredHeight: implicitHeight
-            Layout.maximumHeight: implicitHeight
-            Layout.minimumHeight: Math.min(implicitHeight, 64)
-            mandatory: root.updateMandatory && !root.isBusy && !root.updateTriggered
-            succeeded: root.updateEnded && !root._resultShown
-            settingsNote: root.settingsNote
-            recoverSettings: root.recoverSettings
-            failed: root._resultShown
-            resultText: root.resultText
-        }
+        portrait: root.height >= root.width
+        product: root.product
+        fromVersion: root.fromVersion
+        toVersion: root.toVersion
+        startedVersionFormat: root.fwVersionFormat
+        updateTriggered: root.updateTriggered
+        updateStarted: root.updateStarted
+        isBusy: root.isBusy
+        waitingForUpdate: root.waitingForUpdate
+        updateEnded: root.updateEnded
+        updateMandatory: root.updateMandatory
+        isMqttUpdate: root.isMqttUpdate
+        resultShown: root._resultShown
+        resultText: root.resultText
+        settingsNote: root.settingsNote
+        warningMessage: root.warningMessage
+        releaseNotes: root.releaseNotes
+        recoverSettings: root.recoverSettings
+        progress: root.progress
+        unit: deviceItems.unit
+        unitCount: deviceItems.unitCount
+        // Spelled out, not read from the items: an item inside a hidden
+        // block reads as hidden itself.
+        showProgressText: root.isBusy && !root.mqttKxbusUpateHandlingSettings
+        showConfigText: root._mqtt !== null && (Number(root._mqtt.jd2ZntState) > 0 || Number(root._mqtt.jd2ZntError) > 0)
+        configText: !showConfigText ? "" : (Number(root._mqtt.jd2ZntError) > 0
+                                            ? root._mqtt.getJd2ZntErrorString(root._mqtt.jd2ZntError)
+                                            : root._mqtt.getJd2ZntStateString(root._mqtt.jd2ZntState))
+        showProgressBar: root.isBusy || root.recoverSettings || root.waitingForUpdate
+        progressNote: root.retryNote
+        barValue: root.recoverSettings && root.recoveringSettingsProgress > 0 ? root.recoveringSettingsProgress
+                                                                               : root.progress
+        indeterminate: root.waitingForUpdate || retryWatch.stalled
+                       || (root.updateTriggered && root.isMqttUpdate && root.progress === 0)
+                       || (root.recoverSettings && root.recoveringSettingsProgress >= 1
+                           && root.recoveringSettingsProgress <= 4)
+                       || root.mqttKxbusUpateHandlingSettings
     }
 
     FirmwareUpdateButtons {
@@ -584,7 +409,7 @@ VPage {
         mqtt: root._mqtt
         isMqttUpdate: root.isMqttUpdate
         isKxbusUpdate: root.isKxbusUpdate
-        deviceConnected: connected.valid && connected.value === true
+        deviceConnected: deviceItems.connected
         updateAllowed: root.updateAllowed
         updateTriggered: root.updateTriggered
         showContinue: root.updateEnded && !root.recoverSettings

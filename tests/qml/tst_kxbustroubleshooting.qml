@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Qt.labs.folderlistmodel
 import qml
 import "DialogPlacement.js" as DialogPlacement
 
@@ -20,6 +21,8 @@ Item {
         when: windowShown
 
         property var window: null
+        // The user's own firmware folder, which the firmware list shows.
+        readonly property string firmwareFolder: String(FileHandler.getFirmwareLocation())
         readonly property string service: "com.duraraverodiz.inverter.kxbus.jd3_trouble"
         readonly property string detectionPage: "qrc:/qml/kxbus/PageKxbusTroubleshooting.qml"
         readonly property string systemPage: "qrc:/qml/kxbus/PageKxbusSystemTroubleshooting.qml"
@@ -61,6 +64,37 @@ Item {
                 wait(0)
             }
             TestTree.clear()
+            TestFirmwareFiles.clearFolder(firmwareFolder)
+        }
+
+        // A firmware file in the user's firmware folder, as the list finds
+        // it: its address as the list hands it on.
+        function firmwareFile(name, write) {
+            var url = DialogFiles.urlOf(DialogFiles.pathOf(firmwareFolder) + "/" + name)
+            verify(write(url), name)
+            return String(url)
+        }
+        // Clicks the list's row of the file `name` as the user does, once
+        // the list has read the folder (a reading renews the folder's rows)
+        // and the password dialog has faded out: its dim takes clicks until
+        // then.
+        function clickRow(list, name) {
+            tryCompare(findChild(list, "userFolderModel"), "status", FolderListModel.Ready)
+            tryVerify(function () {
+                return !Array.prototype.some.call(list.Overlay.overlay.children, function (c) { return c.visible })
+            }, 3000, "no dialog over the list")
+            var view = findChild(list, "fileList")
+            var row = null
+            tryVerify(function () {
+                view.forceLayout()
+                for (var i = 0; i < view.count && !row; ++i) {
+                    var item = view.itemAtIndex(i)
+                    if (item && item.fileName === name && item.visible && item.height > 0)
+                        row = item
+                }
+                return row !== null
+            }, 3000, "the list shows " + name)
+            mouseClick(row)
         }
 
         function openPage(url, unlocked) {
@@ -89,8 +123,10 @@ Item {
 
         // Switched-off units: the host break, the wait before the go-ahead,
         // the password asked meanwhile, and the list that opens by itself
-        // once the unit is found, handing its file to the update page.
+        // once the unit is found; the unit's file clicked in it goes to the
+        // update page.
         function test_detectionWithHostBreak() {
+            var file = firmwareFile("2612569.vff", function (url) { return TestFirmwareFiles.writeVff(url, 2612569) })
             var page = openPage(detectionPage)
             page.continueDelayTimer.interval = 100
             verify(shown(page, "forceDetectionButton"))
@@ -140,11 +176,13 @@ Item {
             compare(list.extensionPattern, "*.vff")
             verify(!page.openFirmwareListWhenFound)
 
-            list._finish("file:///tmp/2612569.vff", 0x2612)
+            clickRow(list, "2612569.vff")
+            tryVerify(function () { return window.stackView.currentItem !== list }, 3000, "the update page opens")
             tryCompare(window.stackView, "busy", false)
             var update = window.stackView.currentItem
+            compare(update.objectName, "PageFirmwareUpdate")
             compare(window.stackView.depth, 3)
-            compare(update.manualFirmwareFile, "file:///tmp/2612569.vff")
+            compare(update.manualFirmwareFile, file)
             compare(update.comesFromTroubleshooting, true)
             compare(update.bindPrefix, service)
             compare(update.product.family, "Felmar")
@@ -178,9 +216,11 @@ Item {
             verify(!page.openFirmwareListWhenFound)
         }
 
-        // A BMS found beside a unit: only its button, its own dialog and list;
-        // a wrong password shows the red line and asks again.
+        // A BMS found beside a unit: only its button, its own dialog and list,
+        // whose file clicked goes to the BMS's update page; a wrong password
+        // shows the red line and asks again.
         function test_bmsFound() {
+            var file = firmwareFile("bms.vff", function (url) { return TestFirmwareFiles.writeVff(url, 1146105) })
             var page = openPage(detectionPage)
             produce({ "/Update/DetectedProductId": 0x2612, "/Update/DetectedBmsProductId": 0x1146 })
             verify(shown(page, "bmsUpdateButton") && !shown(page, "updateButton"))
@@ -203,9 +243,11 @@ Item {
             var list = window.stackView.currentItem
             compare(list.productIdFilter, 0x1146)
             compare(list.product.family, "ZI.Var BMS")
-            list._finish("file:///tmp/bms.vff", 0x1146)
+            clickRow(list, "bms.vff")
+            tryVerify(function () { return window.stackView.currentItem !== list }, 3000, "the update page opens")
             tryCompare(window.stackView, "busy", false)
             var update = window.stackView.currentItem
+            compare(update.manualFirmwareFile, file)
             compare(update.bindPrefix, service + "/Devices/Bms")
             compare(update.comesFromTroubleshooting, false)
         }

@@ -56,19 +56,41 @@ Item {
             return page
         }
 
+        // A name typed into the save dialog, or a database clicked in the
+        // open dialog: the field holds the path as the user sees it, "#",
+        // "%" and letters beyond ASCII as they are, and the workbook gets
+        // ".xlsx" unless its name holds it already.
         function test_chosenPaths_data() {
             return [
-                {tag: "save without extension", save: true, url: "file:///tmp/report", path: "/tmp/report.xlsx"},
-                {tag: "save with .xlsx inside", save: true, url: "file:///tmp/data.xlsx.old", path: "/tmp/data.xlsx.old"},
-                {tag: "open", save: false, url: "file:///home/u/log.db", path: "/home/u/log.db"},
+                {tag: "save without extension", save: true, name: "report", path: "report.xlsx"},
+                {tag: "save with .xlsx inside", save: true, name: "data.xlsx.old", path: "data.xlsx.old"},
+                {tag: "save, '#' and \u00fc", save: true, name: "book #1 \u00fc", path: "book #1 \u00fc.xlsx"},
+                {tag: "save, '%' with extension", save: true, name: "100% done.xlsx", path: "100% done.xlsx"},
+                {tag: "open, '#', '%' and \u00fc", save: false, name: "log #1 \u00fc 100%.db", path: "log #1 \u00fc 100%.db"},
             ]
         }
 
-        // What the dialogs' onAccepted put into the fields.
         function test_chosenPaths(data) {
             const page = push()
-            const path = page.pathOfUrl(data.url)
-            compare(data.save ? page.withXlsx(path) : path, data.path)
+            const folder = DialogFiles.pathOf(String(FileHandler.getTempLocation())) + "/chosen paths"
+            verify(TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder)))
+            const present = folder + "/" + (data.save ? "other.txt" : data.name)
+            verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(present), "x"))
+            DialogFiles.rememberFolder(data.save ? "workbook" : "gatewayLog", folder + "/any")
+            mouseClick(findChild(page, data.save ? "outputSelectButton" : "inputSelectButton"))
+            tryVerify(() => TestFileDialog.shown(), 3000, "the dialog opens")
+            compare(TestFileDialog.folder(), folder)
+            if (data.save) {
+                verify(TestFileDialog.type(data.name))
+            } else {
+                tryVerify(() => TestFileDialog.listed().indexOf(data.name) !== -1, 3000,
+                          "the folder lists " + data.name)
+                verify(TestFileDialog.click(data.name))
+            }
+            verify(TestFileDialog.pressReturn())
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+            compare((data.save ? page.outputField : page.inputField).text, folder + "/" + data.path)
+            TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder))
         }
 
         // The fields filled through the page's two dialogs, twice in one
