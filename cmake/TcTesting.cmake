@@ -97,6 +97,19 @@ function(tc_set_test_env test)
     if(E_FULL_LEAK_STACKS)
         list(TRANSFORM env REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=fast_unwind_on_malloc=0:")
     endif()
+    # Qt Test's watchdog (QTEST_FUNCTION_TIMEOUT, five minutes by default) is
+    # meant for one test function, but Qt 6.4's renews its deadline only when
+    # its thread gets to look in the microseconds between one function's end
+    # and the next one's start. Woken later, it goes on waiting for the
+    # deadline it had, and the first function's deadline can so stand for the
+    # whole run: a run of over five minutes (tst_serialhubupdate_e2e, paced
+    # by its device) then ends in "Test function timed out" and SIGABRT
+    # shortly before its end, with every function fast. The run's limit is
+    # ctest's, the test's own; the watchdog never ends a run before it.
+    get_test_property(${test} TIMEOUT timeout)
+    if(timeout)
+        list(APPEND env "QTEST_FUNCTION_TIMEOUT=${timeout}000")
+    endif()
     set(home ${CMAKE_BINARY_DIR}/test-home/${test})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT
         "${env};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache")
