@@ -107,10 +107,13 @@ void Runner::run()
         finished = true;
         tcDebug(lcSerialUpdateRunner) << "Update done. Emitting done";
         emit done(this);
+        // No byte of the device may reach the endpoint once it is gone: when
+        // its opening failed, its destructor closes nothing and so forgets
+        // nothing, while the interface may still pass on what comes.
+        forgetSerial();
         tcDebug(lcSerialUpdateRunner) << "Update done. Closing port";
         // The endpoint's destructor closes the port while it is still open.
     }
-    forgetSerial();
     tcDebug(lcSerialUpdateRunner) << "Update done. thread finished";
 }
 
