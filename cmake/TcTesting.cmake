@@ -13,6 +13,13 @@
 # runs of the real program (app/startup, app/trends, ...), the bus
 # interface's service (devices/kxbus: it hands the port to the bus libraries,
 # whose frames and machines kxbus checks) and the layout checks.
+# A normal build that runs beside a sanitizer build of the same tree (the
+# README's test command, scripts/test.sh) leaves the folders below to it
+# (TC_TESTS_SANITIZED_ELSEWHERE): each of their tests then runs once, under
+# the sanitizers, instead of a second time without them, and a small
+# machine's two cores neither compile nor run it twice.
+option(TC_TESTS_SANITIZED_ELSEWHERE
+    "Leave the tests of the sanitized folders to a sanitizer build of the same tree" OFF)
 set(TC_SANITIZED_TEST_DIRS
     app/labelscan     # product label codes read from camera frames
     app/link          # links handed in from outside: the parser and the listener
@@ -39,16 +46,19 @@ set(TC_SANITIZED_TEST_DIRS
 # tc_tests_built_here(<dir> <out>): whether the tests of folder <dir> (under
 # tests/) are built in this build, after the list above.
 function(tc_tests_built_here dir out)
-    set(built ON)
+    set(sanitized OFF)
+    foreach(d IN LISTS TC_SANITIZED_TEST_DIRS)
+        if(dir STREQUAL d OR dir MATCHES "^${d}/")
+            set(sanitized ON)
+        endif()
+    endforeach()
     if(TC_SANITIZE)
-        set(built OFF)
-        foreach(d IN LISTS TC_SANITIZED_TEST_DIRS)
-            if(dir STREQUAL d OR dir MATCHES "^${d}/")
-                set(built ON)
-            endif()
-        endforeach()
+        set(${out} ${sanitized} PARENT_SCOPE)
+    elseif(TC_TESTS_SANITIZED_ELSEWHERE AND sanitized)
+        set(${out} OFF PARENT_SCOPE)
+    else()
+        set(${out} ON PARENT_SCOPE)
     endif()
-    set(${out} ${built} PARENT_SCOPE)
 endfunction()
 
 # No test finds its data through QFINDTESTDATA: the folders that Qt Test

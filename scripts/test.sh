@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds everything and runs
 # every test:
-#  1. the unit, QML and benchmark smoke tests (build-test/),
+#  1. the unit, QML and benchmark smoke tests (build-test/), but those of 2,
 #  2. the tests of the code that takes outside input or manages memory by hand,
 #     under AddressSanitizer and UBSan (build-asan/, clang; the folders that
-#     cmake/TcTesting.cmake lists),
+#     cmake/TcTesting.cmake lists; in build-test/ when this stage is left out),
 #  3. a short bounded run of every libFuzzer target (built in build-asan/ too,
 #     over the same libraries).
 # The build of 2 and 3 runs beside the tests of 1 at a lower priority, and so
@@ -53,6 +53,14 @@ stage() {
 # see CMakeLists.txt): that halves the compile time of the largest stage. The
 # program that users start keeps its optimised build in build/.
 test_opts=(-DCMAKE_BUILD_TYPE=Test)
+# The tests of the folders that the sanitizer stage runs (TC_SANITIZED_TEST_DIRS,
+# cmake/TcTesting.cmake) run there only: once under the sanitizers, not a
+# second time without them. Left out that stage, they run in build-test.
+if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
+    test_opts+=(-DTC_TESTS_SANITIZED_ELSEWHERE=ON)
+else
+    test_opts+=(-DTC_TESTS_SANITIZED_ELSEWHERE=OFF)
+fi
 # The sanitizer build is made with clang so that the fuzz targets link its
 # libraries (TC_SANITIZE_FUZZERS): one build of them serves both stages.
 asan_opts=(-DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON -DTC_SANITIZE_FUZZERS=ON -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF)
