@@ -468,15 +468,13 @@ void TestIrradianceE2e::longHistoryFetched()
     QTRY_VERIFY_WITH_TIMEOUT(
         (history = page->findChild<QQuickItem*>(QStringLiteral("pageHistoryBrevan"))),
         FindTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        history->property("fsmState").toString() == QLatin1String("GettingDayN"), FindTimeoutMs);
-    QElapsedTimer batch;
-    batch.start();
-    QTRY_VERIFY_WITH_TIMEOUT(history->property("numberOfDaysRead").toInt() >= 60, 15000);
-    const qint64 batchMs = batch.elapsed();
-    QVERIFY2(batchMs < 7500, qPrintable(QString::number(batchMs)));
+    // Each batch ends with its last reply, not by the time-out: with the
+    // time-out put out of reach the fetch still ends. The whole fetch takes
+    // a tenth of a second here, so the test waits for its end, not for the
+    // states on the way, which a poll can miss.
+    history->setProperty("fsmStateTimeoutMs", 3600 * 1000);
     QTRY_COMPARE_WITH_TIMEOUT(history->property("fsmState").toString(), QStringLiteral("Finished"),
-                              15000);
+                              FindTimeoutMs);
     QCOMPARE(history->property("numberOfDaysRead").toInt(), 70);
     const QVariantList records = history->property("daysDataArray").toList();
     QCOMPARE(records.size(), 70);
