@@ -68,6 +68,10 @@ get_target_property(tc_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
 list(FILTER tc_test_defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
 set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${tc_test_defs}")
 
+# Debian's own Python, whose packages (python3-cbor2, python3-cryptography)
+# give the tests their independently made vectors and payloads.
+find_program(TC_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+
 set(TC_TEST_ENV
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_CONTROLS_STYLE=Material

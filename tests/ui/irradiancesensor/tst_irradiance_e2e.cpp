@@ -474,7 +474,7 @@ void TestIrradianceE2e::longHistoryFetched()
     // states on the way, which a poll can miss.
     history->setProperty("fsmStateTimeoutMs", 3600 * 1000);
     QTRY_COMPARE_WITH_TIMEOUT(history->property("fsmState").toString(), QStringLiteral("Finished"),
-                              FindTimeoutMs);
+                              15000);
     QCOMPARE(history->property("numberOfDaysRead").toInt(), 70);
     const QVariantList records = history->property("daysDataArray").toList();
     QCOMPARE(records.size(), 70);
