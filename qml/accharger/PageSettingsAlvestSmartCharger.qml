@@ -6,7 +6,7 @@ import qml
 // on/off, the battery settings in charger mode, the power-supply output
 // otherwise, the mode-button lock, the relay and networking. Sub-pages are
 // built anew on every visit.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // Bound by the device page.
@@ -15,7 +15,6 @@ SettingsPage {
     // The device's product record, for the name of a shared settings file.
     property var product: null
 
-    readonly property var stackView: parent
     readonly property var _settingsManager: SettingsManager
     readonly property var _settings: items ? items.settings : null
     readonly property var _live: items ? items.live_data : null

@@ -8,13 +8,12 @@ import "SmartChargerCurrents.js" as Currents
 // on and off, battery voltage, a built-in charge preset, the charge current,
 // night mode, the mode-button lock and the power-supply output; behind a
 // caution dialog the charge-algorithm page, and the networking page.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // Bound by the device page.
     property bool isDemoProduct: false
     property bool connected: true
-    readonly property var stackView: parent
     property bool advancedModeEnabled: false
     // Once chosen while its item was synchronised, "Custom" stays offered.
     property bool customPresetSeen: false

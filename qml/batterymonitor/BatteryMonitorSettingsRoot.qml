@@ -8,14 +8,13 @@ import qml
 // subpage with the count of its settings previewed from a file. Subpages
 // share this page's service and items; a page the program does not have yet
 // leaves its row disabled with a note.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // The shunt's root: no first-use setup, no display or misc rows, one row
     // per connected distributor.
     property bool shuntRoot: false
 
-    readonly property var stackView: parent
     readonly property var _settingsManager: SettingsManager
     readonly property bool _batteryMonitor: typeof isBatteryMonitor === "undefined" || isBatteryMonitor === true
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true

@@ -9,12 +9,11 @@ import qml
 // without a charger, the heater and the external signal; the battery
 // monitor; the state of charge by hand; DA.Raruz networking. The rows on
 // the BMS settings word each change only their own bits of it.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     property string bindPrefix: ""
 
-    readonly property var stackView: parent
     readonly property var _s: items ? items.settings : null
     readonly property var _b: items ? items.battery_settings : null
     readonly property bool isKxbusBms: items !== null && items.common.productId.valid

@@ -7,13 +7,12 @@ import qml
 // rows share the BMS settings word, each changing only its own bits. The
 // current-limiter variant has no Ziviru+ output, so its remote terminals
 // choose only between the alternator and everything.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     property string bindPrefix: ""
     property bool isCurrentLimiter: false
 
-    readonly property var stackView: parent
     readonly property var _s: items ? items.settings : null
 
     readonly property BmsSettingsWord _word: BmsSettingsWord {

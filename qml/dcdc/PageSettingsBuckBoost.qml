@@ -9,7 +9,7 @@ import "StarterBatteryVoltages.js" as StarterVoltages
 // an NQ gateway keeps for it, the starter battery voltage of the emergency
 // charge, the input voltage lock-out and the networking page. While an
 // emergency charge runs the device page turns the whole page off.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // Bound by the device page.
@@ -20,7 +20,6 @@ SettingsPage {
     property Component batterySettingsPage: null
     property Component engineDetectionPage: null
     property Component alternatorPage: null
-    readonly property var stackView: parent
 
     readonly property var _settingsManager: SettingsManager
     readonly property var _settings: items ? items.settings : null

@@ -10,14 +10,13 @@ import qml
 // behind "Expert mode", a manual equalization and the low-temperature
 // cut-off. While a preset of the converter is in force the value rows stay
 // greyed; nothing the page shows is kept anywhere but on the device.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // Bound by the device page.
     property bool isDemoProduct: false
     property bool connected: true
     property bool expertModeEnabled: false
-    readonly property var stackView: parent
 
     readonly property var _battery: items ? items.battery_settings : null
     readonly property var _live: items ? items.live_data : null

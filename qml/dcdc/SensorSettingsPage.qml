@@ -5,10 +5,9 @@ import qml
 // The settings side panel of a wireless sensor. The sensors keep no settings
 // of their own here: the page offers the review of an imported settings
 // file, the way to the networking page and the settings actions.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
-    property var stackView: parent
     property color closeIconColor: VStyle.titleTextColor
     readonly property bool readyForLoadPages: true
     readonly property var _settingsManager: SettingsManager

@@ -441,8 +441,13 @@ VPage {
         pageVisible: root.visible
     }
 
+    // The loaders only build the pages, which stand in the side panel once
+    // pushed and come back here when it lets them go. A page still being
+    // built, or let go, sits at the frame's corner: hidden, so that its tool
+    // bar neither shows over the header nor takes the back arrow's clicks.
     Loader {
         id: settingsPageLoader
+        visible: false
         active: sourceComponent !== null && itemsLoader.status === Loader.Ready
         asynchronous: true
         // The product information stood in the panel until now; its loader
@@ -459,6 +464,7 @@ VPage {
 
     Loader {
         id: infoPageLoader
+        visible: false
         active: root.hasProductInfoPage && settingsPageLoader.sourceComponent === null && root.itemsLoadAllowed
         sourceComponent: PageProductInfo {
             bindPrefix: root.bindPrefix

@@ -6,10 +6,8 @@ import qml
 // bar's actions and the smart-networking settings. Its own file, so that
 // what it opens finds `stackView` here, the side panel it stands in, and not
 // the application window's stack.
-SettingsPage {
+DeviceSettingsPage {
     id: root
-
-    readonly property var stackView: StackView.view
 
     // Parts of other areas of the program, by file name; absent while the
     // program does not have them.

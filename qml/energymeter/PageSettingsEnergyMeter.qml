@@ -8,14 +8,13 @@ import qml
 // pulse output, the phase-rotation alarm level and the current-transformer
 // ratio; the Ethernet state and address, changed to DHCP or to a manual
 // address through the meter's edit mode.
-SettingsPage {
+DeviceSettingsPage {
     id: root
     objectName: "pageSettingsEnergyMeter"
 
     property string bindPrefix: ""
     // The energy meter page that opened this one: its role groups.
     property var meterPage: null
-    readonly property var stackView: parent
     readonly property var product: items && items.common.productId.valid
                                    ? Products.getDeviceDetails(items.common.productId.value)
                                    : undefined

@@ -6,12 +6,11 @@ import qml
 // Settings of the smart-meter reader: its network, its connection to the
 // portal with the firmware auto-update channel, its Bluetooth devices, and
 // how long ago it last sent data to the portal.
-SettingsPage {
+DeviceSettingsPage {
     id: root
     objectName: "pageSettingsTolvik"
 
     property string bindPrefix: ""
-    readonly property var stackView: parent
     readonly property var product: items && items.common.productId.valid
                                    ? Products.getDeviceDetails(items.common.productId.value)
                                    : undefined

@@ -6,12 +6,11 @@ import qml
 // warning for stations whose internal settings were changed, and the menu
 // of its settings pages. Each page is built while the station is connected
 // and stays in place when the user goes back.
-SettingsPage {
+DeviceSettingsPage {
     id: root
     objectName: "pageSettingsEVCS"
 
     property string bindPrefix: ""
-    readonly property var stackView: parent
     readonly property bool _connected: typeof connected === "undefined" || connected === true
     readonly property var _settingsManager: SettingsManager
     readonly property var _platform: PlatformHelper

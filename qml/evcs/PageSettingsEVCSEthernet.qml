@@ -7,12 +7,11 @@ import qml
 // The charging station's wired port: on or off, DHCP or fixed addresses.
 // Every change writes the whole settings list; the station applies it by
 // itself and reports its progress in the settings status.
-SettingsPage {
+DeviceSettingsPage {
     id: root
     objectName: "pageSettingsEVCSEthernet"
 
     property string bindPrefix: ""
-    readonly property var stackView: parent && parent.safePop !== undefined ? parent : null
     readonly property var _settingsItem: items && items.ethernet_settings ? items.ethernet_settings.settings : null
     readonly property var _status: items && items.ethernet_status ? items.ethernet_status : null
     readonly property bool _viaGateway: items !== null && items !== undefined && items.isMqttConnection === true

@@ -8,7 +8,7 @@ import qml
 // addresses, the saved networks and a scan for more. Edits collect in a
 // working copy that STORE SETTINGS writes whole; the copy is taken again
 // whenever the station reports its settings while they are synchronised.
-SettingsPage {
+DeviceSettingsPage {
     id: root
     objectName: "pageSettingsEVCSNetwork"
 
@@ -17,8 +17,6 @@ SettingsPage {
     // character is made at run time, as the compiled program cannot carry
     // it in a literal.
     readonly property string _noWifiWord: "nowifi" + String.fromCharCode(0)
-    readonly property var stackView: typeof settingsStack !== "undefined" ? settingsStack : _outerStack
-    readonly property var _outerStack: parent && parent.safePop !== undefined ? parent : null
     readonly property var _network: items && items.network ? items.network : null
     readonly property bool _viaGateway: items !== null && items !== undefined && items.isMqttConnection === true
 

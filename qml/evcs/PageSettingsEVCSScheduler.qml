@@ -7,12 +7,11 @@ import "EVCSSchedule.js" as Schedule
 // The charging station's schedules, each edited in place: every accepted
 // change writes the whole list, a change that would overlap another
 // schedule is refused. The station's report rebuilds the rows.
-SettingsPage {
+DeviceSettingsPage {
     id: root
     objectName: "pageSettingsEVCSScheduler"
 
     property string bindPrefix: ""
-    readonly property var stackView: parent && parent.safePush !== undefined ? parent : null
     readonly property bool _connected: typeof connected === "undefined" || connected === true
     readonly property var _scheduler: items && items.scheduler ? items.scheduler : null
     readonly property var actualScenes: _scheduler && _scheduler.schedulerScenes.valid

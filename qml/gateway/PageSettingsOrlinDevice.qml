@@ -6,12 +6,11 @@ import qml
 // Bluetooth sensors it receives (sub-pages that exist only while the
 // gateway's Bluetooth server answers) and the security profile of its local
 // network services with the password that goes with it.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     property string bindPrefix: ""
     property bool connected: false
-    property var stackView: parent
     property bool showInfoOnChange: false
     readonly property var infoDialog: infoLoader.item
 

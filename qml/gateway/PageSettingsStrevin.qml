@@ -6,11 +6,10 @@ import qml
 // Settings of the cellular gateway: automatic updates and their feed, the
 // relay, the names of its serial ports and digital inputs, troubleshooting
 // values, and the SIM card and external-devices sub-pages.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     property string bindPrefix: ""
-    property var stackView: parent
     property var changeNameItem: null
     // The product record's: whether the modem is an LTE-M one.
     property bool lteM: true

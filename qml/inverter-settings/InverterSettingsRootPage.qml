@@ -8,14 +8,13 @@ import qml
 // series (`hsSeries`). Subpages are made anew on every press with this
 // page's service and items, and find `stackView`, `popupPage` and
 // `isBetaFirmware` here.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // The HS series has its own general and ESS pages and lacks the battery,
     // aux input, AC input control and system entries.
     property bool hsSeries: false
 
-    readonly property var stackView: parent
     readonly property var popupPage: stackView && stackView.popupPage !== undefined ? stackView.popupPage
                                                                                      : null
     readonly property var product: items !== null

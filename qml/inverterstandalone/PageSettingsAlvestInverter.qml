@@ -11,7 +11,7 @@ import "StandaloneInverter.js" as Rules
 // stores with the save command and warns before it is left unstored. The
 // inverters with a solar charger show the same rows as their inverter
 // sub-page (`solarFamily`), with their charging rows elsewhere.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // Bound by the device page.
@@ -20,7 +20,6 @@ SettingsPage {
     // The inverter sub-page of the inverters with a built-in solar charger.
     property bool solarFamily: false
 
-    readonly property var stackView: parent
     readonly property var _settingsManager: SettingsManager
     readonly property bool _ready: items !== null && items.live_data !== undefined
     readonly property var _s: !_ready ? null : solarFamily ? items.inverter_settings : items.settings

@@ -5,14 +5,13 @@ import qml
 // The settings of the inverters with a built-in solar charger: the battery
 // and inverter pages and networking. The unstored state is the item set's,
 // so the two pages and this one show and store the same changes.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // Bound by the device page.
     property bool isDemoProduct: false
     property bool connected: true
 
-    readonly property var stackView: parent
     readonly property var _settingsManager: SettingsManager
     readonly property bool settingsChanged: items !== null && items.unstoredSettings === true
 

@@ -5,10 +5,8 @@ import qml
 // The irradiance sensor's two installation figures, from which it estimates
 // the installation's power and energy: the peak power (kept in kWp, edited
 // in Wp) and the PV modules' temperature coefficient, always negative.
-SettingsPage {
+DeviceSettingsPage {
     id: root
-
-    readonly property var stackView: parent
 
     // 0xFFFE steps of 10 Wp: 0xFFFF is the device's "not set".
     readonly property int maxPeakPowerWp: 655340

@@ -11,11 +11,10 @@ import "KxbusNames.js" as KxbusNames
 // back settings that a firmware update saved and could not restore, and
 // leads to the unit's sub-pages. With several units the system page opens
 // one per unit (`deviceId`, no password: the system page asked for it).
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     readonly property int configLevel: 11
-    property var stackView: parent
     property int deviceId: 0
     readonly property int numOfDorvas: _numOfDorvas && _numOfDorvas.valid ? Number(_numOfDorvas.value) : 1
     readonly property bool isInverterCharger: items !== null && items.isInverterCharger === true

@@ -9,10 +9,9 @@ import "../devicelist/DevicePages.js" as DevicePages
 // phase, each leading to its own settings page, the system reset that
 // changed settings ask for, and the settings files of the whole system once
 // every unit's settings are read.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
-    property var stackView: parent
     readonly property var product: items && items.common ? DevicePages.details(items.common.productId.value) : null
     readonly property bool oldMicroprocessor: fwVersionItem.valid && (String(fwVersionItem.value).substring(0, 2) === "20"
                                                                       || String(fwVersionItem.value).substring(0, 2) === "19")

@@ -7,10 +7,9 @@ import "KxbusSettings.js" as KxbusSettings
 // dongle: switch mode and AC input current limits, each only while the
 // system's remote-control mask lets the dongle set it, and the way to the
 // smart networking settings.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
-    property var stackView: parent
     readonly property int remoteMask: _s && _s.remoteControlUsed.valid ? KxbusSettings.flagBits(_s.remoteControlUsed.value) : 0
     readonly property bool twoInputs: _live !== null && _live.numOfAcInputs.valid && Number(_live.numOfAcInputs.value) > 1
     readonly property bool settingsAvailable: Utils.hasFlag(remoteMask, 0) && Utils.hasFlag(remoteMask, 1)

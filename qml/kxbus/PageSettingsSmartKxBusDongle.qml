@@ -3,10 +3,8 @@ import qml
 
 // The settings of the smart bus dongle itself: only the way to the smart
 // networking settings.
-SettingsPage {
+DeviceSettingsPage {
     id: root
-
-    property var stackView: parent
 
     title: qsTr("Settings")
 

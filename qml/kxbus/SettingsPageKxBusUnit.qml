@@ -4,10 +4,9 @@ import qml
 // The frame of a bus unit's settings sub-page: the unit page that opened it
 // gives the unit number, the DC voltage class, the help texts and the
 // "not supported" dialog; rows write their item at once.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
-    property var stackView: parent
     // The unit settings page that pushed this one.
     property var unitPage: null
     readonly property int deviceId: unitPage ? unitPage.deviceId : 0

@@ -6,12 +6,11 @@ import qml
 // leading to that channel's page, under the settings-file actions. The
 // lists are rebuilt only while no channel page lies above this one:
 // replacing a list destroys its rows and with them an open channel page.
-SettingsPage {
+DeviceSettingsPage {
     id: root
     objectName: "pageSettingsLestrane"
 
     property string bindPrefix: ""
-    readonly property var stackView: parent
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _connected: typeof connected === "undefined" || connected === true
     readonly property bool readyForLoadPages: _demo || (_connected && items !== null && items.allSettingsFetched === true)

@@ -5,12 +5,11 @@ import qml
 // The settings of a lithium battery: its cell voltage and temperature limits
 // and the offset of its temperature sensor. Temperatures are shown and typed
 // in the display unit; the battery keeps Celsius and kelvin.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     property string bindPrefix: ""
 
-    readonly property var stackView: parent
     readonly property var _s: items ? items.battery_settings : null
     // The offset's "not set" value.
     readonly property int _noOffset: 32767

@@ -6,12 +6,11 @@ import qml
 // under-voltage thresholds with their presets, and the operating mode with
 // the alarm output. A demo product has no device to keep the relay voltages
 // in step, so the page does it.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     property string bindPrefix: ""
 
-    readonly property var stackView: parent
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property var _s: items ? items.settings : null
     readonly property var _r: items ? items.relay_settings : null

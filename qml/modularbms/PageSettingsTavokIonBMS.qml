@@ -5,12 +5,11 @@ import qml
 // The settings of the ion BMS, for installers: behind the installer
 // password except on a demo device. The limits the BMS sets itself are
 // shown, greyed, below the settings.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     property string bindPrefix: ""
 
-    readonly property var stackView: parent
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property var _settingsManager: SettingsManager
     readonly property var _s: items ? items.bms_settings : null

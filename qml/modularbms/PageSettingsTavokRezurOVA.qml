@@ -8,13 +8,12 @@ import qml
 // word, relay, charge cycle, battery-monitor levels, the state of charge and
 // a fuse page per distributor on its bus. The NG variant sets its capacity
 // and parallel strings itself.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     property string bindPrefix: ""
     property bool isNG: false
 
-    readonly property var stackView: parent
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _connected: typeof connected === "undefined" || connected === true
     readonly property bool readyForLoadPages: _demo || (_connected && items !== null && items.allSettingsFetched)

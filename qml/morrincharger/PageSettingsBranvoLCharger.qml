@@ -5,13 +5,12 @@ import qml
 // The Branvo L charger's two settings: the power-supply output voltage and
 // the maximum current. A row binds its item once the settings are fetched
 // and keeps it from then on.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // Bound by the device page.
     property bool isDemoProduct: false
     property bool connected: true
-    readonly property var stackView: parent
     readonly property var _settingsManager: SettingsManager
     readonly property bool readyForLoadPages: isDemoProduct || (connected && items !== null && items.allSettingsFetched)
     property bool _bound: false

@@ -5,10 +5,9 @@ import qml
 // The settings of a Morrin charger: on/off and the AC input current limit,
 // and the battery, relay and display sub-pages, built anew on every visit.
 // Older IP firmware is asked to be updated.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
-    readonly property var stackView: parent
     readonly property var _settingsManager: SettingsManager
     readonly property var _settings: items ? items.settings : null
     readonly property var _live: items ? items.live_data : null

@@ -6,7 +6,7 @@ import qml
 // the output switch and voltage of the power supply, the way to the battery
 // settings, the input voltage lock-out and the engine shutdown detection
 // (a sub-page on newer firmware, a range row before it).
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
     // Bound by the device page.
@@ -15,7 +15,6 @@ SettingsPage {
     // Sub-pages handed over by the device page.
     property Component batterySettingsPage: null
     property Component engineDetectionPage: null
-    readonly property var stackView: parent
 
     // The first firmware whose engine detection has its own page.
     readonly property int engineDetectionPageFirmware: 0x10500

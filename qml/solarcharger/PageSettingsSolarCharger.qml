@@ -6,10 +6,9 @@ import qml
 // has the feature for, each with the count of its settings previewed from a
 // settings file, and the card that applies or discards such a file.
 // Subpages are made anew on every press and share this page's items.
-SettingsPage {
+DeviceSettingsPage {
     id: root
 
-    readonly property var stackView: parent
     readonly property bool _remote: typeof isOrlinChild !== "undefined" && isOrlinChild === true
     readonly property var _settingsManager: SettingsManager
 

@@ -20,10 +20,10 @@ Item {
     Component { id: ravindelSettings; PageSettingsRavindel { width: 400; height: 600 } }
     Component { id: quiltarSettings; PageSettingsQuiltar { width: 400; height: 600 } }
 
-    // The side panel's stack as the settings page sees it.
-    Item {
+    // The side panel's stack as far as the settings page uses it: the page
+    // stands in it, and its close button asks it to pop.
+    StackView {
         id: fakeStack
-        property int depth: 1
         property int pops: 0
         function safePop() { pops++ }
         width: 400
@@ -44,10 +44,10 @@ Item {
             TestTree.clear()
             TestTree.addService(top.service)
             fakeStack.pops = 0
-            fakeStack.depth = 1
         }
 
         function cleanup() {
+            fakeStack.clear(StackView.Immediate)
             if (_page) {
                 _page.destroy()
                 _page = null
@@ -237,8 +237,9 @@ Item {
         function makeSettings(component, capable) {
             var items = makeItems(ravindelItems, top.service)
             items.bleNetworkCapable = capable
-            var page = createTemporaryObject(component, fakeStack, { "bindPrefix": top.service, "items": items })
+            var page = createTemporaryObject(component, top, { "bindPrefix": top.service, "items": items })
             verify(page)
+            fakeStack.push(page, {}, StackView.Immediate)
             return page
         }
 

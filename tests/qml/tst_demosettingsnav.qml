@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// A demo product opened from the demo library as the user opens it (family,
+// then file), in the narrow and the wide window: the device page's back arrow
+// returns to the file list while the settings page is still being built
+// behind the page, and once the settings are open their close button shuts
+// the side panel and nothing more. No click logs an error.
+TestCase {
+    id: testCase
+    name: "DemoSettingsNav"
+    when: windowShown
+
+    // The demo screen's lock, as far as the library registers a demo with it.
+    Component {
+        id: lockComponent
+        QtObject {
+            function enterDemoScreen(file, pid) {
+            }
+        }
+    }
+
+    property var window: null
+
+    function initTestCase() {
+        Products.ProductsHelper = ProductsHelper
+    }
+
+    function cleanup() {
+        if (window)
+            window.destroy()
+        window = null
+        TestTree.clear()
+    }
+
+    function families() {
+        var rows = []
+        for (var width of [480, 1280]) {
+            for (var family of ["EV Charging Station", "Energy Meter", "Solar chargers", "Pramel", "Smart Guldren",
+                                "Tavok Rezur OVA"])
+                rows.push({ tag: family + (width === 1280 ? " wide" : ""), family: family, width: width })
+        }
+        return rows
+    }
+
+    // The visible row of `list` (a ListView) for which `accept` holds,
+    // scrolled into view.
+    function rowOf(list, accept) {
+        var found = null
+        tryVerify(function () {
+            for (var i = 0; i < list.count && found === null; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                var row = list.itemAtIndex(i)
+                if (row && row.visible && row.height > 0 && accept(row))
+                    found = row
+            }
+            return found !== null
+        })
+        return found
+    }
+
+    // The demo library in a window of the user's size, the family's folder
+    // opened from it, and the first file of the folder's list opened.
+    // Returns the device page settled (its slide in over, its values shown
+    // and its settings page made) and the file list.
+    function openFromLibrary(data) {
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        verify(harness.status === Component.Ready, harness.errorString())
+        window = harness.createObject(null, { "firstPage": null, "width": data.width, "height": 800 })
+        verify(window)
+        tryCompare(VStyle, "windowWidth", window.width)
+        var lock = createTemporaryObject(lockComponent, testCase)
+        window.pushPage(window.pageArgument("PageDemoProducts.qml", { "_lock": lock }))
+        tryCompare(window.stackView, "busy", false)
+        var library = window.stackView.currentItem
+        tryVerify(function () { return library.indexReady })
+        var family = rowOf(findChild(library, "demoList"), function (row) { return row.lines[0] === data.family })
+        mouseClick(findChild(family, "rowButton"))
+        tryCompare(window.stackView, "depth", 2)
+        tryCompare(window.stackView, "busy", false)
+        var fileList = window.stackView.currentItem
+        var file = rowOf(findChild(fileList, "fileList"), function (row) { return true })
+        mouseClick(findChild(file, "rowButton"))
+        tryCompare(window.stackView, "depth", 3)
+        tryCompare(window.stackView, "busy", false)
+        var page = window.stackView.currentItem
+        tryCompare(page, "itemsLoadAllowed", true)
+        tryCompare(page, "blurVisible", false)
+        tryVerify(function () { return findChild(page, "pageHeader").settingsEnabled })
+        var loader = settingsLoader(page)
+        verify(loader)
+        tryVerify(function () { return loader.status === Loader.Ready || loader.children.length > 0 })
+        return { "page": page, "fileList": fileList }
+    }
+
+    // The device page's loader of its settings page: the settings are built
+    // there while the page is shown.
+    function settingsLoader(page) {
+        for (var i = 0; i < page.contentItem.children.length; ++i) {
+            var child = page.contentItem.children[i]
+            if (child instanceof Loader && child.sourceComponent === page.settingsPage)
+                return child
+        }
+        return null
+    }
+
+    function test_backArrowReturnsToTheList_data() {
+        return families()
+    }
+
+    function test_backArrowReturnsToTheList(data) {
+        failOnWarning(/TypeError/)
+        var opened = openFromLibrary(data)
+        mouseClick(findChild(opened.page, "deviceBackButton"))
+        tryCompare(window.stackView, "depth", 2)
+        compare(window.stackView.currentItem, opened.fileList)
+    }
+
+    function test_settingsCloseShutsThePanel_data() {
+        return families()
+    }
+
+    function test_settingsCloseShutsThePanel(data) {
+        failOnWarning(/TypeError/)
+        var opened = openFromLibrary(data)
+        var panel = findChild(opened.page, "sidePanel")
+        mouseClick(findChild(opened.page, "settingsButton"))
+        tryCompare(panel, "state", "expanded")
+        tryVerify(function () { return panel.depth === 1 && panel.currentItem !== null })
+        var settings = panel.currentItem
+        // The transition over, the close button stands where it is drawn.
+        tryCompare(panel.anchors, "rightMargin", 0)
+        var close = findChild(settings, "settingsCloseButton") || findChild(settings, "backButton")
+        verify(close && close.visible)
+        mouseClick(close)
+        tryCompare(panel, "state", "")
+        compare(window.stackView.depth, 3)
+        compare(panel.currentItem, settings)
+        tryCompare(panel.anchors, "rightMargin", -panel.width)
+        mouseClick(findChild(opened.page, "deviceBackButton"))
+        tryCompare(window.stackView, "depth", 2)
+        compare(window.stackView.currentItem, opened.fileList)
+    }
+}
