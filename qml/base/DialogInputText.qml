@@ -34,6 +34,14 @@ VDialog {
 
     standardButtons: Dialog.Ok | Dialog.Cancel
     columnSpacing: 0
+
+    // Also when a placer opens the dialog again while it is still closing
+    // (a wrong password): the field then never stops being visible, and the
+    // focus may have stayed with the OK button that was clicked.
+    onOpened: {
+        if (VStyle.isDesktop)
+            textField.forceActiveFocus()
+    }
     width: VStyle.useLargeScreenLayout ? preferedWidth : Math.max(minWidth, preferedWidth)
     contentWidth: column.width
     contentHeight: column.height

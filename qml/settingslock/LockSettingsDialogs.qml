@@ -160,7 +160,7 @@ QtObject {
                     maximumLength: 8
                     validator: RegularExpressionValidator { regularExpression: /^[0-9]{8}$/ }
                     echoMode: showPasswordBox.checked ? TextInput.Normal : TextInput.Password
-                    color: acceptableInput ? VStyle.normalTextColor : "red"
+                    color: acceptableInput ? VStyle.normalTextColor : VStyle.errorTextColor
                     horizontalAlignment: TextInput.AlignLeft
                     leftPadding: 10
                     rightPadding: 10

@@ -60,7 +60,7 @@ LockSettingsFramePage {
                 maximumLength: 8
                 validator: RegularExpressionValidator { regularExpression: /^[0-9]{8}$/ }
                 placeholderText: text === "" ? qsTr("Password") : ""
-                color: acceptableInput ? VStyle.normalTextColor : "red"
+                color: acceptableInput ? VStyle.normalTextColor : VStyle.errorTextColor
                 placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
                 echoMode: TextInput.Normal
                 horizontalAlignment: TextInput.AlignLeft

@@ -198,7 +198,7 @@ Item {
             compare(field.text, data.text)
             compare(field.acceptableInput, data.acceptable)
             compare(dialog.standardButton(Dialog.Ok).enabled, data.acceptable)
-            compare(Qt.colorEqual(field.color, "red"), !data.acceptable)
+            compare(Qt.colorEqual(field.color, VStyle.errorTextColor), !data.acceptable)
             closeAndWaitGone(dialog)
         }
 

@@ -103,7 +103,7 @@ Item {
             typeInto(field, data.typed)
             compare(field.text, data.text)
             compare(child(page, "lockButton").enabled, data.acceptable)
-            compare(Qt.colorEqual(field.color, "red"), !data.acceptable)
+            compare(Qt.colorEqual(field.color, VStyle.errorTextColor), !data.acceptable)
             compare(field.placeholderText, "")
         }
 
@@ -267,7 +267,7 @@ Item {
             compare(field.text, data.text)
             const unlock = child(page, "unlockButton")
             compare(unlock.enabled, data.acceptable)
-            compare(Qt.colorEqual(field.color, data.acceptable ? "black" : "red"), true)
+            compare(Qt.colorEqual(field.color, data.acceptable ? VStyle.normalTextColor : VStyle.errorTextColor), true)
             if (data.acceptable) {
                 mouseClick(unlock)
                 compare(log, ["tryUnlockPuk:" + data.text])
