@@ -34,17 +34,18 @@ VDialog {
 
     standardButtons: Dialog.Ok | Dialog.Cancel
     columnSpacing: 0
+    width: VStyle.useLargeScreenLayout ? preferedWidth : Math.max(minWidth, preferedWidth)
+    contentWidth: column.width
+    contentHeight: column.height
 
-    // Also when a placer opens the dialog again while it is still closing
-    // (a wrong password): the field then never stops being visible, and the
-    // focus may have stayed with the OK button that was clicked.
+    // The field has the keys whenever the dialog opens, also when a placer
+    // opens it again while it is still closing (a wrong password): the field
+    // then never stops being visible, and the focus may have stayed with the
+    // OK button that was clicked.
     onOpened: {
         if (VStyle.isDesktop)
             textField.forceActiveFocus()
     }
-    width: VStyle.useLargeScreenLayout ? preferedWidth : Math.max(minWidth, preferedWidth)
-    contentWidth: column.width
-    contentHeight: column.height
 
     // Beneath the column: only presses that nothing in the column takes reach
     // it, and they take the focus away from the field.

@@ -66,8 +66,9 @@ QtObject {
     }
 
     // Body of the page shown once a password was handed to the device; its
-    // "action:share" links hand the password on. The account paragraph is
-    // fixed when the text is made.
+    // "action:share" links hand the password on. The account paragraph and
+    // the password's colour (the theme's text colour) are fixed when the
+    // text is made.
     function lockSuccessText(pin, signedIntoPortal) {
         const centred = function (inner, style) {
             return "<p align=\"center\"" + (style ? " style=\"" + style + "\"" : "") + ">" + inner + "</p>"
@@ -80,7 +81,8 @@ QtObject {
                      ? qsTr("The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.")
                      : passwordNotSavedText())
         return centred("<b>" + qsTr("Product settings locked successfully.") + "</b>")
-                + centred("<a href=\"action:share\" style=\"color: black; text-decoration: none;\"><b>"
+                + centred("<a href=\"action:share\" style=\"color: " + VStyle.normalTextColor
+                          + "; text-decoration: none;\"><b>"
                           + qsTr("Password") + ": " + Utils.escapeHtml(String(pin)) + " </b></a>")
                 + centred(_link("action:share", qsTr("Copy or Share")), "margin-bottom: 30px;")
                 + centred(account)

@@ -362,6 +362,22 @@ Item {
                 verify(pages.indexOf(unexpected) === -1, "unexpected: " + unexpected)
         }
 
+        // The password on the success page is in the theme's text colour:
+        // black was all but unreadable on the dark page.
+        function test_lockSuccessPasswordColour_data() {
+            return [{tag: "light", mode: 1}, {tag: "dark", mode: 2}]
+        }
+
+        function test_lockSuccessPasswordColour(data) {
+            VStyle.themeMode = data.mode
+            const text = factory.lockSuccessText("12345678", false)
+            VStyle.themeMode = 0
+            const style = /<a href="action:share" style="color: ([^;]*);/.exec(text)
+            verify(style, "the password link has a colour")
+            verify(Qt.colorEqual(style[1], data.mode === 2 ? VStyle.darkNormalTextColor
+                                                           : VStyle.lightNormalTextColor), style[1])
+        }
+
         function test_whyLockText() {
             const text = factory.whyLockText()
             for (const expected of ["Why lock the settings of a product?", "Settings locked, features open.",
