@@ -108,7 +108,9 @@ VPage {
                             objectName: "cardTitle"
                             text: root.portal !== null && root.portal.isSignedIntoQpn === true
                                   ? qsTr("Settings password saved to QPN")
-                                  : qsTr("Settings password saved to local database")
+                                  : root.pinStore && root.pinStore.keychainAvailable === false
+                                    ? qsTr("Settings password kept until TamseloConnect closes")
+                                    : qsTr("Settings password saved to local database")
                             textFormat: Text.PlainText
                             font.bold: true
                             wrapMode: Text.Wrap

@@ -38,6 +38,15 @@ VDialog {
     contentWidth: column.width
     contentHeight: column.height
 
+    // The field has the keys whenever the dialog opens, also when a placer
+    // opens it again while it is still closing (a wrong password): the field
+    // then never stops being visible, and the focus may have stayed with the
+    // OK button that was clicked.
+    onOpened: {
+        if (VStyle.isDesktop)
+            textField.forceActiveFocus()
+    }
+
     // Beneath the column: only presses that nothing in the column takes reach
     // it, and they take the focus away from the field.
     MouseArea {

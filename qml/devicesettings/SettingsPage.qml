@@ -312,7 +312,7 @@ VPage {
             VLabel {
                 objectName: "wrongPasswordLabel"
                 text: qsTr("The password you entered is incorrect.")
-                color: "red"
+                color: VStyle.errorTextColor
                 elide: Text.ElideRight
                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 opacity: feedbackTimer.running ? 1 : 0

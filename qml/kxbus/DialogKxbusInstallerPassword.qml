@@ -38,7 +38,7 @@ DialogInputText {
     VLabel {
         objectName: "wrongPasswordLabel"
         text: qsTr("The password you entered is incorrect.")
-        color: "red"
+        color: VStyle.errorTextColor
         elide: Text.ElideRight
         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         opacity: root.feedbackTimer.running ? 1 : 0

@@ -16,6 +16,11 @@ QtObject {
     property string deviceID: typeof items !== "undefined" && items && items.lockSettingsController
                               ? String(items.lockSettingsController.deviceID) : ""
 
+    // The PIN store. Without a system keychain it keeps passwords only until
+    // the program closes, and the texts where a password is given say so.
+    property var pinStore: typeof PinManager !== "undefined" ? PinManager : null
+    readonly property bool passwordsSaved: !pinStore || pinStore.keychainAvailable !== false
+
     readonly property string _arrow: " \u2192"
     readonly property string settingsLockManualLink: "https://" + Utils.shortLinkHost + "/tc-settings-lock"
     readonly property string appManualLink: "https://" + Utils.shortLinkHost + "/TamseloConnect-manual"
@@ -26,6 +31,10 @@ QtObject {
 
     function _headed(heading, body) {
         return "<p><b>" + heading + "</b><br>" + body + "</p>"
+    }
+
+    function passwordNotSavedText() {
+        return qsTr("No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.")
     }
 
     // Why the settings of a product are locked and whom to ask, with a link
@@ -48,15 +57,18 @@ QtObject {
                 + _headed(qsTr("Settings locked, features open."),
                           qsTr("Users without the password can still view the settings, perform firmware updates and change the device controls. For example: changing the inverter/chargers \u2018input current limit\u2019 or manually controlling relays can still be performed by users from the device page, even if the settings of that product are locked. Also some non-critical Bluetooth settings remain editable, such as changing the custom product name, the Bluetooth pin code and enabling/disabling Instant Readout settings."))
                 + _headed(qsTr("Users and passwords"),
-                          qsTr("Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user\u2019s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings."))
+                          passwordsSaved
+                          ? qsTr("Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user\u2019s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.")
+                          : qsTr("Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings."))
                 + _headed(qsTr("Removing passwords"),
                           qsTr("If a password is lost, locked product settings can be unlocked by removing the password. However, it is recommended to consult the installer first as changing the settings may permanently damage system components, such as the battery."))
                 + "<p>" + _link(appManualLink, qsTr("See the manual") + _arrow) + "</p>"
     }
 
     // Body of the page shown once a password was handed to the device; its
-    // "action:share" links hand the password on. The account paragraph is
-    // fixed when the text is made.
+    // "action:share" links hand the password on. The account paragraph and
+    // the password's colour (the theme's text colour) are fixed when the
+    // text is made.
     function lockSuccessText(pin, signedIntoPortal) {
         const centred = function (inner, style) {
             return "<p align=\"center\"" + (style ? " style=\"" + style + "\"" : "") + ">" + inner + "</p>"
@@ -65,9 +77,12 @@ QtObject {
                 ? "<b>" + qsTr("Settings password saved to QPN") + "</b><br>"
                   + qsTr("This password is automatically saved to your QPN account. You can find your saved passwords in the menu tab, here in TamseloConnect.")
                 : "<b>" + qsTr("Login to save password in QPN") + "</b><br>"
-                  + qsTr("The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.")
+                  + (passwordsSaved
+                     ? qsTr("The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.")
+                     : passwordNotSavedText())
         return centred("<b>" + qsTr("Product settings locked successfully.") + "</b>")
-                + centred("<a href=\"action:share\" style=\"color: black; text-decoration: none;\"><b>"
+                + centred("<a href=\"action:share\" style=\"color: " + VStyle.normalTextColor
+                          + "; text-decoration: none;\"><b>"
                           + qsTr("Password") + ": " + Utils.escapeHtml(String(pin)) + " </b></a>")
                 + centred(_link("action:share", qsTr("Copy or Share")), "margin-bottom: 30px;")
                 + centred(account)
@@ -160,7 +175,7 @@ QtObject {
                     maximumLength: 8
                     validator: RegularExpressionValidator { regularExpression: /^[0-9]{8}$/ }
                     echoMode: showPasswordBox.checked ? TextInput.Normal : TextInput.Password
-                    color: acceptableInput ? VStyle.normalTextColor : "red"
+                    color: acceptableInput ? VStyle.normalTextColor : VStyle.errorTextColor
                     horizontalAlignment: TextInput.AlignLeft
                     leftPadding: 10
                     rightPadding: 10
@@ -172,6 +187,13 @@ QtObject {
                     Layout.topMargin: -16
                     checked: false
                     text: qsTr("Show Password")
+                }
+                VLabel {
+                    objectName: "passwordNotSavedNote"
+                    Layout.fillWidth: true
+                    visible: !factory.passwordsSaved
+                    wrapMode: Text.WordWrap
+                    text: factory.passwordNotSavedText()
                 }
                 VLabel {
                     objectName: "passwordLostLink"

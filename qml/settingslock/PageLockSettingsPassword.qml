@@ -19,6 +19,9 @@ LockSettingsFramePage {
     infoBody: qsTr("Locking the settings of a product with a password will prevent other users from changing critical settings.Users without the password can still view the settings, update firmware and change the controls or alarms.")
     infoLinkText: qsTr("Learn more")
 
+    // The settings lock's texts, whether the password outlasts the run among them.
+    readonly property LockSettingsDialogs lockTexts: LockSettingsDialogs {}
+
     onInfoLinkActivated: {
         learnMore()
         console.debug("[STLK] LINK Learn more CLICKED")
@@ -60,7 +63,7 @@ LockSettingsFramePage {
                 maximumLength: 8
                 validator: RegularExpressionValidator { regularExpression: /^[0-9]{8}$/ }
                 placeholderText: text === "" ? qsTr("Password") : ""
-                color: acceptableInput ? VStyle.normalTextColor : "red"
+                color: acceptableInput ? VStyle.normalTextColor : VStyle.errorTextColor
                 placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
                 echoMode: TextInput.Normal
                 horizontalAlignment: TextInput.AlignLeft
@@ -85,6 +88,14 @@ LockSettingsFramePage {
                 }
             }
         }
+    }
+
+    VLabel {
+        objectName: "passwordNotSavedNote"
+        Layout.fillWidth: true
+        visible: !root.lockTexts.passwordsSaved
+        wrapMode: Text.WordWrap
+        text: root.lockTexts.passwordNotSavedText()
     }
 
     IconButton {

@@ -58,7 +58,7 @@ LockSettingsFramePage {
             placeholderText: qsTr("PUK code")
             maximumLength: 12
             validator: RegularExpressionValidator { regularExpression: /^[A-Fa-f0-9]{12}$/ }
-            color: acceptableInput ? "black" : "red"
+            color: acceptableInput ? VStyle.normalTextColor : VStyle.errorTextColor
             placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
             echoMode: showPukBox.checked ? TextInput.Normal : TextInput.Password
             font: pukLabel.font

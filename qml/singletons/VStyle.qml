@@ -79,6 +79,10 @@ QtObject {
     readonly property string darkDividerLineColor: "#343434"
     readonly property string lightListSectionColor: "#F4F4F4"
     readonly property string darkListSectionColor: "#333333"
+    // Error texts (a wrong password, an entry not accepted): at least 4.5:1
+    // on the dialog and page backgrounds of their theme.
+    readonly property string lightErrorTextColor: "#C62828"
+    readonly property string darkErrorTextColor: "#EF9A9A"
 
     // --- Derived theme colours ----------------------------------------------
     readonly property string primaryColor: _dark ? darkPrimaryColor : lightPrimaryColor
@@ -133,6 +137,7 @@ QtObject {
     readonly property string adviceBackgroundColor: _dark ? "#34434f" : "#E1F5FE"
     readonly property string adviceTextColor: _dark ? darkAuxTextColor : "#316dac"
     readonly property string listSectionColor: _dark ? darkListSectionColor : lightListSectionColor
+    readonly property string errorTextColor: _dark ? darkErrorTextColor : lightErrorTextColor
 
     // --- Fixed colours --------------------------------------------------------
     // Same as the light primary colour, but kept in the dark theme too.

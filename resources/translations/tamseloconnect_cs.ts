@@ -13542,6 +13542,11 @@ hesla</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Na tomto zařízení není k dispozici systémová klíčenka: TamseloConnect si heslo ponechá jen do svého zavření.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Nastavení tohoto produktu je uzamčeno</translation>
@@ -13610,6 +13615,11 @@ hesla</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Uzamčená nastavení zůstávají upravitelná pro uživatele, který heslo nastavil, protože TamseloConnect si heslo zapamatuje a uloží je pouze v zařízení tohoto uživatele. Odhlášení není možné ani nutné: držitel hesla si ponechá přístup k nastavení, dokud není heslo z produktu odstraněno nebo aplikace smazána. Uživatelé bez hesla nemohou nastavení upravovat.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Uzamčená nastavení zůstávají upravitelná pro uživatele, který heslo nastavil, jen dokud TamseloConnect běží: bez systémové klíčenky na tomto zařízení se heslo neukládá a po zavření TamseloConnect je nutné je zadat znovu. Uživatelé bez hesla nemohou nastavení upravovat.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27901,6 +27911,11 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Heslo nastavení uloženo v QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Heslo nastavení ponecháno do zavření TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -13540,6 +13540,11 @@ adgangskode</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Der er ingen systemnøglering på denne enhed: TamseloConnect husker kun adgangskoden, indtil programmet lukkes.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Produktindstillingerne for dette produkt er låst</translation>
@@ -13608,6 +13613,11 @@ adgangskode</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Låste indstillinger forbliver redigerbare for den bruger, der angiver adgangskoden, da TamseloConnect husker adgangskoden ved kun at gemme den på denne brugers enhed. Det er hverken muligt eller nødvendigt at logge ud: den, der har adgangskoden, bevarer adgangen til indstillingerne, medmindre adgangskoden fjernes fra produktet, eller appen slettes. Brugere uden adgangskoden kan ikke redigere indstillingerne.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Låste indstillinger forbliver kun redigerbare for den bruger, der angiver adgangskoden, mens TamseloConnect kører: uden en systemnøglering på denne enhed gemmes adgangskoden ikke, og den skal indtastes igen, når TamseloConnect er lukket. Brugere uden adgangskoden kan ikke redigere indstillingerne.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27899,6 +27909,11 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Adgangskoden til indstillinger er gemt i QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Adgangskoden til indstillinger huskes, indtil TamseloConnect lukkes</translation>
     </message>
     <message>
         <location line="+1"/>

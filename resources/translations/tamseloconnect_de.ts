@@ -13540,6 +13540,11 @@ fortfahren</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Auf diesem Gerät ist kein Systemschlüsselbund verfügbar: TamseloConnect behält das Passwort nur, bis es geschlossen wird.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Die Produkteinstellungen dieses Produkts sind gesperrt</translation>
@@ -13608,6 +13613,11 @@ fortfahren</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Gesperrte Einstellungen bleiben für den Benutzer bearbeitbar, der das Passwort festlegt, da TamseloConnect sich das Passwort merkt und es nur auf dem Gerät dieses Benutzers speichert. Abmelden ist weder möglich noch nötig: Der Passwortinhaber behält den Zugriff auf die Einstellungen, bis das Passwort vom Produkt entfernt oder die App gelöscht wird. Benutzer ohne Passwort können die Einstellungen nicht bearbeiten.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Gesperrte Einstellungen bleiben für den Benutzer, der das Passwort festlegt, nur bearbeitbar, solange TamseloConnect läuft: Ohne Systemschlüsselbund auf diesem Gerät wird das Passwort nicht gespeichert und muss nach dem Schließen von TamseloConnect erneut eingegeben werden. Benutzer ohne Passwort können die Einstellungen nicht bearbeiten.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27899,6 +27909,11 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Einstellungspasswort in QPN gespeichert</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Einstellungspasswort bis zum Schließen von TamseloConnect behalten</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -13540,6 +13540,11 @@ contraseña</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>No hay ningún llavero del sistema disponible en este dispositivo: TamseloConnect guarda la contraseña solo hasta que se cierra.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Los ajustes de este producto están bloqueados</translation>
@@ -13608,6 +13613,11 @@ contraseña</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Los ajustes bloqueados siguen siendo editables para el usuario que define la contraseña, ya que TamseloConnect la recuerda guardándola solo en el dispositivo de ese usuario. No es posible ni necesario cerrar sesión: el titular de la contraseña conserva el acceso a los ajustes, salvo que se quite la contraseña del producto o se elimine la aplicación. Los usuarios sin contraseña no pueden editar los ajustes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Los ajustes bloqueados siguen siendo editables para el usuario que define la contraseña solo mientras TamseloConnect está abierto: sin un llavero del sistema en este dispositivo, la contraseña no se guarda y hay que introducirla de nuevo después de cerrar TamseloConnect. Los usuarios sin contraseña no pueden editar los ajustes.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27899,6 +27909,11 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Contraseña de ajustes guardada en QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Contraseña de ajustes conservada hasta que se cierre TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -13540,6 +13540,11 @@ salasanaa</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Tässä laitteessa ei ole järjestelmän avainnippua: TamseloConnect säilyttää salasanan vain, kunnes se suljetaan.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Tämän tuotteen asetukset on lukittu</translation>
@@ -13608,6 +13613,11 @@ salasanaa</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Lukitut asetukset pysyvät muokattavina salasanan asettaneelle käyttäjälle, sillä TamseloConnect muistaa salasanan tallentamalla sen vain tämän käyttäjän laitteeseen. Uloskirjautuminen ei ole mahdollista eikä tarpeen: salasanan haltija säilyttää pääsyn asetuksiin, ellei salasanaa poisteta tuotteesta tai sovellusta poisteta. Käyttäjät ilman salasanaa eivät voi muokata asetuksia.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Lukitut asetukset pysyvät salasanan asettaneen käyttäjän muokattavina vain niin kauan kuin TamseloConnect on käynnissä: ilman järjestelmän avainnippua tässä laitteessa salasanaa ei tallenneta, ja se on annettava uudelleen, kun TamseloConnect on suljettu. Käyttäjät ilman salasanaa eivät voi muokata asetuksia.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27899,6 +27909,11 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Asetusten salasana tallennettu QPN:ään</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Asetusten salasana säilytetään, kunnes TamseloConnect suljetaan</translation>
     </message>
     <message>
         <location line="+1"/>

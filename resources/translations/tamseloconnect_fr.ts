@@ -13540,6 +13540,11 @@ mot de passe</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Aucun trousseau système n&apos;est disponible sur cet appareil : TamseloConnect ne garde le mot de passe que jusqu&apos;à sa fermeture.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Les réglages de ce produit sont verrouillés</translation>
@@ -13608,6 +13613,11 @@ mot de passe</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Les réglages verrouillés restent modifiables pour l&apos;utilisateur qui définit le mot de passe, car TamseloConnect le mémorise en l&apos;enregistrant uniquement sur l&apos;appareil de cet utilisateur. Il n&apos;est ni possible ni nécessaire de se déconnecter : le détenteur du mot de passe conserve l&apos;accès aux réglages, sauf si le mot de passe est retiré du produit ou si l&apos;application est supprimée. Les utilisateurs sans mot de passe ne peuvent pas modifier les réglages.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Les réglages verrouillés restent modifiables pour l&apos;utilisateur qui définit le mot de passe uniquement tant que TamseloConnect est ouvert : sans trousseau système sur cet appareil, le mot de passe n&apos;est pas enregistré et doit être saisi de nouveau après la fermeture de TamseloConnect. Les utilisateurs sans mot de passe ne peuvent pas modifier les réglages.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27899,6 +27909,11 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Mot de passe des réglages enregistré dans QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Mot de passe des réglages gardé jusqu&apos;à la fermeture de TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

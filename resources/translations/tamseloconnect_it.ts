@@ -13540,6 +13540,11 @@ password</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Su questo dispositivo non è disponibile alcun portachiavi di sistema: TamseloConnect conserva la password solo fino alla sua chiusura.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Le impostazioni di questo prodotto sono bloccate</translation>
@@ -13608,6 +13613,11 @@ password</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Le impostazioni bloccate restano modificabili per l&apos;utente che imposta la password, perché TamseloConnect la ricorda salvandola solo sul dispositivo di quell&apos;utente. Non è possibile né necessario disconnettersi: chi possiede la password mantiene l&apos;accesso alle impostazioni, a meno che la password non venga rimossa dal prodotto o l&apos;app non venga eliminata. Gli utenti senza password non possono modificare le impostazioni.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Le impostazioni bloccate restano modificabili per l&apos;utente che imposta la password solo finché TamseloConnect è in esecuzione: senza un portachiavi di sistema su questo dispositivo la password non viene salvata e va inserita di nuovo dopo la chiusura di TamseloConnect. Gli utenti senza password non possono modificare le impostazioni.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27899,6 +27909,11 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Password delle impostazioni salvata in QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Password delle impostazioni conservata fino alla chiusura di TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

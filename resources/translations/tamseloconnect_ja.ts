@@ -13538,6 +13538,11 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>このデバイスではシステムのキーチェーンを利用できません：TamseloConnectは終了するまでの間だけパスワードを保持します。</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>この製品の製品設定はロックされています</translation>
@@ -13606,6 +13611,11 @@ a password</source>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>TamseloConnectはパスワードを設定したユーザーのデバイスにのみ保存して記憶するため、そのユーザーはロックされた設定を引き続き編集できます。ログアウトはできず、その必要もありません。製品からパスワードが解除されるかアプリが削除されない限り、パスワードの保持者は設定にアクセスできます。パスワードを持たないユーザーは設定を編集できません。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>パスワードを設定したユーザーがロックされた設定を編集できるのは、TamseloConnectの実行中だけです。このデバイスにはシステムのキーチェーンがないためパスワードは保存されず、TamseloConnectを終了した後は再度入力する必要があります。パスワードを知らないユーザーは設定を編集できません。</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27897,6 +27907,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>設定のパスワードをQPNに保存しました</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>設定のパスワードはTamseloConnectの終了まで保持されます</translation>
     </message>
     <message>
         <location line="+1"/>

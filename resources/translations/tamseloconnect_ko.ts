@@ -13538,6 +13538,11 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>이 장치에서는 시스템 키체인을 사용할 수 없습니다: TamseloConnect는 종료될 때까지만 비밀번호를 보관합니다.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>이 제품의 제품 설정이 잠겨 있습니다</translation>
@@ -13606,6 +13611,11 @@ a password</source>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>TamseloConnect가 비밀번호를 설정한 사용자의 장치에만 저장하여 기억하므로 그 사용자는 잠긴 설정을 계속 편집할 수 있습니다. 로그아웃할 수 없으며 필요하지도 않습니다. 제품에서 비밀번호가 제거되거나 앱이 삭제되지 않는 한 비밀번호 보유자는 설정에 계속 접근할 수 있습니다. 비밀번호가 없는 사용자는 설정을 편집할 수 없습니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>비밀번호를 설정한 사용자는 TamseloConnect가 실행되는 동안에만 잠긴 설정을 편집할 수 있습니다. 이 장치에는 시스템 키체인이 없어 비밀번호가 저장되지 않으며, TamseloConnect를 종료한 후에는 비밀번호를 다시 입력해야 합니다. 비밀번호가 없는 사용자는 설정을 편집할 수 없습니다.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27897,6 +27907,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>설정 비밀번호를 QPN에 저장함</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>설정 비밀번호를 TamseloConnect 종료 시까지 보관함</translation>
     </message>
     <message>
         <location line="+1"/>

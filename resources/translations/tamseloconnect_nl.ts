@@ -13540,6 +13540,11 @@ wachtwoord</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Op dit apparaat is geen systeemsleutelhanger beschikbaar: TamseloConnect bewaart het wachtwoord alleen tot het wordt gesloten.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>De productinstellingen van dit product zijn vergrendeld</translation>
@@ -13608,6 +13613,11 @@ wachtwoord</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Vergrendelde instellingen blijven bewerkbaar voor de gebruiker die het wachtwoord instelt, omdat TamseloConnect het wachtwoord onthoudt door het alleen op het apparaat van deze gebruiker op te slaan. Afmelden is niet mogelijk of nodig: de wachtwoordhouder houdt toegang tot de instellingen, tenzij het wachtwoord van het product wordt verwijderd of de app wordt verwijderd. Gebruikers zonder wachtwoord kunnen de instellingen niet bewerken.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Vergrendelde instellingen blijven alleen bewerkbaar voor de gebruiker die het wachtwoord instelt zolang TamseloConnect draait: zonder systeemsleutelhanger op dit apparaat wordt het wachtwoord niet opgeslagen en moet het opnieuw worden ingevoerd nadat TamseloConnect is gesloten. Gebruikers zonder het wachtwoord kunnen de instellingen niet bewerken.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27899,6 +27909,11 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Instellingenwachtwoord opgeslagen in QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Instellingenwachtwoord bewaard tot TamseloConnect wordt gesloten</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -13542,6 +13542,11 @@ hasła</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Na tym urządzeniu nie ma systemowego pęku kluczy: TamseloConnect przechowuje hasło tylko do chwili zamknięcia.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Ustawienia tego produktu są zablokowane</translation>
@@ -13610,6 +13615,11 @@ hasła</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Zablokowane ustawienia pozostają edytowalne dla użytkownika, który ustawił hasło, ponieważ TamseloConnect zapamiętuje hasło, zapisując je tylko na urządzeniu tego użytkownika. Wylogowanie nie jest możliwe ani potrzebne: posiadacz hasła zachowuje dostęp do ustawień, chyba że hasło zostanie usunięte z produktu lub aplikacja zostanie usunięta. Użytkownicy bez hasła nie mogą edytować ustawień.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Zablokowane ustawienia pozostają edytowalne dla użytkownika, który ustawił hasło, tylko dopóki działa TamseloConnect: bez systemowego pęku kluczy na tym urządzeniu hasło nie jest zapisywane i po zamknięciu TamseloConnect trzeba je wpisać ponownie. Użytkownicy bez hasła nie mogą edytować ustawień.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27901,6 +27911,11 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Hasło ustawień zapisane w QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Hasło ustawień przechowywane do zamknięcia TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

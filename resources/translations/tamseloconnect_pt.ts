@@ -13540,6 +13540,11 @@ palavra-passe</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Não há nenhum porta-chaves do sistema disponível neste dispositivo: o TamseloConnect guarda a palavra-passe apenas até ser fechado.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>As definições deste produto estão bloqueadas</translation>
@@ -13608,6 +13613,11 @@ palavra-passe</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>As definições bloqueadas continuam editáveis para o utilizador que define a palavra-passe, pois o TamseloConnect memoriza a palavra-passe guardando-a apenas no dispositivo desse utilizador. Não é possível nem necessário terminar sessão: o detentor da palavra-passe mantém o acesso às definições, a menos que a palavra-passe seja removida do produto ou a aplicação seja eliminada. Os utilizadores sem a palavra-passe não podem editar as definições.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>As definições bloqueadas continuam editáveis para o utilizador que define a palavra-passe apenas enquanto o TamseloConnect estiver aberto: sem um porta-chaves do sistema neste dispositivo, a palavra-passe não é guardada e tem de ser introduzida novamente depois de fechar o TamseloConnect. Os utilizadores sem a palavra-passe não podem editar as definições.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27899,6 +27909,11 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Palavra-passe das definições guardada no QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Palavra-passe das definições mantida até fechar o TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

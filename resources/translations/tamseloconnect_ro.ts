@@ -13542,6 +13542,11 @@ parolă</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Pe acest dispozitiv nu este disponibil niciun keychain al sistemului: TamseloConnect păstrează parola doar până la închidere.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Setările acestui produs sunt blocate</translation>
@@ -13610,6 +13615,11 @@ parolă</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Setările blocate rămân editabile pentru utilizatorul care setează parola, deoarece TamseloConnect reține parola salvând-o doar pe dispozitivul acestui utilizator. Deconectarea nu este posibilă sau necesară: deținătorul parolei păstrează accesul la setări, cu excepția cazului în care parola este eliminată de pe produs sau aplicația este ștearsă. Utilizatorii fără parolă nu pot edita setările.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Setările blocate rămân editabile pentru utilizatorul care setează parola doar cât timp rulează TamseloConnect: fără un keychain al sistemului pe acest dispozitiv, parola nu este salvată și trebuie introdusă din nou după închiderea TamseloConnect. Utilizatorii fără parolă nu pot edita setările.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27901,6 +27911,11 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Parola setărilor salvată în QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Parola setărilor păstrată până la închiderea TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

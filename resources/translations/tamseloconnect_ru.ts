@@ -13542,6 +13542,11 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>На этом устройстве нет системной связки ключей: TamseloConnect хранит пароль только до своего закрытия.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Настройки этого продукта заблокированы</translation>
@@ -13610,6 +13615,11 @@ a password</source>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Заблокированные настройки остаются изменяемыми для пользователя, задавшего пароль, так как TamseloConnect запоминает пароль, сохраняя его только на устройстве этого пользователя. Выходить из системы невозможно и не нужно: владелец пароля сохраняет доступ к настройкам, пока пароль не будет снят с продукта или приложение не будет удалено. Пользователи без пароля не могут изменять настройки.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Заблокированные настройки остаются изменяемыми для пользователя, задавшего пароль, только пока работает TamseloConnect: без системной связки ключей на этом устройстве пароль не сохраняется, и после закрытия TamseloConnect его нужно ввести снова. Пользователи без пароля не могут изменять настройки.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27901,6 +27911,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Пароль настроек сохранён в QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Пароль настроек хранится до закрытия TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -13540,6 +13540,11 @@ lösenord</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Det finns ingen systemnyckelring på den här enheten: TamseloConnect behåller lösenordet bara tills programmet stängs.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Produktinställningarna för den här produkten är låsta</translation>
@@ -13608,6 +13613,11 @@ lösenord</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Låsta inställningar förblir redigerbara för den användare som anger lösenordet, eftersom TamseloConnect kommer ihåg lösenordet genom att spara det endast på den användarens enhet. Det är inte möjligt eller nödvändigt att logga ut: den som har lösenordet behåller åtkomsten till inställningarna, om inte lösenordet tas bort från produkten eller appen raderas. Användare utan lösenordet kan inte redigera inställningarna.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Låsta inställningar förblir redigerbara för den användare som anger lösenordet bara medan TamseloConnect körs: utan en systemnyckelring på den här enheten sparas inte lösenordet, och det måste anges igen när TamseloConnect har stängts. Användare utan lösenordet kan inte redigera inställningarna.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27899,6 +27909,11 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Inställningslösenordet har sparats i QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Inställningslösenordet behålls tills TamseloConnect stängs</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -13538,6 +13538,11 @@ devam et</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Bu cihazda sistem anahtarlığı yok: TamseloConnect parolayı yalnızca kapatılana kadar tutar.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Bu ürünün ürün ayarları kilitli</translation>
@@ -13606,6 +13611,11 @@ devam et</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Kilitli ayarlar, parolayı belirleyen kullanıcı için düzenlenebilir kalır; çünkü TamseloConnect parolayı yalnızca bu kullanıcının cihazına kaydederek hatırlar. Oturumu kapatmak mümkün veya gerekli değildir: parola sahibi, parola üründen kaldırılmadıkça veya uygulama silinmedikçe ayarlara erişimini korur. Parolası olmayan kullanıcılar ayarları düzenleyemez.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Kilitli ayarlar, parolayı belirleyen kullanıcı için yalnızca TamseloConnect çalıştığı sürece düzenlenebilir kalır: bu cihazda sistem anahtarlığı olmadığından parola kaydedilmez ve TamseloConnect kapatıldıktan sonra yeniden girilmesi gerekir. Parolası olmayan kullanıcılar ayarları düzenleyemez.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27897,6 +27907,11 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Ayar parolası QPN&apos;e kaydedildi</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Ayar parolası TamseloConnect kapanana kadar tutuluyor</translation>
     </message>
     <message>
         <location line="+1"/>

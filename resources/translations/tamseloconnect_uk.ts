@@ -13542,6 +13542,11 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>На цьому пристрої немає системної в&apos;язки ключів: TamseloConnect зберігає пароль лише до свого закриття.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Налаштування цього продукту заблоковано</translation>
@@ -13610,6 +13615,11 @@ a password</source>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Заблоковані налаштування залишаються змінюваними для користувача, який задав пароль, бо TamseloConnect запам&apos;ятовує пароль, зберігаючи його лише на пристрої цього користувача. Виходити із системи неможливо і не потрібно: власник пароля зберігає доступ до налаштувань, доки пароль не буде знято з продукту або застосунок не буде видалено. Користувачі без пароля не можуть змінювати налаштування.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Заблоковані налаштування залишаються змінюваними для користувача, який задав пароль, лише поки працює TamseloConnect: без системної в&apos;язки ключів на цьому пристрої пароль не зберігається, і після закриття TamseloConnect його потрібно ввести знову. Користувачі без пароля не можуть змінювати налаштування.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27901,6 +27911,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Пароль налаштувань збережено в QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Пароль налаштувань зберігається до закриття TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

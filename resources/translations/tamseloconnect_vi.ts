@@ -13538,6 +13538,11 @@ cần mật khẩu</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>Thiết bị này không có chuỗi khóa hệ thống: TamseloConnect chỉ giữ mật khẩu cho đến khi đóng ứng dụng.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>Cài đặt của sản phẩm này đã bị khóa</translation>
@@ -13606,6 +13611,11 @@ cần mật khẩu</translation>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Cài đặt bị khóa vẫn sửa được với người dùng đặt mật khẩu, vì TamseloConnect ghi nhớ mật khẩu bằng cách chỉ lưu trên thiết bị của người đó. Không thể và không cần đăng xuất: người giữ mật khẩu vẫn truy cập được cài đặt, trừ khi mật khẩu bị gỡ khỏi sản phẩm hoặc ứng dụng bị xóa. Người dùng không có mật khẩu không thể sửa cài đặt.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>Cài đặt bị khóa chỉ sửa được với người dùng đặt mật khẩu khi TamseloConnect đang chạy: thiết bị này không có chuỗi khóa hệ thống nên mật khẩu không được lưu, và phải nhập lại sau khi đóng TamseloConnect. Người dùng không có mật khẩu không thể sửa cài đặt.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27897,6 +27907,11 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>Đã lưu mật khẩu cài đặt lên QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>Mật khẩu cài đặt được giữ đến khi đóng TamseloConnect</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -13538,6 +13538,11 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
+        <translation>此设备上没有可用的系统钥匙串：TamseloConnect 仅在关闭前保留密码。</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
         <source>The product settings of this product are locked</source>
         <translation>此产品的产品设置已锁定</translation>
@@ -13606,6 +13611,11 @@ a password</source>
         <location line="+1"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>对于设置密码的用户，已锁定的设置仍可编辑，因为 TamseloConnect 会仅在该用户的设备上保存并记住密码。无法也无需注销：除非从产品中移除密码或删除应用，密码持有人将一直保有设置访问权限。没有密码的用户无法编辑设置。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Locked settings remain editable for the user who sets the password only while TamseloConnect runs: without a system keychain on this device the password is not saved, and it must be entered again after TamseloConnect is closed. Users without the password cannot edit the settings.</source>
+        <translation>对于设置密码的用户，已锁定的设置仅在 TamseloConnect 运行期间可编辑：此设备上没有系统钥匙串，因此密码不会被保存，关闭 TamseloConnect 后必须重新输入。没有密码的用户无法编辑设置。</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27897,6 +27907,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+83"/>
         <source>Settings password saved to QPN</source>
         <translation>设置密码已保存到 QPN</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings password kept until TamseloConnect closes</source>
+        <translation>设置密码保留至 TamseloConnect 关闭</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -31,6 +31,9 @@ class PinManager : public QObject
     Q_PROPERTY(
         QString statusString READ statusString WRITE setStatusString NOTIFY statusStringChanged)
     Q_PROPERTY(KeyState keyState READ keyState NOTIFY keyStateChanged)
+    // False once the keychain failed: passwords are then kept until the
+    // program closes. True while its answer is awaited.
+    Q_PROPERTY(bool keychainAvailable READ keychainAvailable NOTIFY keyStateChanged)
 
 public:
     enum class KeyState { Loading, Ready, Unavailable };
@@ -74,6 +77,7 @@ public:
     QString statusString() const;
     void setStatusString(const QString& value);
     KeyState keyState() const { return mKeyState; }
+    bool keychainAvailable() const { return mKeyState != KeyState::Unavailable; }
     // Valid once keyState() is Ready; other secrets of the product store use it too.
     const PinCipher& cipher() const { return mCipher; }
     // Rows of the table that could not be read in this run.

@@ -22,6 +22,7 @@ TestCase {
         property var pins: ({ "HQ2201AB001": "00001234", "HQ2201XY002": "87654321",
                               "hq2301ab003": "00000007" })
         property bool synchronising: false
+        property bool keychainAvailable: true
         property string statusString: ""
         property int syncs: 0
         property var asked: []
@@ -65,6 +66,7 @@ TestCase {
         fakePins.asked = []
         fakePins.syncs = 0
         fakePins.statusString = ""
+        fakePins.keychainAvailable = true
         fakePortal.isSignedIntoQpn = false
         fakePlatform.copied = []
         fakePlatform.secrets = []
@@ -146,6 +148,10 @@ TestCase {
         const page = createTemporaryObject(pageComponent, host)
         const title = findChild(page, "cardTitle")
         compare(title.text, "Settings password saved to local database")
+        // Without a keychain the store keeps passwords for the run only.
+        fakePins.keychainAvailable = false
+        compare(title.text, "Settings password kept until TamseloConnect closes")
+        // The account keeps them all the same.
         fakePortal.isSignedIntoQpn = true
         compare(title.text, "Settings password saved to QPN")
         verify(findChild(page, "cardText").text.endsWith("\n"))

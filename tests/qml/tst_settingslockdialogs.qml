@@ -198,7 +198,7 @@ Item {
             compare(field.text, data.text)
             compare(field.acceptableInput, data.acceptable)
             compare(dialog.standardButton(Dialog.Ok).enabled, data.acceptable)
-            compare(Qt.colorEqual(field.color, "red"), !data.acceptable)
+            compare(Qt.colorEqual(field.color, VStyle.errorTextColor), !data.acceptable)
             closeAndWaitGone(dialog)
         }
 
@@ -330,6 +330,52 @@ Item {
                 verify(text.indexOf(expected) !== -1, "missing: " + expected)
             for (const unexpected of data.hasNot)
                 verify(text.indexOf(unexpected) === -1, "unexpected: " + unexpected)
+        }
+
+        // Without a system keychain a password lasts until the program
+        // closes: where one is given, and on the pages that explain the lock,
+        // the texts say so instead of promising that it is remembered.
+        function test_passwordSavedOrNot_data() {
+            return [
+                {tag: "keychain", keychain: true, note: false,
+                 has: ["no need to log-in again", "will remember the password by saving it"],
+                 hasNot: ["only until it is closed", "the password is not saved"]},
+                {tag: "no keychain", keychain: false, note: true,
+                 has: ["TamseloConnect keeps the password only until it is closed.",
+                       "without a system keychain on this device the password is not saved"],
+                 hasNot: ["no need to log-in again", "will remember the password"]},
+            ]
+        }
+
+        function test_passwordSavedOrNot(data) {
+            const texts = createTemporaryObject(dialogsComponent, root,
+                                                {pinStore: {keychainAvailable: data.keychain}})
+            const dialog = show(texts.pinMessageDialogComponent, {stackv: stack})
+            const note = child(dialog, "passwordNotSavedNote")
+            compare(note.visible, data.note)
+            compare(allText(dialog).indexOf("only until it is closed") !== -1, data.note)
+            closeAndWaitGone(dialog)
+            const pages = texts.lockSuccessText("12345678", false) + texts.whyLockText()
+            for (const expected of data.has)
+                verify(pages.indexOf(expected) !== -1, "missing: " + expected)
+            for (const unexpected of data.hasNot)
+                verify(pages.indexOf(unexpected) === -1, "unexpected: " + unexpected)
+        }
+
+        // The password on the success page is in the theme's text colour:
+        // black was all but unreadable on the dark page.
+        function test_lockSuccessPasswordColour_data() {
+            return [{tag: "light", mode: 1}, {tag: "dark", mode: 2}]
+        }
+
+        function test_lockSuccessPasswordColour(data) {
+            VStyle.themeMode = data.mode
+            const text = factory.lockSuccessText("12345678", false)
+            VStyle.themeMode = 0
+            const style = /<a href="action:share" style="color: ([^;]*);/.exec(text)
+            verify(style, "the password link has a colour")
+            verify(Qt.colorEqual(style[1], data.mode === 2 ? VStyle.darkNormalTextColor
+                                                           : VStyle.lightNormalTextColor), style[1])
         }
 
         function test_whyLockText() {

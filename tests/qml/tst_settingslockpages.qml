@@ -87,6 +87,19 @@ Item {
             compare(child(page, "lockButton").enabled, false)
         }
 
+        // Where the password is chosen: a note when it will not outlast the run.
+        function test_passwordPageNotSavedNote_data() {
+            return [{tag: "keychain", keychain: true}, {tag: "no keychain", keychain: false}]
+        }
+
+        function test_passwordPageNotSavedNote(data) {
+            const page = pushPage(passwordPage)
+            page.lockTexts.pinStore = {keychainAvailable: data.keychain}
+            const note = child(page, "passwordNotSavedNote")
+            compare(note.visible, !data.keychain)
+            compare(note.text, "No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.")
+        }
+
         function test_passwordRule_data() {
             return [
                 {tag: "seven digits", typed: "1234567", text: "1234567", acceptable: false},
@@ -103,7 +116,7 @@ Item {
             typeInto(field, data.typed)
             compare(field.text, data.text)
             compare(child(page, "lockButton").enabled, data.acceptable)
-            compare(Qt.colorEqual(field.color, "red"), !data.acceptable)
+            compare(Qt.colorEqual(field.color, VStyle.errorTextColor), !data.acceptable)
             compare(field.placeholderText, "")
         }
 
@@ -267,7 +280,7 @@ Item {
             compare(field.text, data.text)
             const unlock = child(page, "unlockButton")
             compare(unlock.enabled, data.acceptable)
-            compare(Qt.colorEqual(field.color, data.acceptable ? "black" : "red"), true)
+            compare(Qt.colorEqual(field.color, data.acceptable ? VStyle.normalTextColor : VStyle.errorTextColor), true)
             if (data.acceptable) {
                 mouseClick(unlock)
                 compare(log, ["tryUnlockPuk:" + data.text])

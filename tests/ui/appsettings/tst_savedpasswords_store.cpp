@@ -1,10 +1,12 @@
 // The saved product passwords page as the program shows it: the real PIN
-// store on a product store file with its key in a private keyring, the real
+// store on a product store file with its key in a private keyring (or, as
+// tst_savedpasswords_store_nokeychain, without any keychain), the real
 // platform helper and the real (offscreen) clipboard.
 #include "app/shell/SecretClipboard.h"
 #include "devices/store/ProductDb.h"
 #include "security/PinManager.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/security/PinStoreKeyring.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QSettings>
@@ -40,7 +42,8 @@ private slots:
         mPins = std::make_unique<PinManager>(*mDb);
         QVERIFY(QTest::qWaitFor([&] { return mPins->keyState() != PinManager::KeyState::Loading; },
                                 kAnswerMs));
-        QCOMPARE(mPins->keyState(), PinManager::KeyState::Ready);
+        QCOMPARE(mPins->keyState(), pinstore::withoutKeychain() ? PinManager::KeyState::Unavailable
+                                                                : PinManager::KeyState::Ready);
         // Saved out of order; one password with leading zeros.
         QVERIFY(mPins->setProductSettingsLockPIN(QStringLiteral("HQ3000CD"),
                                                  QStringLiteral("55556666")));
@@ -101,6 +104,33 @@ private slots:
             QByteArrayLiteral("secret"));
         auto* pending = clipboard->findChild<SecretClipboard*>();
         QVERIFY(pending && pending->clearPending());
+    }
+
+    // What the page and the lock's texts tell of where the passwords went.
+    void textsFollowTheKeychain()
+    {
+        const bool saved = !pinstore::withoutKeychain();
+        auto* title = mPage->findChild<QObject*>(QStringLiteral("cardTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(),
+                 saved ? QStringLiteral("Settings password saved to local database")
+                       : QStringLiteral("Settings password kept until TamseloConnect closes"));
+
+        QQmlComponent component(&mEngine);
+        component.setData("import qml\nLockSettingsDialogs {}\n",
+                          QUrl(QStringLiteral("qrc:/qml/lock_texts_probe.qml")));
+        const std::unique_ptr<QObject> texts(component.create());
+        QVERIFY2(texts, qPrintable(component.errorString()));
+        QVariant success;
+        QVariant why;
+        QVERIFY(QMetaObject::invokeMethod(
+            texts.get(), "lockSuccessText", Q_RETURN_ARG(QVariant, success),
+            Q_ARG(QVariant, QStringLiteral("12345678")), Q_ARG(QVariant, false)));
+        QVERIFY(QMetaObject::invokeMethod(texts.get(), "whyLockText", Q_RETURN_ARG(QVariant, why)));
+        QCOMPARE(success.toString().contains(QLatin1String("no need to log-in again")), saved);
+        QCOMPARE(success.toString().contains(QLatin1String("only until it is closed")), !saved);
+        QCOMPARE(why.toString().contains(QLatin1String("will remember the password")), saved);
+        QCOMPARE(why.toString().contains(QLatin1String("the password is not saved")), !saved);
     }
 
 private:
