@@ -37,6 +37,8 @@ constexpr int FindTimeoutMs = 40000;
 constexpr quint16 Pid = 0xA053;
 // Its absorption voltage, in hundredths of a volt.
 constexpr quint16 AbsorptionRegister = 0xEDF7;
+// Its load output's mode.
+constexpr quint16 LoadOutputRegister = 0xEDAB;
 const QString kSavedFrom = QStringLiteral("HQ221600000");
 const QString kNeverShown = QStringLiteral("HQ221600001");
 // What the charger's settings page binds besides the template's settings.
@@ -56,6 +58,7 @@ class TestBatchRestoreE2e : public QObject
 private slots:
     void initTestCase();
     void savedFileRestoresOnAChargerNeverShown();
+    void settingNotReadYetIsReadBeforeItCounts();
     void fileForMoreUnitsSaysWhyOnTheRow();
     void cleanupTestCase();
 
@@ -87,6 +90,9 @@ void TestBatchRestoreE2e::initTestCase()
 
     const QString opened = batchpage::openUnits(m_sims, {Pid, Pid}, {kSavedFrom, kNeverShown});
     QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    // The load output on, on both.
+    for (auto& sim : m_sims)
+        QVERIFY(sim->setNamedValue(QStringLiteral("KX_REG_DC_OUTPUT_CONTROL"), 1));
 
     m_backend = std::make_unique<ScannedDeviceBackend>(
         m_dictionary, &m_serialOnly, QDir(m_home.path()).filePath(QStringLiteral("data")));
@@ -181,7 +187,7 @@ void TestBatchRestoreE2e::savedFileRestoresOnAChargerNeverShown()
         QVERIFY2(file.data.value(key).isNull(), qPrintable(key));
     }
     QCOMPARE(file.data.value(QStringLiteral("/Capabilities/HasLoadOutput")).toInt(), 1);
-    QCOMPARE(file.data.value(QStringLiteral("/Settings/Load/OperationMode")).toInt(), 0);
+    QCOMPARE(file.data.value(QStringLiteral("/Settings/Load/OperationMode")).toInt(), 1);
     QVERIFY(rowOf(kNeverShown));
     QVERIFY(!KxQItems::getRoot()->itemGet(uidOf(kNeverShown) + QStringLiteral("/Pv/0/Name")));
 
@@ -218,6 +224,44 @@ void TestBatchRestoreE2e::savedFileRestoresOnAChargerNeverShown()
         QCOMPARE(batchpage::writtenRegisters(*m_sims[sim]),
                  QList<QByteArray>{batchpage::idText(AbsorptionRegister)});
     }
+    QMetaObject::invokeMethod(success, "close");
+    QTRY_VERIFY(!success->property("visible").toBool());
+}
+
+// The second charger's page asked for its load output, and the device, busy
+// with it, has not answered yet when the batch loads the file: the batch's
+// fetch does not list the setting (only the file's capabilities bring it
+// in), so it is read before it counts as a difference. The device holds the
+// file's value: only what differs is written.
+void TestBatchRestoreE2e::settingNotReadYetIsReadBeforeItCounts()
+{
+    const QString uid = uidOf(kNeverShown);
+    m_sims[1]->setReadAnswerDelay(LoadOutputRegister, 1000);
+    KxQItem* load = KxQItems::getRoot()->itemGetOrCreate(
+        uid + QStringLiteral("/Settings/Load/OperationMode"), true, true);
+    QVERIFY(load);
+    load->getValue();
+    QVERIFY(!load->getLocalValue().isValid());
+    m_sims[1]->setNamedValue(QStringLiteral("KX_REG_ABSORPTION_VOLTAGE"), 14.2);
+    m_sims[1]->sendAsyncReport(AbsorptionRegister);
+    KxQItem* absorption =
+        KxQItems::getRoot()->itemGet(uid + QStringLiteral("/Settings/AbsorptionVoltage"));
+    QVERIFY(absorption);
+    QTRY_COMPARE_WITH_TIMEOUT(absorption->getValue().toDouble(), 14.2, FindTimeoutMs);
+
+    applyFile(m_saved);
+    m_sims[1]->setReadAnswerDelay(LoadOutputRegister, 0);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(ScannedDeviceBackend::visibleText(rowOf(kNeverShown), QStringLiteral("resultLine")),
+             QStringLiteral("Settings successfully applied"));
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
+    QCOMPARE(load->getLocalValue().toInt(), 1);
+    QCOMPARE(batchpage::writtenRegisters(*m_sims[1]),
+             QList<QByteArray>{batchpage::idText(AbsorptionRegister)});
+    QCOMPARE(batchpage::writtenRegisters(*m_sims[0]), QList<QByteArray>());
+    QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
+    QTRY_VERIFY(success->property("visible").toBool());
     QMetaObject::invokeMethod(success, "close");
     QTRY_VERIFY(!success->property("visible").toBool());
 }
