@@ -36,6 +36,12 @@ Item {
         return lines.join("\n")
     }
 
+    // The manager's error texts are rich text for its dialogs; the row shows
+    // plain text.
+    function _plainText(rich) {
+        return rich.replace(/\s*<br\s*\/?>\s*/g, "\n").replace(/<[^>]*>/g, "")
+    }
+
     function _abandonedText(reason, notWritten) {
         return RestoreAbandonedTexts.cause(reason) + "\n"
                 + _listLine(qsTranslate("ToolBarActionsSettingsMain", "Not written to the device:"), notWritten)
@@ -130,6 +136,11 @@ Item {
         }
         onError: (code) => {
             root.row.log("Error writing settings:", code)
+            // A restore the device did not take in full told what it wrote
+            // before this error; any other failure says its own cause.
+            if (root._failureText === "")
+                root._failureText = qsTr("Error restoring settings") + "\n"
+                        + root._plainText(_settingsManager.errorDescription(code))
             root.row.setTaskState(BatchProgram.SettingsState.Error)
         }
         onNoChangesFound: root.row.setTaskState(BatchProgram.SettingsState.Written)

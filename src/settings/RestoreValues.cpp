@@ -147,6 +147,11 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
             if (!pattern.match(it.key()).hasMatch())
                 continue;
             KxQItem* item = service->itemGet(it.key());
+            // A page binds the units it can show, whatever the device has, and
+            // a save writes the ones without a value as null: such a key
+            // describes no unit, so a system without it still takes the file.
+            if (!item && SettingsFile::isNullValue(it.value()))
+                continue;
             if (!item) {
                 mEntries.clear();
                 mMissingUnit = it.key();

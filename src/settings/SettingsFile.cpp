@@ -504,8 +504,7 @@ QList<SettingsFile::Capability> SettingsFile::getReportedCapabilities() const
         if (!it.key().startsWith(kCapabilitiesPrefix))
             continue;
         const QVariant& value = it.value();
-        if (!value.isValid() || value.metaType().id() == QMetaType::Nullptr ||
-            !value.canConvert<double>() || value.toDouble() != 1.0)
+        if (isNullValue(value) || !value.canConvert<double>() || value.toDouble() != 1.0)
             continue;
         Capability capability;
         capability.path = it.key();
@@ -576,6 +575,11 @@ bool SettingsFile::isRegExSetting(const QString& path) const
 {
     const Setting* setting = settingsByPath.value(path);
     return setting && setting->isRegEx;
+}
+
+bool SettingsFile::isNullValue(const QVariant& value)
+{
+    return !value.isValid() || value.metaType().id() == QMetaType::Nullptr;
 }
 
 QRegularExpression SettingsFile::pathPattern(const QString& path)

@@ -108,6 +108,9 @@ public:
     // The pattern of a template path marked as a regular expression (stored
     // with plain slashes).
     static QRegularExpression pathPattern(const QString& path);
+    // A value of `data` that holds nothing: JSON's null, as a save writes an
+    // item that had no value.
+    static bool isNullValue(const QVariant& value);
 
     // Items of every device service that files, templates and demo devices use.
     static const QString productIdPath;

@@ -21,6 +21,12 @@ const QString kConnectionPath = QStringLiteral("/Mgmt/Connection");
 // watched, never created or asked for one by one.
 const QString kBusConnection = QStringLiteral("zi.var");
 
+bool asksOneByOne(KxQItem* service)
+{
+    KxQItem* connection = service->itemGetOrCreate(kConnectionPath, true, true);
+    return !connection || connection->getValue().toString().toLower() != kBusConnection;
+}
+
 } // namespace
 
 SettingsManager::SettingsManager(KxQItem* root, QObject* parent)
@@ -137,9 +143,7 @@ void SettingsManager::requestSettings(const QString& service)
     const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
     const uint firmware =
         RestoreValues::deviceNumber(serviceItem, SettingsFile::firmwareVersionPath);
-    bool fetch = true;
-    if (KxQItem* connection = serviceItem->itemGetOrCreate(kConnectionPath, true, true))
-        fetch = connection->getValue().toString().toLower() != kBusConnection;
+    const bool fetch = asksOneByOne(serviceItem);
     tcInfo(lcSettings) << "Fetch all settings" << (fetch ? "true" : "false");
 
     mSettingsLoaded = false;
@@ -346,6 +350,12 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
                                    bool checkThresolds)
 {
     Q_UNUSED(checkThresolds)
+    load(service, filePath, true);
+}
+
+void SettingsManager::load(const QString& service, const QString& filePath, bool readFirst)
+{
+    mPreviewReads.cancel();
     // The user's next file for the device goes first: its earlier restore
     // still waiting is not resumed behind it. A restore that waits for
     // another device goes on waiting.
@@ -367,6 +377,8 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
             mServiceName.clear();
         }
     }
+    // The second pass follows a read of everything the file holds.
+    const bool secondPass = !mServiceName.isEmpty() || !mSettingsFile.isEmpty();
     if (mSettingsLoaded)
         mLoader->discard();
     tcInfo(lcSettings) << "Loading settings file:" << filePath << service;
@@ -396,6 +408,14 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         setBusy(false);
         return;
     }
+    // A setting the template does not fetch for the device (one that only
+    // the file's capabilities bring in), or one a slow device has not
+    // answered yet, would count as a difference and be written whatever the
+    // device holds: the preview waits for the device's own value.
+    if (readFirst && !secondPass &&
+        mPreviewReads.start(values, asksOneByOne(serviceItem),
+                            [this, service, filePath] { load(service, filePath, false); }))
+        return;
     // One word for the whole file, however many of its values were adapted.
     if (mPreview.stage(values, *mLoader))
         tell([&] { emit settingOutOfBoundaries(); });
@@ -507,6 +527,10 @@ QStringList SettingsManager::forgetRestore(const QString& service)
 // waiting, and the reads of one that is resuming are still its own.
 void SettingsManager::discardSettings()
 {
+    if (mPreviewReads.waiting()) {
+        mPreviewReads.cancel();
+        setBusy(false);
+    }
     mLoader->discard();
     mServiceName.clear();
     mReadBack.clear();

@@ -3,6 +3,7 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/BusUnitCopy.h"
+#include "settings/PreviewReads.h"
 #include "settings/RestorePreview.h"
 #include "settings/RestoreReadBack.h"
 #include "settings/RestoreReport.h"
@@ -166,6 +167,9 @@ signals:
     void fetchedSettingsChanged();
 
 private:
+    // The load of a file in preview; `readFirst`: the settings the device
+    // has not told yet are read before the preview is made.
+    void load(const QString& service, const QString& filePath, bool readFirst);
     void setBusy(bool busy);
     void setSettingsLoaded(bool loaded);
     void resetCounters();
@@ -201,6 +205,7 @@ private:
     int mFetchedSettings = 0;
     QStringList mPendingItems;
     RestorePreview mPreview;
+    PreviewReads mPreviewReads;
     bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;

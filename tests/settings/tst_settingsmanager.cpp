@@ -170,6 +170,8 @@ private slots:
     void loadRefusals();
     void previewRules();
     void unchangedFileLeavesNoPreview();
+    void unreadSettingCountsOnceRead_data();
+    void unreadSettingCountsOnceRead();
     void notAvailableMarkers_data();
     void notAvailableMarkers();
     void missingSettingsListed();
@@ -765,7 +767,8 @@ void TstSettingsManager::previewRules()
     mode->itemProduceProperty("min", 1);
     mode->itemProduceProperty("max", 4);
     mode->itemProduceProperty("defaultValue", 2);
-    // Bounds known, value not: the file's value stays.
+    // Bounds known, value not (the device is asked, and has none): the
+    // file's value stays.
     KxQItem* group =
         device.service->itemGetOrCreate("/Settings/System/SwitchPhasesAsGroup", true, false);
     group->itemProduceProperty("min", 0);
@@ -780,6 +783,9 @@ void TstSettingsManager::previewRules()
     SettingsManager manager;
     QSignalSpy outOfBounds(&manager, &SettingsManager::settingOutOfBoundaries);
     manager.loadSettings(device.uid, path);
+    QTRY_VERIFY(manager.settingsLoaded());
+    QVERIFY(!manager.busy());
+    QVERIFY(device.producer.reads.contains(QStringLiteral("/Settings/System/SwitchPhasesAsGroup")));
     QCOMPARE(outOfBounds.count(), 1);
     QCOMPARE(mode->state(), KxQItem::Preview);
     QCOMPARE(mode->getLocalValue().toInt(), 2);
@@ -811,6 +817,38 @@ void TstSettingsManager::unchangedFileLeavesNoPreview()
     QVERIFY(!manager.settingsLoaded());
     QCOMPARE(mode->state(), KxQItem::Synchronized);
     QCOMPARE(mode->getLocalValue().toInt(), 3);
+}
+
+void TstSettingsManager::unreadSettingCountsOnceRead_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::newRow("device holds the file's value") << 3;
+    QTest::newRow("device holds another") << 2;
+}
+
+// A setting whose value the device has not told yet is asked for before the
+// preview: held as the file has it, it is no difference and is not written.
+void TstSettingsManager::unreadSettingCountsOnceRead()
+{
+    QFETCH(int, held);
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_16"), 0xA441, 0x0110FF);
+    device.producer.values.insert(QStringLiteral("/Mode"), held);
+    KxQItem* mode = device.service->itemGetOrCreate(QStringLiteral("/Mode"), true, false);
+    const QString path = write(QStringLiteral("unread.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 69887, "/Mode": 3}})");
+    SettingsManager manager;
+    QSignalSpy noChanges(&manager, &SettingsManager::noChangesFound);
+    manager.loadSettings(device.uid, path);
+    QTRY_VERIFY(!manager.busy());
+    QVERIFY(device.producer.reads.contains(QStringLiteral("/Mode")));
+    QCOMPARE(noChanges.count(), held == 3 ? 1 : 0);
+    QCOMPARE(manager.settingsLoaded(), held != 3);
+    QCOMPARE(mode->state(), held == 3 ? KxQItem::Synchronized : KxQItem::Preview);
+    manager.commitSettings();
+    const QList<QPair<QString, QVariant>> none;
+    QCOMPARE(device.producer.writes,
+             held == 3 ? none : (QList<QPair<QString, QVariant>>{{QStringLiteral("/Mode"), 3}}));
 }
 
 void TstSettingsManager::notAvailableMarkers_data()

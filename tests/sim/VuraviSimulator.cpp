@@ -861,6 +861,14 @@ void VuraviSimulator::onGet(const HexRequest& request)
     if (unplugFor(UnplugStep::Get))
         return;
     const quint16 id = quint16(fromLe(request.bytes.left(2)));
+    if (const int delay = m_readAnswerDelays.value(id)) {
+        // The value as it is when the answer goes.
+        QTimer::singleShot(delay, this, [this, id] {
+            const RegisterAnswer answer = readRegister(id);
+            sendRegisterFrame(0x7, id, answer.flags, answer.data);
+        });
+        return;
+    }
     const RegisterAnswer answer = readRegister(id);
     sendRegisterFrame(0x7, id, answer.flags, answer.data);
 }
@@ -1134,6 +1142,14 @@ void VuraviSimulator::setWriteAnswerDelay(quint16 id, int ms)
         m_writeAnswerDelays.insert(id, ms);
     else
         m_writeAnswerDelays.remove(id);
+}
+
+void VuraviSimulator::setReadAnswerDelay(quint16 id, int ms)
+{
+    if (ms > 0)
+        m_readAnswerDelays.insert(id, ms);
+    else
+        m_readAnswerDelays.remove(id);
 }
 
 bool VuraviSimulator::registerId(const QString& name, quint16* id) const

@@ -154,6 +154,11 @@ public:
     // once), as a busy device answers; keep it under the program's 1.1 s
     // retransmission.
     void setWriteAnswerDelay(quint16 id, int ms);
+    // Reads of the register are answered `ms` later (0: at once), with its
+    // value then, as a device busy with that setting answers; the other
+    // requests go on meanwhile. Keep it under the program's 1.1 s
+    // retransmission.
+    void setReadAnswerDelay(quint16 id, int ms);
     // Every hex request is taken and answered `ms` later (0: at once), as a
     // slow device over a slow link answers; keep it under the program's
     // 1.1 s retransmission.
@@ -420,6 +425,7 @@ private:
     QHash<QString, Definition> m_dictionary; // by name
     QHash<quint16, quint8> m_refusedWrites;  // flags by register id
     QHash<quint16, int> m_writeAnswerDelays; // ms by register id
+    QHash<quint16, int> m_readAnswerDelays;  // ms by register id
     int m_answerDelayMs = 0;
     VuraviWriteRules m_writeRules;
     VuraviStoredSettings m_storedSettings;

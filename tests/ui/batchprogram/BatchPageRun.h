@@ -6,6 +6,7 @@
 #include "devices/models/KxQItemServiceFilter.h"
 #include "settings/FileManager.h"
 #include "settings/SettingsManager.h"
+#include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
 #include <QtCore/QDir>
@@ -21,6 +22,9 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtTest/QTest>
+
+#include <memory>
+#include <vector>
 
 namespace batchpage {
 
@@ -101,6 +105,44 @@ inline QString writeSettingsFile(const QString& dir, const QString& name, quint1
                                          {QStringLiteral("data"), data}})
                    .toJson());
     return path;
+}
+
+// Serial units on new ptys, one of product `pids[i]` with serial number
+// `serials[i]` each, sending no text blocks, and the scanner told of their
+// ports. Empty, or why not.
+inline QString openUnits(std::vector<std::unique_ptr<VuraviSimulator>>& sims,
+                         const QList<quint16>& pids, const QStringList& serials)
+{
+    QStringList ports;
+    for (qsizetype i = 0; i < pids.size(); ++i) {
+        auto& sim = sims.emplace_back(std::make_unique<VuraviSimulator>());
+        sim->setProductId(pids.at(i));
+        sim->setSerialNumber(serials.at(i));
+        if (!sim->openPty())
+            return sim->errorString();
+        sim->setTextBlockInterval(0);
+        ports << sim->portPath();
+    }
+    qputenv(KxDeviceScanner::ExtraPortsVariable, ports.join(QLatin1Char(':')).toLocal8Bit());
+    return QString();
+}
+
+// A register id as the set command carries it: little-endian hex text.
+inline QByteArray idText(quint16 id)
+{
+    return QByteArray::number(id & 0xFF, 16).rightJustified(2, '0').toUpper() +
+           QByteArray::number(id >> 8, 16).rightJustified(2, '0').toUpper();
+}
+
+// The registers written to `sim` since its last clear, as idText() gives them.
+inline QList<QByteArray> writtenRegisters(const VuraviSimulator& sim)
+{
+    QList<QByteArray> out;
+    const QList<QByteArray> frames = sim.receivedFrames();
+    for (const QByteArray& frame : frames)
+        if (frame.startsWith(":8"))
+            out << frame.mid(2, 4).toUpper();
+    return out;
 }
 
 // One role of every record of the job list, in the list's order.

@@ -26,7 +26,6 @@
 #include <QtQuick/QQuickItem>
 #include <QtTest/QtTest>
 
-#include <array>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
@@ -57,7 +56,7 @@ private:
 
     QTemporaryDir m_home;
     KxregDictionary m_dictionary;
-    std::array<std::unique_ptr<VuraviSimulator>, 3> m_sims;
+    std::vector<std::unique_ptr<VuraviSimulator>> m_sims;
     DesktopColorScheme m_colorScheme{false};
     SerialOnlyFactory m_serialOnly;
     std::unique_ptr<ScannedDeviceBackend> m_backend;
@@ -75,17 +74,11 @@ void TestBatchProgramE2e::initTestCase()
     quickpage::registerDevicePageTypes();
     batchpage::registerTypes();
 
-    const std::array<quint16, 3> pids{PidA, PidA, PidB};
-    QStringList ports;
-    for (size_t i = 0; i < m_sims.size(); ++i) {
-        m_sims[i] = std::make_unique<VuraviSimulator>();
-        m_sims[i]->setProductId(pids[i]);
-        m_sims[i]->setSerialNumber(QStringLiteral("HQ22150000%1").arg(i));
-        QVERIFY2(m_sims[i]->openPty(), qPrintable(m_sims[i]->errorString()));
-        m_sims[i]->setTextBlockInterval(0);
-        ports << m_sims[i]->portPath();
-    }
-    qputenv(KxDeviceScanner::ExtraPortsVariable, ports.join(QLatin1Char(':')).toLocal8Bit());
+    const QString opened =
+        batchpage::openUnits(m_sims, {PidA, PidA, PidB},
+                             {QStringLiteral("HQ221500000"), QStringLiteral("HQ221500001"),
+                              QStringLiteral("HQ221500002")});
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
 
     m_backend = std::make_unique<ScannedDeviceBackend>(
         m_dictionary, &m_serialOnly, QDir(m_home.path()).filePath(QStringLiteral("data")));
@@ -189,14 +182,6 @@ void TestBatchProgramE2e::fileOfAnotherProductIsRefused()
 // lines; the unit of B hears no write.
 void TestBatchProgramE2e::applyWritesTheBatchUnitsOnly()
 {
-    const auto writes = [this](size_t sim) {
-        QList<QByteArray> out;
-        const QList<QByteArray> frames = m_sims[sim]->receivedFrames();
-        for (const QByteArray& frame : frames)
-            if (frame.startsWith(":8"))
-                out << frame.mid(2, 4).toUpper();
-        return out;
-    };
     for (auto& sim : m_sims)
         sim->clearReceived();
     QObject* apply = m_page->findChild<QObject*>(QStringLiteral("applyButton"));
@@ -211,11 +196,10 @@ void TestBatchProgramE2e::applyWritesTheBatchUnitsOnly()
     // The file's one setting that differs from the units' own value.
     quint16 id = 0;
     QVERIFY(m_sims[0]->registerId(QStringLiteral("KX_REG_BAT_VOLTAGE"), &id));
-    const QByteArray idText = QByteArray::number(id & 0xFF, 16).rightJustified(2, '0').toUpper() +
-                              QByteArray::number(id >> 8, 16).rightJustified(2, '0').toUpper();
-    QCOMPARE(writes(0), QList<QByteArray>{idText});
-    QCOMPARE(writes(1), QList<QByteArray>{idText});
-    QCOMPARE(writes(2), QList<QByteArray>());
+    const QByteArray idText = batchpage::idText(id);
+    QCOMPARE(batchpage::writtenRegisters(*m_sims[0]), QList<QByteArray>{idText});
+    QCOMPARE(batchpage::writtenRegisters(*m_sims[1]), QList<QByteArray>{idText});
+    QCOMPARE(batchpage::writtenRegisters(*m_sims[2]), QList<QByteArray>());
 }
 
 // A unit whose settings are locked: the row says so, the batch ends in an

@@ -1,0 +1,294 @@
+// The batch page restoring a solar charger's own settings file onto two
+// simulated chargers of its product, found by the real scanner on pseudo
+// terminals. The file is saved from the first as its settings page leaves
+// the item tree: the page's four tracker names bound whatever the device
+// has (saved as null), its load output read. The second charger's page was
+// never opened: the file restores on it all the same, what differs is
+// written, and a setting the device already holds is not written again. A
+// file that does not fit the system says why on the row.
+#include "devices/models/KxQItemServiceFilter.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "settings/FileManager.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsManager.h"
+#include "tests/qml/DevicePageTypes.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/ui/ScannedDeviceBackend.h"
+#include "tests/ui/batchprogram/BatchPageRun.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+constexpr int FindTimeoutMs = 40000;
+// The simulator's own table: a 30 A charger with a load output.
+constexpr quint16 Pid = 0xA053;
+// Its absorption voltage, in hundredths of a volt.
+constexpr quint16 AbsorptionRegister = 0xEDF7;
+// Its load output's mode.
+constexpr quint16 LoadOutputRegister = 0xEDAB;
+const QString kSavedFrom = QStringLiteral("HQ221600000");
+const QString kNeverShown = QStringLiteral("HQ221600001");
+// What the charger's settings page binds besides the template's settings.
+const QStringList kPageBindings{QStringLiteral("/Pv/0/Name"),
+                                QStringLiteral("/Pv/1/Name"),
+                                QStringLiteral("/Pv/2/Name"),
+                                QStringLiteral("/Pv/3/Name"),
+                                QStringLiteral("/Capabilities/HasLoadOutput"),
+                                QStringLiteral("/Settings/Load/OperationMode")};
+
+} // namespace
+
+class TestBatchRestoreE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void savedFileRestoresOnAChargerNeverShown();
+    void settingNotReadYetIsReadBeforeItCounts();
+    void fileForMoreUnitsSaysWhyOnTheRow();
+    void cleanupTestCase();
+
+private:
+    QQuickItem* rowOf(const QString& serial) const;
+    QString uidOf(const QString& serial) const;
+    void applyFile(const QString& path);
+
+    QTemporaryDir m_home;
+    KxregDictionary m_dictionary;
+    std::vector<std::unique_ptr<VuraviSimulator>> m_sims;
+    DesktopColorScheme m_colorScheme{false};
+    SerialOnlyFactory m_serialOnly;
+    std::unique_ptr<ScannedDeviceBackend> m_backend;
+    std::unique_ptr<SettingsManager> m_settingsManager;
+    FileManager m_files;
+    QQuickItem* m_page = nullptr;
+    QObject* m_list = nullptr;
+    QString m_saved;
+};
+
+void TestBatchRestoreE2e::initTestCase()
+{
+    QVERIFY2(m_home.isValid(), qPrintable(m_home.errorString()));
+    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(
+        m_home.path(), QStringLiteral("tst_batchrestore_e2e"));
+    quickpage::registerDevicePageTypes();
+    batchpage::registerTypes();
+
+    const QString opened = batchpage::openUnits(m_sims, {Pid, Pid}, {kSavedFrom, kNeverShown});
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    // The load output on, on both.
+    for (auto& sim : m_sims)
+        QVERIFY(sim->setNamedValue(QStringLiteral("KX_REG_DC_OUTPUT_CONTROL"), 1));
+
+    m_backend = std::make_unique<ScannedDeviceBackend>(
+        m_dictionary, &m_serialOnly, QDir(m_home.path()).filePath(QStringLiteral("data")));
+    m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
+    const QString error = batchpage::openPage(*m_backend, m_colorScheme, *m_settingsManager,
+                                              m_files, FindTimeoutMs, &m_page, &m_list);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QMetaObject::invokeMethod(m_page, "addPidFilter", Q_ARG(QVariant, int(Pid)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_list->property("count").toInt(), 2, FindTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "task"), (QVariantList{0, 0}),
+                              FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!uidOf(kSavedFrom).isEmpty() && !uidOf(kNeverShown).isEmpty(),
+                             FindTimeoutMs);
+
+    // The first charger as its settings page leaves it, saved from there.
+    const QString uid = uidOf(kSavedFrom);
+    KxQItem* device = KxQItems::getRoot()->itemGet(uid);
+    QVERIFY(device);
+    QList<KxQItem*> bound;
+    for (const QString& path : kPageBindings) {
+        KxQItem* item = device->itemGetOrCreate(path, true, true);
+        QVERIFY(item);
+        item->getValue();
+        bound << item;
+    }
+    for (KxQItem* item : std::as_const(bound))
+        QTRY_VERIFY_WITH_TIMEOUT(item->state() == KxQItem::Synchronized ||
+                                     item->state() == KxQItem::Offline,
+                                 FindTimeoutMs);
+    QSignalSpy fetched(m_settingsManager.get(), &SettingsManager::settingsFetched);
+    m_settingsManager->requestSettings(uid);
+    QTRY_VERIFY_WITH_TIMEOUT(!fetched.isEmpty(), FindTimeoutMs);
+    QSignalSpy saved(m_settingsManager.get(), &SettingsManager::settingsSaved);
+    m_saved = QDir(m_home.path()).filePath(QStringLiteral("charger.vozo"));
+    m_settingsManager->saveSettingsFromDevice(uid, m_saved);
+    QCOMPARE(saved.count(), 1);
+}
+
+void TestBatchRestoreE2e::cleanupTestCase()
+{
+    m_page = nullptr;
+    m_list = nullptr;
+    m_backend.reset();
+    m_settingsManager.reset();
+    for (auto& sim : m_sims)
+        sim.reset();
+}
+
+QQuickItem* TestBatchRestoreE2e::rowOf(const QString& serial) const
+{
+    auto* rows = m_page->findChild<QQuickItem*>(QStringLiteral("rows"));
+    // Repeater rows are visual children only.
+    const QList<QQuickItem*> items = rows ? rows->childItems() : QList<QQuickItem*>();
+    for (QQuickItem* item : items)
+        if (item->property("serial").toString() == serial)
+            return item;
+    return nullptr;
+}
+
+QString TestBatchRestoreE2e::uidOf(const QString& serial) const
+{
+    QQuickItem* row = rowOf(serial);
+    return row ? row->property("bindPrefix").toString() : QString();
+}
+
+// The file chosen for the batch, then APPLY clicked; back once the batch
+// has ended.
+void TestBatchRestoreE2e::applyFile(const QString& path)
+{
+    for (auto& sim : m_sims)
+        sim->clearReceived();
+    QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, path));
+    QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{path, path}));
+    auto* apply = m_page->findChild<QQuickItem*>(QStringLiteral("applyButton"));
+    QVERIFY(apply);
+    QTRY_VERIFY_WITH_TIMEOUT(apply->property("enabled").toBool(), FindTimeoutMs);
+    m_backend->click(apply);
+    QTRY_VERIFY_WITH_TIMEOUT(m_list->property("busy").toBool(), FindTimeoutMs);
+    // A batch with an error stays in it, and only ends its running jobs.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("hasActiveJobs").toBool(), FindTimeoutMs);
+}
+
+void TestBatchRestoreE2e::savedFileRestoresOnAChargerNeverShown()
+{
+    // The file as the page saves it: a tracker name for every tracker the
+    // page shows, none of which this charger has.
+    SettingsFile file(m_saved);
+    QVERIFY(file.readFile());
+    for (int tracker = 0; tracker < 4; ++tracker) {
+        const QString key = QStringLiteral("/Pv/%1/Name").arg(tracker);
+        QVERIFY2(file.data.contains(key), qPrintable(key));
+        QVERIFY2(file.data.value(key).isNull(), qPrintable(key));
+    }
+    QCOMPARE(file.data.value(QStringLiteral("/Capabilities/HasLoadOutput")).toInt(), 1);
+    QCOMPARE(file.data.value(QStringLiteral("/Settings/Load/OperationMode")).toInt(), 1);
+    QVERIFY(rowOf(kNeverShown));
+    QVERIFY(!KxQItems::getRoot()->itemGet(uidOf(kNeverShown) + QStringLiteral("/Pv/0/Name")));
+
+    // Both chargers moved off the file's absorption voltage, as on their
+    // own buttons.
+    for (size_t sim = 0; sim < m_sims.size(); ++sim) {
+        QVERIFY(m_sims[sim]->setNamedValue(QStringLiteral("KX_REG_ABSORPTION_VOLTAGE"), 14.2));
+        m_sims[sim]->sendAsyncReport(AbsorptionRegister);
+        KxQItem* item =
+            KxQItems::getRoot()->itemGetOrCreate(uidOf(sim == 0 ? kSavedFrom : kNeverShown) +
+                                                     QStringLiteral("/Settings/AbsorptionVoltage"),
+                                                 true, true);
+        QVERIFY(item);
+        QTRY_COMPARE_WITH_TIMEOUT(item->getValue().toDouble(), 14.2, FindTimeoutMs);
+    }
+    applyFile(m_saved);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
+    QCOMPARE(ScannedDeviceBackend::visibleText(rowOf(kNeverShown), QStringLiteral("resultLine")),
+             QStringLiteral("Settings successfully applied"));
+    QCOMPARE(ScannedDeviceBackend::visibleText(rowOf(kSavedFrom), QStringLiteral("resultLine")),
+             QStringLiteral("Settings successfully applied"));
+    QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
+    QVERIFY(success);
+    QTRY_VERIFY(success->property("visible").toBool());
+    // What differed is written, read back from the devices; the load output
+    // each holds as the file has it is not.
+    for (size_t sim = 0; sim < m_sims.size(); ++sim) {
+        QCOMPARE(
+            qFromLittleEndian<quint16>(m_sims[sim]->registerValue(AbsorptionRegister).constData()),
+            quint16(1440));
+        QCOMPARE(batchpage::writtenRegisters(*m_sims[sim]),
+                 QList<QByteArray>{batchpage::idText(AbsorptionRegister)});
+    }
+    QMetaObject::invokeMethod(success, "close");
+    QTRY_VERIFY(!success->property("visible").toBool());
+}
+
+// The second charger's page asked for its load output, and the device, busy
+// with it, has not answered yet when the batch loads the file: the batch's
+// fetch does not list the setting (only the file's capabilities bring it
+// in), so it is read before it counts as a difference. The device holds the
+// file's value: only what differs is written.
+void TestBatchRestoreE2e::settingNotReadYetIsReadBeforeItCounts()
+{
+    const QString uid = uidOf(kNeverShown);
+    m_sims[1]->setReadAnswerDelay(LoadOutputRegister, 1000);
+    KxQItem* load = KxQItems::getRoot()->itemGetOrCreate(
+        uid + QStringLiteral("/Settings/Load/OperationMode"), true, true);
+    QVERIFY(load);
+    load->getValue();
+    QVERIFY(!load->getLocalValue().isValid());
+    m_sims[1]->setNamedValue(QStringLiteral("KX_REG_ABSORPTION_VOLTAGE"), 14.2);
+    m_sims[1]->sendAsyncReport(AbsorptionRegister);
+    KxQItem* absorption =
+        KxQItems::getRoot()->itemGet(uid + QStringLiteral("/Settings/AbsorptionVoltage"));
+    QVERIFY(absorption);
+    QTRY_COMPARE_WITH_TIMEOUT(absorption->getValue().toDouble(), 14.2, FindTimeoutMs);
+
+    applyFile(m_saved);
+    m_sims[1]->setReadAnswerDelay(LoadOutputRegister, 0);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(ScannedDeviceBackend::visibleText(rowOf(kNeverShown), QStringLiteral("resultLine")),
+             QStringLiteral("Settings successfully applied"));
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
+    QCOMPARE(load->getLocalValue().toInt(), 1);
+    QCOMPARE(batchpage::writtenRegisters(*m_sims[1]),
+             QList<QByteArray>{batchpage::idText(AbsorptionRegister)});
+    QCOMPARE(batchpage::writtenRegisters(*m_sims[0]), QList<QByteArray>());
+    QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
+    QTRY_VERIFY(success->property("visible").toBool());
+    QMetaObject::invokeMethod(success, "close");
+    QTRY_VERIFY(!success->property("visible").toBool());
+}
+
+// A unit the system lacks, with a value of its own: the row tells the cause.
+void TestBatchRestoreE2e::fileForMoreUnitsSaysWhyOnTheRow()
+{
+    const QString path = QDir(m_home.path()).filePath(QStringLiteral("six-trackers.vozo"));
+    QVERIFY(QFile::copy(m_saved, path));
+    SettingsFile file(path);
+    QVERIFY(file.readFile());
+    file.insertData(QStringLiteral("/Pv/5/Name"), QStringLiteral("East roof"));
+    QVERIFY(file.saveFile());
+
+    applyFile(path);
+    if (QTest::currentTestFailed())
+        return;
+    const QString why = QStringLiteral(
+        "Error restoring settings\n#9 Number of connected devices or system setup doesn't match "
+        "with the data stored in the settings file.");
+    QCOMPARE(ScannedDeviceBackend::visibleText(rowOf(kNeverShown), QStringLiteral("resultLine")),
+             why);
+    QCOMPARE(ScannedDeviceBackend::visibleText(rowOf(kSavedFrom), QStringLiteral("resultLine")),
+             why);
+    for (size_t sim = 0; sim < m_sims.size(); ++sim)
+        QCOMPARE(batchpage::writtenRegisters(*m_sims[sim]), QList<QByteArray>());
+}
+
+QTEST_MAIN(TestBatchRestoreE2e)
+#include "tst_batchrestore_e2e.moc"
