@@ -52,6 +52,7 @@ Item {
     property var resumeNotice: null
     property bool resumeNoticeSeen: false
     property bool replugAsked: false
+    property bool resumingShot: false
     // The other device's serial number (run_restore_drop.sh gives it) and,
     // once seen, its row's service.
     readonly property string otherSerial: "HQ2299OTHER"
@@ -407,8 +408,16 @@ Item {
                 stepAt = Date.now()
                 return
             }
-            if (late && openMessages().length === 0)
+            if (late && openMessages().length === 0) {
+                // The picture once the page shows its values again, if the
+                // notice is still on show then.
+                if (resumeNotice && resumeNotice.visible && !resumingShot && page.items
+                        && page.items.liveDataReady) {
+                    resumingShot = true
+                    shoot("restore-drop-resuming")
+                }
                 return
+            }
             if (pageClosed) {
                 if (stack.depth > 1) {
                     // The restore's message closed, then back to the list.
@@ -714,8 +723,6 @@ Item {
                                   + Math.round(at.y) + ", " + probe.seen())
             probe.log("the page says the rest is being written: " + probe.seen())
             probe.resumeNoticeSeen = true
-            if (probe.late)
-                probe.shoot("restore-drop-resuming")
         }
     }
 
