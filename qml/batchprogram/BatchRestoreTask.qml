@@ -8,7 +8,8 @@ import "../devicesettings/RestoreAbandonedTexts.js" as RestoreAbandonedTexts
 // The file counts as written only once the manager is idle and its own
 // read-back has found nothing left to write. A restore the device does not
 // hold in full says what was and was not written, and, when the line took
-// the rest, how its writing once the device is back ends.
+// the rest, that it is being written once the device is back, and how that
+// ends.
 Item {
     id: root
 
@@ -47,9 +48,9 @@ Item {
                 + _listLine(qsTranslate("ToolBarActionsSettingsMain", "Not written to the device:"), notWritten)
     }
 
-    // The end of a restore that failed on this row comes later, once its
+    // The rest of a restore that failed on this row comes later, once its
     // device is back: the row's result tells it, unless the row has moved on.
-    function _tellEnd(service, text) {
+    function _tellLater(service, text) {
         if (!row || service !== row.bindPrefix || !row.isTask(BatchProgram.Task.RestoreSettings)
                 || !row.isTaskState(BatchProgram.SettingsState.Error))
             return
@@ -149,14 +150,19 @@ Item {
             if (service === root.row.bindPrefix)
                 root._failureText = root._incompleteText(written, notWritten, resumes)
         }
+        // The device is back: on a slow one the rest takes tens of seconds.
+        onResumingServiceChanged: {
+            if (resumingService !== "")
+                root._tellLater(resumingService, qsTranslate("DevicePageResumeNotice", "Restoring the remaining settings…"))
+        }
         onRestoreResumed: (service, written, notWritten) => {
-            root._tellEnd(service, notWritten.length > 0
+            root._tellLater(service, notWritten.length > 0
                           ? root._incompleteText(written, notWritten, false)
                           : qsTranslate("ToolBarActionsSettingsMain", "The device is back and the settings file is restored in full.")
                             + "\n" + root._listLine(qsTranslate("ToolBarActionsSettingsMain", "Written to the device:"), written))
         }
         onRestoreAbandoned: (service, reason, notWritten) => {
-            root._tellEnd(service, root._abandonedText(reason, notWritten))
+            root._tellLater(service, root._abandonedText(reason, notWritten))
         }
     }
 }

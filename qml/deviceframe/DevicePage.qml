@@ -527,6 +527,15 @@ VPage {
         anchors.right: parent.right
     }
 
+    // Over the side panel: the settings page may be the one on show.
+    DevicePageResumeNotice {
+        objectName: "resumeNotice"
+        bindPrefix: root.bindPrefix
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16 + root.alertsCoveredHeight
+    }
+
     // The connection items, what a lost and a returning device do, and the
     // "Connecting" overlay.
     DevicePageConnectionState {

@@ -3435,12 +3435,12 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Firmware aktualizován</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Aktualizace dokončena. Kontrola...(%1/%2)</translation>
     </message>
@@ -3450,7 +3450,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Aktualizace dokončena. Kontrola...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Firmware aktualizován (%1/%2)</translation>
     </message>
@@ -3458,12 +3458,13 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Nastavení bylo úspěšně použito</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Chyba obnovení nastavení</translation>
     </message>
@@ -3544,20 +3545,20 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
@@ -3968,19 +3969,19 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Dnes</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Max. ozáření</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Max. odhadovaný výkon</translation>
     </message>
@@ -4010,7 +4011,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Výnos</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Uživatel</translation>
     </message>
@@ -4105,7 +4106,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Resetovat</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Resetovat historii</translation>
     </message>
@@ -6837,7 +6838,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Tento produkt má zapnutý zámek nastavení. Před obnovením nastavení jej odemkněte.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Chyba aktualizace firmwaru. Pro podrobnosti se připojte k produktu</translation>
     </message>
@@ -7481,6 +7482,15 @@ Bluetooth lze znovu zapnout, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Obnovují se zbývající nastavení…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7835,7 +7845,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Kód</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Uvědomte si, že nastavení nesprávného napětí baterie může baterie trvale poškodit.&lt;br&gt;&lt;br&gt; Ujistěte se, že zvolená hodnota odpovídá jmenovitému napětí vaší banky baterií.&lt;br&gt;&lt;br&gt;Tímto kódem potvrďte změnu nastavení na %1V: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9260,7 +9270,7 @@ hesla</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Heslo musí mít alespoň 8 znaků.&lt;br&gt;Použijte malá a VELKÁ písmena, číslice a speciální znaky.</translation>
     </message>
@@ -14978,7 +14988,7 @@ hesla</translation>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Graf</translation>
     </message>
@@ -15193,14 +15203,14 @@ hesla</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
@@ -16080,20 +16090,20 @@ hesla</translation>
         <translation>Přehled</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
@@ -16392,7 +16402,7 @@ hesla</translation>
         <translation>Probíhá aktualizace firmwaru, během procesu neopouštějte aktuální stránku ani nezavírejte aplikaci.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Aktualizace skončila bez výsledku.</translation>
     </message>
@@ -16402,12 +16412,12 @@ hesla</translation>
         <translation>Aktualizace nebyla zahájena.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Dokončování aktualizace</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Zahajování aktualizace</translation>
     </message>
@@ -16452,7 +16462,7 @@ hesla</translation>
         <translation>Pokračovat</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Soubor je příliš velký</translation>
     </message>
@@ -16462,12 +16472,12 @@ hesla</translation>
         <translation>Neplatný nebo nedostupný soubor</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Vybraný soubor je větší než %1 MiB, což je nejvíce, co může firmwarový soubor tohoto druhu mít. Aktualizaci nelze provést.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Vybraný soubor nebyl rozpoznán jako platný nebo k němu nelze přistupovat. Aktualizaci nelze provést.</translation>
     </message>
@@ -18351,7 +18361,7 @@ hesla</translation>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Graf</translation>
     </message>
@@ -18581,12 +18591,12 @@ hesla</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Baterie</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
@@ -18651,7 +18661,7 @@ hesla</translation>
         <translation>Nabíjení z alternátoru se znovu spustí, pokud napětí vzroste nad úroveň restartu při vybité baterii. Podívejte se do návodu nebo požádejte o podporu.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Stav nabití</translation>
@@ -19016,25 +19026,25 @@ Přejděte na stránku nastavení a nastavte typ pojistky, aby se zobrazil nabí
         <translation>Přehled</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Důvod odpojení od sítě</translation>
     </message>
@@ -22087,7 +22097,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Maska sítě přístupového bodu</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Další síť nelze přidat!</translation>
     </message>
@@ -30855,7 +30865,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Graf</translation>
     </message>
@@ -31137,18 +31147,18 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
@@ -31280,7 +31290,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Zavřeno</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Stav nabití</translation>
@@ -33114,7 +33124,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
@@ -33394,13 +33404,13 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Nastavení vypnuto</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Tato aktualizace je nutná pro prohlížení, úpravy, načítání nebo ukládání nastavení.</translation>
     </message>
@@ -33420,13 +33430,13 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Změna těchto nastavení může poškodit zařízení. Přístup je omezen na vyškolený personál.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Povolit nastavení</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Aktualizace k dispozici</translation>
     </message>
@@ -33451,7 +33461,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Tento produkt nepodporuje prohlížení ani úpravy nastavení přes vzdálená připojení.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Nastavení jsou chráněna heslem. Toto heslo se poskytuje v rámci školení Tamselo. Další informace získáte u svého distributora Tamselo.</translation>
     </message>
@@ -33461,7 +33471,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Heslo</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>Zadané heslo je nesprávné.</translation>
     </message>
@@ -34976,13 +34986,13 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Ne</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Stav nabití</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Důvod vypnutí zařízení</translation>
     </message>
@@ -36612,34 +36622,40 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Soubor byl vytvořen pro produkt se starší verzí firmwaru, která nepodporuje následující nastavení. Před použitím změn je zkontrolujte.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Zapsáno do zařízení:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Nezapsáno do zařízení:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Zařízení přestalo odpovídat. Jakmile bude opět připojeno, nezapsaná nastavení se zapíší.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Zařízení je opět připojeno a soubor nastavení je obnoven celý.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Místo něj odpovědělo jiné zařízení; do toho se nic nezapisuje.</translation>
     </message>
@@ -36664,7 +36680,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Obnovení nastavení nemůže pokračovat:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Nastavení nelze uložit do %1.</translation>
     </message>

@@ -3434,12 +3434,12 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Firmware actualizado</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Actualización completada. Comprobando...(%1/%2)</translation>
     </message>
@@ -3449,7 +3449,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>Actualización completada. Comprobando...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Firmware actualizado (%1/%2)</translation>
     </message>
@@ -3457,12 +3457,13 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Ajustes aplicados</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Error al restaurar los ajustes</translation>
     </message>
@@ -3543,20 +3544,20 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Tendencias</translation>
     </message>
@@ -3967,19 +3968,19 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Hoy</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Irradiancia máx.</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Potencia estimada máx.</translation>
     </message>
@@ -4009,7 +4010,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>Producción</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Usuario</translation>
     </message>
@@ -4104,7 +4105,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>Restablecer</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Restablecer historial</translation>
     </message>
@@ -6836,7 +6837,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Este producto tiene activado el bloqueo de ajustes. Desbloquee los ajustes antes de restaurarlos.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Error al actualizar el firmware. Conéctese al producto para más detalles</translation>
     </message>
@@ -7480,6 +7481,15 @@ El Bluetooth puede volver a activarse, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Restaurando los ajustes restantes…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7834,7 +7844,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Código</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Tenga en cuenta que ajustar una tensión de batería incorrecta puede dañar las baterías de forma permanente.&lt;br&gt;&lt;br&gt; Asegúrese de que el valor elegido coincide con la tensión nominal de su banco de baterías.&lt;br&gt;&lt;br&gt;Use este código para confirmar el cambio a %1V: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9259,7 +9269,7 @@ contraseña</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>La frase de acceso debe tener al menos 8 caracteres.&lt;br&gt;Use minúsculas, MAYÚSCULAS, números y caracteres especiales.</translation>
     </message>
@@ -14976,7 +14986,7 @@ contraseña</translation>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -15191,14 +15201,14 @@ contraseña</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
@@ -16078,20 +16088,20 @@ contraseña</translation>
         <translation>Resumen</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Tendencias</translation>
     </message>
@@ -16390,7 +16400,7 @@ contraseña</translation>
         <translation>Actualización de firmware en curso; no salga de la página actual ni cierre la aplicación durante el proceso.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>La actualización terminó sin resultado.</translation>
     </message>
@@ -16400,12 +16410,12 @@ contraseña</translation>
         <translation>La actualización no se inició.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Finalizando la actualización</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Iniciando la actualización</translation>
     </message>
@@ -16450,7 +16460,7 @@ contraseña</translation>
         <translation>Continuar</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Archivo demasiado grande</translation>
     </message>
@@ -16460,12 +16470,12 @@ contraseña</translation>
         <translation>Archivo no válido o inaccesible</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>El archivo seleccionado supera los %1 MiB, el máximo que puede tener un archivo de firmware de este tipo. No se puede realizar la actualización.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>El archivo seleccionado no se reconoce como válido o no se puede acceder a él. No se puede realizar la actualización.</translation>
     </message>
@@ -18349,7 +18359,7 @@ contraseña</translation>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -18579,12 +18589,12 @@ contraseña</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Batería</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
@@ -18649,7 +18659,7 @@ contraseña</translation>
         <translation>La carga por alternador se reanudará si la tensión supera el nivel de reinicio por batería baja. Consulte el manual o pida asistencia.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Estado de carga</translation>
@@ -19014,25 +19024,25 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
         <translation>Resumen</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendencias</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Motivo de desconexión de la red</translation>
     </message>
@@ -22085,7 +22095,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Máscara de red del punto de acceso</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>¡No se puede añadir otra red!</translation>
     </message>
@@ -30853,7 +30863,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -31135,18 +31145,18 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Tendencias</translation>
     </message>
@@ -31278,7 +31288,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Cerrado</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Estado de carga</translation>
@@ -33112,7 +33122,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
@@ -33392,13 +33402,13 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Ajustes desactivados</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Esta actualización es necesaria para ver, modificar, cargar o guardar ajustes.</translation>
     </message>
@@ -33418,13 +33428,13 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Cambiar estos ajustes puede dañar el equipo. El acceso está limitado al personal formado.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Activar ajustes</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Actualización disponible</translation>
     </message>
@@ -33449,7 +33459,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Este producto no permite ver ni modificar ajustes mediante conexiones remotas.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Los ajustes están protegidos por una contraseña, que se facilita en la formación de Tamselo. Póngase en contacto con su distribuidor Tamselo para más información.</translation>
     </message>
@@ -33459,7 +33469,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Contraseña</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>La contraseña introducida es incorrecta.</translation>
     </message>
@@ -34974,13 +34984,13 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>No</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Estado de carga</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Motivo de apagado del dispositivo</translation>
     </message>
@@ -36610,34 +36620,40 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Archivo creado para un producto con una versión de firmware anterior que no admite los ajustes siguientes. Revíselo antes de aplicar los cambios.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Escrito en el dispositivo:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>No escrito en el dispositivo:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>El dispositivo dejó de responder. Cuando vuelva, se escribirán los ajustes que no se escribieron.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>El dispositivo ha vuelto y el archivo de ajustes se ha restaurado por completo.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Otro dispositivo respondió en su lugar; no se escribe nada en él.</translation>
     </message>
@@ -36662,7 +36678,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>La restauración de los ajustes no puede continuar:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>No se pudieron guardar los ajustes en %1.</translation>
     </message>

@@ -3434,12 +3434,12 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Laiteohjelmisto päivitetty</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Päivitys valmis. Tarkistetaan...(%1/%2)</translation>
     </message>
@@ -3449,7 +3449,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Päivitys valmis. Tarkistetaan...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Laiteohjelmisto päivitetty (%1/%2)</translation>
     </message>
@@ -3457,12 +3457,13 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Asetukset otettu käyttöön</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Virhe asetusten palauttamisessa</translation>
     </message>
@@ -3543,20 +3544,20 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Trendit</translation>
     </message>
@@ -3967,19 +3968,19 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Tänään</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Suurin säteilyteho</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Suurin arvioitu teho</translation>
     </message>
@@ -4009,7 +4010,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Tuotto</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Käyttäjä</translation>
     </message>
@@ -4104,7 +4105,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Nollaa</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Nollaa historia</translation>
     </message>
@@ -6836,7 +6837,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Tämän tuotteen asetuslukitus on käytössä. Avaa asetusten lukitus ennen niiden palauttamista.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Virhe laiteohjelmiston päivityksessä. Yhdistä tuotteeseen saadaksesi lisätietoja</translation>
     </message>
@@ -7480,6 +7481,15 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Palautetaan loput asetukset…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7834,7 +7844,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Koodi</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Huomaa, että väärän akkujännitteen asettaminen voi vaurioittaa akkuja pysyvästi.&lt;br&gt;&lt;br&gt; Varmista, että valittu arvo vastaa akustosi nimellisjännitettä.&lt;br&gt;&lt;br&gt;Vahvista tämä asetuksen muutos arvoon %1V koodilla: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9259,7 +9269,7 @@ salasanaa</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Tunnuslauseessa on oltava vähintään 8 merkkiä.&lt;br&gt;Käytä pieniä ja ISOJA kirjaimia, numeroita ja erikoismerkkejä.</translation>
     </message>
@@ -14976,7 +14986,7 @@ salasanaa</translation>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Kaavio</translation>
     </message>
@@ -15191,14 +15201,14 @@ salasanaa</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
@@ -16078,20 +16088,20 @@ salasanaa</translation>
         <translation>Yleiskatsaus</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Trendit</translation>
     </message>
@@ -16390,7 +16400,7 @@ salasanaa</translation>
         <translation>Laiteohjelmiston päivitys käynnissä; älä poistu nykyiseltä sivulta tai sulje sovellusta prosessin aikana.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Päivitys päättyi ilman tulosta.</translation>
     </message>
@@ -16400,12 +16410,12 @@ salasanaa</translation>
         <translation>Päivitys ei alkanut.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Viimeistellään päivitystä</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Aloitetaan päivitys</translation>
     </message>
@@ -16450,7 +16460,7 @@ salasanaa</translation>
         <translation>Jatka</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Tiedosto on liian suuri</translation>
     </message>
@@ -16460,12 +16470,12 @@ salasanaa</translation>
         <translation>Virheellinen tai saavuttamaton tiedosto</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Valittu tiedosto on suurempi kuin %1 MiB, joka on tämänlaisen laiteohjelmistotiedoston enimmäiskoko. Päivitystä ei voi suorittaa.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Valittua tiedostoa ei tunnisteta kelvolliseksi tai siihen ei päästä. Päivitystä ei voi suorittaa.</translation>
     </message>
@@ -18349,7 +18359,7 @@ salasanaa</translation>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Kaavio</translation>
     </message>
@@ -18579,12 +18589,12 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Akku</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
@@ -18649,7 +18659,7 @@ salasanaa</translation>
         <translation>Laturigeneraattorilataus käynnistyy uudelleen, jos jännite nousee alhaisen akun uudelleenkäynnistysrajan yli. Katso käyttöohje tai pyydä tukea.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Varaustila</translation>
@@ -19014,25 +19024,25 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
         <translation>Yleiskatsaus</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trendit</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Verkosta irtikytkennän syy</translation>
     </message>
@@ -22085,7 +22095,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tukiaseman verkkomaski</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Uutta verkkoa ei voi lisätä!</translation>
     </message>
@@ -30853,7 +30863,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Kaavio</translation>
     </message>
@@ -31135,18 +31145,18 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Trendit</translation>
     </message>
@@ -31278,7 +31288,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Kiinni</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Varaustila</translation>
@@ -33112,7 +33122,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
@@ -33392,13 +33402,13 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Asetukset pois käytöstä</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Tämä päivitys vaaditaan asetusten tarkastelua, muokkaamista, lataamista tai tallentamista varten.</translation>
     </message>
@@ -33418,13 +33428,13 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Näiden asetusten muuttaminen voi vaurioittaa laitteistoa. Pääsy on rajoitettu koulutetulle henkilöstölle.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Ota asetukset käyttöön</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Päivitys saatavilla</translation>
     </message>
@@ -33449,7 +33459,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tämä tuote ei tue asetusten tarkastelua tai muokkaamista etäyhteyksien kautta.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Asetukset on suojattu salasanalla. Salasana annetaan Tamselon koulutuksessa. Lisätietoja saat Tamselo-jakelijaltasi.</translation>
     </message>
@@ -33459,7 +33469,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Salasana</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>Syöttämäsi salasana on väärä.</translation>
     </message>
@@ -34974,13 +34984,13 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Ei</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Varaustila</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Laitteen sammutuksen syy</translation>
     </message>
@@ -36610,34 +36620,40 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tiedosto on luotu tuotteelle, jossa on vanhempi laiteohjelmistoversio, joka ei tue seuraavia asetuksia. Tarkista se ennen muutosten käyttöönottoa.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Kirjoitettu laitteeseen:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Ei kirjoitettu laitteeseen:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Laite lakkasi vastaamasta. Kun se on taas yhteydessä, kirjoittamatta jääneet asetukset kirjoitetaan.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Laite on taas yhteydessä, ja asetustiedosto on palautettu kokonaan.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Sen sijasta vastasi toinen laite; siihen ei kirjoiteta mitään.</translation>
     </message>
@@ -36662,7 +36678,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Asetusten palautusta ei voi jatkaa:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Asetuksia ei voitu tallentaa kohteeseen %1.</translation>
     </message>

@@ -3434,12 +3434,12 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Firmware mis à jour</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Mise à jour terminée. Vérification...(%1/%2)</translation>
     </message>
@@ -3449,7 +3449,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Mise à jour terminée. Vérification...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Firmware mis à jour (%1/%2)</translation>
     </message>
@@ -3457,12 +3457,13 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Réglages appliqués</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Erreur lors de la restauration des réglages</translation>
     </message>
@@ -3543,20 +3544,20 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
@@ -3967,19 +3968,19 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Aujourd&apos;hui</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Irradiance max.</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Puissance estimée max.</translation>
     </message>
@@ -4009,7 +4010,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Rendement</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Utilisateur</translation>
     </message>
@@ -4104,7 +4105,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Réinitialiser</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Réinitialiser l&apos;historique</translation>
     </message>
@@ -6836,7 +6837,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Le verrouillage des réglages est activé sur ce produit. Déverrouillez les réglages avant de les restaurer.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Erreur lors de la mise à jour du firmware. Connectez-vous au produit pour plus de détails</translation>
     </message>
@@ -7480,6 +7481,15 @@ Le Bluetooth peut être réactivé, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Restauration des réglages restants…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7834,7 +7844,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Code</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Attention : régler une mauvaise tension de batterie peut endommager définitivement les batteries.&lt;br&gt;&lt;br&gt; Assurez-vous que la valeur choisie correspond à la tension nominale de votre parc de batteries.&lt;br&gt;&lt;br&gt;Utilisez ce code pour confirmer le passage à %1V : &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9259,7 +9269,7 @@ mot de passe</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>La phrase secrète doit comporter au moins 8 caractères.&lt;br&gt;Utilisez minuscules, MAJUSCULES, chiffres et caractères spéciaux.</translation>
     </message>
@@ -14976,7 +14986,7 @@ mot de passe</translation>
         <translation>État</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Graphique</translation>
     </message>
@@ -15191,14 +15201,14 @@ mot de passe</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
@@ -16078,20 +16088,20 @@ mot de passe</translation>
         <translation>Vue d&apos;ensemble</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
@@ -16390,7 +16400,7 @@ mot de passe</translation>
         <translation>Mise à jour du firmware en cours ; ne quittez pas la page actuelle et ne fermez pas l&apos;application pendant le processus.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>La mise à jour s&apos;est terminée sans résultat.</translation>
     </message>
@@ -16400,12 +16410,12 @@ mot de passe</translation>
         <translation>La mise à jour n&apos;a pas démarré.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Finalisation de la mise à jour</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Démarrage de la mise à jour</translation>
     </message>
@@ -16450,7 +16460,7 @@ mot de passe</translation>
         <translation>Continuer</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Fichier trop volumineux</translation>
     </message>
@@ -16460,12 +16470,12 @@ mot de passe</translation>
         <translation>Fichier non valide ou inaccessible</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Le fichier sélectionné dépasse %1 Mio, la taille maximale d&apos;un fichier de micrologiciel de ce type. La mise à jour ne peut pas être effectuée.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Le fichier choisi n&apos;est pas reconnu comme valide ou n&apos;est pas accessible. La mise à jour ne peut pas être effectuée.</translation>
     </message>
@@ -18349,7 +18359,7 @@ mot de passe</translation>
         <translation>État</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Graphique</translation>
     </message>
@@ -18579,12 +18589,12 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Batterie</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
@@ -18649,7 +18659,7 @@ mot de passe</translation>
         <translation>La charge par alternateur redémarrera si la tension remonte au-dessus du seuil de redémarrage batterie faible. Consultez le manuel ou demandez de l&apos;aide.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>État de charge</translation>
@@ -19014,25 +19024,25 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
         <translation>Vue d&apos;ensemble</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Raison de la déconnexion du réseau</translation>
     </message>
@@ -22085,7 +22095,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Masque réseau du point d&apos;accès</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Impossible d&apos;ajouter un autre réseau !</translation>
     </message>
@@ -30853,7 +30863,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>État</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Graphique</translation>
     </message>
@@ -31135,18 +31145,18 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
@@ -31278,7 +31288,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Fermé</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>État de charge</translation>
@@ -33112,7 +33122,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
@@ -33392,13 +33402,13 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Réglages désactivés</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Cette mise à jour est nécessaire pour consulter, modifier, charger ou enregistrer les réglages.</translation>
     </message>
@@ -33418,13 +33428,13 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Modifier ces réglages peut endommager l&apos;équipement. L&apos;accès est réservé au personnel formé.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Activer les réglages</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Mise à jour disponible</translation>
     </message>
@@ -33449,7 +33459,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Ce produit ne permet pas de consulter ou modifier les réglages via une connexion à distance.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Les réglages sont protégés par un mot de passe, fourni lors de la formation Tamselo. Contactez votre distributeur Tamselo pour plus d&apos;informations.</translation>
     </message>
@@ -33459,7 +33469,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Mot de passe</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>Le mot de passe saisi est incorrect.</translation>
     </message>
@@ -34974,13 +34984,13 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Non</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>État de charge</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Raison de l&apos;arrêt de l&apos;appareil</translation>
     </message>
@@ -36610,34 +36620,40 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Fichier créé pour un produit doté d&apos;une version de firmware plus ancienne qui ne prend pas en charge les réglages suivants. Vérifiez-le avant d&apos;appliquer les modifications.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Écrit dans l&apos;appareil :</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Non écrit dans l&apos;appareil :</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>L&apos;appareil ne répond plus. Dès qu&apos;il sera de retour, les réglages non écrits seront écrits.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>L&apos;appareil est de retour et le fichier de réglages est entièrement restauré.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Un autre appareil a répondu à sa place ; rien n&apos;est écrit dans celui-ci.</translation>
     </message>
@@ -36662,7 +36678,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>La restauration des réglages ne peut pas continuer :</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Les réglages n&apos;ont pas pu être enregistrés dans %1.</translation>
     </message>

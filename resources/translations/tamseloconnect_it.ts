@@ -3434,12 +3434,12 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Firmware aggiornato</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Aggiornamento completato. Verifica...(%1/%2)</translation>
     </message>
@@ -3449,7 +3449,7 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <translation>Aggiornamento completato. Verifica...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Firmware aggiornato (%1/%2)</translation>
     </message>
@@ -3457,12 +3457,13 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Impostazioni applicate</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Errore nel ripristino delle impostazioni</translation>
     </message>
@@ -3543,20 +3544,20 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Tendenze</translation>
     </message>
@@ -3967,19 +3968,19 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Oggi</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Irraggiamento max.</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Potenza stimata max.</translation>
     </message>
@@ -4009,7 +4010,7 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <translation>Resa</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Utente</translation>
     </message>
@@ -4104,7 +4105,7 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <translation>Azzera</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Azzera cronologia</translation>
     </message>
@@ -6836,7 +6837,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Su questo prodotto è attivo il blocco impostazioni. Sbloccare le impostazioni prima di ripristinarle.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Errore nell&apos;aggiornamento del firmware. Connettersi al prodotto per maggiori dettagli</translation>
     </message>
@@ -7480,6 +7481,15 @@ Il Bluetooth può essere riattivato, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Ripristino delle impostazioni rimanenti…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7834,7 +7844,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Codice</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Attenzione: impostare una tensione di batteria errata può danneggiare le batterie in modo permanente.&lt;br&gt;&lt;br&gt; Assicurarsi che il valore scelto corrisponda alla tensione nominale del banco di batterie.&lt;br&gt;&lt;br&gt;Usare questo codice per confermare la modifica a %1V: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9259,7 +9269,7 @@ password</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>La passphrase deve avere almeno 8 caratteri.&lt;br&gt;Usare minuscole, MAIUSCOLE, numeri e caratteri speciali.</translation>
     </message>
@@ -14976,7 +14986,7 @@ password</translation>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Grafico</translation>
     </message>
@@ -15191,14 +15201,14 @@ password</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
@@ -16078,20 +16088,20 @@ password</translation>
         <translation>Panoramica</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Tendenze</translation>
     </message>
@@ -16390,7 +16400,7 @@ password</translation>
         <translation>Aggiornamento firmware in corso; non lasciare la pagina attuale né chiudere l&apos;app durante il processo.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>L&apos;aggiornamento è terminato senza risultato.</translation>
     </message>
@@ -16400,12 +16410,12 @@ password</translation>
         <translation>L&apos;aggiornamento non è partito.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Completamento dell&apos;aggiornamento</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Avvio dell&apos;aggiornamento</translation>
     </message>
@@ -16450,7 +16460,7 @@ password</translation>
         <translation>Continua</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>File troppo grande</translation>
     </message>
@@ -16460,12 +16470,12 @@ password</translation>
         <translation>File non valido o non accessibile</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Il file selezionato supera %1 MiB, il massimo che può avere un file firmware di questo tipo. Impossibile eseguire l&apos;aggiornamento.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Il file selezionato non è riconosciuto come valido o non è accessibile. Impossibile eseguire l&apos;aggiornamento.</translation>
     </message>
@@ -18349,7 +18359,7 @@ password</translation>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Grafico</translation>
     </message>
@@ -18579,12 +18589,12 @@ password</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Batteria</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
@@ -18649,7 +18659,7 @@ password</translation>
         <translation>La carica da alternatore riprenderà se la tensione supera il livello di riavvio per batteria scarica. Consultare il manuale o chiedere assistenza.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Stato di carica</translation>
@@ -19014,25 +19024,25 @@ Andare alla pagina delle impostazioni e impostare il tipo di fusibile per visual
         <translation>Panoramica</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendenze</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Motivo dello scollegamento dalla rete</translation>
     </message>
@@ -22085,7 +22095,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Maschera di rete del punto di accesso</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Impossibile aggiungere un&apos;altra rete!</translation>
     </message>
@@ -30853,7 +30863,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Grafico</translation>
     </message>
@@ -31135,18 +31145,18 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Tendenze</translation>
     </message>
@@ -31278,7 +31288,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Chiuso</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Stato di carica</translation>
@@ -33112,7 +33122,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
@@ -33392,13 +33402,13 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Impostazioni disattivate</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Questo aggiornamento è necessario per visualizzare, modificare, caricare o salvare le impostazioni.</translation>
     </message>
@@ -33418,13 +33428,13 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Modificare queste impostazioni può danneggiare l&apos;apparecchiatura. L&apos;accesso è riservato a personale formato.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Abilita impostazioni</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Aggiornamento disponibile</translation>
     </message>
@@ -33449,7 +33459,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Questo prodotto non consente di visualizzare o modificare le impostazioni tramite connessioni remote.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Le impostazioni sono protette da una password, fornita con la formazione Tamselo. Contattare il distributore Tamselo per maggiori informazioni.</translation>
     </message>
@@ -33459,7 +33469,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Password</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>La password inserita non è corretta.</translation>
     </message>
@@ -34974,13 +34984,13 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>No</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Stato di carica</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Motivo dello spegnimento del dispositivo</translation>
     </message>
@@ -36610,34 +36620,40 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>File creato per un prodotto con una versione firmware precedente che non supporta le impostazioni seguenti. Controllarlo prima di applicare le modifiche.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Scritto nel dispositivo:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Non scritto nel dispositivo:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Il dispositivo ha smesso di rispondere. Appena sarà di nuovo disponibile, le impostazioni non scritte verranno scritte.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Il dispositivo è di nuovo disponibile e il file delle impostazioni è stato ripristinato completamente.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Al suo posto ha risposto un altro dispositivo; in quest&apos;ultimo non viene scritto nulla.</translation>
     </message>
@@ -36662,7 +36678,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Il ripristino delle impostazioni non può proseguire:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Impossibile salvare le impostazioni in %1.</translation>
     </message>

@@ -3433,12 +3433,12 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>ファームウェアをアップデートしました</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>アップデート完了。確認中...(%1/%2)</translation>
     </message>
@@ -3448,7 +3448,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>アップデート完了。確認中...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>ファームウェアをアップデートしました (%1/%2)</translation>
     </message>
@@ -3456,12 +3456,13 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>設定を適用しました</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>設定の復元中にエラーが発生しました</translation>
     </message>
@@ -3542,20 +3543,20 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>トレンド</translation>
     </message>
@@ -3966,19 +3967,19 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>今日</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>最大日射量</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>最大推定電力</translation>
     </message>
@@ -4008,7 +4009,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>発電量</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>ユーザー</translation>
     </message>
@@ -4103,7 +4104,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>リセット</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>履歴をリセット</translation>
     </message>
@@ -6835,7 +6836,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>この製品は設定ロックが有効です。設定を復元する前にロックを解除してください。</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>ファームウェアのアップデート中にエラーが発生しました。詳細は製品に接続してください</translation>
     </message>
@@ -7479,6 +7480,15 @@ Bluetoothは再び有効にできます。 </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>残りの設定を復元しています…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7833,7 +7843,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>コード</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>誤ったバッテリー電圧を設定すると、バッテリーが恒久的に損傷するおそれがあることに注意してください。&lt;br&gt;&lt;br&gt; 選択した値がバッテリーバンクの公称電圧と一致していることを確認してください。&lt;br&gt;&lt;br&gt;%1Vへの設定変更を確認するには、このコードを使用してください：&lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9258,7 +9268,7 @@ a password</source>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>パスフレーズは8文字以上です。&lt;br&gt;小文字、大文字、数字、特殊文字を使用してください。</translation>
     </message>
@@ -14974,7 +14984,7 @@ a password</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>グラフ</translation>
     </message>
@@ -15189,14 +15199,14 @@ a password</source>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
@@ -16076,20 +16086,20 @@ a password</source>
         <translation>概要</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>トレンド</translation>
     </message>
@@ -16388,7 +16398,7 @@ a password</source>
         <translation>ファームウェアアップデート中です。処理中は現在のページから移動したり、アプリを閉じたりしないでください。</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>アップデートは結果なしで終了しました。</translation>
     </message>
@@ -16398,12 +16408,12 @@ a password</source>
         <translation>アップデートは開始されませんでした。</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>アップデートを終了中</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>アップデートを開始中</translation>
     </message>
@@ -16448,7 +16458,7 @@ a password</source>
         <translation>続行</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>ファイルが大きすぎます</translation>
     </message>
@@ -16458,12 +16468,12 @@ a password</source>
         <translation>無効またはアクセスできないファイル</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>選択したファイルは %1 MiB を超えています。これはこの種類のファームウェアファイルの上限です。アップデートを実行できません。</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>選択したファイルは有効と認識されないか、ファイルにアクセスできません。アップデートを実行できません。</translation>
     </message>
@@ -18347,7 +18357,7 @@ a password</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>グラフ</translation>
     </message>
@@ -18577,12 +18587,12 @@ a password</source>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>バッテリー</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
@@ -18647,7 +18657,7 @@ a password</source>
         <translation>電圧がバッテリー低下時の再起動レベルを上回ると、オルタネーター充電は再開されます。マニュアルを確認するか、サポートを依頼してください。</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>充電状態</translation>
@@ -19012,25 +19022,25 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>概要</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>トレンド</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>系統切断の理由</translation>
     </message>
@@ -22083,7 +22093,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>アクセスポイントのネットマスク</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>これ以上ネットワークを追加できません！</translation>
     </message>
@@ -30851,7 +30861,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>状態</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>グラフ</translation>
     </message>
@@ -31133,18 +31143,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>トレンド</translation>
     </message>
@@ -31276,7 +31286,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>閉</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>充電状態</translation>
@@ -33110,7 +33120,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
@@ -33390,13 +33400,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>設定は無効です</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>設定を表示、変更、読み込み、保存するには、このアップデートが必要です。</translation>
     </message>
@@ -33416,13 +33426,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>これらの設定を変更すると、機器が損傷するおそれがあります。アクセスはトレーニングを受けた担当者に限られます。</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>設定を有効にする</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>アップデートあり</translation>
     </message>
@@ -33447,7 +33457,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>この製品は、リモート接続での設定の表示や変更に対応していません。</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>設定はパスワードで保護されています。このパスワードはTamseloのトレーニングで提供されます。詳しくはTamseloの販売代理店にお問い合わせください。</translation>
     </message>
@@ -33457,7 +33467,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>パスワード</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>入力したパスワードが正しくありません。</translation>
     </message>
@@ -34972,13 +34982,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>いいえ</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>充電状態</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>デバイスの停止理由</translation>
     </message>
@@ -36608,34 +36618,40 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>このファイルは、以下の設定に対応していない古いファームウェアバージョンの製品用に作成されました。変更を適用する前に確認してください。</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>デバイスに書き込み済み:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>デバイスに書き込まれていません:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>デバイスが応答しなくなりました。再接続されると、書き込まれなかった設定が書き込まれます。</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>デバイスが再接続され、設定ファイルがすべて復元されました。</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>別のデバイスが代わりに応答しました。そのデバイスには何も書き込まれません。</translation>
     </message>
@@ -36660,7 +36676,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>設定の復元を続行できません:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>設定を%1に保存できませんでした。</translation>
     </message>

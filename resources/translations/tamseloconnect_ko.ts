@@ -3433,12 +3433,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>펌웨어 업데이트됨</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>업데이트 완료. 확인 중...(%1/%2)</translation>
     </message>
@@ -3448,7 +3448,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>업데이트 완료. 확인 중...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>펌웨어 업데이트됨 (%1/%2)</translation>
     </message>
@@ -3456,12 +3456,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>설정이 적용되었습니다</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>설정 복원 중 오류</translation>
     </message>
@@ -3542,20 +3543,20 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>추세</translation>
     </message>
@@ -3966,19 +3967,19 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>오늘</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>최대 일사량</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>최대 추정 전력</translation>
     </message>
@@ -4008,7 +4009,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>발전량</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>사용자</translation>
     </message>
@@ -4103,7 +4104,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>재설정</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>기록 재설정</translation>
     </message>
@@ -6835,7 +6836,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>이 제품은 설정 잠금이 활성화되어 있습니다. 설정을 복원하기 전에 잠금을 해제하십시오.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>펌웨어 업데이트 오류. 자세한 내용은 제품에 연결하십시오</translation>
     </message>
@@ -7479,6 +7480,15 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>나머지 설정을 복원하는 중…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7833,7 +7843,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>코드</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>잘못된 배터리 전압을 설정하면 배터리가 영구적으로 손상될 수 있습니다.&lt;br&gt;&lt;br&gt; 선택한 값이 배터리 뱅크 공칭 전압과 일치하는지 확인하십시오.&lt;br&gt;&lt;br&gt;%1V로의 설정 변경을 확인하려면 이 코드를 사용하십시오: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9258,7 +9268,7 @@ a password</source>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>암호 문구는 8자 이상입니다.&lt;br&gt;소문자, 대문자, 숫자 및 특수 문자를 사용하십시오.</translation>
     </message>
@@ -14974,7 +14984,7 @@ a password</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>그래프</translation>
     </message>
@@ -15189,14 +15199,14 @@ a password</source>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
@@ -16076,20 +16086,20 @@ a password</source>
         <translation>개요</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>추세</translation>
     </message>
@@ -16388,7 +16398,7 @@ a password</source>
         <translation>펌웨어 업데이트 진행 중입니다. 과정 중에 현재 페이지를 떠나거나 앱을 닫지 마십시오.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>업데이트가 결과 없이 종료되었습니다.</translation>
     </message>
@@ -16398,12 +16408,12 @@ a password</source>
         <translation>업데이트가 시작되지 않았습니다.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>업데이트 마무리 중</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>업데이트 시작 중</translation>
     </message>
@@ -16448,7 +16458,7 @@ a password</source>
         <translation>계속</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>파일이 너무 큽니다</translation>
     </message>
@@ -16458,12 +16468,12 @@ a password</source>
         <translation>잘못되었거나 접근할 수 없는 파일</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>선택한 파일이 %1 MiB보다 큽니다. 이 종류의 펌웨어 파일이 가질 수 있는 최대 크기입니다. 업데이트를 수행할 수 없습니다.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>선택한 파일이 유효한 것으로 인식되지 않거나 파일에 접근할 수 없습니다. 업데이트를 수행할 수 없습니다.</translation>
     </message>
@@ -18347,7 +18357,7 @@ a password</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>그래프</translation>
     </message>
@@ -18577,12 +18587,12 @@ a password</source>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>배터리</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
@@ -18647,7 +18657,7 @@ a password</source>
         <translation>전압이 배터리 저전압 재시작 레벨 이상으로 올라가면 알터네이터 충전이 다시 시작됩니다. 설명서를 확인하거나 지원을 요청하십시오.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>충전 상태</translation>
@@ -19012,25 +19022,25 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>개요</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>추세</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>계통 분리 사유</translation>
     </message>
@@ -22083,7 +22093,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>액세스 포인트 네트워크 마스크</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>네트워크를 더 추가할 수 없습니다!</translation>
     </message>
@@ -30851,7 +30861,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>상태</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>그래프</translation>
     </message>
@@ -31133,18 +31143,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>추세</translation>
     </message>
@@ -31276,7 +31286,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>닫힘</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>충전 상태</translation>
@@ -33110,7 +33120,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
@@ -33390,13 +33400,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>설정 비활성화됨</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>설정을 보거나 수정, 로드, 저장하려면 이 업데이트가 필요합니다.</translation>
     </message>
@@ -33416,13 +33426,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>이 설정을 변경하면 장비가 손상될 수 있습니다. 교육을 받은 인원만 접근할 수 있습니다.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>설정 사용</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>업데이트 가능</translation>
     </message>
@@ -33447,7 +33457,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>이 제품은 원격 연결을 통한 설정 보기나 수정을 지원하지 않습니다.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>설정이 비밀번호로 보호되어 있습니다. 이 비밀번호는 Tamselo 교육에서 제공됩니다. 자세한 내용은 Tamselo 유통업체에 문의하십시오.</translation>
     </message>
@@ -33457,7 +33467,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>비밀번호</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>입력한 비밀번호가 올바르지 않습니다.</translation>
     </message>
@@ -34972,13 +34982,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>아니요</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>충전 상태</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>장치 꺼짐 사유</translation>
     </message>
@@ -36608,34 +36618,40 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>다음 설정을 지원하지 않는 이전 펌웨어 버전을 실행하는 제품용으로 만들어진 파일입니다. 변경 사항을 적용하기 전에 확인하십시오.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>장치에 기록됨:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>장치에 기록되지 않음:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>장치가 응답을 멈췄습니다. 다시 연결되면 기록되지 않은 설정이 기록됩니다.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>장치가 다시 연결되었고 설정 파일이 모두 복원되었습니다.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>다른 장치가 대신 응답했습니다. 해당 장치에는 아무것도 기록되지 않습니다.</translation>
     </message>
@@ -36660,7 +36676,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설정 복원을 계속할 수 없습니다:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>%1에 설정을 저장할 수 없습니다.</translation>
     </message>

@@ -3435,12 +3435,12 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Zaktualizowano oprogramowanie</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Aktualizacja zakończona. Sprawdzanie...(%1/%2)</translation>
     </message>
@@ -3450,7 +3450,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Aktualizacja zakończona. Sprawdzanie...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Zaktualizowano oprogramowanie (%1/%2)</translation>
     </message>
@@ -3458,12 +3458,13 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Ustawienia zostały zastosowane</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Błąd przywracania ustawień</translation>
     </message>
@@ -3544,20 +3545,20 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
@@ -3968,19 +3969,19 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Dziś</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Maks. nasłonecznienie</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Maks. szacowana moc</translation>
     </message>
@@ -4010,7 +4011,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Uzysk</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Użytkownik</translation>
     </message>
@@ -4105,7 +4106,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Resetuj</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Resetuj historię</translation>
     </message>
@@ -6837,7 +6838,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Ten produkt ma włączoną blokadę ustawień. Odblokuj ustawienia przed ich przywróceniem.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Błąd aktualizacji oprogramowania. Połącz się z produktem, aby zobaczyć szczegóły</translation>
     </message>
@@ -7481,6 +7482,15 @@ Bluetooth można ponownie włączyć, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Przywracanie pozostałych ustawień…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7835,7 +7845,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Kod</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Pamiętaj, że ustawienie złego napięcia akumulatora może trwale uszkodzić akumulatory.&lt;br&gt;&lt;br&gt; Upewnij się, że wybrana wartość odpowiada napięciu nominalnemu banku akumulatorów.&lt;br&gt;&lt;br&gt;Użyj tego kodu, aby potwierdzić zmianę ustawienia na %1V: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9260,7 +9270,7 @@ hasła</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Hasło musi mieć co najmniej 8 znaków.&lt;br&gt;Użyj małych i WIELKICH liter, cyfr i znaków specjalnych.</translation>
     </message>
@@ -14978,7 +14988,7 @@ hasła</translation>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Wykres</translation>
     </message>
@@ -15193,14 +15203,14 @@ hasła</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
@@ -16080,20 +16090,20 @@ hasła</translation>
         <translation>Przegląd</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
@@ -16392,7 +16402,7 @@ hasła</translation>
         <translation>Trwa aktualizacja oprogramowania – nie opuszczaj bieżącej strony ani nie zamykaj aplikacji podczas procesu.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Aktualizacja zakończyła się bez wyniku.</translation>
     </message>
@@ -16402,12 +16412,12 @@ hasła</translation>
         <translation>Aktualizacja nie została uruchomiona.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Kończenie aktualizacji</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Rozpoczynanie aktualizacji</translation>
     </message>
@@ -16452,7 +16462,7 @@ hasła</translation>
         <translation>Dalej</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Plik jest za duży</translation>
     </message>
@@ -16462,12 +16472,12 @@ hasła</translation>
         <translation>Nieprawidłowy lub niedostępny plik</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Wybrany plik jest większy niż %1 MiB, najwięcej, ile może mieć plik oprogramowania sprzętowego tego rodzaju. Nie można przeprowadzić aktualizacji.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Wybrany plik nie został rozpoznany jako prawidłowy lub nie można uzyskać do niego dostępu. Nie można przeprowadzić aktualizacji.</translation>
     </message>
@@ -18351,7 +18361,7 @@ hasła</translation>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Wykres</translation>
     </message>
@@ -18581,12 +18591,12 @@ hasła</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Akumulator</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
@@ -18651,7 +18661,7 @@ hasła</translation>
         <translation>Ładowanie z alternatora wznowi się, gdy napięcie wzrośnie powyżej poziomu ponownego startu przy niskim stanie akumulatora. Sprawdź instrukcję lub poproś o pomoc.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Stan naładowania</translation>
@@ -19016,25 +19026,25 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
         <translation>Przegląd</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Przyczyna odłączenia od sieci</translation>
     </message>
@@ -22087,7 +22097,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Maska sieci punktu dostępu</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Nie można dodać kolejnej sieci!</translation>
     </message>
@@ -30855,7 +30865,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Wykres</translation>
     </message>
@@ -31137,18 +31147,18 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
@@ -31280,7 +31290,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Zamknięty</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Stan naładowania</translation>
@@ -33114,7 +33124,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
@@ -33394,13 +33404,13 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Ustawienia wyłączone</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Ta aktualizacja jest wymagana, aby przeglądać, modyfikować, wczytywać lub zapisywać ustawienia.</translation>
     </message>
@@ -33420,13 +33430,13 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Zmiana tych ustawień może uszkodzić sprzęt. Dostęp jest ograniczony do przeszkolonego personelu.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Włącz ustawienia</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Dostępna aktualizacja</translation>
     </message>
@@ -33451,7 +33461,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ten produkt nie obsługuje przeglądania ani modyfikowania ustawień przez połączenia zdalne.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Ustawienia są chronione hasłem. Hasło jest przekazywane podczas szkolenia Tamselo. Więcej informacji uzyskasz u dystrybutora Tamselo.</translation>
     </message>
@@ -33461,7 +33471,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Hasło</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>Wpisane hasło jest nieprawidłowe.</translation>
     </message>
@@ -34976,13 +34986,13 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Stan naładowania</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Przyczyna wyłączenia urządzenia</translation>
     </message>
@@ -36612,34 +36622,40 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Plik utworzono dla produktu ze starszą wersją oprogramowania, która nie obsługuje poniższych ustawień. Sprawdź je przed zastosowaniem zmian.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Zapisano w urządzeniu:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Nie zapisano w urządzeniu:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Urządzenie przestało odpowiadać. Gdy wróci, niezapisane ustawienia zostaną zapisane.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Urządzenie wróciło, a plik ustawień został przywrócony w całości.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Zamiast niego odpowiedziało inne urządzenie; nic nie jest w nim zapisywane.</translation>
     </message>
@@ -36664,7 +36680,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Nie można kontynuować przywracania ustawień:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Nie można zapisać ustawień do %1.</translation>
     </message>

@@ -3434,12 +3434,12 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Firmware atualizado</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Atualização concluída. A verificar...(%1/%2)</translation>
     </message>
@@ -3449,7 +3449,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Atualização concluída. A verificar...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Firmware atualizado (%1/%2)</translation>
     </message>
@@ -3457,12 +3457,13 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Definições aplicadas com êxito</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Erro ao restaurar as definições</translation>
     </message>
@@ -3543,20 +3544,20 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Tendências</translation>
     </message>
@@ -3967,19 +3968,19 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Hoje</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Irradiância máx.</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Potência estimada máx.</translation>
     </message>
@@ -4009,7 +4010,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Produção</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Utilizador</translation>
     </message>
@@ -4104,7 +4105,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Repor</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Repor histórico</translation>
     </message>
@@ -6836,7 +6837,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Este produto tem o bloqueio de definições ativado. Desbloqueie as definições antes de as restaurar.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Erro ao atualizar o firmware. Ligue-se ao produto para mais detalhes</translation>
     </message>
@@ -7480,6 +7481,15 @@ O Bluetooth pode voltar a ser ativado, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>A restaurar as definições restantes…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7834,7 +7844,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Código</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Tenha em atenção que definir uma tensão da bateria errada pode causar danos permanentes nas baterias.&lt;br&gt;&lt;br&gt; Certifique-se de que o valor selecionado corresponde à tensão nominal do seu banco de baterias.&lt;br&gt;&lt;br&gt;Utilize este código para confirmar a alteração desta definição para %1V: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9259,7 +9269,7 @@ palavra-passe</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>A frase-passe tem pelo menos 8 caracteres.&lt;br&gt;Use minúsculas, MAIÚSCULAS, números e caracteres especiais.</translation>
     </message>
@@ -14976,7 +14986,7 @@ palavra-passe</translation>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -15191,14 +15201,14 @@ palavra-passe</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
@@ -16078,20 +16088,20 @@ palavra-passe</translation>
         <translation>Vista geral</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Tendências</translation>
     </message>
@@ -16390,7 +16400,7 @@ palavra-passe</translation>
         <translation>Atualização do firmware em curso; não saia da página atual nem feche a aplicação durante o processo.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>A atualização terminou sem resultado.</translation>
     </message>
@@ -16400,12 +16410,12 @@ palavra-passe</translation>
         <translation>A atualização não começou.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>A concluir a atualização</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>A iniciar a atualização</translation>
     </message>
@@ -16450,7 +16460,7 @@ palavra-passe</translation>
         <translation>Continuar</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Ficheiro demasiado grande</translation>
     </message>
@@ -16460,12 +16470,12 @@ palavra-passe</translation>
         <translation>Ficheiro inválido ou inacessível</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>O ficheiro selecionado tem mais de %1 MiB, o máximo que um ficheiro de firmware deste tipo pode ter. Não é possível efetuar a atualização.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>O ficheiro selecionado não é reconhecido como válido ou não é possível aceder-lhe. Não é possível efetuar a atualização.</translation>
     </message>
@@ -18349,7 +18359,7 @@ palavra-passe</translation>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -18579,12 +18589,12 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Bateria</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
@@ -18649,7 +18659,7 @@ palavra-passe</translation>
         <translation>A carga pelo alternador recomeça se a tensão subir acima do nível de rearranque por bateria fraca. Consulte o manual ou peça assistência.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Estado de carga</translation>
@@ -19014,25 +19024,25 @@ Aceda à página de definições e defina o tipo de fusível para ver a corrente
         <translation>Vista geral</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendências</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Motivo de desligamento da rede</translation>
     </message>
@@ -22085,7 +22095,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Máscara de rede do ponto de acesso</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Não é possível adicionar outra rede!</translation>
     </message>
@@ -30853,7 +30863,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Gráfico</translation>
     </message>
@@ -31135,18 +31145,18 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Tendências</translation>
     </message>
@@ -31278,7 +31288,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Fechado</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Estado de carga</translation>
@@ -33112,7 +33122,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
@@ -33392,13 +33402,13 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Definições desativadas</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Esta atualização é necessária para ver, modificar, carregar ou guardar definições.</translation>
     </message>
@@ -33418,13 +33428,13 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Alterar estas definições pode danificar o equipamento. O acesso está limitado a pessoal com formação.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Ativar definições</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Atualização disponível</translation>
     </message>
@@ -33449,7 +33459,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Este produto não permite ver nem modificar definições através de ligações remotas.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>As definições estão protegidas por uma palavra-passe. Esta palavra-passe é fornecida na formação Tamselo. Contacte o seu distribuidor Tamselo para mais informações.</translation>
     </message>
@@ -33459,7 +33469,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Palavra-passe</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>A palavra-passe introduzida está incorreta.</translation>
     </message>
@@ -34974,13 +34984,13 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Não</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Estado de carga</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Motivo de desligamento do dispositivo</translation>
     </message>
@@ -36610,34 +36620,40 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Gravado no dispositivo:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Não gravado no dispositivo:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>O dispositivo deixou de responder. Assim que voltar, as definições não escritas serão escritas.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>O dispositivo voltou e o ficheiro de definições foi restaurado na totalidade.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Outro dispositivo respondeu no seu lugar; nada é gravado nele.</translation>
     </message>
@@ -36662,7 +36678,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>O restauro das definições não pode continuar:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Não foi possível guardar as definições em %1.</translation>
     </message>

@@ -3435,12 +3435,12 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Firmware actualizat</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Actualizare finalizată. Se verifică...(%1/%2)</translation>
     </message>
@@ -3450,7 +3450,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>Actualizare finalizată. Se verifică...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Firmware actualizat (%1/%2)</translation>
     </message>
@@ -3458,12 +3458,13 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Setări aplicate cu succes</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Eroare la restaurarea setărilor</translation>
     </message>
@@ -3544,20 +3545,20 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
@@ -3968,19 +3969,19 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Azi</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Iradiere max.</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Putere estimată max.</translation>
     </message>
@@ -4010,7 +4011,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>Producție</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Utilizator</translation>
     </message>
@@ -4105,7 +4106,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>Resetare</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Resetare istoric</translation>
     </message>
@@ -6837,7 +6838,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Acest produs are blocarea setărilor activată. Deblocați setările înainte de a le restaura.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Eroare la actualizarea firmware-ului. Conectați-vă la produs pentru mai multe detalii</translation>
     </message>
@@ -7481,6 +7482,15 @@ Bluetooth poate fi reactivat, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Se restaurează setările rămase…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7835,7 +7845,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Cod</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Rețineți că setarea unei tensiuni greșite a bateriei poate deteriora permanent bateriile.&lt;br&gt;&lt;br&gt; Asigurați-vă că valoarea selectată corespunde tensiunii nominale a bancului de baterii.&lt;br&gt;&lt;br&gt;Folosiți acest cod pentru a confirma modificarea setării la %1V: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9260,7 +9270,7 @@ parolă</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Parola trebuie să aibă cel puțin 8 caractere.&lt;br&gt;Folosiți litere mici, MAJUSCULE, cifre și caractere speciale.</translation>
     </message>
@@ -14978,7 +14988,7 @@ parolă</translation>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Grafic</translation>
     </message>
@@ -15193,14 +15203,14 @@ parolă</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
@@ -16080,20 +16090,20 @@ parolă</translation>
         <translation>Prezentare generală</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
@@ -16392,7 +16402,7 @@ parolă</translation>
         <translation>Actualizare firmware în curs; nu părăsiți pagina curentă și nu închideți aplicația în timpul procesului.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Actualizarea s-a încheiat fără rezultat.</translation>
     </message>
@@ -16402,12 +16412,12 @@ parolă</translation>
         <translation>Actualizarea nu a început.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Finalizare actualizare</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Pornire actualizare</translation>
     </message>
@@ -16452,7 +16462,7 @@ parolă</translation>
         <translation>Continuare</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Fișier prea mare</translation>
     </message>
@@ -16462,12 +16472,12 @@ parolă</translation>
         <translation>Fișier nevalid sau inaccesibil</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Fișierul selectat este mai mare de %1 MiB, maximul pe care îl poate avea un fișier de firmware de acest tip. Actualizarea nu poate fi efectuată.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Fișierul selectat nu este recunoscut ca valid sau nu poate fi accesat. Actualizarea nu poate fi efectuată.</translation>
     </message>
@@ -18351,7 +18361,7 @@ parolă</translation>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Grafic</translation>
     </message>
@@ -18581,12 +18591,12 @@ parolă</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Baterie</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
@@ -18651,7 +18661,7 @@ parolă</translation>
         <translation>Încărcarea de la alternator va reporni dacă tensiunea crește peste nivelul de repornire la baterie descărcată. Consultați manualul sau cereți asistență.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Stare de încărcare</translation>
@@ -19016,25 +19026,25 @@ Accesați pagina de setări și setați tipul siguranței pentru a vedea curentu
         <translation>Prezentare generală</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Motiv deconectare de la rețea</translation>
     </message>
@@ -22087,7 +22097,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Mască de rețea punct de acces</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Nu se mai poate adăuga o rețea!</translation>
     </message>
@@ -30855,7 +30865,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Grafic</translation>
     </message>
@@ -31137,18 +31147,18 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
@@ -31280,7 +31290,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Închis</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Stare de încărcare</translation>
@@ -33114,7 +33124,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
@@ -33394,13 +33404,13 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Setări dezactivate</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Această actualizare este necesară pentru a vizualiza, modifica, încărca sau salva setările.</translation>
     </message>
@@ -33420,13 +33430,13 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Modificarea acestor setări poate deteriora echipamentul. Accesul este limitat la personalul instruit.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Activare setări</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Actualizare disponibilă</translation>
     </message>
@@ -33451,7 +33461,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Acest produs nu acceptă vizualizarea sau modificarea setărilor prin conexiuni la distanță.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Setările sunt protejate printr-o parolă. Această parolă este oferită la instruirea Tamselo. Contactați distribuitorul Tamselo pentru mai multe informații.</translation>
     </message>
@@ -33461,7 +33471,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Parolă</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>Parola introdusă este incorectă.</translation>
     </message>
@@ -34976,13 +34986,13 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Nu</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Stare de încărcare</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Motiv oprire dispozitiv</translation>
     </message>
@@ -36612,34 +36622,40 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Fișier creat pentru un produs cu o versiune de firmware mai veche, care nu acceptă următoarele setări. Verificați-le înainte de a aplica modificările.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Scris în dispozitiv:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Nescris în dispozitiv:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Dispozitivul a încetat să răspundă. Când revine, setările nescrise vor fi scrise.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Dispozitivul a revenit, iar fișierul de setări a fost restaurat complet.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Un alt dispozitiv a răspuns în locul său; nu se scrie nimic în acesta.</translation>
     </message>
@@ -36664,7 +36680,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Restaurarea setărilor nu poate continua:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Setările nu au putut fi salvate în %1.</translation>
     </message>

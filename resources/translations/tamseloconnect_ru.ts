@@ -3435,12 +3435,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Прошивка обновлена</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Обновление завершено. Проверка...(%1/%2)</translation>
     </message>
@@ -3450,7 +3450,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Обновление завершено. Проверка...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Прошивка обновлена (%1/%2)</translation>
     </message>
@@ -3458,12 +3458,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Настройки успешно применены</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Ошибка восстановления настроек</translation>
     </message>
@@ -3544,20 +3545,20 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>История</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Тренды</translation>
     </message>
@@ -3968,19 +3969,19 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Сегодня</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Макс. освещённость</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Макс. расчётная мощность</translation>
     </message>
@@ -4010,7 +4011,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Выработка</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Пользователь</translation>
     </message>
@@ -4105,7 +4106,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Сбросить</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Сбросить историю</translation>
     </message>
@@ -6837,7 +6838,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Для этого продукта включена блокировка настроек. Разблокируйте настройки перед их восстановлением.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Ошибка обновления прошивки. Подключитесь к продукту для получения подробностей</translation>
     </message>
@@ -7481,6 +7482,15 @@ Bluetooth можно включить снова, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Восстановление остальных настроек…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7835,7 +7845,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Код</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Помните, что неверное напряжение батареи может необратимо повредить батареи.&lt;br&gt;&lt;br&gt; Убедитесь, что выбранное значение соответствует номинальному напряжению вашего банка батарей.&lt;br&gt;&lt;br&gt;Используйте этот код, чтобы подтвердить изменение этой настройки на %1V: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9260,7 +9270,7 @@ a password</source>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Пароль должен содержать не менее 8 символов.&lt;br&gt;Используйте строчные и ПРОПИСНЫЕ буквы, цифры и специальные символы.</translation>
     </message>
@@ -14978,7 +14988,7 @@ a password</source>
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>График</translation>
     </message>
@@ -15193,14 +15203,14 @@ a password</source>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>История</translation>
     </message>
@@ -16080,20 +16090,20 @@ a password</source>
         <translation>Обзор</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>История</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Тренды</translation>
     </message>
@@ -16392,7 +16402,7 @@ a password</source>
         <translation>Выполняется обновление прошивки: не покидайте текущую страницу и не закрывайте приложение во время процесса.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Обновление завершилось без результата.</translation>
     </message>
@@ -16402,12 +16412,12 @@ a password</source>
         <translation>Обновление не началось.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Завершение обновления</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Запуск обновления</translation>
     </message>
@@ -16452,7 +16462,7 @@ a password</source>
         <translation>Продолжить</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Файл слишком большой</translation>
     </message>
@@ -16462,12 +16472,12 @@ a password</source>
         <translation>Недопустимый или недоступный файл</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Выбранный файл больше %1 МиБ — наибольшего размера файла прошивки такого типа. Обновление невозможно.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Выбранный файл не распознан как допустимый или к нему нет доступа. Обновление невозможно.</translation>
     </message>
@@ -18351,7 +18361,7 @@ a password</source>
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>График</translation>
     </message>
@@ -18581,12 +18591,12 @@ a password</source>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Батарея</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>История</translation>
     </message>
@@ -18651,7 +18661,7 @@ a password</source>
         <translation>Заряд от генератора возобновится, если напряжение поднимется выше уровня перезапуска при низком заряде батареи. См. руководство или запросите поддержку.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Уровень заряда</translation>
@@ -19016,25 +19026,25 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>Обзор</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Тренды</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>История</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Причина отключения от сети</translation>
     </message>
@@ -22087,7 +22097,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Маска сети точки доступа</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Невозможно добавить ещё одну сеть!</translation>
     </message>
@@ -30855,7 +30865,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>График</translation>
     </message>
@@ -31137,18 +31147,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>История</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Тренды</translation>
     </message>
@@ -31280,7 +31290,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Замкнуто</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Уровень заряда</translation>
@@ -33114,7 +33124,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Состояние</translation>
     </message>
@@ -33394,13 +33404,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Настройки отключены</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Это обновление необходимо, чтобы просматривать, изменять, загружать или сохранять настройки.</translation>
     </message>
@@ -33420,13 +33430,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Изменение этих настроек может повредить оборудование. Доступ ограничен обученным персоналом.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Разрешить настройки</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Доступно обновление</translation>
     </message>
@@ -33451,7 +33461,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Этот продукт не поддерживает просмотр и изменение настроек через удалённые подключения.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Настройки защищены паролем. Этот пароль выдаётся на обучении Tamselo. За дополнительной информацией обратитесь к дистрибьютору Tamselo.</translation>
     </message>
@@ -33461,7 +33471,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>Введённый пароль неверен.</translation>
     </message>
@@ -34976,13 +34986,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Нет</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Уровень заряда</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Причина отключения устройства</translation>
     </message>
@@ -36612,34 +36622,40 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Файл создан для продукта с более старой версией прошивки, которая не поддерживает следующие настройки. Проверьте его перед применением изменений.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Записано в устройство:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Не записано в устройство:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Устройство перестало отвечать. Как только оно вернётся, незаписанные настройки будут записаны.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Устройство вернулось, файл настроек восстановлен полностью.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Вместо него ответило другое устройство; в него ничего не записывается.</translation>
     </message>
@@ -36664,7 +36680,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Продолжить восстановление настроек невозможно:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Не удалось сохранить настройки в %1.</translation>
     </message>

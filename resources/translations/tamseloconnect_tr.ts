@@ -3433,12 +3433,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Bellenim güncellendi</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Güncelleme tamamlandı. Kontrol ediliyor...(%1/%2)</translation>
     </message>
@@ -3448,7 +3448,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Güncelleme tamamlandı. Kontrol ediliyor...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Bellenim güncellendi (%1/%2)</translation>
     </message>
@@ -3456,12 +3456,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Ayarlar başarıyla uygulandı</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Ayarlar geri yüklenirken hata oluştu</translation>
     </message>
@@ -3542,20 +3543,20 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
@@ -3966,19 +3967,19 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Bugün</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Maks ışınım</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Maks tahmini güç</translation>
     </message>
@@ -4008,7 +4009,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Verim</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Kullanıcı</translation>
     </message>
@@ -4103,7 +4104,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Sıfırla</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Geçmişi sıfırla</translation>
     </message>
@@ -6835,7 +6836,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Bu üründe ayar kilidi etkin. Lütfen ayarları geri yüklemeden önce kilidini açın.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Bellenim güncellenirken hata oluştu. Daha fazla ayrıntı için ürüne bağlanın</translation>
     </message>
@@ -7479,6 +7480,15 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Kalan ayarlar geri yükleniyor…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7833,7 +7843,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Kod</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Yanlış bir akü gerilimi ayarlamanın akülere kalıcı hasar verebileceğini unutmayın.&lt;br&gt;&lt;br&gt; Seçilen değerin akü grubunuzun nominal gerilimiyle eşleştiğinden emin olun.&lt;br&gt;&lt;br&gt;%1V değerine yapılan bu ayar değişikliğini onaylamak için bu kodu kullanın: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9258,7 +9268,7 @@ devam et</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Parola en az 8 karakter olmalıdır.&lt;br&gt;Küçük harf, BÜYÜK harf, rakam ve özel karakter kullanın.</translation>
     </message>
@@ -14974,7 +14984,7 @@ devam et</translation>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Grafik</translation>
     </message>
@@ -15189,14 +15199,14 @@ devam et</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
@@ -16076,20 +16086,20 @@ devam et</translation>
         <translation>Genel bakış</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
@@ -16388,7 +16398,7 @@ devam et</translation>
         <translation>Bellenim güncellemesi devam ediyor; işlem sırasında mevcut sayfadan çıkmayın veya uygulamayı kapatmayın.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Güncelleme sonuçsuz bitti.</translation>
     </message>
@@ -16398,12 +16408,12 @@ devam et</translation>
         <translation>Güncelleme başlamadı.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Güncelleme tamamlanıyor</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Güncelleme başlatılıyor</translation>
     </message>
@@ -16448,7 +16458,7 @@ devam et</translation>
         <translation>Devam</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Dosya çok büyük</translation>
     </message>
@@ -16458,12 +16468,12 @@ devam et</translation>
         <translation>Geçersiz veya erişilemeyen dosya</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Seçilen dosya, bu türden bir ürün yazılımı dosyasının alabileceği en büyük boyut olan %1 MiB&apos;tan büyük. Güncelleme yapılamaz.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Seçilen dosya geçerli olarak tanınmıyor veya dosyaya erişilemiyor. Güncelleme yapılamaz.</translation>
     </message>
@@ -18347,7 +18357,7 @@ devam et</translation>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Grafik</translation>
     </message>
@@ -18577,12 +18587,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Akü</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
@@ -18647,7 +18657,7 @@ devam et</translation>
         <translation>Gerilim düşük akü yeniden başlatma seviyesinin üzerine çıkarsa alternatör şarjı yeniden başlar. Kılavuza bakın veya destek isteyin.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Şarj durumu</translation>
@@ -19012,25 +19022,25 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>Genel bakış</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Şebeke bağlantısı kesilme nedeni</translation>
     </message>
@@ -22083,7 +22093,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Erişim noktası ağ maskesi</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Başka bir ağ eklenemiyor!</translation>
     </message>
@@ -30851,7 +30861,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Grafik</translation>
     </message>
@@ -31133,18 +31143,18 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
@@ -31276,7 +31286,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Kapalı</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Şarj durumu</translation>
@@ -33110,7 +33120,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
@@ -33390,13 +33400,13 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Ayarlar devre dışı</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Ayarları görüntülemek, değiştirmek, yüklemek veya kaydetmek için bu güncelleme gereklidir.</translation>
     </message>
@@ -33416,13 +33426,13 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Bu ayarları değiştirmek ekipmana zarar verebilir. Erişim eğitimli personelle sınırlıdır.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Ayarları etkinleştir</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Güncelleme mevcut</translation>
     </message>
@@ -33447,7 +33457,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Bu ürün uzak bağlantılar üzerinden ayarların görüntülenmesini veya değiştirilmesini desteklemiyor.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Ayarlar bir parolayla korunuyor. Bu parola Tamselo eğitimiyle verilir. Daha fazla bilgi için lütfen Tamselo distribütörünüzle iletişime geçin.</translation>
     </message>
@@ -33457,7 +33467,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Parola</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>Girdiğiniz parola yanlış.</translation>
     </message>
@@ -34972,13 +34982,13 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Hayır</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Şarj durumu</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Cihaz kapanma nedeni</translation>
     </message>
@@ -36608,34 +36618,40 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Cihaza yazıldı:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Cihaza yazılmadı:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Cihaz yanıt vermeyi durdurdu. Geri geldiğinde, yazılmayan ayarlar yazılacak.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Cihaz geri geldi ve ayar dosyası tamamen geri yüklendi.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Onun yerine başka bir cihaz yanıt verdi; o cihaza hiçbir şey yazılmaz.</translation>
     </message>
@@ -36660,7 +36676,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayarların geri yüklenmesine devam edilemiyor:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Ayarlar %1 konumuna kaydedilemedi.</translation>
     </message>

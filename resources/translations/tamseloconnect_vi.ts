@@ -3433,12 +3433,12 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
     <name>BatchFirmwareTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchFirmwareTask.qml" line="+73"/>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Firmware updated</source>
         <translation>Đã cập nhật firmware</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-34"/>
         <source>Update completed. Checking...(%1/%2)</source>
         <translation>Cập nhật hoàn tất. Đang kiểm tra...(%1/%2)</translation>
     </message>
@@ -3448,7 +3448,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Cập nhật hoàn tất. Đang kiểm tra...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Firmware updated (%1/%2)</source>
         <translation>Đã cập nhật firmware (%1/%2)</translation>
     </message>
@@ -3456,12 +3456,13 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
         <source>Settings successfully applied</source>
         <translation>Đã áp dụng cài đặt thành công</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-59"/>
+        <location line="+64"/>
         <source>Error restoring settings</source>
         <translation>Lỗi khôi phục cài đặt</translation>
     </message>
@@ -3542,20 +3543,20 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
     <name>BatteryMonitorDevicePage</name>
     <message>
         <location filename="../../qml/batterymonitor/BatteryMonitorDevicePage.qml" line="+53"/>
-        <location line="+90"/>
+        <location line="+89"/>
         <location line="+86"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-175"/>
+        <location line="+176"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
     <message>
-        <location line="-177"/>
-        <location line="+178"/>
+        <location line="-176"/>
+        <location line="+177"/>
         <source>Trends</source>
         <translation>Xu hướng</translation>
     </message>
@@ -3966,19 +3967,19 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
 <context>
     <name>BrevanHistoryView</name>
     <message>
-        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+52"/>
-        <location line="+55"/>
+        <location filename="../../qml/irradiancesensor/BrevanHistoryView.qml" line="+54"/>
+        <location line="+57"/>
         <source>Today</source>
         <translation>Hôm nay</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+99"/>
+        <location line="-45"/>
+        <location line="+100"/>
         <source>Max irradiance</source>
         <translation>Bức xạ tối đa</translation>
     </message>
     <message>
-        <location line="-95"/>
+        <location line="-96"/>
         <source>Max estimated power</source>
         <translation>Công suất ước tính tối đa</translation>
     </message>
@@ -4008,7 +4009,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Sản lượng</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>User</source>
         <translation>Người dùng</translation>
     </message>
@@ -4103,7 +4104,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Đặt lại</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Reset history</source>
         <translation>Đặt lại lịch sử</translation>
     </message>
@@ -6835,7 +6836,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Sản phẩm này đang bật khóa cài đặt. Vui lòng mở khóa cài đặt trước khi khôi phục.</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+82"/>
         <source>Error updating firmware. Connect to the product for more details</source>
         <translation>Lỗi cập nhật firmware. Kết nối với sản phẩm để biết thêm chi tiết</translation>
     </message>
@@ -7479,6 +7480,15 @@ Có thể bật lại Bluetooth, </translation>
     </message>
 </context>
 <context>
+    <name>DevicePageResumeNotice</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
+        <source>Restoring the remaining settings…</source>
+        <translation>Đang khôi phục các cài đặt còn lại…</translation>
+    </message>
+</context>
+<context>
     <name>DeviceRowMenuButton</name>
     <message>
         <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+33"/>
@@ -7833,7 +7843,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Mã</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.&lt;br&gt;&lt;br&gt; Make sure that the selected value matches your battery bank nominal voltage.&lt;br&gt;&lt;br&gt;Use this code to confirm this setting change to %1V: &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Lưu ý rằng đặt sai điện áp pin có thể gây hỏng pin vĩnh viễn.&lt;br&gt;&lt;br&gt; Đảm bảo giá trị đã chọn khớp với điện áp danh định của dãy pin.&lt;br&gt;&lt;br&gt;Dùng mã này để xác nhận thay đổi cài đặt thành %1V: &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
@@ -9258,7 +9268,7 @@ cần mật khẩu</translation>
 <context>
     <name>EVCSPassphraseDialog</name>
     <message>
-        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+30"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Mật khẩu phải có ít nhất 8 ký tự.&lt;br&gt;Hãy dùng chữ thường, CHỮ HOA, chữ số và ký tự đặc biệt.</translation>
     </message>
@@ -14974,7 +14984,7 @@ cần mật khẩu</translation>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>Graph</source>
         <translation>Biểu đồ</translation>
     </message>
@@ -15189,14 +15199,14 @@ cần mật khẩu</translation>
     <name>PageDaskel</name>
     <message>
         <location filename="../../qml/inverterstandalone/PageDaskel.qml" line="+63"/>
-        <location line="+115"/>
+        <location line="+114"/>
         <location line="+78"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-193"/>
-        <location line="+116"/>
+        <location line="-192"/>
+        <location line="+115"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
@@ -16076,20 +16086,20 @@ cần mật khẩu</translation>
         <translation>Tổng quan</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+127"/>
+        <location line="+4"/>
+        <location line="+124"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+124"/>
+        <location line="-118"/>
+        <location line="+122"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+123"/>
+        <location line="-118"/>
+        <location line="+121"/>
         <source>Trends</source>
         <translation>Xu hướng</translation>
     </message>
@@ -16388,7 +16398,7 @@ cần mật khẩu</translation>
         <translation>Đang cập nhật firmware, không rời trang hiện tại hoặc đóng ứng dụng trong quá trình này.</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Cập nhật kết thúc mà không có kết quả.</translation>
     </message>
@@ -16398,12 +16408,12 @@ cần mật khẩu</translation>
         <translation>Cập nhật không bắt đầu.</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateStatus.qml" line="+82"/>
         <source>Finishing update</source>
         <translation>Đang hoàn tất cập nhật</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Starting update</source>
         <translation>Đang bắt đầu cập nhật</translation>
     </message>
@@ -16448,7 +16458,7 @@ cần mật khẩu</translation>
         <translation>Tiếp tục</translation>
     </message>
     <message>
-        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+73"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+103"/>
         <source>File too large</source>
         <translation>Tệp quá lớn</translation>
     </message>
@@ -16458,12 +16468,12 @@ cần mật khẩu</translation>
         <translation>Tệp không hợp lệ hoặc không truy cập được</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../qml/js/Utils.js" line="+491"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Tệp đã chọn lớn hơn %1 MiB, mức tối đa cho một tệp firmware loại này. Không thể thực hiện cập nhật.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateManualFile.qml" line="+5"/>
         <source>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</source>
         <translation>Tệp đã chọn không được nhận là hợp lệ, hoặc không thể truy cập. Không thể cập nhật.</translation>
     </message>
@@ -18347,7 +18357,7 @@ cần mật khẩu</translation>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Graph</source>
         <translation>Biểu đồ</translation>
     </message>
@@ -18577,12 +18587,12 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+414"/>
+        <location line="+413"/>
         <source>Battery</source>
         <translation>Pin</translation>
     </message>
     <message>
-        <location line="-414"/>
+        <location line="-413"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
@@ -18647,7 +18657,7 @@ cần mật khẩu</translation>
         <translation>Sạc từ máy phát xe sẽ khởi động lại nếu điện áp tăng trên mức khởi động lại do pin yếu. Xem hướng dẫn hoặc yêu cầu hỗ trợ.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Trạng thái sạc</translation>
@@ -19012,25 +19022,25 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
         <translation>Tổng quan</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+138"/>
+        <location line="+4"/>
+        <location line="+134"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-133"/>
-        <location line="+134"/>
+        <location line="-130"/>
+        <location line="+131"/>
         <source>Trends</source>
         <translation>Xu hướng</translation>
     </message>
     <message>
-        <location line="-119"/>
-        <location line="+7"/>
+        <location line="-117"/>
+        <location line="+6"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+179"/>
         <source>Grid disconnection reason</source>
         <translation>Lý do ngắt lưới</translation>
     </message>
@@ -22083,7 +22093,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Mặt nạ mạng điểm truy cập</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Không thể thêm mạng khác!</translation>
     </message>
@@ -30851,7 +30861,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Graph</source>
         <translation>Biểu đồ</translation>
     </message>
@@ -31133,18 +31143,18 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location line="+261"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-261"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+262"/>
         <source>Trends</source>
         <translation>Xu hướng</translation>
     </message>
@@ -31276,7 +31286,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Đóng</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+73"/>
         <location line="+21"/>
         <source>State of charge</source>
         <translation>Trạng thái sạc</translation>
@@ -33110,7 +33120,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <name>SensorDevicePage</name>
     <message>
         <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
-        <location line="+137"/>
+        <location line="+136"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
@@ -33390,13 +33400,13 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <message>
         <location line="+2"/>
         <location line="+155"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <location line="+25"/>
         <source>Settings disabled</source>
         <translation>Cài đặt bị vô hiệu</translation>
     </message>
     <message>
-        <location line="-199"/>
+        <location line="-200"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
         <translation>Cần cập nhật này để xem, sửa đổi, tải hoặc lưu cài đặt.</translation>
     </message>
@@ -33416,13 +33426,13 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Thay đổi các cài đặt này có thể gây hư hỏng thiết bị. Chỉ nhân viên đã qua đào tạo mới được truy cập.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+71"/>
+        <location line="+3"/>
+        <location line="+72"/>
         <source>Enable settings</source>
         <translation>Bật cài đặt</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-55"/>
         <source>Update available</source>
         <translation>Có bản cập nhật</translation>
     </message>
@@ -33447,7 +33457,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Sản phẩm này không hỗ trợ xem hoặc sửa đổi cài đặt qua kết nối từ xa.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
         <translation>Cài đặt được bảo vệ bằng mật khẩu. Mật khẩu này được cung cấp trong khóa đào tạo của Tamselo. Vui lòng liên hệ Nhà phân phối Tamselo để biết thêm thông tin.</translation>
     </message>
@@ -33457,7 +33467,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Mật khẩu</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The password you entered is incorrect.</source>
         <translation>Mật khẩu bạn nhập không đúng.</translation>
     </message>
@@ -34972,13 +34982,13 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Không</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+126"/>
         <location line="+25"/>
         <source>State of charge</source>
         <translation>Trạng thái sạc</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+161"/>
         <source>Device off reason</source>
         <translation>Lý do tắt thiết bị</translation>
     </message>
@@ -36608,34 +36618,40 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+100"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+101"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Tệp được tạo cho sản phẩm chạy firmware cũ hơn, không hỗ trợ các cài đặt sau. Hãy kiểm tra trước khi áp dụng thay đổi.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
+        <location line="+118"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Đã ghi vào thiết bị:</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+73"/>
+        <location line="-117"/>
+        <location line="+8"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
+        <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Chưa ghi vào thiết bị:</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-6"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Thiết bị đã ngừng phản hồi. Khi thiết bị kết nối lại, các cài đặt chưa được ghi sẽ được ghi.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+114"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Thiết bị đã kết nối lại và tệp cài đặt đã được khôi phục hoàn toàn.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location filename="../../qml/devicesettings/RestoreAbandonedTexts.js" line="+12"/>
         <source>Another device answered in its place; nothing is written to it.</source>
         <translation>Một thiết bị khác đã phản hồi thay cho thiết bị này; không ghi gì vào thiết bị đó.</translation>
     </message>
@@ -36660,7 +36676,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Không thể tiếp tục khôi phục cài đặt:</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Không thể lưu cài đặt vào %1.</translation>
     </message>

@@ -64,6 +64,7 @@ void RestoreWaits::drop(RestoreResume* wait)
     mWaits.removeAll(wait);
     mTurns.removeAll(wait);
     wait->cancel();
+    updateResuming();
     // It may be the one whose signal is being delivered.
     wait->deleteLater();
     // Queued: whoever hears the end of this one may start a job of the
@@ -76,12 +77,29 @@ void RestoreWaits::nextTurn()
     if (mTurns.isEmpty() || reading())
         return;
     mTurns.takeFirst()->start();
+    updateResuming();
+}
+
+void RestoreWaits::updateResuming()
+{
+    const RestoreResume* wait = readingWait();
+    const QString service = wait ? wait->service() : QString();
+    if (service == mResuming)
+        return;
+    mResuming = service;
+    emit resumingChanged();
+}
+
+const RestoreResume* RestoreWaits::readingWait() const
+{
+    const auto it = std::find_if(mWaits.cbegin(), mWaits.cend(),
+                                 [](const RestoreResume* wait) { return wait->reading(); });
+    return it == mWaits.cend() ? nullptr : *it;
 }
 
 bool RestoreWaits::reading() const
 {
-    return std::any_of(mWaits.cbegin(), mWaits.cend(),
-                       [](const RestoreResume* wait) { return wait->reading(); });
+    return readingWait() != nullptr;
 }
 
 QStringList RestoreWaits::forget(const QString& service)

@@ -31,6 +31,9 @@ public:
     bool arm(const RestoreResume::Job& job);
     // A wait's device is back and being read or written.
     bool reading() const;
+    // The service of the device whose rest is being read or written now;
+    // empty while none is.
+    const QString& resuming() const { return mResuming; }
     // Ends a wait without a word: the user replaced its restore himself.
     void drop(RestoreResume* wait);
     // See RestoreResume::forget(); empty when no restore waited for `service`.
@@ -42,14 +45,19 @@ signals:
     void resumed(const QString& service, const QStringList& written, const QStringList& notWritten);
     void abandoned(const QString& service, RestoreResume::Abandoned why,
                    const QStringList& notWritten);
+    // resuming() changed; a resume that ends says so before its end is told.
+    void resumingChanged();
 
 private:
     // Starts the first wait whose device is back, once none is reading.
     void nextTurn();
+    const RestoreResume* readingWait() const;
+    void updateResuming();
 
     KxQItem* mRoot;
     RestoreResume::Reader& mReader;
     QList<RestoreResume*> mWaits;
     // Their devices are back, first come first.
     QList<RestoreResume*> mTurns;
+    QString mResuming;
 };

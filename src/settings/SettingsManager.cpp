@@ -42,6 +42,8 @@ SettingsManager::SettingsManager(KxQItem* root, QObject* parent)
                    const QStringList& notWritten) {
                 tell([&] { emit restoreAbandoned(service, int(why), notWritten); });
             });
+    connect(&mWaits, &RestoreWaits::resumingChanged, this,
+            &SettingsManager::resumingServiceChanged);
     mTemplates = BuiltInSettingsTables::templates();
     mLoader = std::make_unique<KxQItemLoader>(root);
     mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);

@@ -41,6 +41,10 @@ class SettingsManager : public QObject, private RestoreResume::Reader, private S
     Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY settingsLoadedChanged)
     Q_PROPERTY(int requestedSettings READ requestedSettings NOTIFY requestedSettingsChanged)
     Q_PROPERTY(int fetchedSettings READ fetchedSettings NOTIFY fetchedSettingsChanged)
+    // The service whose interrupted restore is being finished now that its
+    // device is back (read, the rest written, read back), empty while none
+    // is: its page says so until restoreResumed() or restoreAbandoned().
+    Q_PROPERTY(QString resumingService READ resumingService NOTIFY resumingServiceChanged)
 
 public:
     // The numbers travel to the pages as the argument of error().
@@ -73,6 +77,7 @@ public:
     bool settingsLoaded() const { return mSettingsLoaded; }
     int requestedSettings() const { return mRequestedSettings; }
     int fetchedSettings() const { return mFetchedSettings; }
+    const QString& resumingService() const { return mWaits.resuming(); }
 
     // Writes what the device's items hold now (fetch first) into a settings
     // file; secrets stay out of it.
@@ -165,6 +170,7 @@ signals:
     void settingOutOfBoundaries();
     void requestedSettingsChanged();
     void fetchedSettingsChanged();
+    void resumingServiceChanged();
 
 private:
     // The load of a file in preview; `readFirst`: the settings the device

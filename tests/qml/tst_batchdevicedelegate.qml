@@ -185,7 +185,12 @@ TestCase {
         const row = batch.rows.row(0)
         verify(line.mapToItem(row, 0, line.height).y <= row.height, "the result is cut off")
 
-        // Back, as a reconnection brings it: the rest is written and read back.
+        // Back, as a reconnection brings it: the rest is written and read
+        // back, and the row says so meanwhile (every text it shows is kept:
+        // against a unit that answers at once, that lasts no time).
+        const shown = []
+        const keep = function () { shown.push(line.text) }
+        line.textChanged.connect(keep)
         TestTree.setState(unit + "/Serial", KxQuickItem.Offline)
         TestTree.produce(unit + "/Connected", 0)
         TestTree.echoDelayMs = 0
@@ -193,6 +198,8 @@ TestCase {
         TestTree.produce(unit + "/Connected", 1)
         TestTree.setState(unit + "/Serial", KxQuickItem.Idle)
         tryVerify(function () { return line.text.indexOf("The device is back") === 0 }, 10000)
+        line.textChanged.disconnect(keep)
+        compare(shown.slice(-2, -1), ["Restoring the remaining settings…"])
         compare(line.text, "The device is back and the settings file is restored in full.\n"
                 + "Written to the device: " + name)
         compare(auxWrites().length, 3)

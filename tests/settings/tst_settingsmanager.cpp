@@ -46,7 +46,8 @@ QVariant value(const QString& uid, const QString& path)
 // path in `lost` go offline, as when the line is gone. A write of a path in
 // `refused` is answered with the old value; one in `unanswered` waits for
 // an answer that never comes, as when the line goes before the device took
-// it.
+// it. A read of a path in `silent` is never answered, as by a device that is
+// slow to.
 class TableProducer : public KxQItemProducer
 {
 public:
@@ -56,6 +57,7 @@ public:
     QSet<QString> lost;
     QSet<QString> refused;
     QSet<QString> unanswered;
+    QSet<QString> silent;
     QStringList reads;
     QList<QPair<QString, QVariant>> writes;
 
@@ -63,7 +65,7 @@ public:
     {
         const QString path = pathOf(item);
         reads.append(path);
-        if (!answerReads)
+        if (!answerReads || silent.contains(path))
             return;
         QPointer<KxQItem> guarded(item);
         QMetaObject::invokeMethod(
@@ -1148,6 +1150,10 @@ void TstSettingsManager::interruptedRestoreResumes_data()
     QTest::newRow("another device on the port") << QStringLiteral("HQ2") << QString() << false
                                                 << int(RestoreResume::Abandoned::OtherDevice);
     QTest::newRow("another file loaded") << sameSerial << QStringLiteral("load") << false << -1;
+    // The device is back and slow to answer the resume's reads: the user's
+    // file goes first, and the page stops saying the rest is being written.
+    QTest::newRow("another file loaded while it resumes")
+        << sameSerial << QStringLiteral("load while resuming") << false << -1;
     QTest::newRow("the page closed") << sameSerial << QStringLiteral("close") << false
                                      << int(RestoreResume::Abandoned::PageClosed);
     // The units of a bus are being copied when it is back: the copy waits
@@ -1190,8 +1196,16 @@ void TstSettingsManager::interruptedRestoreResumes()
     QSignalSpy abandonedSpy(&manager, &SettingsManager::restoreAbandoned);
     std::unique_ptr<Device> other;
     QList<bool> taken;
-    connect(&manager, &SettingsManager::restoreResumed, this,
-            [&] { taken << manager.takeMessage() << manager.takeMessage(); });
+    // The service whose rest is being written, each time it changes, and
+    // as each end is told: the page's notice is gone by then.
+    QStringList resuming;
+    QStringList resumingAtEnd;
+    connect(&manager, &SettingsManager::resumingServiceChanged, this,
+            [&] { resuming << manager.resumingService(); });
+    connect(&manager, &SettingsManager::restoreResumed, this, [&] {
+        taken << manager.takeMessage() << manager.takeMessage();
+        resumingAtEnd << manager.resumingService();
+    });
 
     // The line goes while the restore writes: both passes' writes are lost.
     device.producer.lost.insert(QStringLiteral("/Mode"));
@@ -1259,11 +1273,20 @@ void TstSettingsManager::interruptedRestoreResumes()
         if (asked)
             number->getValue();
     };
+    const bool slowBack = meanwhile == QLatin1String("load while resuming");
+    if (slowBack)
+        device.producer.silent.insert(QStringLiteral("/Mode"));
     replug(device, serialBack, !meanwhile.isEmpty());
     const bool bothBack = meanwhile == QLatin1String("other waits, both back");
     if (bothBack)
         replug(*other, QStringLiteral("HQ9"), true);
     QTRY_COMPARE(serial->state(), KxQItem::Synchronized);
+    if (slowBack) {
+        QTRY_COMPARE(manager.resumingService(), device.uid);
+        manager.loadSettings(device.uid, path);
+        manager.discardSettings();
+        QCOMPARE(manager.resumingService(), QString());
+    }
 
     if (!resumed) {
         // Given time to go wrong: nothing may reach a device that is not the
@@ -1272,6 +1295,7 @@ void TstSettingsManager::interruptedRestoreResumes()
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCOMPARE(device.producer.writes.size(), writesBefore);
         QCOMPARE(resumedSpy.count(), 0);
+        QCOMPARE(resuming, slowBack ? (QStringList{device.uid, QString()}) : QStringList());
         QCOMPARE(abandonedSpy.count(), abandoned < 0 ? 0 : 1);
         if (abandoned >= 0) {
             QCOMPARE(abandonedSpy.at(0).at(0).toString(), device.uid);
@@ -1298,6 +1322,9 @@ void TstSettingsManager::interruptedRestoreResumes()
     }
     QCOMPARE(taken,
              bothBack ? (QList<bool>{true, false, true, false}) : (QList<bool>{true, false}));
+    QCOMPARE(resuming, bothBack ? (QStringList{device.uid, QString(), other->uid, QString()})
+                                : (QStringList{device.uid, QString()}));
+    QCOMPARE(resumingAtEnd, QStringList(bothBack ? 2 : 1, QString()));
     QVERIFY(!manager.busy());
     // The other device's restore still waits for its own device.
     if (meanwhile == QLatin1String("other waits"))

@@ -10,8 +10,11 @@
 // after the message is seen, or with page-closed once the device list has
 // told the restore stops. One message must tell what was and was not
 // written, and that the rest follows once the device is back; once it is,
-// the setting never sent is written, the same message tells the restore is
-// complete, and no row keeps an error mark. With the mode other-unit the
+// the device's page says the rest is being written while it is, then the
+// setting never sent is written, the same message tells the restore is
+// complete, and no row keeps an error mark. With late the user closes the
+// message before the device is back, and the page's notice alone speaks
+// until the end. With the mode other-unit the
 // line comes back as another unit: the message says the restore cannot go
 // on. With page-closed the user goes back to the device list while the
 // device is away: the window says the restore cannot go on and what was not
@@ -41,6 +44,15 @@ Item {
     // Another device of the model is opened over the page while the first
     // is away, and a settings file applied on its page.
     readonly property bool otherPage: "@MODE@" === "other-page"
+    // The device answers late: the user has closed the message before it is
+    // back, and the page alone tells that the rest is being written.
+    readonly property bool late: "@MODE@" === "late"
+    // The device page's notice that the rest of the restore is being
+    // written, and whether it was seen on show while it was.
+    property var resumeNotice: null
+    property bool resumeNoticeSeen: false
+    property bool replugAsked: false
+    property bool resumingShot: false
     // The other device's serial number (run_restore_drop.sh gives it) and,
     // once seen, its row's service.
     readonly property string otherSerial: "HQ2299OTHER"
@@ -186,6 +198,8 @@ Item {
         let out = "messages " + texts.length + " " + texts.join(", ")
         if (page) {
             out += ", connected " + page.connected
+            if (resumeNotice && resumeNotice.visible)
+                out += ", the page says the rest is being written"
             for (const row of rows)
                 out += ", " + row.name + " " + settingsItem(row).value + (marked(row) ? " marked" : "")
         }
@@ -275,6 +289,7 @@ Item {
                     || !stack.currentItem.items || !stack.currentItem.items.allSettingsFetched)
                 return
             page = stack.currentItem
+            resumeNotice = findObject(page, "resumeNotice")
             // The first device is the one whose line goes: the other one's
             // page is left for it.
             if (otherPage) {
@@ -373,13 +388,36 @@ Item {
             shoot("restore-drop-message")
             drawer.close()
             // Seen while the device is away: it may come back now.
-            if (!pageClosed && !otherPage)
+            if (!pageClosed && !otherPage && !late)
                 log("REPLUG")
             break
         }
         case 10: {
             if (otherPage)
                 return otherPageTick()
+            if (late && !replugAsked) {
+                // The message closed by the user first.
+                const shown = openMessages()
+                if (shown.length > 0) {
+                    if (shown[0].opened && tries++ % 10 === 0)
+                        click(shown[0].standardButton(Dialog.Ok))
+                    return
+                }
+                log("REPLUG")
+                replugAsked = true
+                stepAt = Date.now()
+                return
+            }
+            if (late && openMessages().length === 0) {
+                // The picture once the page shows its values again, if the
+                // notice is still on show then.
+                if (resumeNotice && resumeNotice.visible && !resumingShot && page.items
+                        && page.items.liveDataReady) {
+                    resumingShot = true
+                    shoot("restore-drop-resuming")
+                }
+                return
+            }
             if (pageClosed) {
                 if (stack.depth > 1) {
                     // The restore's message closed, then back to the list.
@@ -428,6 +466,9 @@ Item {
             }
             if (!page.connected || text.indexOf("restored in full") < 0)
                 return
+            if (!resumeNoticeSeen || resumeNotice.visible)
+                return fail("the page did not say the rest was being written, or still says so: "
+                            + seen())
             for (const row of rows) {
                 if (!settingsItem(row).isSynchronized)
                     return
@@ -663,6 +704,34 @@ Item {
             return
         }
         next()
+    }
+
+    // Checked as the notice shows, however briefly the resume runs.
+    Connections {
+        target: probe.resumeNotice
+        function onVisibleChanged() {
+            if (!probe.resumeNotice.visible)
+                return
+            const label = probe.findObject(probe.resumeNotice, "resumeNoticeLabel")
+            const at = probe.resumeNotice.mapToItem(null, 0, 0)
+            if (!label || label.text !== "Restoring the remaining settings…" || probe.stack.currentItem !== probe.page
+                    || !probe.page.connected || probe.openMessages().some(d => d.text.indexOf("restored in full") >= 0)
+                    || at.x < 0 || at.y < 0 || at.x + probe.resumeNotice.width > probe.probeWidth()
+                    || at.y + probe.resumeNotice.height > probe.probeHeight())
+                return probe.fail("the notice is not on show on the device's page: "
+                                  + (label ? "\"" + label.text + "\" " : "") + Math.round(at.x) + ","
+                                  + Math.round(at.y) + ", " + probe.seen())
+            probe.log("the page says the rest is being written: " + probe.seen())
+            probe.resumeNoticeSeen = true
+        }
+    }
+
+    function probeWidth() {
+        return probeWindow.contentItem.width
+    }
+
+    function probeHeight() {
+        return probeWindow.contentItem.height
     }
 
     Connections {

@@ -29,7 +29,8 @@
 # With MODE late the device answers every request 100 ms late, as a slow
 # charger does, and the file is applied as soon as its preview shows: the
 # page's own reads of the device are still on their way then, and the same
-# promise must be made and kept.
+# promise must be made and kept; the probe closes the message before the
+# device is back, and the device's page must say the rest is being written.
 # Usage: run_restore_drop.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json KXREGS.json [MODE]
 program=$1
 simulator=$2
