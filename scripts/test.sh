@@ -8,7 +8,8 @@
 #  3. a short bounded run of every libFuzzer target (built in build-asan/ too,
 #     over the same libraries).
 # The build of 2 and 3 runs beside the tests of 1 at a lower priority, and so
-# do, once it is done, the tests of 2 and the fuzz targets.
+# do, once it is done, the tests of 2 and the fuzz targets. The command ends
+# with the test functions that were skipped in every stage that ran them.
 # Set TC_SKIP_ASAN=1 or TC_SKIP_FUZZ=1 to leave out a stage while working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
