@@ -66,13 +66,23 @@ def main():
             if kind == "SKIP":
                 skips.setdefault(function, set()).add((name, entry, message))
 
-    listed = sorted(f for f, k in kinds.items() if k == {"SKIP"})
-    if not listed:
+    # The rows of one function that were skipped for one reason in the same
+    # entries are shown together.
+    groups = {}
+    for row_id in (f for f, k in kinds.items() if k == {"SKIP"}):
+        function, row = re.match(r"^(.*?)\((.*)\)$", row_id).groups()
+        for stage, entry, reason in skips[row_id]:
+            key = (function, reason or "no reason given")
+            groups.setdefault(key, {"where": set(), "rows": set()})
+            groups[key]["where"].add(f"{stage}: {entry}")
+            if row:
+                groups[key]["rows"].add(row)
+    if not groups:
         print("  none")
-    for function in listed:
-        print(f"  {function}")
-        for stage, entry, reason in sorted(skips[function]):
-            print(f"      {stage} ({entry}): {reason or 'no reason given'}")
+    for (function, reason), group in sorted(groups.items()):
+        print(f"  {function}(): {reason} ({', '.join(sorted(group['where']))})")
+        if group["rows"]:
+            print(f"      rows: {', '.join(sorted(group['rows']))}")
     return 0
 
 
