@@ -120,14 +120,17 @@ function(tc_set_test_env test)
     # by its device) then ends in "Test function timed out" and SIGABRT
     # shortly before its end, with every function fast. The run's limit is
     # ctest's, the test's own; the watchdog never ends a run before it.
+    # The benchmarks (label bench) are Google Benchmark programs and scripts:
+    # no watchdog of theirs reads it. A test whose limit is set after this
+    # call sets it again (tests/check-watchdog-env.py checks every entry).
     get_test_property(${test} TIMEOUT timeout)
-    if(timeout)
+    get_test_property(${test} LABELS labels)
+    if(timeout AND NOT "bench" IN_LIST labels)
         list(APPEND env "QTEST_FUNCTION_TIMEOUT=${timeout}000")
     endif()
     set(home ${CMAKE_BINARY_DIR}/test-home/${test})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT
         "${env};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache")
-    get_test_property(${test} LABELS labels)
     set(slots 2)
     foreach(label IN LISTS labels)
         if(label IN_LIST TC_WAITING_TEST_LABELS)
@@ -185,15 +188,22 @@ function(tc_serial_scan_test name)
     set_property(TEST ${name} APPEND PROPERTY LABELS serial_scan)
 endfunction()
 
+# tc_add_qtest_executable(<name> SOURCES <files...> LIBS <targets...>): the
+# test program alone, without its ctest entry.
+function(tc_add_qtest_executable name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    tc_set_warnings(${name})
+    tc_without_fuzzer_coverage(${name})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+endfunction()
+
 function(tc_add_qtest name)
     cmake_parse_arguments(T "FULL_LEAK_STACKS;SERIAL_SCAN;KEYRING" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
-    add_executable(${name} ${T_SOURCES})
-    tc_set_warnings(${name})
-    tc_without_fuzzer_coverage(${name})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    tc_add_qtest_executable(${name} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
     if(T_KEYRING)
         add_test(NAME ${name}
             COMMAND ${PROJECT_SOURCE_DIR}/tests/security/with-keyring.sh $<TARGET_FILE:${name}>)
@@ -242,4 +252,17 @@ function(tc_add_ui_e2e name)
              kx_graphs Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE
         TC_HARNESS_QML="tests/qml/DeviceListHarness.qml" ${T_DEFINES})
+endfunction()
+
+# tc_add_qtest_functions(<entry> <program> LABEL <subsystem> FUNCTIONS <functions...>
+#                        [ENVIRONMENT <NAME=value>...]): a ctest entry that runs only
+# the named test functions of a Qt Test program.
+function(tc_add_qtest_functions entry program)
+    cmake_parse_arguments(T "" "LABEL" "FUNCTIONS;ENVIRONMENT" ${ARGN})
+    add_test(NAME ${entry} COMMAND ${program} ${T_FUNCTIONS})
+    set_tests_properties(${entry} PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120)
+    tc_set_test_env(${entry})
+    if(T_ENVIRONMENT)
+        set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT ${T_ENVIRONMENT})
+    endif()
 endfunction()

@@ -8,7 +8,8 @@
 #  3. a short bounded run of every libFuzzer target (built in build-asan/ too,
 #     over the same libraries).
 # The build of 2 and 3 runs beside the tests of 1 at a lower priority, and so
-# do, once it is done, the tests of 2 and the fuzz targets.
+# do, once it is done, the tests of 2 and the fuzz targets. The command ends
+# with the test functions that were skipped in every stage that ran them.
 # Set TC_SKIP_ASAN=1 or TC_SKIP_FUZZ=1 to leave out a stage while working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -113,19 +114,25 @@ export -f in_session
 # clocks and wires takes one (PROCESSORS, after the labels that
 # cmake/TcTesting.cmake lists). The chain's report (serial-chain.log in the
 # build folder) follows the others'.
+# Each of the two ctest runs writes a JUnit report with the whole output of
+# every test (junit-*.xml in the build folder), from which the list of
+# skipped test functions at the end is read.
 run_tests() {
     local dir=$1 timeout=$2 status=0 chain chain_log=$1/serial-chain.log chain_jobs=3
+    local -a report=(--test-output-size-passed 1000000000 --output-junit)
     if [ "$TC_JOBS" -ge 4 ]; then chain_jobs=4; fi
+    rm -f "$dir"/junit-*.xml
     # The test and sanitizer builds load QML as written, and the engine's disk
     # cache knows a file by its resource time only: a unit compiled before a
     # C++ type of the module changed would still be taken, with its old
     # property indices. Each run compiles afresh what it loads.
     rm -rf "$dir"/test-home/*/cache/*/*/qmlcache
     in_session 0 bash -c 'cd "$0" && exec ctest --output-on-failure --timeout "$1" \
-        -L "^serial_scan\$" -j "$2"' "$dir" "$timeout" "$chain_jobs" >"$chain_log" 2>&1 &
+        -L "^serial_scan\$" -j "$2" "${@:3}" junit-serial-chain.xml' \
+        "$dir" "$timeout" "$chain_jobs" "${report[@]}" >"$chain_log" 2>&1 &
     chain=$!
     (cd "$dir" && ctest --output-on-failure --timeout "$timeout" \
-        -LE '^(serial_scan|fuzz)$' -j $((2 * TC_JOBS))) || status=1
+        -LE '^(serial_scan|fuzz)$' -j $((2 * TC_JOBS)) "${report[@]}" junit-tests.xml) || status=1
     wait "$chain" || status=1
     printf '\n--- the serial port chain (label serial_scan) ---\n'
     cat "$chain_log"
@@ -300,6 +307,19 @@ if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     finish_background fuzzers build-asan/fuzzers.log "the fuzz run" || failed+=("fuzzers")
 fi
 stage_end
+
+# Every test function that no stage checked: skipped (QSKIP, skip()) in each
+# stage that ran it, with its reasons. A list to read, whatever its length:
+# it fails nothing, but a function that a change leaves unchecked shows here
+# in the first run after it.
+printf '\n=== test functions skipped in every stage that ran them ===\n'
+skip_stages=(--stage build-test build-test/junit-*.xml)
+if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
+    skip_stages+=(--stage build-asan build-asan/junit-*.xml)
+fi
+python3 scripts/skipped-tests.py "${skip_stages[@]}" ||
+    echo "(the list of skipped test functions could not be made)"
+
 if [ ${#failed[@]} -gt 0 ]; then
     list=$(printf ', %s' "${failed[@]}")
     printf '\n=== failed: %s ===\n' "${list#, }"

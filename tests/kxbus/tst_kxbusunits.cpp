@@ -242,9 +242,6 @@ void TestKxbusUnits::shippedUnitFile_data()
 
 void TestKxbusUnits::shippedUnitFile()
 {
-#ifndef TC_SHIPPED_BUS_FIRMWARE
-    QSKIP("the bus firmware the program ships is generated only where the program is built");
-#else
     QFETCH(QString, file);
     QFETCH(quint32, version);
     QFETCH(int, boards);
@@ -271,7 +268,6 @@ void TestKxbusUnits::shippedUnitFile()
         QCOMPARE(board.runs, 1);
         QCOMPARE(board.eepromLinesWritten, 4);
     }
-#endif
 }
 
 void TestKxbusUnits::forcedDetection()

@@ -1,6 +1,7 @@
 #include "bench/ChildPeak.h"
 #include "settings/CompressedFile.h"
 #include "settings/SettingsFile.h"
+#include "tests/sanitizers/AddressSanitizer.h"
 #include "tests/settings/FixtureFile.h"
 
 #include <QtCore/QFile>
@@ -71,18 +72,6 @@ QByteArray withTrends(const QByteArray& trends)
 {
     return deviceFile(R"(, "extendedData": {"trends": )" + trends + "}");
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The peak memory of reading the settings file at `path` in a child, over
 // the file's size; 0 when it could not be measured, or when the read failed
@@ -502,7 +491,7 @@ void TstSettingsFile::extendedDataReadAsTheDocumentReadsIt()
 
 void TstSettingsFile::trendsHeldNearTheirSize()
 {
-    if (kSanitized)
+    if (kAddressSanitized)
         QSKIP("the sanitizer's allocator keeps what is freed");
     // About 10 MB, nearly all of it trend points: one container each, they
     // took seven to eight times the file's size while it was read.
@@ -612,7 +601,7 @@ void TstSettingsValues::valuesHeldNearTheirSize_data()
 
 void TstSettingsValues::valuesHeldNearTheirSize()
 {
-    if (kSanitized)
+    if (kAddressSanitized)
         QSKIP("the sanitizer's allocator keeps what is freed");
     QFETCH(int, order);
     // About 10 MB of values, parsed whole with the whole text beside them,

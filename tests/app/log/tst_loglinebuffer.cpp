@@ -1,4 +1,5 @@
 #include "app/log/LogLineBuffer.h"
+#include "tests/sanitizers/AddressSanitizer.h"
 
 #include <QtCore/QList>
 #include <QtTest/QTest>
@@ -136,6 +137,9 @@ private slots:
     // of its size once the blocks are full.
     void fullBoundTakesLittleHeap()
     {
+        if (kAddressSanitized)
+            QSKIP("the address sanitizer's allocator keeps its heap to itself: mallinfo2() reads "
+                  "no growth");
         const auto heap = [] {
             const struct mallinfo2 info = mallinfo2();
             return qint64(info.uordblks + info.hblkhd);
