@@ -6,12 +6,18 @@
 # in them, and every run starts with an empty QML cache, as in CI.
 #
 # Usage: scripts/flake-hunt.sh [-n RUNS] [-j COPIES] [-c CPUS] [-l LOADS]
+#                              [-s STOP_MS[:MIN_GAP_MS-MAX_GAP_MS]]
 #                              [-b BUILD_DIR] [-o OUT_DIR] [-t LINES] TEST
 #   -n  runs in all (30)
 #   -j  copies at once (2); a test with a resource lock runs one at a time,
 #       as ctest runs it
 #   -c  the cores everything is pinned to, taskset's list (TC_FLAKE_CPUS, or 0-1)
 #   -l  busy loops beside the runs (one per core of -c)
+#   -s  stalls: stop each run's whole process group (the test and what it
+#       started) for STOP_MS, again and again, each time after a random gap
+#       of MIN_GAP_MS to MAX_GAP_MS (150-450) of running, as a machine that
+#       holds a test off the processor at the wrong moment does; a check of
+#       wall time that the test's own measure does not guard fails under it
 #   -b  the configured and built folder (build-test)
 #   -o  where the runs' folders and logs go (BUILD_DIR/flake-hunt/TEST)
 #   -t  lines of each failing run's log shown at the end (40; 0 for none)
@@ -29,16 +35,18 @@ loads=
 build="build-test"
 out=
 lines=40
+stall=
 usage() {
     sed -n '/^# Usage:/,/^# Exits/p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
-while getopts "n:j:c:l:b:o:t:h" opt; do
+while getopts "n:j:c:l:s:b:o:t:h" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         j) copies=$OPTARG ;;
         c) cpus=$OPTARG ;;
         l) loads=$OPTARG ;;
+        s) stall=$OPTARG ;;
         b) build=$OPTARG ;;
         o) out=$OPTARG ;;
         t) lines=$OPTARG ;;
@@ -54,7 +62,17 @@ done
 if [ "$runs" -eq 0 ] || [ "$copies" -eq 0 ]; then
     usage
 fi
-for tool in ctest jq taskset timeout; do
+stop_ms=0
+if [ -n "$stall" ]; then
+    [[ $stall =~ ^([0-9]+)(:([0-9]+)-([0-9]+))?$ ]] || usage
+    stop_ms=$((10#${BASH_REMATCH[1]}))
+    min_gap_ms=$((10#${BASH_REMATCH[3]:-150}))
+    max_gap_ms=$((10#${BASH_REMATCH[4]:-450}))
+    if [ "$stop_ms" -eq 0 ] || [ "$max_gap_ms" -lt "$min_gap_ms" ] || [ "$max_gap_ms" -eq 0 ]; then
+        usage
+    fi
+fi
+for tool in ctest jq setsid taskset timeout; do
     command -v $tool >/dev/null || { echo "flake-hunt: $tool is missing" >&2; exit 2; }
 done
 if ! taskset -c "$cpus" true 2>/dev/null; then
@@ -137,14 +155,63 @@ run() {
             *) env+=("$variable") ;;
         esac
     done
-    local start=$SECONDS status=0
-    (cd "$folder" && exec taskset -c "$cpus" timeout -k 10 "$limit" env "${env[@]}" "${command[@]}") \
-        >"$dir/log" 2>&1 </dev/null || status=$?
+    local start=$SECONDS status=0 group staller=
+    # A session of its own, so that the run's group is the test and all it
+    # starts, and nothing else; setsid runs in the job's process, so its pid
+    # is the group's id.
+    (cd "$folder" && exec setsid taskset -c "$cpus" timeout -k 10 "$limit" env "${env[@]}" "${command[@]}") \
+        >"$dir/log" 2>&1 </dev/null &
+    group=$!
+    if [ "$stop_ms" -gt 0 ]; then
+        stall_group "$group" &
+        staller=$!
+    fi
+    # Stopped or not, the group goes on at the end: the stalls end first,
+    # then it is continued, so that no stop is left behind.
+    trap 'end_stalls "$staller" "$group"; kill -TERM -- -"$group" 2>/dev/null; exit 143' TERM
+    # wait returns early for a trapped signal; the loop waits on for the end.
+    while true; do
+        wait "$group"
+        status=$?
+        kill -0 "$group" 2>/dev/null || break
+    done
+    end_stalls "$staller" "$group"
+    trap - TERM
     echo "$status $((SECONDS - start))" >"$dir/rc"
 }
 
+# Seconds for sleep from milliseconds.
+seconds() {
+    printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000))
+}
+
+# stall_group GROUP: stops and continues the process group until it is gone.
+stall_group() {
+    local group=$1 stop_s gap
+    stop_s=$(seconds "$stop_ms")
+    trap 'kill -CONT -- -"$group" 2>/dev/null; exit 0' TERM
+    while true; do
+        gap=$((min_gap_ms + (RANDOM * 32768 + RANDOM) % (max_gap_ms - min_gap_ms + 1)))
+        sleep "$(seconds "$gap")" & wait $!
+        kill -STOP -- -"$group" 2>/dev/null || break
+        sleep "$stop_s" & wait $!
+        kill -CONT -- -"$group" 2>/dev/null || break
+    done
+}
+
+# end_stalls STALLER GROUP: ends the stalls and leaves the group running.
+end_stalls() {
+    if [ -n "$1" ]; then
+        kill -TERM "$1" 2>/dev/null
+        wait "$1" 2>/dev/null
+    fi
+    kill -CONT -- -"$2" 2>/dev/null
+}
+
 machine_load=$(cut -d ' ' -f 1 /proc/loadavg 2>/dev/null)
-echo "flake-hunt: $test_name, $runs runs, $copies at once, $loads busy loops, cores $cpus, load ${machine_load:-?}, logs in $out"
+stalls=
+[ "$stop_ms" -gt 0 ] && stalls=", stalls of $stop_ms ms every $min_gap_ms-$max_gap_ms ms"
+echo "flake-hunt: $test_name, $runs runs, $copies at once, $loads busy loops, cores $cpus$stalls, load ${machine_load:-?}, logs in $out"
 started=$SECONDS
 next=1
 while [ $next -le "$runs" ] || [ ${#run_pids[@]} -gt 0 ]; do
