@@ -13,8 +13,9 @@
 #       as ctest runs it
 #   -c  the cores everything is pinned to, taskset's list (TC_FLAKE_CPUS, or 0-1)
 #   -l  busy loops beside the runs (one per core of -c)
-#   -s  stalls: stop each run's whole process group (the test and what it
-#       started) for STOP_MS, again and again, each time after a random gap
+#   -s  stalls: stop each run's whole session (the test and all it started,
+#       in process groups of their own too, as `timeout` makes one) for
+#       STOP_MS, again and again, each time after a random gap
 #       of MIN_GAP_MS to MAX_GAP_MS (150-450) of running, as a machine that
 #       holds a test off the processor at the wrong moment does; a check of
 #       wall time that the test's own measure does not guard fails under it
@@ -72,7 +73,7 @@ if [ -n "$stall" ]; then
         usage
     fi
 fi
-for tool in ctest jq setsid taskset timeout; do
+for tool in ctest jq pgrep setsid taskset timeout; do
     command -v $tool >/dev/null || { echo "flake-hunt: $tool is missing" >&2; exit 2; }
 done
 if ! taskset -c "$cpus" true 2>/dev/null; then
@@ -155,27 +156,27 @@ run() {
             *) env+=("$variable") ;;
         esac
     done
-    local start=$SECONDS status=0 group staller=
-    # A session of its own, so that the run's group is the test and all it
-    # starts, and nothing else; setsid runs in the job's process, so its pid
-    # is the group's id.
+    local start=$SECONDS status=0 session staller=
+    # A session of its own: the run is the test and all it starts, and
+    # nothing else; setsid runs in the job's process, so its pid is the
+    # session's id.
     (cd "$folder" && exec setsid taskset -c "$cpus" timeout -k 10 "$limit" env "${env[@]}" "${command[@]}") \
         >"$dir/log" 2>&1 </dev/null &
-    group=$!
+    session=$!
     if [ "$stop_ms" -gt 0 ]; then
-        stall_group "$group" &
+        stall_session "$session" &
         staller=$!
     fi
-    # Stopped or not, the group goes on at the end: the stalls end first,
-    # then it is continued, so that no stop is left behind.
-    trap 'end_stalls "$staller" "$group"; kill -TERM -- -"$group" 2>/dev/null; exit 143' TERM
+    # Stopped or not, the run goes on at the end: the stalls end first, then
+    # it is continued, so that no stop is left behind.
+    trap 'end_stalls "$staller" "$session"; signal_session TERM "$session"; exit 143' TERM
     # wait returns early for a trapped signal; the loop waits on for the end.
     while true; do
-        wait "$group"
+        wait "$session"
         status=$?
-        kill -0 "$group" 2>/dev/null || break
+        kill -0 "$session" 2>/dev/null || break
     done
-    end_stalls "$staller" "$group"
+    end_stalls "$staller" "$session"
     trap - TERM
     echo "$status $((SECONDS - start))" >"$dir/rc"
 }
@@ -185,27 +186,37 @@ seconds() {
     printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000))
 }
 
-# stall_group GROUP: stops and continues the process group until it is gone.
-stall_group() {
-    local group=$1 stop_s gap
+# signal_session SIGNAL SESSION: signals every process of the session; false
+# when none is left.
+signal_session() {
+    local pids
+    pids=$(pgrep -s "$2") || return 1
+    # shellcheck disable=SC2086 # one word per process
+    kill -"$1" $pids 2>/dev/null
+    return 0
+}
+
+# stall_session SESSION: stops and continues the session until it is gone.
+stall_session() {
+    local session=$1 stop_s gap
     stop_s=$(seconds "$stop_ms")
-    trap 'kill -CONT -- -"$group" 2>/dev/null; exit 0' TERM
+    trap 'signal_session CONT "$session"; exit 0' TERM
     while true; do
         gap=$((min_gap_ms + (RANDOM * 32768 + RANDOM) % (max_gap_ms - min_gap_ms + 1)))
         sleep "$(seconds "$gap")" & wait $!
-        kill -STOP -- -"$group" 2>/dev/null || break
+        signal_session STOP "$session" || break
         sleep "$stop_s" & wait $!
-        kill -CONT -- -"$group" 2>/dev/null || break
+        signal_session CONT "$session" || break
     done
 }
 
-# end_stalls STALLER GROUP: ends the stalls and leaves the group running.
+# end_stalls STALLER SESSION: ends the stalls and leaves the session running.
 end_stalls() {
     if [ -n "$1" ]; then
         kill -TERM "$1" 2>/dev/null
         wait "$1" 2>/dev/null
     fi
-    kill -CONT -- -"$2" 2>/dev/null
+    signal_session CONT "$2"
 }
 
 machine_load=$(cut -d ' ' -f 1 /proc/loadavg 2>/dev/null)
