@@ -14,11 +14,12 @@
 #   -c  the cores everything is pinned to, taskset's list (TC_FLAKE_CPUS, or 0-1)
 #   -l  busy loops beside the runs (one per core of -c)
 #   -s  stalls: stop each run's whole session (the test and all it started,
-#       in process groups of their own too, as `timeout` makes one) for
-#       STOP_MS, again and again, each time after a random gap
-#       of MIN_GAP_MS to MAX_GAP_MS (150-450) of running, as a machine that
-#       holds a test off the processor at the wrong moment does; a check of
-#       wall time that the test's own measure does not guard fails under it
+#       in process groups of their own too, as `timeout` makes one; not what
+#       the test stopped itself) for STOP_MS, again and again, each after a
+#       random gap of MIN_GAP_MS to MAX_GAP_MS (150-450) of running, as a
+#       machine that holds a test off the processor at the wrong moment
+#       does; a check of wall time that the test's own measure does not
+#       guard fails under it
 #   -b  the configured and built folder (build-test)
 #   -o  where the runs' folders and logs go (BUILD_DIR/flake-hunt/TEST)
 #   -t  lines of each failing run's log shown at the end (40; 0 for none)
@@ -73,7 +74,7 @@ if [ -n "$stall" ]; then
         usage
     fi
 fi
-for tool in ctest jq pgrep setsid taskset timeout; do
+for tool in ctest jq pgrep ps setsid taskset timeout; do
     command -v $tool >/dev/null || { echo "flake-hunt: $tool is missing" >&2; exit 2; }
 done
 if ! taskset -c "$cpus" true 2>/dev/null; then
@@ -196,21 +197,39 @@ signal_session() {
     return 0
 }
 
+# stop_running SESSION: stops the processes of the session that run and
+# prints their ids; one that the test stopped itself stays as it is, and is
+# left stopped when the stall ends.
+stop_running() {
+    local pid state
+    while read -r pid state; do
+        case $state in
+            T* | t* | Z*) continue ;;
+        esac
+        kill -STOP "$pid" 2>/dev/null && echo "$pid"
+    done < <(ps -o pid=,stat= -s "$1" 2>/dev/null)
+}
+
 # stall_session SESSION: stops and continues the session until it is gone.
 stall_session() {
-    local session=$1 stop_s gap
+    local session=$1 stop_s gap stopped=
     stop_s=$(seconds "$stop_ms")
-    trap 'signal_session CONT "$session"; exit 0' TERM
-    while true; do
+    # shellcheck disable=SC2086 # one word per process
+    trap '[ -n "$stopped" ] && kill -CONT $stopped 2>/dev/null; exit 0' TERM
+    while pgrep -s "$session" >/dev/null; do
         gap=$((min_gap_ms + (RANDOM * 32768 + RANDOM) % (max_gap_ms - min_gap_ms + 1)))
         sleep "$(seconds "$gap")" & wait $!
-        signal_session STOP "$session" || break
+        stopped=$(stop_running "$session")
+        [ -n "$stopped" ] || continue
         sleep "$stop_s" & wait $!
-        signal_session CONT "$session" || break
+        # shellcheck disable=SC2086
+        kill -CONT $stopped 2>/dev/null
+        stopped=
     done
 }
 
-# end_stalls STALLER SESSION: ends the stalls and leaves the session running.
+# end_stalls STALLER SESSION: ends the stalls and leaves what is left of the
+# session running, so that it can end.
 end_stalls() {
     if [ -n "$1" ]; then
         kill -TERM "$1" 2>/dev/null
