@@ -6,12 +6,20 @@
 # in them, and every run starts with an empty QML cache, as in CI.
 #
 # Usage: scripts/flake-hunt.sh [-n RUNS] [-j COPIES] [-c CPUS] [-l LOADS]
+#                              [-s STOP_MS[:MIN_GAP_MS-MAX_GAP_MS]]
 #                              [-b BUILD_DIR] [-o OUT_DIR] [-t LINES] TEST
 #   -n  runs in all (30)
 #   -j  copies at once (2); a test with a resource lock runs one at a time,
 #       as ctest runs it
 #   -c  the cores everything is pinned to, taskset's list (TC_FLAKE_CPUS, or 0-1)
 #   -l  busy loops beside the runs (one per core of -c)
+#   -s  stalls: stop each run's whole session (the test and all it started,
+#       in process groups of their own too, as `timeout` makes one; not what
+#       the test stopped itself) for STOP_MS, again and again, each after a
+#       random gap of MIN_GAP_MS to MAX_GAP_MS (150-450) of running, as a
+#       machine that holds a test off the processor at the wrong moment
+#       does; a check of wall time that the test's own measure does not
+#       guard fails under it
 #   -b  the configured and built folder (build-test)
 #   -o  where the runs' folders and logs go (BUILD_DIR/flake-hunt/TEST)
 #   -t  lines of each failing run's log shown at the end (40; 0 for none)
@@ -29,16 +37,18 @@ loads=
 build="build-test"
 out=
 lines=40
+stall=
 usage() {
     sed -n '/^# Usage:/,/^# Exits/p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
-while getopts "n:j:c:l:b:o:t:h" opt; do
+while getopts "n:j:c:l:s:b:o:t:h" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         j) copies=$OPTARG ;;
         c) cpus=$OPTARG ;;
         l) loads=$OPTARG ;;
+        s) stall=$OPTARG ;;
         b) build=$OPTARG ;;
         o) out=$OPTARG ;;
         t) lines=$OPTARG ;;
@@ -54,7 +64,17 @@ done
 if [ "$runs" -eq 0 ] || [ "$copies" -eq 0 ]; then
     usage
 fi
-for tool in ctest jq taskset timeout; do
+stop_ms=0
+if [ -n "$stall" ]; then
+    [[ $stall =~ ^([0-9]+)(:([0-9]+)-([0-9]+))?$ ]] || usage
+    stop_ms=$((10#${BASH_REMATCH[1]}))
+    min_gap_ms=$((10#${BASH_REMATCH[3]:-150}))
+    max_gap_ms=$((10#${BASH_REMATCH[4]:-450}))
+    if [ "$stop_ms" -eq 0 ] || [ "$max_gap_ms" -lt "$min_gap_ms" ] || [ "$max_gap_ms" -eq 0 ]; then
+        usage
+    fi
+fi
+for tool in ctest jq pgrep ps setsid taskset timeout; do
     command -v $tool >/dev/null || { echo "flake-hunt: $tool is missing" >&2; exit 2; }
 done
 if ! taskset -c "$cpus" true 2>/dev/null; then
@@ -137,14 +157,91 @@ run() {
             *) env+=("$variable") ;;
         esac
     done
-    local start=$SECONDS status=0
-    (cd "$folder" && exec taskset -c "$cpus" timeout -k 10 "$limit" env "${env[@]}" "${command[@]}") \
-        >"$dir/log" 2>&1 </dev/null || status=$?
+    local start=$SECONDS status=0 session staller=
+    # A session of its own: the run is the test and all it starts, and
+    # nothing else; setsid runs in the job's process, so its pid is the
+    # session's id.
+    (cd "$folder" && exec setsid taskset -c "$cpus" timeout -k 10 "$limit" env "${env[@]}" "${command[@]}") \
+        >"$dir/log" 2>&1 </dev/null &
+    session=$!
+    if [ "$stop_ms" -gt 0 ]; then
+        stall_session "$session" &
+        staller=$!
+    fi
+    # Stopped or not, the run goes on at the end: the stalls end first, then
+    # it is continued, so that no stop is left behind.
+    trap 'end_stalls "$staller" "$session"; signal_session TERM "$session"; exit 143' TERM
+    # wait returns early for a trapped signal; the loop waits on for the end.
+    while true; do
+        wait "$session"
+        status=$?
+        kill -0 "$session" 2>/dev/null || break
+    done
+    end_stalls "$staller" "$session"
+    trap - TERM
     echo "$status $((SECONDS - start))" >"$dir/rc"
 }
 
+# Seconds for sleep from milliseconds.
+seconds() {
+    printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000))
+}
+
+# signal_session SIGNAL SESSION: signals every process of the session; false
+# when none is left.
+signal_session() {
+    local pids
+    pids=$(pgrep -s "$2") || return 1
+    # shellcheck disable=SC2086 # one word per process
+    kill -"$1" $pids 2>/dev/null
+    return 0
+}
+
+# stop_running SESSION: stops the processes of the session that run and
+# prints their ids; one that the test stopped itself stays as it is, and is
+# left stopped when the stall ends.
+stop_running() {
+    local pid state
+    while read -r pid state; do
+        case $state in
+            T* | t* | Z*) continue ;;
+        esac
+        kill -STOP "$pid" 2>/dev/null && echo "$pid"
+    done < <(ps -o pid=,stat= -s "$1" 2>/dev/null)
+}
+
+# stall_session SESSION: stops and continues the session until it is gone.
+stall_session() {
+    local session=$1 stop_s gap stopped=
+    stop_s=$(seconds "$stop_ms")
+    # shellcheck disable=SC2086 # one word per process
+    trap '[ -n "$stopped" ] && kill -CONT $stopped 2>/dev/null; exit 0' TERM
+    while pgrep -s "$session" >/dev/null; do
+        gap=$((min_gap_ms + (RANDOM * 32768 + RANDOM) % (max_gap_ms - min_gap_ms + 1)))
+        sleep "$(seconds "$gap")" & wait $!
+        stopped=$(stop_running "$session")
+        [ -n "$stopped" ] || continue
+        sleep "$stop_s" & wait $!
+        # shellcheck disable=SC2086
+        kill -CONT $stopped 2>/dev/null
+        stopped=
+    done
+}
+
+# end_stalls STALLER SESSION: ends the stalls and leaves what is left of the
+# session running, so that it can end.
+end_stalls() {
+    if [ -n "$1" ]; then
+        kill -TERM "$1" 2>/dev/null
+        wait "$1" 2>/dev/null
+    fi
+    signal_session CONT "$2"
+}
+
 machine_load=$(cut -d ' ' -f 1 /proc/loadavg 2>/dev/null)
-echo "flake-hunt: $test_name, $runs runs, $copies at once, $loads busy loops, cores $cpus, load ${machine_load:-?}, logs in $out"
+stalls=
+[ "$stop_ms" -gt 0 ] && stalls=", stalls of $stop_ms ms every $min_gap_ms-$max_gap_ms ms"
+echo "flake-hunt: $test_name, $runs runs, $copies at once, $loads busy loops, cores $cpus$stalls, load ${machine_load:-?}, logs in $out"
 started=$SECONDS
 next=1
 while [ $next -le "$runs" ] || [ ${#run_pids[@]} -gt 0 ]; do

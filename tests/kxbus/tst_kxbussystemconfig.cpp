@@ -7,6 +7,7 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemsFromC.h"
 #include "tests/sim/KxbusSimulator.h"
+#include "tests/sim/RunningClock.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QScopeGuard>
@@ -83,9 +84,11 @@ private:
         QVERIFY(i);
         i->setValue(v);
     }
+    // The bus is paced by the program's ticks, which a stall of the test
+    // holds back with it: the time allowed is the test's running time.
     bool waitReady(int ms)
     {
-        QElapsedTimer t;
+        RunningClock t;
         t.start();
         while (t.elapsed() < ms) {
             QTest::qWait(50);

@@ -22,6 +22,7 @@ TestCase {
         }
     }
     Component { id: spyComponent; SignalSpy { signalName: "activeChanged" } }
+    Component { id: timerComponent; Timer {} }
 
     function spyOn(target) {
         return createTemporaryObject(spyComponent, testCase, { target: target })
@@ -58,20 +59,34 @@ TestCase {
         ]
     }
 
+    // The spinner goes the debounce after the last off: not sooner, by the
+    // clock started before that off, and not later than a timer of the
+    // debounce and a frame started after it. The two timers share one clock,
+    // so a machine that holds the test off delays both alike.
     function test_hidesAfterDebounce(data) {
         var busy = createTemporaryObject(busyComponent, testCase, { running: true })
+        var hiddenAt = -1
+        busy.activeChanged.connect(function() {
+            if (!busy.active)
+                hiddenAt = Date.now()
+        })
+        var lastOff = Date.now()
         busy.running = false
         for (var i = 0; i < data.toggles; ++i) {
             wait(100)
             busy.running = true
             wait(100)
+            lastOff = Date.now()
             busy.running = false
         }
-        var lastOff = Date.now()
-        tryCompare(busy, "active", false, 2000)
-        var elapsed = Date.now() - lastOff
-        verify(elapsed >= 240, "hid after " + elapsed + " ms")
-        verify(elapsed < 600, "hid after " + elapsed + " ms")
+        var due = createTemporaryObject(timerComponent, testCase,
+                                        { interval: busy.hideDebounceMs + 20, running: true })
+        var shownWhenDue = undefined
+        due.triggered.connect(function() { shownWhenDue = busy.active })
+        tryVerify(function() { return shownWhenDue !== undefined }, 2000)
+        verify(!shownWhenDue, "still shown " + (Date.now() - lastOff) + " ms after the last off")
+        var elapsed = hiddenAt - lastOff
+        verify(elapsed >= busy.hideDebounceMs - 10, "hid after " + elapsed + " ms")
     }
 
     function test_zeroDebounce() {

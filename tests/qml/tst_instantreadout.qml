@@ -432,15 +432,15 @@ Item {
             const turn = findChild(row, "turnTimer")
             row.value = [{ "name": "a", "level": 1 }, { "name": "b", "level": 3 }, { "name": "c", "level": 2 }]
             tryCompare(row, "show", true, 1500)
+            // Each turn as the timer takes it: polled, a turn is missed when
+            // the test is held off for longer than one.
+            const shown = () => row.valueIndex + ":" + row.text + ":" + row.name
+            const seen = [shown()]
+            turn.triggered.connect(() => seen.push(shown()))
             turn.interval = 150
             turn.restart()
-            const seen = []
-            for (let i = 0; i < 4; ++i) {
-                seen.push(row.valueIndex + ":" + row.text + ":" + row.name)
-                const index = row.valueIndex
-                tryVerify(() => row.valueIndex !== index, 1000)
-            }
-            compare(seen, ["0:a:Warning", "1:b:Error", "2:c:Alarm", "0:a:Warning"])
+            tryVerify(() => seen.length >= 5, 5000)
+            compare(seen.slice(0, 5), ["0:a:Warning", "1:b:Error", "2:c:Alarm", "0:a:Warning", "1:b:Error"])
             tryVerify(() => findChild(row, "counter").visible)
             tryCompare(findChild(row, "counterLabel"), "text", String(row.valueIndex + 1))
 

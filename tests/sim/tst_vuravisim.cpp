@@ -3,6 +3,7 @@
 // here, not by the simulator's encoder), and each fault mode against what it
 // should look like on the wire.
 #include "tests/qml/SourceFile.h"
+#include "tests/sim/RunningClock.h"
 #include "tests/sim/SettingsLockModel.h"
 #include "tests/sim/SimulatorControl.h"
 #include "tests/sim/VuraviLongHistory.h"
@@ -201,6 +202,8 @@ const QByteArray kTestDictionary = R"({"kxregs": [
 // The built-in solar charger: product 0xA053, firmware 1.63, ping version
 // 0x4163, serial ZV2231K7QXM, writable 0xEDF0 (u16, 0..1000), read-only 0xEDBB.
 const QByteArray kPing = ":154\n";
+// What speedChange gives the device for losing bytes after a change.
+constexpr int DropWindowMs = 300;
 const QByteArray kGetProductId = ":70001004D\n";
 const QByteArray kReceptionError = ":4AAAAFD\n";
 
@@ -589,14 +592,19 @@ void TestVuraviSim::speedChange()
 {
     QFETCH(Fault, fault);
     sim->setFault(fault);
-    sim->setSpeedChangeDropWindow(300);
+    sim->setSpeedChangeDropWindow(DropWindowMs);
     QSignalSpy changed(sim.get(), &VuraviSimulator::baudRateChanged);
     QCOMPARE(sim->baudRate(), 19200u);
     QCOMPARE(sim->programBaudRate(), 19200u);
 
     // 115200 / 100 = 0x0480, low byte first; the answer comes at the old rate.
+    // The device's drop window starts between the two clocks: as it answers.
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
     port.write(frame(9, bytes({0x80, 0x04})));
     QCOMPARE(port.waitFrame(), frame(9, bytes({0x80, 0x04})));
+    QElapsedTimer sinceAnswered;
+    sinceAnswered.start();
     QCOMPARE(changed.size(), 1);
     QCOMPARE(sim->baudRate(), 115200u);
 
@@ -616,15 +624,29 @@ void TestVuraviSim::speedChange()
     // The program follows; the master side sees the speed it set.
     QVERIFY(port.setBaud(B115200));
     QCOMPARE(sim->programBaudRate(), 115200u);
-    port.write(kPing);
     if (fault == Fault::DropAroundSpeedChange) {
-        // Lost right after the change; the program's retransmission later
-        // gets through.
-        QCOMPARE(port.waitFrame(150), QByteArray());
-        QCOMPARE(sim->receivedHexRequests(), 1);
-        QTest::qWait(200);
+        // Lost right after the change: as long as the device read it within
+        // its window, by the clock that started before the window did; a
+        // machine that held the test off past it leaves the check undone.
+        qint64 readAfterMs = -1;
+        const auto reads = connect(sim.get(), &VuraviSimulator::lineRead, this,
+                                   [&] { readAfterMs = sinceAsked.elapsed(); });
+        const int garbled = sim->garbledByteCount();
         port.write(kPing);
+        QTRY_VERIFY_WITH_TIMEOUT(readAfterMs >= 0, 1000);
+        disconnect(reads);
+        if (readAfterMs < DropWindowMs) {
+            QCOMPARE(sim->garbledByteCount(), garbled + int(kPing.size()));
+            QCOMPARE(port.waitFrame(150), QByteArray());
+            QCOMPARE(sim->receivedHexRequests(), 1);
+        }
+        // The program's retransmission, once the window is over by the clock
+        // that started after it, gets through.
+        QTest::qWait(int(qMax<qint64>(0, DropWindowMs - sinceAnswered.elapsed())));
+        port.pull();
+        port.buffer.clear();
     }
+    port.write(kPing);
     QCOMPARE(port.waitFrame(), frame(5, bytes({0x63, 0x41})));
     sim->sendTextBlock();
     QCOMPARE(byteSum(port.waitBlock()), quint8(0));
@@ -1811,25 +1833,38 @@ void TestVuraviSim::pacing()
 {
     // A program request of 130 data bytes is 269 characters and its answer
     // 10: about 145 ms at 19200 baud, about 24 ms at 115200.
+    constexpr qint64 SlowMs = 145;
+    constexpr qint64 FastMs = 24;
     sim->enterBootLoader();
     port.write(frame(2, bytes({0x00, 0x00})));
     QVERIFY(!port.waitFrame().isEmpty());
     sim->setBytePacing(true);
-    auto roundTrip = [this] {
-        QElapsedTimer clock;
+    // A trip takes its time on the wire at least, however late the test got
+    // round to its answer: a lower bound on wall time. The faster trip is
+    // shorter than the slower rate's time on the running clock, which leaves
+    // out the stretches the test was held off, as a stall makes any trip slow.
+    struct Trip
+    {
+        qint64 wallMs = -1;
+        qint64 runningMs = -1;
+    };
+    RunningClock clock;
+    auto roundTrip = [&] {
         clock.start();
         port.write(program(0, QByteArray(130, char(0x11))));
-        const bool answered = !port.waitFrame(2000).isEmpty();
-        return answered ? clock.elapsed() : -1;
+        if (port.waitFrame(2000).isEmpty())
+            return Trip{};
+        return Trip{clock.wallElapsed(), clock.elapsed()};
     };
-    const qint64 slow = roundTrip();
-    QVERIFY2(slow >= 145, QByteArray::number(slow).constData());
+    const Trip slow = roundTrip();
+    QVERIFY2(slow.wallMs >= SlowMs, QByteArray::number(slow.wallMs).constData());
 
     port.write(frame(9, bytes({0x0B, 0x00})));
     QVERIFY(!port.waitFrame().isEmpty());
     QVERIFY(port.setBaud(B115200));
-    const qint64 fast = roundTrip();
-    QVERIFY2(fast >= 24 && fast < slow, QByteArray::number(fast).constData());
+    const Trip fast = roundTrip();
+    QVERIFY2(fast.wallMs >= FastMs, QByteArray::number(fast.wallMs).constData());
+    QVERIFY2(fast.runningMs < SlowMs, QByteArray::number(fast.runningMs).constData());
 }
 
 // The shunt takes a calibration gain only in test mode, which its guard word

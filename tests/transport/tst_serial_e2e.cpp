@@ -311,15 +311,29 @@ void TestSerialE2e::wakesOnlyWhenSomethingIsDue()
 
     // Fallen silent: the ping after 5 s, its resends and, 12.5 s after the
     // last byte, the link loss, each on time; nothing wakes between them.
+    // Measured from the last byte the device sent, which the program read
+    // after it: a clock started at the silence would count a stall of the
+    // test between that byte and the silence against the program. The
+    // allowance is the one the clock started at the silence had, for a
+    // text block up to a second before it.
     mSim->clearReceived();
     mRecorder.clear();
     const TimerWakes wakes(mSim.get());
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer sinceSent;
+    sinceSent.start();
+    const auto restart = [&sinceSent] {
+        sinceSent.start();
+    };
+    const auto blocks = connect(mSim.get(), &VuraviSimulator::textBlockSent, this, restart);
+    const auto frames = connect(mSim.get(), &VuraviSimulator::hexFrameSent, this, restart);
+    const auto disconnectClock = qScopeGuard([&] {
+        disconnect(blocks);
+        disconnect(frames);
+    });
     mSim->setFault(VuraviSimulator::Fault::Silence);
     QTRY_VERIFY_WITH_TIMEOUT(mRecorder.countCtrl(CtrlMessage::Removed, 1) == 1, 16000);
-    // The last text block came up to a second before the silence.
-    QVERIFY2(clock.elapsed() >= 12500 - 1000 - 100, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(sinceSent.elapsed() >= 12500 - 1000 - 100,
+             qPrintable(QString::number(sinceSent.elapsed())));
     QCOMPARE(mSim->receivedFrames().count(":154"), 4);
     // The ping, three resends, giving it up, the link loss.
     QVERIFY2(wakes.count() <= 6, qPrintable(QString::number(wakes.count())));

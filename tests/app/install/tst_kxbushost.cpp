@@ -8,6 +8,7 @@
 #include "tests/firmware/VffFixture.h"
 #include "tests/qml/SourceFile.h"
 #include "tests/sim/KxbusSimulator.h"
+#include "tests/sim/RunningClock.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -43,15 +44,20 @@ const QRegularExpression projectSymbol(QStringLiteral(
     R"(\b(Kx\w*|kx\w*|Vff\w*|Kbsc\w*|kbsc\w*|Jd[23]\w*|jd[23]\w*|p18kn\w*|Unit\w*|log[EWI]|SerialQt)\b)"));
 
 // The host's run ends on its own; the simulator answers from this process's
-// event loop meanwhile.
+// event loop meanwhile. It gets 70 s of the test's running time: a machine
+// that holds the test off holds the host and the simulators back with it.
 QByteArray runHost(const QString& program, const QStringList& args, const QProcessEnvironment& env,
                    int* exitCode)
 {
     QProcess p;
     p.setProcessEnvironment(env);
     QSignalSpy finished(&p, &QProcess::finished);
+    RunningClock running;
+    running.start();
     p.start(program, args);
-    if (!finished.wait(70000)) {
+    while (finished.isEmpty() && running.elapsed() < 70000)
+        finished.wait(100);
+    if (finished.isEmpty()) {
         p.kill();
         p.waitForFinished();
     }

@@ -4,6 +4,7 @@
 // time; every wait is bounded.
 #include "tests/registers/service/SerialServiceRig.h"
 #include "tests/registers/service/ServiceTestKit.h"
+#include "tests/sim/RunningClock.h"
 #include "tests/sim/SerialWiring.h"
 
 #include "firmware/finders/DupUpdateFinder.h"
@@ -549,8 +550,9 @@ void TestItemServiceE2e::lostLineEndsLinkAtOnce()
         QTRY_COMPARE_WITH_TIMEOUT(absorption.state(), KxQItem::Synchronized, AnswerTimeoutMs);
     KxQItem* serviceItem = service();
 
-    // When the value shown turns offline, from the unplug on.
-    QElapsedTimer sinceUnplug;
+    // When the value shown turns offline, from the unplug on, on the running
+    // clock: a stall of the test is no late finding of the program's.
+    RunningClock sinceUnplug;
     qint64 offlineAfterMs = -1;
     connect(voltage.item(), &KxQItem::stateChanged, this, [&](KxQItem::State state) {
         if (state == KxQItem::Offline && offlineAfterMs < 0)

@@ -15,11 +15,11 @@
 #include "settings/SettingsManager.h"
 #include "tests/ble/SmartPeerKit.h"
 #include "tests/qml/DevicePageTypes.h"
+#include "tests/sim/RunningClock.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 #include "tests/ui/batchprogram/BatchPageRun.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
@@ -286,7 +286,10 @@ void TestBatchBleE2e::scannedLabelsAddAndBondTheProducts()
         return out.size();
     };
     QTRY_COMPARE_WITH_TIMEOUT(services(), 2, FindTimeoutMs);
-    QElapsedTimer bond;
+    // Well within the rows' bond time-out, which a row that waited for a read
+    // that never comes would take: on the running clock, as a stall of the
+    // test is no wait of the rows'.
+    RunningClock bond;
     bond.start();
     QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "task"), (QVariantList{0, 0}),
                               FindTimeoutMs);
