@@ -178,8 +178,8 @@ VPage {
                                                         : root.settingsLockStatus === 2 ? "lock" : "lock_outline"
                 }
                 onClicked: {
-                    var view = root.parent ? root.parent.parent : null
-                    if (root._lock && view && typeof view.push === "function")
+                    var view = root.StackView.view
+                    if (root._lock && view)
                         root._lock.lockedIconSettingsClicked(view)
                 }
             }

@@ -133,7 +133,8 @@ TestCase {
             property int explained: 0
             function settingLocked(path) { return settingsLocked && !path.endsWith("/Free") }
             function lockedSettingsClicked(view) { explained += 1 }
-            function lockedIconSettingsClicked(view) {}
+            property var iconClickedIn: null
+            function lockedIconSettingsClicked(view) { iconClickedIn = view }
         }
     }
 
@@ -558,6 +559,9 @@ TestCase {
         var button = findChild(page.header, "lockButton")
         compare(page.settingsLockStatus, 2)
         compare(button.contentItem.name, "lock")
+        // The lock's pages go on the stack the page is in.
+        mouseClick(button)
+        compare(lock.iconClickedIn, stack)
         lock.settingsLocked = false
         lock.settingsLock_EnabledOrPinUnlocked = true
         compare(button.contentItem.name, "lock_outline")
