@@ -19,9 +19,21 @@
 
 namespace {
 
+// Bounded: a host that hears nothing from the library for a minute ends
+// with a result of its own. A run that goes on, however slowly the machine
+// lets it, is not cut short.
+QTimer* gSilence = nullptr;
+
+void heard()
+{
+    gSilence->start();
+}
+
 int runUpdate(const QString& port, const QString& file)
 {
     KxbusUpdater& updater = KxbusUpdater::instance();
+    QObject::connect(&updater, &KxbusUpdater::updateProgressChanged, heard);
+    QObject::connect(&updater, &KxbusUpdater::updateUnitChanged, heard);
     QObject::connect(&updater, &KxbusUpdater::updateResultChanged, [](int result) {
         std::printf("result %d %s\n", result, qPrintable(VffUpdaterError::getDescription(result)));
         QCoreApplication::exit(result);
@@ -34,8 +46,10 @@ int runUpdate(const QString& port, const QString& file)
 int runDetection(const QString& port)
 {
     KxbusUpdater& updater = KxbusUpdater::instance();
-    QObject::connect(&updater, &KxbusUpdater::deviceDiscovered,
-                     [](uint32_t pid) { std::printf("found %u\n", pid); });
+    QObject::connect(&updater, &KxbusUpdater::deviceDiscovered, [](uint32_t pid) {
+        heard();
+        std::printf("found %u\n", pid);
+    });
     QObject::connect(&updater, &KxbusUpdater::updateResultChanged, [](int result) {
         std::printf("result %d %s\n", result, qPrintable(VffUpdaterError::getDescription(result)));
         QCoreApplication::exit(result);
@@ -74,8 +88,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    // Bounded: a host that hears nothing ends with a result of its own.
-    QTimer::singleShot(60000, [] { QCoreApplication::exit(102); });
+    QTimer silence;
+    silence.setSingleShot(true);
+    silence.setInterval(60000);
+    QObject::connect(&silence, &QTimer::timeout, [] { QCoreApplication::exit(102); });
+    gSilence = &silence;
+    silence.start();
     if (args.size() == 4 && args.at(1) == QLatin1String("update"))
         return runUpdate(args.at(2), args.at(3));
     if (args.size() == 3 && args.at(1) == QLatin1String("detect"))
