@@ -23,6 +23,7 @@ ScrollColumnPage {
     signal pageAccepted()
 
     closablePage: true
+    overlaidBottom: acceptButton.visible ? acceptButton.height + 2 * rightMargin : 0
 
     function _linkActivated(link) {
         if (link === "action:share") {

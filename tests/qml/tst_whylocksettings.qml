@@ -121,6 +121,40 @@ Item {
             compare(flickable.contentHeight, data.scrollBar ? column.height + 60 : column.height)
         }
 
+        // The last line stays clear of the button laid over the page, also
+        // when the text only just fits or scrolls (seen scrolled to its end).
+        function test_textClearOfTheButton_data() {
+            const sentence = "Other users on different devices will now need this password to edit the settings. "
+            return [
+                {tag: "short", repeat: 1},
+                {tag: "centred, nearly the page", repeat: 13},
+                {tag: "ends where the button is", repeat: 15},
+                {tag: "just over the page", repeat: 17},
+                {tag: "long", repeat: 120},
+            ].map(function (row) {
+                return {tag: row.tag, text: new Array(row.repeat + 1).join(sentence)}
+            })
+        }
+
+        function test_textClearOfTheButton(data) {
+            const page = push({text: data.text, textButton: "Close", showIcon: true, vcenterAlign: true})
+            const flickable = child(page, "flickable")
+            const body = child(page, "body")
+            const button = child(page, "acceptButton")
+            const column = child(page, "column")
+            // Settled: the column laid out around the body at its final width.
+            tryVerify(function () {
+                return page.contentItem.height > 0 && body.width === column.width && !isPolishScheduled(column)
+                        && Math.abs(column.height - (body.y + body.height)) < 1
+            })
+            flickable.contentY = Math.max(0, flickable.contentHeight - flickable.height)
+            const bodyTop = body.mapToItem(page.contentItem, 0, 0).y
+            const bodyBottom = body.mapToItem(page.contentItem, 0, body.height).y
+            verify(bodyBottom <= button.y, "text ends at " + bodyBottom + ", the button starts at " + button.y)
+            if (flickable.contentHeight <= flickable.height)
+                verify(bodyTop >= 0, "text starts above the page at " + bodyTop)
+        }
+
         function test_links() {
             const page = push({text: "<a href='action:share'>share</a>", shareText: "01234567"})
             const body = child(page, "body")
