@@ -443,34 +443,41 @@ TestCase {
     }
 
     // One or two demos of every family's page: each of their tabs shows
-    // values, not a column of "--".
-    function test_tabsShowValues_data() {
-        var files = ["tressan_charger/IP65_12_10_a339.vozo", "alvest_smart_charger/BRANVO_II_Smart_A341_a341.vozo",
-                     "alvest_smart_charger/PELGAR_Smart_24_16_a37f.vozo", "morrin_charger/Morrin_IP65_24_30_3_a001.vozo",
-                     "quendosmart/Quendo_Smart_A3C0_a3c0.vozo", "quendosmart/Quendo_XS_12_12_50_a3f0.vozo",
-                     "ostmer/BRANVO_II_L_Smart_a37d.vozo", "solar_charger/Gavrin_A040_a040.vozo",
-                     "solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo", "zcm/Battery_monitor_0200_0200.vozo",
-                     "lodrik/Lodrik_500A_50mV_a389.vozo", "energymeter/Energy_Meter_A1B1_a1b1.vozo",
-                     "strevin/Strevin_520_c021.vozo", "dorva_hs/Dorva_HS19_A480_48V_a480.vozo",
-                     "dorva_qf/Dorva_QF_A442_a442.vozo", "inverter_qf/Rodavavi_DA_A401_a401.vozo",
-                     "alvest_inverter/Inverter_2800_2800.vozo", "alvest_inverter/Inverter_A235_a235.vozo",
-                     "brevan/750_c050.vozo", "kxbusbms/Prototype_c0f0.vozo", "pimbrel/Rezur_OVA_NG_12_200_a3e9.vozo",
-                     "rezurova/Rezur_OVA_12_200_a3e8.vozo", "zezuroroda/Zezur_ORO_DA_A3E0_a3e0.vozo",
-                     "grt/12V_24V_100A_a3b1.vozo", "inverters_chargers/DorvaPlus_II_1959_1959.vozo",
-                     "pramel/12_8V_A0E0_a0e0.vozo", "nuvrelng/Nuvrel_NG_A1D0_a1d0.vozo", "ombrin/12_8V_20Ah_a185.vozo",
-                     "quiltar/Quiltar_A3A4_a3a4.vozo", "evcs/EVCS_32A_c027.vozo"]
-        return files.map(function (file) { return { tag: file.replace(/\.vozo$/, ""), file: file, theme: 1 } })
+    // values, not a column of "--". In two entries of half the families each.
+    readonly property var familyDemos: [
+        ["tressan_charger/IP65_12_10_a339.vozo", "alvest_smart_charger/BRANVO_II_Smart_A341_a341.vozo",
+         "alvest_smart_charger/PELGAR_Smart_24_16_a37f.vozo", "morrin_charger/Morrin_IP65_24_30_3_a001.vozo",
+         "quendosmart/Quendo_Smart_A3C0_a3c0.vozo", "quendosmart/Quendo_XS_12_12_50_a3f0.vozo",
+         "ostmer/BRANVO_II_L_Smart_a37d.vozo", "solar_charger/Gavrin_A040_a040.vozo",
+         "solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo", "zcm/Battery_monitor_0200_0200.vozo",
+         "lodrik/Lodrik_500A_50mV_a389.vozo", "energymeter/Energy_Meter_A1B1_a1b1.vozo",
+         "strevin/Strevin_520_c021.vozo", "evcs/EVCS_32A_c027.vozo", "quiltar/Quiltar_A3A4_a3a4.vozo"],
+        ["dorva_hs/Dorva_HS19_A480_48V_a480.vozo", "dorva_qf/Dorva_QF_A442_a442.vozo",
+         "inverter_qf/Rodavavi_DA_A401_a401.vozo", "alvest_inverter/Inverter_2800_2800.vozo",
+         "alvest_inverter/Inverter_A235_a235.vozo", "brevan/750_c050.vozo", "kxbusbms/Prototype_c0f0.vozo",
+         "pimbrel/Rezur_OVA_NG_12_200_a3e9.vozo", "rezurova/Rezur_OVA_12_200_a3e8.vozo",
+         "zezuroroda/Zezur_ORO_DA_A3E0_a3e0.vozo", "grt/12V_24V_100A_a3b1.vozo",
+         "inverters_chargers/DorvaPlus_II_1959_1959.vozo", "pramel/12_8V_A0E0_a0e0.vozo",
+         "nuvrelng/Nuvrel_NG_A1D0_a1d0.vozo", "ombrin/12_8V_20Ah_a185.vozo"]
+    ]
+
+    function familyRows(part) {
+        return familyDemos[part].map(function (file) {
+            return { tag: file.replace(/\.vozo$/, ""), file: file, theme: 1 }
+        })
     }
 
-    function test_tabsShowValues(data) {
-        checkEveryTab(data)
-    }
+    function test_chargerAndMonitorTabsShowValues_data() { return familyRows(0) }
+    function test_chargerAndMonitorTabsShowValues(data) { checkEveryTab(data) }
+    function test_inverterAndBatteryTabsShowValues_data() { return familyRows(1) }
+    function test_inverterAndBatteryTabsShowValues(data) { checkEveryTab(data) }
 
     // The demos whose tabs a user found empty: the charger's totals of its
     // charge cycles, the modular BMS's distributors and, on the NG kind, its
     // bank's batteries, the QF unit's values, the charging station's car.
+    // The theme changes no value: the dark one only for pictures.
     function test_namedTabsShowValues_data() {
-        return themes([
+        var rows = themes([
             { tag: "Alvest IP43 12|50", file: "alvest_smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
               shot: "alvest-ip43" },
             { tag: "Tavok 500 NG", file: "tavokrezurova/500_NG_a3e4.vozo", shot: "tavok-500-ng" },
@@ -480,6 +487,7 @@ TestCase {
             { tag: "Dorva QF A441", file: "dorva_qf/Dorva_QF_A441_48V_a441.vozo", shot: "dorva-qf-a441" },
             { tag: "EVCS 32A", file: "evcs/EVCS_32A_c025.vozo", shot: "evcs" }
         ])
+        return TestShotsDir === "" ? rows.filter(function (row) { return row.theme === 1 }) : rows
     }
 
     function test_namedTabsShowValues(data) {
