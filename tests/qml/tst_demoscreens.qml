@@ -519,11 +519,12 @@ TestCase {
         var panel = findChild(page, "sidePanel")
         tryCompare(panel, "state", "expanded")
         var entry = null
-        // The entry where the panel, slid in, has laid it out.
+        // The entry where the panel, slid in to its place, has laid it out.
         tryVerify(function () {
             entry = findChild(panel.currentItem, data.entry)
             return entry !== null && entry.visible && entry.enabled && entry.height > 0
-                    && entry.mapToItem(null, 0, 0).x >= 900 && swipesAtRest(panel)
+                    && panel.anchors.rightMargin === 0 && !panel.busy
+                    && Math.abs(entry.mapToItem(null, 0, 0).x - panel.mapToItem(null, 0, 0).x) < 0.5
         }, 5000, data.entry)
         waitForItemPolished(panel.currentItem)
         mouseClick(entry)
