@@ -185,6 +185,14 @@ LIVE_VALUES = {
         "/Settings/BatteryVoltage": 12,
         "/Charger/VoltageRangeMin": 12,
         "/Charger/VoltageRangeMax": 24,
+        # Its relay, open, is set up on the settings' Relay page.
+        "/Capabilities/HasAlarmRelay1": 1,
+        "/Relay/0/State": 0,
+    },
+    # A QF unit that can run with others in parallel or on three phases: the
+    # installer sets that up on its System settings page.
+    "qf_inverters.vozo": {
+        "/Capabilities/HasSyncInverterIslandSupport": 1,
     },
     # An isolated converter charging a 12 V house battery from a running
     # engine's 12 V system, in absorption.
@@ -396,6 +404,9 @@ LIVE_VALUES = {
         "/EvData/TargetSoc": 80,
         "/EvData/RangeToGo": 231,
         "/EvData/ChargingState": 3,
+        # Below 0: seconds before the demo opens, so the car's data is as
+        # fresh on any day.
+        "/EvData/LastUpdated": -240,
         "/Settings/FirstUseSetup": 0,
         "/Settings/FirstUseSetup/Pending": 0,
     },
@@ -680,6 +691,69 @@ def irradiance_sensor_values(r):
     }
 
 
+# The NG modular BMS models, which show the bank's batteries.
+NG_MODULAR_BMS = (0xA3E4, 0xA3E7)
+# What each distributor of a modular BMS feeds, fuse by fuse.
+DISTRIBUTOR_FUSES = {
+    "A": ("Inverter", "Lights", "Fridge", "Pump"),
+    "B": ("Chargers", "Bow thruster", "Windlass", "Nav"),
+    "C": ("Heater", "Water maker", "Galley", "Sockets"),
+    "D": ("Autopilot", "Radio", "Deck lights", "Spare"),
+}
+DISTRIBUTOR_CONNECTED, FUSE_OK = 1, 2
+
+
+def modular_bms_values(r):
+    # Four distributors on the bus, every fuse whole; the NG kind also over
+    # its bank of two 25.6 V batteries of eight cells in parallel.
+    data = {"/Distributor/FuseStatus": 0}
+    for letter, names in DISTRIBUTOR_FUSES.items():
+        data["/Distributor/%s/Status" % letter] = DISTRIBUTOR_CONNECTED
+        for fuse, name in enumerate(names):
+            data["/Distributor/%s/Fuse/%d/Name" % (letter, fuse)] = name
+            data["/Distributor/%s/Fuse/%d/Status" % (letter, fuse)] = FUSE_OK
+    if r["pid"] not in NG_MODULAR_BMS:
+        return data
+    batteries, count = 2, 8
+    data.update({
+        "/System/NrOfBatteries": batteries,
+        "/System/NrOfCellsPerBattery": count,
+        "/System/BatteriesSeries": 1,
+        "/System/BatteriesParallel": batteries,
+        "/Balancer/Status": 1,
+    })
+    # Cell id: the battery in the high byte, the cell in the low one.
+    volts, temps = {}, {}
+    for battery in range(1, batteries + 1):
+        base = "/Battery/%d/" % battery
+        voltages = cells(count, 3.311 + 0.001 * battery)
+        data.update({
+            base + "Serial": "HQ2231%05d" % (4170 + battery),
+            base + "Capacity": 200,
+            base + "FwVersion": 0x0119,
+            base + "Status": 0,
+            base + "Temperature": 18.5 + battery / 2,
+            base + "Voltage": r2(sum(voltages)),
+            # Half the bank's charge current each.
+            base + "Current": 4.2,
+        })
+        for cell, cell_volts in enumerate(voltages, 1):
+            cell_id = battery << 8 | cell
+            volts[cell_id] = cell_volts
+            temps[cell_id] = 18.5 + 0.5 * ((cell + battery) % 3)
+            data[base + "Cell/%d/Voltage" % cell] = cell_volts
+            data[base + "Cell/%d/Temperature" % cell] = temps[cell_id]
+            data[base + "Cell/%d/Status" % cell] = 0
+    for kind, table in (("Voltage", volts), ("Temperature", temps)):
+        low = min(table, key=lambda k: (table[k], k))
+        high = max(table, key=lambda k: (table[k], -k))
+        data["/System/MinCell%s" % kind] = table[low]
+        data["/System/MaxCell%s" % kind] = table[high]
+        data["/System/Min%sCellId" % kind] = low
+        data["/System/Max%sCellId" % kind] = high
+    return data
+
+
 # Live values that follow the model's rating, by template.
 RATED_VALUES = {
     "lithium_batteries.vozo": lithium_battery_values,
@@ -691,6 +765,7 @@ RATED_VALUES = {
     "hs_inverters.vozo": qf_inverter_values,
     "irradiance_sensors.vozo": irradiance_sensor_values,
     "quendo_xs.vozo": buck_boost_values,
+    "modular_bms.vozo": modular_bms_values,
 }
 
 def battery_monitor_settings(r):
@@ -955,19 +1030,21 @@ def hs_inverter_history(r):
                          whole_volts=True)
 
 
-# A DC-DC charger's charge-cycle history: the cycle under way (0) and the
-# completed ones, newest first, one engine run a day. Every few days the
-# engine stopped before the battery was full.
+# A charger's charge-cycle history: the cycle under way (0) and the
+# completed ones, newest first, one a day (a DC-DC charger's engine run, a
+# mains charger's night on the plug). Every few days the input went before
+# the battery was full.
 CHARGE_CYCLES = 9
 CYCLE_COMPLETED, CYCLE_INPUT_LOST = 1, 2
 CUSTOM_BATTERY = 0xFF  # the demo's charge voltages are set by hand
 
 
-def buck_boost_history(r):
+def charge_cycle_history(r, amps, end_voltage):
+    """The cycles of a charger that charges at about `amps`; the one under
+    way ends, so far, at `end_voltage`, the voltage its live values show."""
     n = r["n"]
-    amps = r.get("amps", 20) * 0.9
     data = {"/History/Cycle/CyclesAvailable": CHARGE_CYCLES - 1}
-    # A month of engine runs before the cycles it still holds.
+    # A month of cycles before the ones it still holds.
     operation = 31 * 4 * 3600
     charged = 0.0
     for cycle in range(CHARGE_CYCLES - 1, -1, -1):
@@ -990,8 +1067,7 @@ def buck_boost_history(r):
             "FloatCharge": charges[2],
             "StorageCharge": 0,
             "StartVoltage": r2((12.15 + 0.04 * (cycle % 5)) * n),
-            # The cycle under way ends, so far, at the voltage the live values show.
-            "EndVoltage": buck_boost_values(r)["/Dc/0/Voltage"] if cycle == 0
+            "EndVoltage": end_voltage if cycle == 0
             else r2((13.0 + 0.03 * (cycle % 4) if short else 13.8) * n),
             "BatteryType": CUSTOM_BATTERY,
             "Error": 0,
@@ -1014,6 +1090,22 @@ def buck_boost_history(r):
     return data
 
 
+def buck_boost_history(r):
+    return charge_cycle_history(r, r.get("amps", 20) * 0.9, buck_boost_values(r)["/Dc/0/Voltage"])
+
+
+# The mains chargers of these families keep a charge-cycle history.
+CYCLE_HISTORY_FAMILIES = ("Smart Charger", "BRANVO-II Smart", "PELGAR Smart")
+
+
+def smart_charger_history(r):
+    if r["family"] not in CYCLE_HISTORY_FAMILIES:
+        return {}
+    data = charge_cycle_history(r, r.get("amps", 15) * 0.9, smart_charger_values(r)["/Dc/0/Voltage"])
+    data["/Capabilities/HasHistorySupport"] = 1
+    return data
+
+
 # The templates of the models that keep a daily or a charge-cycle history.
 HISTORY_VALUES = {
     "solar_chargers.vozo": solar_charger_history,
@@ -1021,6 +1113,7 @@ HISTORY_VALUES = {
     "qf_inverters.vozo": qf_inverter_history,
     "hs_inverters.vozo": hs_inverter_history,
     "quendo_xs.vozo": buck_boost_history,
+    "smart_chargers.vozo": smart_charger_history,
 }
 
 

@@ -44,6 +44,8 @@ SettingsPage {
             item: root._member("ess_settings", "essMode")
             buttonMinWidth: 150
             // The QF series does not know mode 5: its button stays empty.
+            // A mode without a text (none read yet) reads "--", as any row
+            // without a value.
             buttonText: {
                 var shown = root.essMode
                 if (shown === 5 && !root.hsSeries)
@@ -52,7 +54,7 @@ SettingsPage {
                     if (values.get(i).value === shown)
                         return values.get(i).text
                 }
-                return ""
+                return "--"
             }
             values: ListModel {
                 ListElement {

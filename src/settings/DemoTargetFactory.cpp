@@ -9,8 +9,10 @@
 #include "settings/SettingsLog.h"
 #include "settings/SettingsManager.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
 
 namespace {
 
@@ -21,6 +23,21 @@ constexpr int kOldestFileVersion = 0x0630FE;
 // (a live device's type without a value counts as that too); shown as no
 // value, a demo would lock the charge rows that a user-defined type opens.
 const QString kBatteryTypePath = QStringLiteral("/Settings/BatteryType");
+
+// The time stamps a demo file may give relative to the demo's opening: a
+// value below 0 is that many seconds before it, so that the demo reads the
+// same age on any day. A device's own stamps (seconds since 1970) are never
+// below 0, so a file saved from one keeps its moments.
+const QStringList kTimeStampPaths = {QStringLiteral("/EvData/LastUpdated")};
+
+QVariant demoMoment(const QString& path, const QVariant& value, qint64 opened)
+{
+    if (!kTimeStampPaths.contains(path))
+        return value;
+    bool number = false;
+    const qint64 seconds = value.toLongLong(&number);
+    return number && seconds < 0 ? QVariant(opened + seconds) : value;
+}
 
 } // namespace
 
@@ -107,8 +124,10 @@ DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid
         }
     }
 
+    const qint64 opened = QDateTime::currentSecsSinceEpoch();
     for (auto it = file.data.cbegin(); it != file.data.cend(); ++it)
-        service->itemGetOrCreateAndProduce(it.key(), itemValue(it.key(), it.value()));
+        service->itemGetOrCreateAndProduce(
+            it.key(), itemValue(it.key(), demoMoment(it.key(), it.value(), opened)));
 
     const QHash<QString, const SettingsFile::Capability*> capabilities =
         file.getFilteredCapabilities(settingsTemplate.maxFwVersion, productId);

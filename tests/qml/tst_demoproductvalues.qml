@@ -112,6 +112,17 @@ TestCase {
                             ["/History/Daily/0/Yield", between(0.01, 1000)],
                             ["/Yield/User", between(0.01, 1e6), { tree: true }],
                             ["/Yield/System", between(0.01, 1e7), { tree: true }]]
+        // An inverter/charger with no grid gives the load what its panels do
+        // not from the battery, which discharges then.
+        var noGridBalance = function (value) {
+            var grid = value("/Ac/In/1/L1/P")
+            var load = Number(value("/Ac/Out/L1/P").value)
+            var sun = Number(value("/Yield/Power").value)
+            var battery = value("/Dc/0/Current")
+            if ((grid.valid && Number(grid.value) > 0) || !(load > sun) || !battery.valid || Number(battery.value) < 0)
+                return ""
+            return "the battery charges at " + battery.value + " A with " + load + " W out from " + sun + " W of PV"
+        }
         var table = {
             "PageBatteryMonitor": battery_monitor.concat([["/Settings/BatteryCapacity", between(1, 9999)]]),
             "PageTavokLodrik": battery_monitor,
@@ -131,8 +142,10 @@ TestCase {
             "PageKxBus": [["/State", state], ["/Dc/0/Voltage", battery], ["/Soc", soc]],
             "PageRodavaviDA": [["/State", state], ["/Ac/Out/L1/V", acOut, { drawn: acOutRows }],
                                ["/Ac/Out/L1/P", between(1, 20000), { drawn: acOutRows }],
-                               ["/Dc/0/Voltage", battery], ["/Settings/Ac/Out/L1/Voltage", acOut]].concat(dailyHistory),
-            "PageDorvaHS": [["/Ac/Out/L1/V", acOut, { drawn: acOutRows }], ["/Dc/0/HighVoltage", between(10, 1000)]].concat(dailyHistory),
+                               ["/Dc/0/Voltage", battery], ["/Settings/Ac/Out/L1/Voltage", acOut],
+                               [noGridBalance]].concat(dailyHistory),
+            "PageDorvaHS": [["/Ac/Out/L1/V", acOut, { drawn: acOutRows }], ["/Dc/0/HighVoltage", between(10, 1000)],
+                            [noGridBalance]].concat(dailyHistory),
             "PagePramel": [["/Dc/0/Voltage", battery], ["/Dc/0/Temperature", between(-20, 60)],
                            ["/System/NrOfCellsPerBattery", between(4, 16)]],
             "PageOmbrin": [["/Dc/0/Voltage", battery], ["/Dc/0/Temperature", between(-20, 60)]],
@@ -237,7 +250,8 @@ TestCase {
     // when every one is there and plausible for the model. A check is a
     // path the page's data items bind, or a member of its item set
     // ("group.member", the item the page itself chose), with what a working
-    // unit shows there; its options may ask for the device's value instead
+    // unit shows there, or a function of the device's values by path that
+    // tells what is wrong with them together ("" for nothing); its options may ask for the device's value instead
     // (`tree`) or check it only `when` another value of the device is valid
     // and as given, and that the page show it in one of its rows (`shown`),
     // or draw its text in one of them (`drawn`).
@@ -250,6 +264,13 @@ TestCase {
         var items = boundItems(demo.items, uid)
         for (var i = 0; i < checks.length; ++i) {
             var what = checks[i][0]
+            // A check of several of the device's values together.
+            if (typeof what === "function") {
+                var wrong = what(function (path) { return treeItem(uid, path) })
+                if (wrong !== "")
+                    faults.push(wrong)
+                continue
+            }
             var options = checks[i][2] || {}
             if (options.when) {
                 var condition = treeItem(uid, options.when[0])

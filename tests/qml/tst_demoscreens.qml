@@ -344,4 +344,211 @@ TestCase {
         shot("battery-monitor-trends-menu", data.theme)
         menu.close()
     }
+
+    // The value cells the window shows: every visible item with a label
+    // (a description or a name) and a text of its own, within the window
+    // and, from `left` to `right`, below `top`.
+    function shownValues(top, left, right) {
+        var out = []
+        function walk(item) {
+            if (!item.visible || item.opacity === 0)
+                return
+            var label = typeof item.description === "string" ? item.description : item.name
+            if (typeof label === "string" && label !== "" && typeof item.text === "string"
+                    && item.width > 0 && item.height > 0) {
+                var at = item.mapToItem(null, 0, 0)
+                if (at.y >= top && at.y < window.height && at.x + item.width > left + 1 && at.x < right - 1
+                        && at.x >= 0 && at.x < window.width) {
+                    out.push({ label: label, text: item.text.trim() })
+                    return
+                }
+            }
+            for (var i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(window.contentItem)
+        return out
+    }
+
+    // Every swipe view of `item`'s tree has come to rest on its page.
+    function swipesAtRest(item) {
+        if (!item.visible)
+            return true
+        if (item instanceof SwipeView) {
+            var list = item.contentItem
+            if (list.moving || !list.currentItem || Math.abs(list.contentX - list.currentItem.x) > 0.5)
+                return false
+        }
+        for (var i = 0; i < item.children.length; ++i) {
+            if (!swipesAtRest(item.children[i]))
+                return false
+        }
+        return true
+    }
+
+    // Whether the cells in view show something: none is fine where there
+    // is no cell (a chart, a graph), but cells of which fewer than half show
+    // a value ("--", "-" or nothing in the rest) are a tab that shows nothing.
+    function mostlyValued(values) {
+        var empty = values.filter(function (v) { return ["--", "-", ""].indexOf(v.text) >= 0 })
+        return empty.length * 2 <= values.length
+    }
+
+    // The tabs stand side by side, each in its own place.
+    function laidOut(tabs) {
+        for (var i = 0; i < tabs.length; ++i) {
+            if (tabs[i].width <= 0)
+                return false
+            if (i > 0 && tabs[i].mapToItem(null, 0, 0).x < tabs[i - 1].mapToItem(null, tabs[i - 1].width, 0).x - 0.5)
+                return false
+        }
+        return true
+    }
+
+    // Clicks through every tab of the demo of `data.file`, as a person
+    // looks at them, and checks that each shows values: the whole window on
+    // a page's first tab (or on a page without tabs), the pane of a tab bar
+    // on its other tabs.
+    function checkEveryTab(data) {
+        var page = openDemo(data.file, data.theme)
+        var check = function (title, top, left, right) {
+            // The tab's parts load once it is shown, its values with them.
+            tryVerify(function () { return mostlyValued(shownValues(top, left, right)) }, 3000,
+                      title + ": fewer than half of its value cells show a value")
+            if (data.shot)
+                shot(data.shot + (title === "" ? "" : "-" + title.toLowerCase()), data.theme)
+        }
+        var bars = tabBars(page)
+        if (bars.length === 0) {
+            tryVerify(function () { return swipesAtRest(page) }, 5000)
+            check("", 0, 0, window.width)
+        }
+        for (var bar of bars) {
+            var tabs = tabButtons(bar).filter(function (t) { return t.visible })
+            verify(tabs.length > 0, bar.objectName)
+            for (var i = 0; i < tabs.length; ++i) {
+                // Clicked where the bar has laid the tabs out, side by side,
+                // once it takes clicks.
+                tryVerify(function () { return bar.enabled && laidOut(tabs) }, 5000, tabs[i].text)
+                mouseClick(tabs[i])
+                tryCompare(tabs[i], "checked", true, 3000, tabs[i].text)
+                tryVerify(function () { return swipesAtRest(page) }, 5000, tabs[i].text + " at rest")
+                var at = bar.mapToItem(null, 0, 0)
+                if (i === 0)
+                    check(tabs[i].text, 0, 0, window.width)
+                else
+                    check(tabs[i].text, at.y + bar.height, at.x, at.x + bar.width)
+            }
+        }
+    }
+
+    // One or two demos of every family's page: each of their tabs shows
+    // values, not a column of "--". In two entries of half the families each.
+    readonly property var familyDemos: [
+        ["tressan_charger/IP65_12_10_a339.vozo", "alvest_smart_charger/BRANVO_II_Smart_A341_a341.vozo",
+         "alvest_smart_charger/PELGAR_Smart_24_16_a37f.vozo", "morrin_charger/Morrin_IP65_24_30_3_a001.vozo",
+         "quendosmart/Quendo_Smart_A3C0_a3c0.vozo", "quendosmart/Quendo_XS_12_12_50_a3f0.vozo",
+         "ostmer/BRANVO_II_L_Smart_a37d.vozo", "solar_charger/Gavrin_A040_a040.vozo",
+         "solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo", "zcm/Battery_monitor_0200_0200.vozo",
+         "lodrik/Lodrik_500A_50mV_a389.vozo", "energymeter/Energy_Meter_A1B1_a1b1.vozo",
+         "strevin/Strevin_520_c021.vozo", "evcs/EVCS_32A_c027.vozo", "quiltar/Quiltar_A3A4_a3a4.vozo"],
+        ["dorva_hs/Dorva_HS19_A480_48V_a480.vozo", "dorva_qf/Dorva_QF_A442_a442.vozo",
+         "inverter_qf/Rodavavi_DA_A401_a401.vozo", "alvest_inverter/Inverter_2800_2800.vozo",
+         "alvest_inverter/Inverter_A235_a235.vozo", "brevan/750_c050.vozo", "kxbusbms/Prototype_c0f0.vozo",
+         "pimbrel/Rezur_OVA_NG_12_200_a3e9.vozo", "rezurova/Rezur_OVA_12_200_a3e8.vozo",
+         "zezuroroda/Zezur_ORO_DA_A3E0_a3e0.vozo", "grt/12V_24V_100A_a3b1.vozo",
+         "inverters_chargers/DorvaPlus_II_1959_1959.vozo", "pramel/12_8V_A0E0_a0e0.vozo",
+         "nuvrelng/Nuvrel_NG_A1D0_a1d0.vozo", "ombrin/12_8V_20Ah_a185.vozo"]
+    ]
+
+    function familyRows(part) {
+        return familyDemos[part].map(function (file) {
+            return { tag: file.replace(/\.vozo$/, ""), file: file, theme: 1 }
+        })
+    }
+
+    function test_chargerAndMonitorTabsShowValues_data() { return familyRows(0) }
+    function test_chargerAndMonitorTabsShowValues(data) { checkEveryTab(data) }
+    function test_inverterAndBatteryTabsShowValues_data() { return familyRows(1) }
+    function test_inverterAndBatteryTabsShowValues(data) { checkEveryTab(data) }
+
+    // The demos whose tabs a user found empty: the charger's totals of its
+    // charge cycles, the modular BMS's distributors and, on the NG kind, its
+    // bank's batteries, the QF unit's values, the charging station's car.
+    // The theme changes no value: the dark one only for pictures.
+    function test_namedTabsShowValues_data() {
+        var rows = themes([
+            { tag: "Alvest IP43 12|50", file: "alvest_smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
+              shot: "alvest-ip43" },
+            { tag: "Tavok 500 NG", file: "tavokrezurova/500_NG_a3e4.vozo", shot: "tavok-500-ng" },
+            { tag: "Tavok 1000 NG", file: "tavokrezurova/1000_NG_a3e7.vozo", shot: "tavok-1000-ng" },
+            { tag: "Tavok 500", file: "tavokrezurova/500_a3e5.vozo", shot: "tavok-500" },
+            { tag: "Tavok 1000", file: "tavokrezurova/1000_a3e6.vozo", shot: "tavok-1000" },
+            { tag: "Dorva QF A441", file: "dorva_qf/Dorva_QF_A441_48V_a441.vozo", shot: "dorva-qf-a441" },
+            { tag: "EVCS 32A", file: "evcs/EVCS_32A_c025.vozo", shot: "evcs" }
+        ])
+        return TestShotsDir === "" ? rows.filter(function (row) { return row.theme === 1 }) : rows
+    }
+
+    function test_namedTabsShowValues(data) {
+        checkEveryTab(data)
+    }
+
+    // The settings pages that wait for a capability: a QF unit's System
+    // page, set up for a parallel or three-phase system, and a solar
+    // charger's Relay page. Their demos have it: the entry shows, a click
+    // opens the page with the device's values in its rows.
+    function test_capabilityPagesOpen_data() {
+        return themes([
+            { tag: "Dorva QF A441", file: "dorva_qf/Dorva_QF_A441_48V_a441.vozo", entry: "systemEntry",
+              row: "sysConfig", shot: "qf-a441-system" },
+            { tag: "Rodavavi DA A401", file: "inverter_qf/Rodavavi_DA_A401_a401.vozo", entry: "systemEntry",
+              row: "sysConfig", shot: "rodavavi-a401-system" },
+            { tag: "Gavrin A040", file: "solar_charger/Gavrin_A040_a040.vozo", entry: "relayRow",
+              row: "relayModeRow", shot: "gavrin-relay" },
+            { tag: "Korvel MPPT 150/60", file: "solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo",
+              entry: "relayRow", row: "relayModeRow", shot: "korvel-150-60-relay" }
+        ])
+    }
+
+    function test_capabilityPagesOpen(data) {
+        var page = openDemo(data.file, data.theme)
+        var button = findChild(page, "settingsButton")
+        tryCompare(button, "enabled", true)
+        mouseClick(button)
+        var panel = findChild(page, "sidePanel")
+        tryCompare(panel, "state", "expanded")
+        var entry = null
+        // The entry where the panel, slid in to its place, has laid it out.
+        tryVerify(function () {
+            entry = findChild(panel.currentItem, data.entry)
+            return entry !== null && entry.visible && entry.enabled && entry.height > 0
+                    && panel.anchors.rightMargin === 0 && !panel.busy
+                    && Math.abs(entry.mapToItem(null, 0, 0).x - panel.mapToItem(null, 0, 0).x) < 0.5
+        }, 5000, data.entry)
+        waitForItemPolished(panel.currentItem)
+        mouseClick(entry)
+        tryCompare(panel, "depth", 2)
+        var row = null
+        tryVerify(function () {
+            row = findChild(panel.currentItem, data.row)
+            return row !== null && row.visible && row.item !== null && row.item.valid
+        }, 5000, data.row)
+        shot(data.shot, data.theme)
+    }
+
+    // The car's data of the charging station's demo is as old on any day:
+    // its time stamp is the demo's opening less four minutes.
+    function test_evcsCarLastUpdate_data() {
+        return themes([{ tag: "EVCS 32A", file: "evcs/EVCS_32A_c025.vozo" },
+                       { tag: "EVCS 32A C026", file: "evcs/EVCS_32A_c026.vozo" }])
+    }
+
+    function test_evcsCarLastUpdate(data) {
+        var page = openDemo(data.file, data.theme)
+        var row = null
+        tryVerify(function () { return (row = findChild(page, "evLastUpdateRow")) !== null && row.visible }, 5000)
+        verify(/^4m \d+s$/.test(row.text), row.text)
+        shot("evcs-car-" + data.file.replace(/^.*_|\.vozo$/g, ""), data.theme)
+    }
 }

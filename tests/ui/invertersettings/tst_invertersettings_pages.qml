@@ -648,6 +648,18 @@ InverterSettingsWindow {
             verify(!row(page, "gridSetpointRow").show)
         }
 
+        // A unit that gives no ESS mode shows "--" on the row, as every row
+        // without a value, on both series.
+        function test_essModeWithoutValue_data() {
+            return [{ tag: "QF", page: essPage, items: qfItems }, { tag: "HS", page: hsEssPage, items: hsItems }]
+        }
+
+        function test_essModeWithoutValue(data) {
+            var page = openPage(data.page, data.items, { "grid_settings.gridCode": 0 })
+            compare(page.essMode, -1)
+            tryCompare(row(page, "essModeRow"), "buttonText", "--")
+        }
+
         // --- General -------------------------------------------------------
 
         function test_generalInverterOnly() {
