@@ -327,7 +327,15 @@ TestCase {
             button = findChild(page, "settingsRectangle")
             return button !== null && button.visible && button.mapToItem(null, 0, 0).x > 900
         }, 5000)
-        wait(300)
+        // Clicked where it comes to rest: the side pane slides its Trends tab in.
+        var lastX = NaN
+        tryVerify(function () {
+            var x = button.mapToItem(null, 0, 0).x
+            var still = swipesAtRest(page) && x === lastX
+            lastX = x
+            return still
+        }, 5000, "the Trends tab at rest")
+        waitForRendering(button)
         mouseClick(button)
         var menu = findChild(page, "actionsMenu")
         tryCompare(menu, "opened", true)
