@@ -12,7 +12,7 @@ bool PreviewReads::unread(const KxQItem* item)
     return state == KxQItem::Idle || state == KxQItem::Requested || state == KxQItem::Storing;
 }
 
-bool PreviewReads::start(const RestoreValues& values, bool ask, std::function<void()> done)
+bool PreviewReads::start(const RestoreValues& values, std::function<void()> done)
 {
     cancel();
     for (const RestoreValues::Entry& entry : values.entries()) {
@@ -30,7 +30,7 @@ bool PreviewReads::start(const RestoreValues& values, bool ask, std::function<vo
     // Copied: an answer given at once ends the wait inside the loop.
     const QList<QPointer<KxQItem>> asked = mItems;
     for (const QPointer<KxQItem>& item : asked) {
-        if (ask && item && item->state() == KxQItem::Idle)
+        if (item && item->state() == KxQItem::Idle)
             item->getValue();
     }
     return true;

@@ -25,9 +25,8 @@ public:
 
     // Asks the items of `values` that hold no value of the device yet; true
     // when there were any, and then `done` runs once they have all
-    // answered. `ask`: false for a device whose items are only watched
-    // (the answers come by themselves).
-    bool start(const RestoreValues& values, bool ask, std::function<void()> done);
+    // answered.
+    bool start(const RestoreValues& values, std::function<void()> done);
     void cancel();
     bool waiting() const { return !mItems.isEmpty(); }
 

@@ -413,10 +413,11 @@ void SettingsManager::load(const QString& service, const QString& filePath, bool
     // A setting the template does not fetch for the device (one that only
     // the file's capabilities bring in), or one a slow device has not
     // answered yet, would count as a difference and be written whatever the
-    // device holds: the preview waits for the device's own value.
-    if (readFirst && !secondPass &&
-        mPreviewReads.start(values, asksOneByOne(serviceItem),
-                            [this, service, filePath] { load(service, filePath, false); }))
+    // device holds: the preview waits for the device's own value. Units on
+    // a bus are not asked one by one, and some of their items never get a
+    // value: their preview waits for nothing.
+    if (readFirst && !secondPass && asksOneByOne(serviceItem) &&
+        mPreviewReads.start(values, [this, service, filePath] { load(service, filePath, false); }))
         return;
     // One word for the whole file, however many of its values were adapted.
     if (mPreview.stage(values, *mLoader))

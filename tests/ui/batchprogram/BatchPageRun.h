@@ -6,6 +6,7 @@
 #include "devices/models/KxQItemServiceFilter.h"
 #include "settings/FileManager.h"
 #include "settings/SettingsManager.h"
+#include "tests/qml/DevicePageTypes.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
@@ -14,6 +15,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtQml/QJSValue>
@@ -157,5 +159,53 @@ inline QVariantList rowsOf(QObject* list, const char* role)
     }
     return out;
 }
+
+// What a batch page test over serial units keeps, in the order it must go:
+// the page and its back end before the settings manager and the units it
+// talks to, all of them before the home folder with the run's stores. A
+// test class derives from it beside QObject.
+class SerialRun
+{
+protected:
+    // The run's stores under the home folder, the units (openUnits()), and
+    // the batch page open over them within `timeoutMs`. Empty, or why not.
+    QString openRun(const QString& applicationName, const QList<quint16>& pids,
+                    const QStringList& serials, int timeoutMs)
+    {
+        if (!m_home.isValid())
+            return QStringLiteral("no home folder: ") + m_home.errorString();
+        m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(m_home.path(), applicationName);
+        quickpage::registerDevicePageTypes();
+        registerTypes();
+        const QString opened = openUnits(m_sims, pids, serials);
+        if (!opened.isEmpty())
+            return opened;
+        m_backend = std::make_unique<ScannedDeviceBackend>(
+            m_dictionary, &m_serialOnly, QDir(m_home.path()).filePath(QStringLiteral("data")));
+        m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
+        return openPage(*m_backend, m_colorScheme, *m_settingsManager, m_files, timeoutMs, &m_page,
+                        &m_list);
+    }
+
+    void closeRun()
+    {
+        m_page = nullptr;
+        m_list = nullptr;
+        m_backend.reset();
+        m_settingsManager.reset();
+        m_sims.clear();
+    }
+
+    QTemporaryDir m_home;
+    KxregDictionary m_dictionary;
+    std::vector<std::unique_ptr<VuraviSimulator>> m_sims;
+    DesktopColorScheme m_colorScheme{false};
+    SerialOnlyFactory m_serialOnly;
+    std::unique_ptr<ScannedDeviceBackend> m_backend;
+    std::unique_ptr<SettingsManager> m_settingsManager;
+    FileManager m_files;
+    QQuickItem* m_page = nullptr;
+    QObject* m_list = nullptr;
+};
 
 } // namespace batchpage

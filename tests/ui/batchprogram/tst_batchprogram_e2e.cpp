@@ -18,7 +18,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTemporaryDir>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
@@ -38,7 +37,7 @@ constexpr quint16 PidB = 0xA06C;
 
 } // namespace
 
-class TestBatchProgramE2e : public QObject
+class TestBatchProgramE2e : public QObject, private batchpage::SerialRun
 {
     Q_OBJECT
 
@@ -53,49 +52,20 @@ private slots:
 
 private:
     QString writeSettingsFile(const QString& name, quint16 pid);
-
-    QTemporaryDir m_home;
-    KxregDictionary m_dictionary;
-    std::vector<std::unique_ptr<VuraviSimulator>> m_sims;
-    DesktopColorScheme m_colorScheme{false};
-    SerialOnlyFactory m_serialOnly;
-    std::unique_ptr<ScannedDeviceBackend> m_backend;
-    std::unique_ptr<SettingsManager> m_settingsManager;
-    FileManager m_files;
-    QQuickItem* m_page = nullptr;
-    QObject* m_list = nullptr;
 };
 
 void TestBatchProgramE2e::initTestCase()
 {
-    QVERIFY2(m_home.isValid(), qPrintable(m_home.errorString()));
-    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(
-        m_home.path(), QStringLiteral("tst_batchprogram_e2e"));
-    quickpage::registerDevicePageTypes();
-    batchpage::registerTypes();
-
-    const QString opened =
-        batchpage::openUnits(m_sims, {PidA, PidA, PidB},
-                             {QStringLiteral("HQ221500000"), QStringLiteral("HQ221500001"),
-                              QStringLiteral("HQ221500002")});
-    QVERIFY2(opened.isEmpty(), qPrintable(opened));
-
-    m_backend = std::make_unique<ScannedDeviceBackend>(
-        m_dictionary, &m_serialOnly, QDir(m_home.path()).filePath(QStringLiteral("data")));
-    m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
-    const QString error = batchpage::openPage(*m_backend, m_colorScheme, *m_settingsManager,
-                                              m_files, FindTimeoutMs, &m_page, &m_list);
+    const QString error = openRun(QStringLiteral("tst_batchprogram_e2e"), {PidA, PidA, PidB},
+                                  {QStringLiteral("HQ221500000"), QStringLiteral("HQ221500001"),
+                                   QStringLiteral("HQ221500002")},
+                                  FindTimeoutMs);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void TestBatchProgramE2e::cleanupTestCase()
 {
-    m_page = nullptr;
-    m_list = nullptr;
-    m_backend.reset();
-    m_settingsManager.reset();
-    for (auto& sim : m_sims)
-        sim.reset();
+    closeRun();
 }
 
 QString TestBatchProgramE2e::writeSettingsFile(const QString& name, quint16 pid)

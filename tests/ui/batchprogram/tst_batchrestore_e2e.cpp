@@ -19,7 +19,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
@@ -51,7 +50,7 @@ const QStringList kPageBindings{QStringLiteral("/Pv/0/Name"),
 
 } // namespace
 
-class TestBatchRestoreE2e : public QObject
+class TestBatchRestoreE2e : public QObject, private batchpage::SerialRun
 {
     Q_OBJECT
 
@@ -67,39 +66,17 @@ private:
     QString uidOf(const QString& serial) const;
     void applyFile(const QString& path);
 
-    QTemporaryDir m_home;
-    KxregDictionary m_dictionary;
-    std::vector<std::unique_ptr<VuraviSimulator>> m_sims;
-    DesktopColorScheme m_colorScheme{false};
-    SerialOnlyFactory m_serialOnly;
-    std::unique_ptr<ScannedDeviceBackend> m_backend;
-    std::unique_ptr<SettingsManager> m_settingsManager;
-    FileManager m_files;
-    QQuickItem* m_page = nullptr;
-    QObject* m_list = nullptr;
     QString m_saved;
 };
 
 void TestBatchRestoreE2e::initTestCase()
 {
-    QVERIFY2(m_home.isValid(), qPrintable(m_home.errorString()));
-    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(
-        m_home.path(), QStringLiteral("tst_batchrestore_e2e"));
-    quickpage::registerDevicePageTypes();
-    batchpage::registerTypes();
-
-    const QString opened = batchpage::openUnits(m_sims, {Pid, Pid}, {kSavedFrom, kNeverShown});
-    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    const QString error = openRun(QStringLiteral("tst_batchrestore_e2e"), {Pid, Pid},
+                                  {kSavedFrom, kNeverShown}, FindTimeoutMs);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     // The load output on, on both.
     for (auto& sim : m_sims)
         QVERIFY(sim->setNamedValue(QStringLiteral("KX_REG_DC_OUTPUT_CONTROL"), 1));
-
-    m_backend = std::make_unique<ScannedDeviceBackend>(
-        m_dictionary, &m_serialOnly, QDir(m_home.path()).filePath(QStringLiteral("data")));
-    m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
-    const QString error = batchpage::openPage(*m_backend, m_colorScheme, *m_settingsManager,
-                                              m_files, FindTimeoutMs, &m_page, &m_list);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
     QMetaObject::invokeMethod(m_page, "addPidFilter", Q_ARG(QVariant, int(Pid)));
     QTRY_COMPARE_WITH_TIMEOUT(m_list->property("count").toInt(), 2, FindTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "task"), (QVariantList{0, 0}),
@@ -133,12 +110,7 @@ void TestBatchRestoreE2e::initTestCase()
 
 void TestBatchRestoreE2e::cleanupTestCase()
 {
-    m_page = nullptr;
-    m_list = nullptr;
-    m_backend.reset();
-    m_settingsManager.reset();
-    for (auto& sim : m_sims)
-        sim.reset();
+    closeRun();
 }
 
 QQuickItem* TestBatchRestoreE2e::rowOf(const QString& serial) const
