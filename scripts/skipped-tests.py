@@ -10,7 +10,9 @@ Test print one line per function and data row: "PASS   : Case::function(row)",
 where it has rows) is listed when each line that any stage printed for it is
 a SKIP: skipped in one stage and run in another, it was checked. Each is
 shown with the stages and ctest entries that skipped it and its reasons.
-The list is there to be read; it fails nothing.
+A second list names the functions skipped somewhere and where they passed,
+so that a check that moved between stages can be seen where it ran.
+The lists are there to be read; they fail nothing.
 """
 
 import argparse
@@ -55,6 +57,7 @@ def main():
 
     kinds = {}  # function -> every kind of line printed for it
     skips = {}  # function -> {(stage, entry, reason)}
+    passes = {}  # function -> {(stage, entry)}
     for name, *paths in args.stage:
         results, unread = read_stage(paths)
         for problem in unread:
@@ -65,6 +68,8 @@ def main():
             kinds.setdefault(function, set()).add(kind)
             if kind == "SKIP":
                 skips.setdefault(function, set()).add((name, entry, message))
+            elif kind == "PASS":
+                passes.setdefault(function, set()).add((name, entry))
 
     # The rows of one function that were skipped for one reason in the same
     # entries are shown together.
@@ -83,6 +88,23 @@ def main():
         print(f"  {function}(): {reason} ({', '.join(sorted(group['where']))})")
         if group["rows"]:
             print(f"      rows: {', '.join(sorted(group['rows']))}")
+
+    print("\n  skipped in one stage or entry, passed in another:")
+    moved = {}
+    for row_id in (f for f in skips if f in passes):
+        function, row = re.match(r"^(.*?)\((.*)\)$", row_id).groups()
+        skipped_in = ", ".join(sorted({f"{s}: {e}" for s, e, _ in skips[row_id]}))
+        passed_in = ", ".join(sorted({f"{s}: {e}" for s, e in passes[row_id]}))
+        key = (function, skipped_in, passed_in)
+        moved.setdefault(key, set())
+        if row:
+            moved[key].add(row)
+    if not moved:
+        print("    none")
+    for (function, skipped_in, passed_in), rows in sorted(moved.items()):
+        print(f"    PASS {function}() in {passed_in}; SKIP in {skipped_in}")
+        if rows:
+            print(f"        rows: {', '.join(sorted(rows))}")
     return 0
 
 
