@@ -18,6 +18,9 @@ Item {
     property string title: ""
     property int fileMode: FileDialog.OpenFile
     property var nameFilters: []
+    // False where the caller writes another file than the one named and
+    // asks about that file itself.
+    property bool confirmReplace: true
     readonly property bool saving: fileMode === FileDialog.SaveFile
     readonly property bool opened: dialog.opened
 
@@ -60,6 +63,7 @@ Item {
         title: root.title
         saving: root.saving
         nameFilters: root.nameFilters
+        confirmReplace: root.confirmReplace
         acceptLabel: root.saving ? qsTr("Save") : qsTr("Open")
         onAccepted: path => root.take(path)
         onRejected: root.rejected()

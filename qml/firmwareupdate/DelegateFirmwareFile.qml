@@ -114,7 +114,7 @@ Button {
         objectName: "removeDialog"
         parent: Overlay.overlay
         title: qsTr("Remove file")
-        text: qsTr("Remove %1?").arg(root.fileName)
+        text: qsTr("Remove %1?").arg(escapeHtml(root.fileName))
         onAccepted: root.removeRequested()
     }
 }

@@ -25,17 +25,19 @@ VPage {
         return DialogFiles.pathOf(url)
     }
 
+    // "book.XLSX" is a workbook's name as it stands.
     function withXlsx(path) {
-        return path.indexOf(".xlsx") === -1 ? path + ".xlsx" : path
+        return path.toLowerCase().indexOf(".xlsx") === -1 ? path + ".xlsx" : path
     }
 
-    // The save dialog asked about the name it was given; the workbook gets
-    // ".xlsx" after it and may then name another file, which is asked about
-    // here. No leaves the output as it was.
+    // The workbook may get ".xlsx" after the name the save dialog was given,
+    // and so be another file than the one the dialog could ask about: the
+    // dialog asks nothing, and the file written is asked about here, once.
+    // No leaves the output as it was.
     function chooseOutput(chosen) {
         const path = withXlsx(chosen)
         saveLoader.willWrite(path)
-        if (path !== chosen && DialogFiles.fileExists(path)) {
+        if (DialogFiles.fileExists(path)) {
             replaceDialog.path = path
             replaceDialog.text = qsTr("A workbook named %1 already exists. Replace it?")
                 .arg(Utils.escapeHtml(path.substring(path.lastIndexOf("/") + 1)))
@@ -170,6 +172,7 @@ VPage {
         title: "Save xlsx as"
         fileMode: FileDialog.SaveFile
         nameFilters: ["*.xlsx"]
+        confirmReplace: false
         onChosen: (fileUrl, path) => root.chooseOutput(root.pathOfUrl(fileUrl))
     }
 

@@ -26,11 +26,21 @@ function place(container, wanted, shelf) {
     }
 }
 
+// The bar's current tab as the checked one. A bar whose first tab is added
+// to it takes that tab as current without checking it, so setting the same
+// index again checks nothing: the bar would open with no tab checked.
+function showCurrent(tabBar, index) {
+    tabBar.currentIndex = index
+    var tab = tabBar.itemAt(index)
+    if (tab)
+        tab.checked = true
+}
+
 function arrange(swipe, pages, pageShelf, tabBar, tabs, tabShelf) {
     var current = swipe.currentItem
     place(swipe, pages, pageShelf)
     place(tabBar, tabs, tabShelf)
     var index = pages.indexOf(current)
     swipe.currentIndex = index === -1 ? 0 : index
-    tabBar.currentIndex = swipe.currentIndex
+    showCurrent(tabBar, swipe.currentIndex)
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import qml
+import "../js/TabPages.js" as TabPages
 
 // The device page of a Morrin mains charger: the charge state with its
 // stage dots, or the power-supply panel while the battery type is 9; the
@@ -47,7 +48,7 @@ DevicePage {
             mainSwipe.takeItem(1).parent = pageShelf
             tabBar.takeItem(1).parent = tabShelf
         }
-        tabBar.currentIndex = mainSwipe.currentIndex
+        TabPages.showCurrent(tabBar, mainSwipe.currentIndex)
     }
 
     onGraphTabShownChanged: arrangePages()

@@ -14364,7 +14364,12 @@ hesla</translation>
         <translation>Položka v poli JSON není objekt</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Nejprve zvolte výstupní soubor.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Soubor SQLite %1 nenalezen</translation>
     </message>

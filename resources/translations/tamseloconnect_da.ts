@@ -14362,7 +14362,12 @@ adgangskode</translation>
         <translation>En post i JSON-arrayet er ikke et objekt</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Vælg først en outputfil.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-filen %1 blev ikke fundet</translation>
     </message>

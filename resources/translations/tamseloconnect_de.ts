@@ -5828,7 +5828,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
     <message>
         <location line="+1"/>
         <source>Elapsed</source>
-        <translation>Verstrichen</translation>
+        <translation>Dauer</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -6441,17 +6441,17 @@ Bluetooth kann wieder aktiviert werden, </translation>
     <message>
         <location line="+11"/>
         <source>%1 Voltage</source>
-        <translation>Spannung %1</translation>
+        <translation>%1: Spannung</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 Current</source>
-        <translation>Strom %1</translation>
+        <translation>%1: Strom</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1 Power</source>
-        <translation>Leistung %1</translation>
+        <translation>%1: Leistung</translation>
     </message>
     <message>
         <location line="+22"/>
@@ -14362,7 +14362,12 @@ fortfahren</translation>
         <translation>Ein Eintrag im JSON-Array ist kein Objekt</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Wählen Sie zuerst eine Ausgabedatei.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-Datei %1 nicht gefunden</translation>
     </message>

@@ -14362,7 +14362,12 @@ a password</translation>
         <translation>An entry in the json array is not an object</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Choose an output file first.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Sqlite file %1 not found</translation>
     </message>

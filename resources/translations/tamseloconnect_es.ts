@@ -14362,7 +14362,12 @@ contraseña</translation>
         <translation>Un elemento de la matriz json no es un objeto</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Elija primero un archivo de salida.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Archivo Sqlite %1 no encontrado</translation>
     </message>

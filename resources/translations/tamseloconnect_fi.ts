@@ -14362,7 +14362,12 @@ salasanaa</translation>
         <translation>JSON-taulukon alkio ei ole objekti</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Valitse ensin tulostiedosto.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-tiedostoa %1 ei löytynyt</translation>
     </message>

@@ -14362,7 +14362,12 @@ mot de passe</translation>
         <translation>Un élément du tableau json n&apos;est pas un objet</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Choisissez d&apos;abord un fichier de sortie.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Fichier Sqlite %1 introuvable</translation>
     </message>

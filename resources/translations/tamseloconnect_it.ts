@@ -14362,7 +14362,12 @@ password</translation>
         <translation>Un elemento dell&apos;array json non è un oggetto</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Scegli prima un file di output.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>File Sqlite %1 non trovato</translation>
     </message>

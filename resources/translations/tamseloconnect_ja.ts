@@ -14360,7 +14360,12 @@ a password</source>
         <translation>JSON配列の項目がオブジェクトではありません</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>先に出力ファイルを選択してください。</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLiteファイル%1が見つかりません</translation>
     </message>

@@ -14360,7 +14360,12 @@ a password</source>
         <translation>JSON 배열의 항목이 객체가 아닙니다</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>먼저 출력 파일을 선택하세요.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite 파일 %1을(를) 찾을 수 없습니다</translation>
     </message>

@@ -14362,7 +14362,12 @@ wachtwoord</translation>
         <translation>Een element in de json-array is geen object</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Kies eerst een uitvoerbestand.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Sqlite-bestand %1 niet gevonden</translation>
     </message>

@@ -14364,7 +14364,12 @@ hasła</translation>
         <translation>Wpis w tablicy JSON nie jest obiektem</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Najpierw wybierz plik wyjściowy.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Nie znaleziono pliku SQLite %1</translation>
     </message>

@@ -14362,7 +14362,12 @@ palavra-passe</translation>
         <translation>Uma entrada da matriz JSON não é um objeto</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Escolha primeiro um ficheiro de saída.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Ficheiro SQLite %1 não encontrado</translation>
     </message>

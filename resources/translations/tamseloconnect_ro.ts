@@ -14364,7 +14364,12 @@ parolă</translation>
         <translation>O intrare din matricea json nu este un obiect</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Alegeți mai întâi un fișier de ieșire.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Fișierul Sqlite %1 nu a fost găsit</translation>
     </message>

@@ -14364,7 +14364,12 @@ a password</source>
         <translation>Элемент массива json не является объектом</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Сначала выберите выходной файл.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Файл Sqlite %1 не найден</translation>
     </message>

@@ -14362,7 +14362,12 @@ lösenord</translation>
         <translation>En post i JSON-matrisen är inte ett objekt</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Välj först en utdatafil.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-filen %1 hittades inte</translation>
     </message>

@@ -14360,7 +14360,12 @@ devam et</translation>
         <translation>JSON dizisindeki bir öğe nesne değil</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Önce bir çıktı dosyası seçin.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Sqlite dosyası %1 bulunamadı</translation>
     </message>

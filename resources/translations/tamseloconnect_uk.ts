@@ -14364,7 +14364,12 @@ a password</source>
         <translation>Елемент масиву json не є об&apos;єктом</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Спочатку виберіть вихідний файл.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Файл Sqlite %1 не знайдено</translation>
     </message>

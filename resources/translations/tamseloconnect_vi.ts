@@ -14360,7 +14360,12 @@ cần mật khẩu</translation>
         <translation>Một mục trong mảng json không phải đối tượng</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>Hãy chọn tệp đầu ra trước.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Không tìm thấy tệp Sqlite %1</translation>
     </message>

@@ -14360,7 +14360,12 @@ a password</source>
         <translation>JSON 数组中的某个条目不是对象</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+31"/>
+        <source>Choose an output file first.</source>
+        <translation>请先选择输出文件。</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>未找到 SQLite 文件 %1</translation>
     </message>

@@ -100,9 +100,8 @@ QString VffUpdateFinder::processFileLocation(QString path)
 QVariantMap VffUpdateFinder::firmwareInfo(QString fileName)
 {
     const QString path = processFileLocation(fileName);
-    if (QVariantMap refused = firmwarefile::tooLargeInfo(path, VffFile::MaxFileBytes);
-        !refused.isEmpty())
-        return refused;
+    if (const auto refused = firmwarefile::refusedUnread(path, VffFile::MaxFileBytes))
+        return *refused;
     VffFile file;
     if (file.read(path) != VffFile::Ok)
         return {};

@@ -128,8 +128,9 @@ void DialogFiles::noteChoice(const QString& kind, const QVariant& answer, bool s
     QSettings settings;
     settings.remove(pendingKey(kind));
     if (!saving) {
+        // Opening a named pipe waits for a writer: only a file is tried.
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
             rememberFolder(kind, path);
         return;
     }

@@ -80,6 +80,8 @@ PRAVIKSQLiteQueueToXLS::~PRAVIKSQLiteQueueToXLS()
 // was asked before.
 void PRAVIKSQLiteQueueToXLS::setXLSXOutputFile(const QString& path)
 {
+    if (path.isEmpty())
+        throw FileIOError() << tr("Choose an output file first.");
     try {
         xlsxWriter.setXlsxFile(path);
     } catch (const XlsxStreamWriterException& e) {

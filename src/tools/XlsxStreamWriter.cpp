@@ -40,6 +40,9 @@ XlsxStreamWriter::~XlsxStreamWriter()
 void XlsxStreamWriter::setXlsxFile(const QString& path)
 {
     abandon();
+    // An empty name would put the part file into the working folder.
+    if (path.isEmpty())
+        throw XlsxStreamWriterException() << tr("Xlsx output file not specified.");
     const QFileInfo target(path);
     // Hidden beside the target, so that the rename stays on one file system;
     // made new, with the permissions a file made there gets.

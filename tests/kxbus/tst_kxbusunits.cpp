@@ -52,6 +52,7 @@ private slots:
     void shippedUnitFile_data();
     void shippedUnitFile();
     void forcedDetection();
+    void detectionOfRunningUnits();
     void detectionStoppedUnderBreak();
 
 private:
@@ -298,6 +299,26 @@ void TestKxbusUnits::forcedDetection()
         QCOMPARE(args.at(0).toUInt(), 2612000u);
     QCOMPARE(states.last().at(0).toInt(), 0);
     QCOMPARE(kxbusline::calls().first(), QStringLiteral("break"));
+}
+
+// Units that run their application answer both discoveries, the running
+// one with their whole version and the bootloader's with its product: each
+// is reported once, with its revision.
+void TestKxbusUnits::detectionOfRunningUnits()
+{
+    KxbusSimulator sim;
+    QVERIFY(sim.start());
+    addUnits(sim);
+    kxbusline::setSimulator(&sim);
+    KxbusUpdater& updater = KxbusUpdater::instance();
+    QSignalSpy found(&updater, &KxbusUpdater::deviceDiscovered);
+    QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);
+    QVERIFY(updater.startForcedDetection(sim.portPath(), false));
+    QCOMPARE(waitResult(results, 60000), 0);
+    QCOMPARE(found.size(), 2);
+    for (const QList<QVariant>& args : std::as_const(found))
+        QCOMPARE(args.at(0).toUInt(), 2612568u);
+    QVERIFY(sim.unitsRunning());
 }
 
 void TestKxbusUnits::detectionStoppedUnderBreak()

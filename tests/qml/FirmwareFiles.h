@@ -9,6 +9,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QUrl>
 
+#include <sys/stat.h>
+
 // Writes small firmware files for the firmware pages' tests, with the
 // firmware tests' own builders, so the real update finders describe them;
 // and plain files for the pages that save or open files.
@@ -74,6 +76,15 @@ public:
     }
 
     Q_INVOKABLE bool exists(const QUrl& url) const { return QFile::exists(url.toLocalFile()); }
+
+    // A named pipe, which a reader that opens it waits on until a writer
+    // comes, and reads as a file of size 0.
+    Q_INVOKABLE bool makePipe(const QUrl& url)
+    {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        QDir().mkpath(QFileInfo(path).path());
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }
 
     // A file as the disk holds it, read past the program's own readers.
     Q_INVOKABLE QString readText(const QUrl& url) const

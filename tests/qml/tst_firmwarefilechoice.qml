@@ -238,22 +238,12 @@ Item {
             ]
         }
 
-        function test_tooLargeFileNamesTheLimit(data) {
-            if (data.road === "station" && PlatformHelper.isDebugBuild !== true)
-                skip("a station's update page takes a file in a debug build only")
-            var url = DialogFiles.urlOf(DialogFiles.pathOf(folder) + "/" + data.name)
-            var size = 64 * 1048576 + 1
-            if (data.name.endsWith(".vup"))
-                verify(TestFirmwareFiles.writeVup(url, data.product, 0x0115) && TestFirmwareFiles.extend(url, size))
-            else if (data.name.endsWith(".vff"))
-                verify(TestFirmwareFiles.writeVff(url, 2612115) && TestFirmwareFiles.extend(url, size))
-            else
-                verify(TestFirmwareFiles.writeSparse(url, data.name.endsWith(".dup") ? dupText() : "1", size))
-            top.product = data.product
-            TestTree.produce(uid + "/ProductId", data.product)
+        // The update page a file of the folder is chosen on, on the road
+        // `data.road` to the file's format; `typed` types its path.
+        function pageOnRoad(data, typed) {
             var page = null
             if (data.road === "card") {
-                page = chooseFile(data.name, false)
+                page = chooseFile(data.name, typed)
             } else if (data.road === "library") {
                 TestTree.produce(uid + "/Mgmt/Connection", "ZI.Var")
                 var card = createTemporaryObject(cardComponent, top)
@@ -262,7 +252,7 @@ Item {
                 var openButton = findChild(top.stackView.currentItem, "openFileButton")
                 tryCompare(openButton, "visible", true)
                 mouseClick(openButton)
-                pickInDialog(data.name, false)
+                pickInDialog(data.name, typed)
                 tryVerify(function () { return top.appWindow.pushed !== null }, 3000, "the update page opens")
                 page = top.appWindow.pushed
             } else {
@@ -277,12 +267,50 @@ Item {
                 var choose = findChild(page, "chooseFileButton")
                 tryCompare(choose, "visible", true)
                 mouseClick(choose)
-                pickInDialog(data.name, false)
+                pickInDialog(data.name, typed)
             }
+            return page
+        }
+
+        function test_tooLargeFileNamesTheLimit(data) {
+            if (data.road === "station" && PlatformHelper.isDebugBuild !== true)
+                skip("a station's update page takes a file in a debug build only")
+            var url = DialogFiles.urlOf(DialogFiles.pathOf(folder) + "/" + data.name)
+            var size = 64 * 1048576 + 1
+            if (data.name.endsWith(".vup"))
+                verify(TestFirmwareFiles.writeVup(url, data.product, 0x0115) && TestFirmwareFiles.extend(url, size))
+            else if (data.name.endsWith(".vff"))
+                verify(TestFirmwareFiles.writeVff(url, 2612115) && TestFirmwareFiles.extend(url, size))
+            else
+                verify(TestFirmwareFiles.writeSparse(url, data.name.endsWith(".dup") ? dupText() : "1", size))
+            top.product = data.product
+            TestTree.produce(uid + "/ProductId", data.product)
+            var page = pageOnRoad(data, false)
             var dialog = findChild(page, "invalidFileDialog")
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "File too large")
             verify(String(dialog.text).indexOf("larger than 64 MiB") >= 0, dialog.text)
+            compare(TestTree.writes().filter(function (w) { return w.uid === uid + "/Update/Contents" }), [])
+        }
+
+        // A named pipe of an update file's name, its path typed (the dialog
+        // lists no pipes), on each road: it is no file to read, and reading
+        // it would wait for a writer for ever. The page refuses it at once,
+        // unread, as a file it cannot use; nothing goes to the device.
+        function test_pipeRefusedUnread_data() {
+            return test_tooLargeFileNamesTheLimit_data()
+        }
+
+        function test_pipeRefusedUnread(data) {
+            if (data.road === "station" && PlatformHelper.isDebugBuild !== true)
+                skip("a station's update page takes a file in a debug build only")
+            verify(TestFirmwareFiles.makePipe(DialogFiles.urlOf(DialogFiles.pathOf(folder) + "/" + data.name)))
+            top.product = data.product
+            TestTree.produce(uid + "/ProductId", data.product)
+            var page = pageOnRoad(data, true)
+            var dialog = findChild(page, "invalidFileDialog")
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Invalid or inaccessible file")
             compare(TestTree.writes().filter(function (w) { return w.uid === uid + "/Update/Contents" }), [])
         }
     }

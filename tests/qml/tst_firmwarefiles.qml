@@ -196,6 +196,27 @@ TestCase {
         tryCompare(findChild(page, "versionsDialog"), "opened", true)
     }
 
+    // The row's own "Remove" asks about the file by its name as the folder
+    // shows it, markup and all as plain letters; Cancel keeps the file.
+    function test_removeAsksByTheName() {
+        var name = "a <b> & c.xup"
+        verify(TestFirmwareFiles.writeXup(folder + "/" + name, "0xA3B0", "01.10.FF"))
+        var page = openPage({ productIdFilter: modelA })
+        tryCompare(page.userList, "count", 1)
+        var row = rowFor(page, name)
+        verify(row)
+        mouseClick(findChild(row, "moreButton"))
+        var entry = findChild(row, "removeItem")
+        tryCompare(entry, "visible", true)
+        mouseClick(entry)
+        var dialog = findChild(row, "removeDialog")
+        tryCompare(dialog, "opened", true)
+        compare(dialog.text, "Remove a &lt;b&gt; &amp; c.xup?")
+        dialog.reject()
+        tryCompare(dialog, "visible", false)
+        verify(TestFirmwareFiles.exists(folder + "/" + name))
+    }
+
     // "Remove" deletes a file of the program's folder, but only forgets a
     // file the user added from the dialog: that one stays on disk.
     function test_remove() {

@@ -66,6 +66,7 @@ Item {
                 {tag: "save with .xlsx inside", save: true, name: "data.xlsx.old", path: "data.xlsx.old"},
                 {tag: "save, '#' and \u00fc", save: true, name: "book #1 \u00fc", path: "book #1 \u00fc.xlsx"},
                 {tag: "save, '%' with extension", save: true, name: "100% done.xlsx", path: "100% done.xlsx"},
+                {tag: "save, extension in capitals", save: true, name: "book.XLSX", path: "book.XLSX"},
                 {tag: "open, '#', '%' and \u00fc", save: false, name: "log #1 \u00fc 100%.db", path: "log #1 \u00fc 100%.db"},
             ]
         }
@@ -199,6 +200,65 @@ Item {
             tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
             compare(TestFileDialog.storedSetting("FileDialogs/workbook"), other)
             TestFirmwareFiles.clearFolder(DialogFiles.urlOf(base))
+        }
+
+        // A name typed in the save dialog where files of that name are: the
+        // question, when there is one, is asked once, by the page, about the
+        // file the workbook will be, never by the dialog about the name as
+        // typed.
+        function test_replaceAskedOnceForTheFileWritten_data() {
+            return [
+                {tag: "book.txt is there", typed: "book.txt", present: ["book.txt"], written: "book.txt.xlsx",
+                 asks: false},
+                {tag: "book.txt and book.txt.xlsx are there", typed: "book.txt",
+                 present: ["book.txt", "book.txt.xlsx"], written: "book.txt.xlsx", asks: true},
+                {tag: "book.xlsx is there", typed: "book.xlsx", present: ["book.xlsx"], written: "book.xlsx",
+                 asks: true},
+                {tag: "book.XLSX is there", typed: "book.XLSX", present: ["book.XLSX"], written: "book.XLSX",
+                 asks: true},
+            ]
+        }
+
+        function test_replaceAskedOnceForTheFileWritten(data) {
+            const page = push()
+            const folder = DialogFiles.pathOf(String(FileHandler.getTempLocation())) + "/asked once"
+            verify(TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder)))
+            for (const name of data.present)
+                verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(folder + "/" + name), "mine"))
+            DialogFiles.rememberFolder("workbook", folder + "/any")
+            mouseClick(findChild(page, "outputSelectButton"))
+            tryVerify(() => TestFileDialog.shown(), 3000, "the save dialog")
+            compare(TestFileDialog.folder(), folder)
+            verify(TestFileDialog.type(data.typed))
+            verify(TestFileDialog.pressReturn(true))
+            tryVerify(() => !TestFileDialog.shown(), 3000, "the dialog closes")
+            compare(TestFileDialog.question(), "")
+            if (data.asks) {
+                tryCompare(page.replaceDialog, "opened", true)
+                compare(page.replaceDialog.text, "A workbook named " + data.written + " already exists. Replace it?")
+                mouseClick(page.replaceDialog.standardButton(Dialog.Yes))
+                tryCompare(page.replaceDialog, "visible", false)
+            } else {
+                verify(!page.replaceDialog.visible)
+            }
+            compare(page.outputField.text, folder + "/" + data.written)
+            TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder))
+        }
+
+        // Nothing to write to: the page says so, and the converter writes
+        // nothing, not even beside the program.
+        function test_startWithoutOutput() {
+            const page = push()
+            page.inputField.text = TestGatewayLog.makeLog("no-output.db", 10)
+            compare(page.outputField.text, "")
+            const before = TestFileDialog.filesIn(".")
+            mouseClick(page.startButton)
+            tryCompare(page.resultDialog, "opened", true)
+            compare(page.resultDialog.text, "Error: Choose an output file first.")
+            verify(!page.progressDialog.visible)
+            compare(TestFileDialog.filesIn("."), before)
+            page.resultDialog.accept()
+            tryCompare(page.resultDialog, "visible", false)
         }
 
         function test_conversionSucceeds() {

@@ -75,6 +75,8 @@ TestCase {
 
     function cleanup() {
         isDemoProduct = false
+        if (SettingsManager.settingsLoaded)
+            SettingsManager.discardSettings()
         ProfileManager.setProfile("3d9f1b70c84e25a6917f0e3c5b2d8a46")
         trendsManager.clearData()
         TestTree.clear()
@@ -191,9 +193,15 @@ TestCase {
         tryCompare(findChild(host.page, "clearFailedDialog"), "opened", true)
         verify(!chart.loading)
     }
-    // A demo device's stored trends are not the device's to clear: the entry
-    // stays, disabled.
-    function test_clearEntryOnADemoDevice() {
+    // The stored trends of a demo device, or shown while a settings file is
+    // loaded, are not the device's to clear: the entry stays, disabled.
+    function test_clearEntryRefused_data() {
+        return [
+            { tag: "demo device", demo: true },
+            { tag: "settings file loaded", file: true }
+        ]
+    }
+    function test_clearEntryRefused(data) {
         var bar = createTemporaryObject(barComponent, testCase).bar
         bar.hasStoredTrends = true
         var menu = findChild(bar, "actionsMenu")
@@ -201,13 +209,27 @@ TestCase {
         tryCompare(menu, "opened", true)
         var entry = findChild(bar, "clearEntry")
         verify(entry.enabled)
-        isDemoProduct = true
+        var url = FileHandler.getTempLocation().toString() + "/trends-clear.vozo"
+        if (data.demo)
+            isDemoProduct = true
+        if (data.file) {
+            TestTree.produce(service + "/ProductId", 0xA042)
+            TestTree.produce(service + "/FirmwareVersion", 0x163)
+            TestTree.produce(service + "/Settings/BatteryType", 1)
+            verify(FileHandler.writeFile(
+                       '{"productid": "0xA042", "minfwversion": "0x100FF", "appversion": "v6.30", '
+                       + '"structureversion": 1, "data": {"/FirmwareVersion": 355, '
+                       + '"/Settings/BatteryType": 3}}', url))
+            SettingsManager.loadSettings(service, url.replace(/^file:\/\//, ""))
+            tryCompare(SettingsManager, "settingsLoaded", true)
+        }
         verify(entry.visible)
         verify(!entry.enabled)
         var spy = createTemporaryObject(spyComponent, testCase, { target: bar, signalName: "clearStoredTrends" })
         mouseClick(entry)
         compare(spy.count, 0)
         menu.close()
+        FileHandler.removeFile(url)
     }
 
     // Both exports lead with the seconds only under a profile that shows

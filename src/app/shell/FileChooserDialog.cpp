@@ -60,6 +60,7 @@ void FileChooserDialog::open()
     dialog->setFileMode(mSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!mNameFilters.isEmpty())
         dialog->setNameFilters(mNameFilters);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !mConfirmReplace);
     if (!mAcceptLabel.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, mAcceptLabel);
     // Modal to the program's window, above it.

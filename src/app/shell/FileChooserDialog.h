@@ -15,7 +15,8 @@ class QFileDialog;
 // each opening, so it starts in `folder` with an empty name field whatever
 // the last one showed, and hands back the chosen file as a plain local path:
 // a typed name stays exactly as typed ("#", "%" and "?" are letters of a
-// file name here, not parts of a URL). A save asks before it replaces a file.
+// file name here, not parts of a URL). A save asks before it replaces a file,
+// unless the caller asks itself (`confirmReplace`).
 // The QML type FileChooserDialog; it needs a QApplication.
 class FileChooserDialog : public QObject
 {
@@ -23,6 +24,8 @@ class FileChooserDialog : public QObject
     Q_PROPERTY(QString title MEMBER mTitle NOTIFY requestChanged)
     Q_PROPERTY(bool saving MEMBER mSaving NOTIFY requestChanged)
     Q_PROPERTY(QStringList nameFilters MEMBER mNameFilters NOTIFY requestChanged)
+    // Whether a save asks before it replaces a file.
+    Q_PROPERTY(bool confirmReplace MEMBER mConfirmReplace NOTIFY requestChanged)
     // Where the next opening starts (a file: URL or a local path).
     Q_PROPERTY(QUrl folder MEMBER mFolder NOTIFY requestChanged)
     // The accept button's text; the dialog's own when empty.
@@ -58,6 +61,7 @@ private:
     QString mTitle;
     bool mSaving = false;
     QStringList mNameFilters;
+    bool mConfirmReplace = true;
     QUrl mFolder;
     QString mAcceptLabel;
     std::unique_ptr<QFileDialog, LaterDelete> mDialog;

@@ -126,9 +126,8 @@ bool DupUpdateFinder::findUpdate(const DeviceInfo& device, UpdateInfo& result) c
 
 QVariantMap DupUpdateFinder::firmwareInfo(QString fileName)
 {
-    if (QVariantMap refused = firmwarefile::tooLargeInfo(fileName, MaxFileBytes);
-        !refused.isEmpty())
-        return refused;
+    if (const auto refused = firmwarefile::refusedUnread(fileName, MaxFileBytes))
+        return *refused;
     QVariantMap map;
     try {
         kxdirect::Firmware firmware;

@@ -56,9 +56,8 @@ quint32 EvcsUpdateFinder::deviceNumber(kx::AppVersion version)
 
 QVariantMap EvcsUpdateFinder::firmwareInfo(QString fileName)
 {
-    if (QVariantMap refused = firmwarefile::tooLargeInfo(fileName, MaxFileBytes);
-        !refused.isEmpty())
-        return refused;
+    if (const auto refused = firmwarefile::refusedUnread(fileName, MaxFileBytes))
+        return *refused;
     const QRegularExpressionMatch match = namePattern().match(fileName);
     if (!match.hasMatch()) {
         tcDebug(lcEvcsUpdateFinder) << "Bad file input:" << fileName;

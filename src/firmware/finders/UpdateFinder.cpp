@@ -37,9 +37,8 @@ QList<UpdateFinder::BupFileInfo> UpdateFinder::fileInfos() const
 
 QVariantMap UpdateFinder::firmwareInfo(QString fileName)
 {
-    if (QVariantMap refused = firmwarefile::tooLargeInfo(fileName, BupFile::MaxFileBytes);
-        !refused.isEmpty())
-        return refused;
+    if (const auto refused = firmwarefile::refusedUnread(fileName, BupFile::MaxFileBytes))
+        return *refused;
     BupFile file;
     file.fromFile(fileName);
     const bool loaded = file.error() == BupFile::NoError;

@@ -18,9 +18,8 @@ quint16 headerWord(const QByteArray& bytes, int offset)
 
 QVariantMap VupUpdateFinder::firmwareInfo(QString fileName)
 {
-    if (QVariantMap refused = firmwarefile::tooLargeInfo(fileName, MaxFileBytes);
-        !refused.isEmpty())
-        return refused;
+    if (const auto refused = firmwarefile::refusedUnread(fileName, MaxFileBytes))
+        return *refused;
     QByteArray header;
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly))

@@ -130,9 +130,8 @@ void XupUpdateFinder_Qt::setPathInfos(const QList<PathInfo>& pathInfos)
 
 QVariantMap XupUpdateFinder_Qt::firmwareInfo(QString fileName)
 {
-    if (QVariantMap refused = firmwarefile::tooLargeInfo(fileName, qint64(XupFile::MaxFileBytes));
-        !refused.isEmpty())
-        return refused;
+    if (const auto refused = firmwarefile::refusedUnread(fileName, qint64(XupFile::MaxFileBytes)))
+        return *refused;
     const XupFileInfo info = readFile(fileName);
     QVariantList instances;
     for (const quint8 instance : info.instances)

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
+#include <optional>
+
 // The bound of the firmware readers and how a describer says that a file is
 // over it. Header-only, so that the bus updater library, which links nothing
 // of the program, answers as the other finders do.
@@ -26,6 +28,21 @@ inline QVariantMap tooLargeInfo(const QString& fileName, qint64 maxBytes = MaxBy
     return {{QStringLiteral("fileName"), fileName},
             {QStringLiteral("tooLarge"), true},
             {QStringLiteral("maxFileBytes"), maxBytes}};
+}
+
+// What a finder's firmwareInfo() answers for a file it does not read, or
+// nothing for a file to read: the refusal of a file over `maxBytes`, or an
+// empty map (no firmware) for a named pipe, a device or a folder. Such a
+// "file" reads size 0, and opening or reading it may wait for a writer or
+// never come to an end.
+inline std::optional<QVariantMap> refusedUnread(const QString& fileName, qint64 maxBytes = MaxBytes)
+{
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return QVariantMap();
+    if (QVariantMap refused = tooLargeInfo(fileName, maxBytes); !refused.isEmpty())
+        return refused;
+    return std::nullopt;
 }
 
 enum class ReadResult { Read, TooLarge, ReadError };

@@ -660,6 +660,50 @@ InverterSettingsWindow {
             tryCompare(row(page, "essModeRow"), "buttonText", "--")
         }
 
+        // The modes the ESS list offers: "PV Inverter only" only where the
+        // device feeds in, and never on the HS series.
+        function test_essModeChoices_data() {
+            return [{
+                    "tag": "QF, grid code with feed-in",
+                    "page": essPage,
+                    "items": qfItems,
+                    "gridCode": 16,
+                    "offered": [0, 1, 2, 3, 4]
+                }, {
+                    "tag": "QF, no grid code",
+                    "page": essPage,
+                    "items": qfItems,
+                    "gridCode": 0,
+                    "offered": [0, 1, 2, 3]
+                }, {
+                    "tag": "HS, grid code with feed-in",
+                    "page": hsEssPage,
+                    "items": hsItems,
+                    "gridCode": 16,
+                    "offered": [0, 1, 2, 3]
+                }]
+        }
+
+        function test_essModeChoices(data) {
+            var page = openPage(data.page, data.items, {
+                                    "ess_settings.essMode": 2,
+                                    "grid_settings.gridCode": data.gridCode
+                                })
+            var mode = row(page, "essModeRow")
+            tryCompare(mode, "buttonText", "Keep batteries charged")
+            compare(items.supportFeedIn, data.gridCode > 0)
+            mode.dialog.open()
+            tryCompare(mode.dialog, "opened", true)
+            var offered = []
+            for (var i = 0; i < mode.values.count; ++i) {
+                if (findChild(mode.dialog.contentItem, "radioButton" + i).visible)
+                    offered.push(mode.values.get(i).value)
+            }
+            compare(offered, data.offered)
+            mode.dialog.reject()
+            tryCompare(mode.dialog, "visible", false)
+        }
+
         // --- General -------------------------------------------------------
 
         function test_generalInverterOnly() {
