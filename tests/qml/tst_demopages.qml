@@ -84,7 +84,7 @@ TestCase {
     }
 
     // Two tabs in the wide window (Status, History), two or three in the
-    // narrow one (Graph too).
+    // narrow one (Graph too; History only where the charger keeps one).
     function test_firstTabChecked_data() {
         return [
             { tag: "Tressan VU22, wide", file: "tressan_charger/Tressan_Charger_VU22_24_8_a323.vozo", width: 1280,
@@ -94,7 +94,7 @@ TestCase {
             { tag: "Alvest IP43, wide", file: "alvest_smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
               width: 1280, tabs: ["Status", "History"] },
             { tag: "smart charger, narrow", file: "alvest_smart_charger/Smart_Charger_A360_a360.vozo", width: 480,
-              tabs: ["Status", "Graph"] },
+              tabs: ["Status", "Graph", "History"] },
             { tag: "Morrin, narrow", file: "morrin_charger/Morrin_IP65_24_30_3_a001.vozo", width: 480,
               tabs: ["Status", "Graph"] },
             { tag: "Quendo Smart, narrow", file: "quendosmart/Quendo_Smart_A3C0_a3c0.vozo", width: 480,
