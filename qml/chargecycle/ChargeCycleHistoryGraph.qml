@@ -21,6 +21,40 @@ Item {
     readonly property alias list: cycleList
     readonly property real barTop: 50
     readonly property real barHeight: Math.max(0.2 * height, height - 255)
+    // Wide enough for the longest status and battery type of the family in
+    // the language on screen ("fuente de alimentación", "benutzerdefiniert"
+    // run far past the English), which a user must read whole.
+    readonly property real columnWidth: {
+        var widest = 0
+        var texts = _rowTexts
+        for (var i = 0; i < texts.length; ++i)
+            widest = Math.max(widest, Math.ceil(rowMetrics.advanceWidth(texts[i])))
+        return Math.max(95, widest + 24)
+    }
+    // The headings' room left of the columns; the host leaves this much free.
+    readonly property real captionWidth: Math.max(60, Math.ceil(statusCaption.implicitWidth),
+                                                  Math.ceil(elapsedCaption.implicitWidth),
+                                                  Math.ceil(chargeCaption.implicitWidth),
+                                                  Math.ceil(maintainCaption.implicitWidth),
+                                                  Math.ceil(typeCaption.implicitWidth),
+                                                  Math.ceil(startVoltCaption.implicitWidth),
+                                                  Math.ceil(endVoltCaption.implicitWidth),
+                                                  Math.ceil(errorCaption.implicitWidth))
+    readonly property real captionMargin: captionWidth + 11
+    // Every status and battery type a column of this family can show, read
+    // again when the language changes.
+    readonly property var _rowTexts: {
+        if (!items)
+            return []
+        var texts = []
+        var language = Translations.translationEvent
+        for (var reason = 0; reason <= 8; ++reason)
+            texts.push(items.getTerminationReason(reason) + language)
+        var types = [0, 1, 2, 3, 4, 0xFE, 0xFF]
+        for (var t = 0; t < types.length; ++t)
+            texts.push(items.getBatteryType(types[t]) + language)
+        return texts
+    }
     readonly property bool multipleOutputs: {
         var live = items ? items.live_data : null
         var outputs = live ? live.nrOfOutputs : null
@@ -33,8 +67,8 @@ Item {
     }
 
     component Caption: VLabel {
-        x: -71
-        width: 60
+        x: -root.captionMargin
+        width: root.captionWidth
         height: 16
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignVCenter
@@ -104,10 +138,10 @@ Item {
         id: cycleCaptions
         y: root.barTop + 26 + root.barHeight
         spacing: 1
-        Caption { text: qsTr("Status"); elide: Text.ElideNone }
-        Caption { text: qsTr("Elapsed") }
-        Caption { text: qsTr("Charge") }
-        Caption { text: qsTr("Maintain") }
+        Caption { id: statusCaption; text: qsTr("Status") }
+        Caption { id: elapsedCaption; text: qsTr("Elapsed") }
+        Caption { id: chargeCaption; text: qsTr("Charge") }
+        Caption { id: maintainCaption; text: qsTr("Maintain") }
     }
 
     Line {
@@ -140,17 +174,15 @@ Item {
     Column {
         y: batteryLine.y + 23
         spacing: 1
-        Caption { x: -91; width: 80; text: qsTr("Type") }
+        Caption { id: typeCaption; text: qsTr("Type") }
         Caption {
+            id: startVoltCaption
             objectName: "startVoltCaption"
-            x: -91
-            width: 80
             textFormat: Text.RichText
             text: root.startVoltLabel
         }
         Caption {
-            x: -91
-            width: 80
+            id: endVoltCaption
             textFormat: Text.RichText
             text: qsTr("V<sub>end</sub>")
         }
@@ -162,6 +194,7 @@ Item {
         y: batteryLine.y + 74
     }
     Caption {
+        id: errorCaption
         objectName: "errorCaption"
         y: errorLine.y + 5
         text: qsTr("Error")
@@ -175,7 +208,7 @@ Item {
         orientation: ListView.Horizontal
         clip: true
         model: root.cycleCount
-        cacheBuffer: 80 * root.cycleCount
+        cacheBuffer: root.columnWidth * root.cycleCount
         ScrollBar.horizontal: ScrollBar {
             objectName: "scrollBar"
             visible: VStyle.isDesktop
@@ -185,12 +218,18 @@ Item {
         delegate: DelegateChargeCycleHistory {
             required property int index
             cycle: index
+            width: root.columnWidth
             height: cycleList.height
             items: root.items
             maxCharge: root.maxCharge
             onTotalChargeChanged: root._raise(totalCharge)
             Component.onCompleted: root._raise(totalCharge)
         }
+    }
+
+    FontMetrics {
+        id: rowMetrics
+        font: statusCaption.font
     }
 
     MouseArea {

@@ -55,9 +55,12 @@ Rectangle {
     width: 95
     color: cycle % 2 === 0 ? "#12000000" : "transparent"
 
+    // The graph widens its columns to hold the longest text of the language;
+    // eliding is for what still will not fit.
     component Row16: VLabel {
         height: 16
-        width: root.width
+        width: root.width - 16
+        elide: Text.ElideRight
         lineHeight: 16
         lineHeightMode: Text.FixedHeight
         verticalAlignment: Text.AlignVCenter
@@ -128,10 +131,6 @@ Rectangle {
         spacing: 1
         Row16 {
             objectName: "batteryTypeRow"
-            width: root.width - 16
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 11
-            elide: Text.ElideRight
             text: root.items ? root.items.getBatteryType(root._item("BatteryType")
                                                          ? root._item("BatteryType").value : undefined)
                              : "unknown"

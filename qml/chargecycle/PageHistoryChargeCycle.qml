@@ -85,9 +85,10 @@ Pane {
             Material.background: VStyle.secondaryColor
 
             ChargeCycleHistoryGraph {
+                id: historyGraph
                 objectName: "historyGraph"
                 anchors.fill: parent
-                anchors.leftMargin: 71
+                anchors.leftMargin: historyGraph.captionMargin
                 bindPrefix: root.bindPrefix
                 items: root.items
                 startVoltLabel: root.historyGraphStartVoltLabel

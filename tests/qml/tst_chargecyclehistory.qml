@@ -63,7 +63,7 @@ Item {
                 ChargeCycleHistoryGraph {
                     id: hostedGraph
                     anchors.fill: parent
-                    anchors.leftMargin: 71
+                    anchors.leftMargin: hostedGraph.captionMargin
                 }
             }
         }

@@ -4,8 +4,8 @@ import QtTest
 import qml
 
 // The charge-cycle History tab over a smart charger's item set on the test
-// tree: the tool bar per family, the totals, the full-screen mode and the
-// reset dialog's single write.
+// tree: the tool bar per family, the totals, the full-screen mode, the
+// reset dialog's single write and the table's texts whole in every language.
 Item {
     id: top
     width: 800
@@ -16,6 +16,11 @@ Item {
     Component {
         id: itemsComponent
         ZUdiItemsSmartCharger {}
+    }
+
+    Component {
+        id: converterItemsComponent
+        ZUdiItemsBuckBoost {}
     }
 
     Component {
@@ -51,6 +56,8 @@ Item {
 
         function cleanup() {
             TestTree.clear()
+            if (Translations.selectedLanguage !== "en")
+                Translations.selectLanguage("en")
         }
 
         function makePage(family) {
@@ -146,6 +153,76 @@ Item {
         function test_totalsColumns(data) {
             var pane = createTemporaryObject(totalsComponent, top, { "width": data.width })
             compare(findChild(pane, "totalsGrid").columns, data.columns)
+        }
+
+        // Every status and battery type a column of the family can show, one
+        // per column, in each language of the program: the columns and the
+        // headings beside them hold each text whole, at its size.
+        function test_tableTextsWhole_data() {
+            var rows = []
+            var languages = ["cs", "da", "de", "en", "es", "fi", "fr", "it", "ja", "ko", "nl", "pl", "pt", "ro",
+                             "ru", "sv", "tr", "uk", "vi", "zh"]
+            for (var i = 0; i < languages.length; ++i) {
+                rows.push({ tag: languages[i] + ", charger", language: languages[i], items: itemsComponent })
+                rows.push({ tag: languages[i] + ", converter", language: languages[i],
+                            items: converterItemsComponent })
+            }
+            return rows
+        }
+
+        // The texts shown under `item`.
+        function shownTexts(item) {
+            if (!item.visible)
+                return []
+            var out = typeof item.text === "string" && item.text !== "" && item.truncated !== undefined ? [item] : []
+            for (var i = 0; i < item.children.length; ++i)
+                out = out.concat(shownTexts(item.children[i]))
+            return out
+        }
+
+        // Cut, elided or running past its width.
+        function isCut(text) {
+            return text.truncated || text.implicitWidth > text.width + 0.5
+        }
+
+        function test_tableTextsWhole(data) {
+            var types = [0, 1, 2, 3, 4, 0xFE, 0xFF]
+            TestTree.produce(uid("/History/Cycle/CyclesAvailable"), 8)
+            for (var n = 0; n <= 8; ++n) {
+                TestTree.produce(uid("/History/Cycle/" + n + "/TerminationReason"), n)
+                TestTree.produce(uid("/History/Cycle/" + n + "/BatteryType"), types[n % types.length])
+            }
+            var items = createTemporaryObject(data.items, top, { "bindPrefix": top.service })
+            var page = createTemporaryObject(pageComponent, top, {
+                                                 "bindPrefix": top.service, "items": items,
+                                                 "platformHelper": platform, "width": 2000
+                                             })
+            var graph = findChild(page, "historyGraph")
+            // The language changes under the page, as from the settings.
+            Translations.selectLanguage(data.language)
+            graph.list.forceLayout()
+            compare(graph.list.count, 9)
+            var cut = []
+            for (var i = 0; i < graph.list.count; ++i) {
+                var column = graph.list.itemAtIndex(i)
+                verify(column, "column " + i)
+                cut = cut.concat(shownTexts(findChild(column, "infoColumn")),
+                                 shownTexts(findChild(column, "batteryColumn")))
+            }
+            if (data.language !== "en")
+                verify(findChild(graph.list.itemAtIndex(6), "batteryTypeRow").text !== "custom",
+                       "the texts are translated")
+            // The headings, in the room the page leaves them.
+            for (var c = 0; c < graph.children.length; ++c) {
+                if (graph.children[c].objectName === "cycleList")
+                    continue
+                var headings = shownTexts(graph.children[c])
+                for (var h = 0; h < headings.length; ++h)
+                    verify(headings[h].mapToItem(page, 0, 0).x >= 0, headings[h].text + " starts left of the page")
+                cut = cut.concat(headings)
+            }
+            cut = cut.filter(isCut).map(function (t) { return t.text })
+            compare(cut, [])
         }
     }
 }

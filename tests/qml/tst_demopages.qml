@@ -145,8 +145,9 @@ TestCase {
         shot("qf-trends-de")
     }
 
-    // The row headings of the charge-cycle table, in German, each whole in
-    // the room the table leaves it, on each family's History tab.
+    // The charge-cycle table in German, its row headings and its columns'
+    // texts each whole in the room the table leaves it, on each family's
+    // History tab.
     function test_chargeCycleHeadingsInGerman_data() {
         return [
             { tag: "Tressan VU22", file: "tressan_charger/Tressan_Charger_VU22_24_8_a323.vozo" },
@@ -178,14 +179,10 @@ TestCase {
             table = findChild(page, "historyGraph")
             return table !== null && table.visible && table.cycleCount > 0
         }, 5000, "the charge-cycle table")
-        // The headings and scale labels; the columns are the list's.
-        var texts = []
-        for (var i = 0; i < table.children.length; ++i) {
-            if (table.children[i].objectName !== "cycleList")
-                texts = texts.concat(cutTexts(table.children[i]))
-        }
-        compare(texts, [])
-        verify(findChild(table, "cycleList").count > 0)
+        var list = findChild(table, "cycleList")
+        verify(list.count > 0)
+        list.forceLayout()
+        compare(cutTexts(table), [])
         shot("charge-cycles-de-" + data.tag.replace(/ /g, "-"))
     }
 }
