@@ -144,7 +144,9 @@ Item {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 font.bold: true
-                text: Qt.formatDate(new Date(root.year, root.month, 1), "MMMM yyyy")
+                // In the language on screen; the name as it stands alone.
+                text: Qt.locale(Translations.localeName).standaloneMonthName(root.month, Locale.LongFormat) + " "
+                      + root.year
             }
 
             VButton {

@@ -20,4 +20,7 @@ ChartView {
     margins.left: 32
     margins.right: 8
     margins.bottom: 8
+    // The date axis names its months in the language on screen; the values
+    // keep their own notation, as the chart does not localize numbers.
+    locale: Qt.locale(Translations.localeName)
 }

@@ -62,9 +62,10 @@ Pane {
         alertsModel.clear()
     }
 
-    // The time of a raise or a clear, "03:07 PM".
+    // The time of a raise or a clear, "03:07 PM", with the morning and
+    // afternoon texts of the language on screen.
     function _now() {
-        return Qt.formatTime(new Date(), "hh:mm AP")
+        return new Date().toLocaleTimeString(Qt.locale(Translations.localeName), "hh:mm AP")
     }
 
     // Ids compare by type and value ("1" is not 1): a row keeps its id as

@@ -16,6 +16,9 @@ Item {
     // The selected day as "yyyy-MM-dd", what the trends manager is asked for.
     readonly property string currentDayText: currentIndex >= 0 && currentIndex < availableDates.length
                                              ? availableDates[currentIndex] : ""
+    // Day and month names, and the week's first day, in the language on
+    // screen.
+    readonly property var dateLocale: Qt.locale(Translations.localeName)
 
     signal dateChanged(date newDate)
 
@@ -41,7 +44,7 @@ Item {
     }
 
     function flash(label) {
-        label.color = "red"
+        label.color = VStyle.errorTextColor
         flashTimer.label = label
         flashTimer.restart()
     }
@@ -94,7 +97,8 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: 16
                 font.bold: true
-                text: root.currentIndex >= 0 ? Qt.formatDate(root.currentDate, "dddd, MMMM d, yyyy") : qsTr("No date selected")
+                text: root.currentIndex >= 0 ? root.currentDate.toLocaleDateString(root.dateLocale, Locale.LongFormat)
+                                             : qsTr("No date selected")
                 color: root.currentIndex >= 0 ? "#808080" : "#f2f1ed"
                 opacity: dayArea.pressed ? 0.53 : 1
                 MouseArea {
@@ -186,7 +190,9 @@ Item {
                     anchors.centerIn: parent
                     width: parent.width * 0.6 - 2 * calendarColumn.padding
                     horizontalAlignment: Text.AlignHCenter
-                    text: Qt.formatDate(new Date(calendar.shownYear, calendar.shownMonth, 1), "MMMM yyyy")
+                    // The month's name as it stands alone ("Dezember", "декабрь").
+                    text: root.dateLocale.standaloneMonthName(calendar.shownMonth, Locale.LongFormat) + " "
+                          + calendar.shownYear
                     font.pixelSize: 16
                     font.bold: true
                     color: "grey"
@@ -214,6 +220,7 @@ Item {
             }
 
             DayOfWeekRow {
+                objectName: "weekDays"
                 width: calendarColumn.width * 0.95
                 height: 30
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -236,7 +243,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 month: calendar.shownMonth
                 year: calendar.shownYear
-                locale: Qt.locale()
+                locale: root.dateLocale
                 delegate: Rectangle {
                     id: cell
                     required property var model

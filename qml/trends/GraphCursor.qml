@@ -75,7 +75,9 @@ Item {
                     border.color: "darkgray"
                     Label {
                         objectName: "indicatorDate"
-                        text: Qt.formatDateTime(topBlob.value, "yyyy/MMM/dd hh:mm:ss")
+                        // The month's short name in the language on screen.
+                        text: topBlob.value.toLocaleString(Qt.locale(Translations.localeName),
+                                                           "yyyy/MMM/dd hh:mm:ss")
                         font.pointSize: 12
                         color: "darkgray"
                         x: -width / 4

@@ -22,7 +22,7 @@ VMessageDialog {
     readonly property string latestSampleDate: visible ? _dateText(latestTs) : ""
 
     function _dateText(seconds) {
-        return new Date(seconds * 1000).toLocaleString(Qt.locale(), "yyyy/MMM/dd hh:mm:ss")
+        return new Date(seconds * 1000).toLocaleString(Qt.locale(Translations.localeName), "yyyy/MMM/dd hh:mm:ss")
     }
 
     title: qsTr("Offline data")

@@ -186,7 +186,16 @@ Item {
 
             const timed = makeDrawer()
             timed.alarmCreated({ id: 1, name: "One" })
-            verify(/^\d\d:\d\d \S+$/.test(timed.alertsModel.get(0).creationTime))
+            verify(/^\d\d:\d\d (AM|PM)$/.test(timed.alertsModel.get(0).creationTime))
+            // The morning and afternoon of the language on screen.
+            Translations.selectLanguage("zh")
+            try {
+                timed.alarmCreated({ id: 2, name: "Two" })
+                const stamp = timed.alertsModel.get(1).creationTime
+                verify(/^\d\d:\d\d (上午|下午)$/.test(stamp), stamp)
+            } finally {
+                Translations.selectLanguage("en")
+            }
         }
 
         // Ids compare by type and value, and extra fields travel unchanged.

@@ -3,7 +3,8 @@ import QtTest
 import qml
 
 // The day picker of the stored-trends overview. Runs in zones on both sides
-// of UTC: the day written out and the day handed on must be the listed day.
+// of UTC: the day written out and the day handed on must be the listed day,
+// and its names are those of the language on screen.
 TestCase {
     id: testCase
     name: "DatePicker"
@@ -21,6 +22,11 @@ TestCase {
     }
     Component { id: spyComponent; SignalSpy { signalName: "dateChanged" } }
 
+    function cleanup() {
+        if (Translations.selectedLanguage !== "en")
+            Translations.selectLanguage("en")
+    }
+
     function makePicker() {
         var picker = createTemporaryObject(pickerComponent, testCase)
         var spy = createTemporaryObject(spyComponent, testCase, { target: picker })
@@ -37,8 +43,7 @@ TestCase {
         compare(p.picker.currentDayText, "2026-03-29")
         // The day written out is the listed day, in any zone.
         compare(Qt.formatDate(p.picker.currentDate, "yyyy-MM-dd"), "2026-03-29")
-        compare(findChild(p.picker, "dayLabel").text,
-                Qt.formatDate(new Date(2026, 2, 29), "dddd, MMMM d, yyyy"))
+        compare(findChild(p.picker, "dayLabel").text, "Sunday, March 29, 2026")
         p.picker.availableDates = ["2026-04-01", "2026-04-02"]
         compare(p.spy.count, 2)
         compare(p.picker.currentDayText, "2026-04-02")
@@ -60,7 +65,7 @@ TestCase {
         wait(Qt.styleHints.mouseDoubleClickInterval + 50)
         mouseClick(previous)
         compare(p.spy.count, 3)
-        verify(Qt.colorEqual(previous.color, "red"))
+        verify(Qt.colorEqual(previous.color, VStyle.errorTextColor))
         tryVerify(function () { return Qt.colorEqual(previous.color, "#808080") })
         mouseClick(next)
         compare(p.picker.currentDayText, "2026-01-05")
@@ -73,7 +78,7 @@ TestCase {
         mouseClick(findChild(p.picker, "dayLabel"))
         var calendar = findChild(p.picker, "calendar")
         tryCompare(calendar, "opened", true)
-        compare(findChild(p.picker, "monthTitle").text, Qt.formatDate(new Date(2027, 0, 1), "MMMM yyyy"))
+        compare(findChild(p.picker, "monthTitle").text, "January 2027")
         var grid = findChild(p.picker, "monthGrid")
         // The grid starts in the week before: 30 December is in it and listed.
         var cell = null
@@ -87,5 +92,42 @@ TestCase {
         mouseClick(cell)
         compare(p.picker.currentDayText, "2026-12-30")
         tryCompare(calendar, "opened", false)
+    }
+
+    // The texts of the calendar's cells and week-day heads, in grid order.
+    function cellTexts(container) {
+        var out = []
+        for (var i = 0; i < container.children.length; ++i)
+            out.push(container.children[i].text)
+        return out
+    }
+
+    // A language chosen while the picker shows: the day, the month and the
+    // week follow it, and the week starts where that language starts it.
+    function test_namesInTheChosenLanguage_data() {
+        return [
+            { tag: "de", language: "de", day: "Sonntag, 29. März 2026", month: "März 2026",
+              firstDays: ["Mo", "Di"], firstCell: "2026-02-23" },
+            { tag: "ru", language: "ru", day: "воскресенье, 29 марта 2026 г.", month: "март 2026",
+              firstDays: ["пн", "вт"], firstCell: "2026-02-23" },
+            { tag: "en", language: "en", day: "Sunday, March 29, 2026", month: "March 2026",
+              firstDays: ["Sun", "Mon"], firstCell: "2026-02-22" },
+        ]
+    }
+
+    function test_namesInTheChosenLanguage(data) {
+        var p = makePicker()
+        p.picker.availableDates = ["2026-03-28", "2026-03-29"]
+        Translations.selectLanguage(data.language)
+        compare(findChild(p.picker, "dayLabel").text, data.day)
+        mouseClick(findChild(p.picker, "dayLabel"))
+        var calendar = findChild(p.picker, "calendar")
+        tryCompare(calendar, "opened", true)
+        compare(findChild(p.picker, "monthTitle").text, data.month)
+        var week = findChild(p.picker, "weekDays")
+        compare(cellTexts(week.contentItem).slice(0, 2), data.firstDays)
+        compare(cellTexts(findChild(p.picker, "monthGrid").contentItem)[0], data.firstCell)
+        // The day handed on stays the listed day, whatever the language.
+        compare(p.picker.currentDayText, "2026-03-29")
     }
 }

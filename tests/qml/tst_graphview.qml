@@ -385,6 +385,35 @@ TestCase {
         compare(chart.timePosition, 1767268801 * 1000)
     }
 
+    // The notice's range and the cursor's moment name their month in the
+    // language on screen, not in English.
+    function test_monthNamesInTheChosenLanguage() {
+        Translations.selectLanguage("de")
+        try {
+            var items = createTemporaryObject(itemsComponent, testCase)
+            items.isMqttConnection = true
+            var host = makeView(items)
+            trendsManager.fromJson(storedTrends, "demo_test")
+            tryVerify(function () { return host.view.trendsFetched })
+            var notice = findChild(host.view, "offlineTrendsRectangle")
+            waitForRendering(notice)
+            mouseClick(notice)
+            var dialog = findChild(host.view, "offlineTrendsDialog")
+            tryCompare(dialog, "opened", true)
+            // Around noon UTC on 1 January 2026: January in every zone.
+            verify(/^2026\/Jan\.\/0[12] /.test(dialog.oldestSampleDate), dialog.oldestSampleDate)
+            dialog.close()
+            var chart = findChild(host.view, "chartView")
+            chart.stopTracking()
+            chart.setTimePosition(1767268860 * 1000)
+            findChild(host.view, "handle").indicatorVisible = true
+            var label = findChild(host.view, "indicatorDate")
+            verify(/^2026\/Jan\.\//.test(label.text), label.text)
+        } finally {
+            Translations.selectLanguage("en")
+        }
+    }
+
     // Pictures of the view with stored history and a hole in it, with the
     // indicator shown, in both themes; only when TC_SHOTS_DIR names a folder.
     function test_shots() {

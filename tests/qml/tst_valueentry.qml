@@ -693,6 +693,26 @@ TestCase {
         }
     }
 
+    // The month heading names the month in the language on screen, not in
+    // the system's (German in one of the runs) nor always in English.
+    function test_monthHeadingInTheChosenLanguage_data() {
+        return [
+            { tag: "de", language: "de", heading: "Juni 2025" },
+            { tag: "ru", language: "ru", heading: "июнь 2025" },
+            { tag: "en", language: "en", heading: "June 2025" },
+        ]
+    }
+
+    function test_monthHeadingInTheChosenLanguage(data) {
+        var picker = createTemporaryObject(datePickerComponent, host, { year: 2025, month: 5 })
+        Translations.selectLanguage(data.language)
+        try {
+            compare(findChild(picker, "monthLabel").text, data.heading)
+        } finally {
+            Translations.selectLanguage("en")
+        }
+    }
+
     function test_paging_data() {
         return [
             { tag: "next after December", year: 2025, month: 11, next: true, toYear: 2026, toMonth: 0 },
