@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes src/app/i18n/DataTexts.cpp: the texts that pages show from data
-files, as QT_TRANSLATE_NOOP entries, so that lupdate finds them.
+files (the time zones, the shared register names, the names in the demos),
+as QT_TRANSLATE_NOOP entries, so that lupdate finds them.
 
 The pages translate these texts with qsTranslate() in the contexts used
 here; the file is read by lupdate only and is not compiled. Run it when one
@@ -42,6 +43,21 @@ def shared_register_texts():
     return texts
 
 
+def demo_texts():
+    """The names a user would give (the device on a port, an input, a fuse)
+    that the program's own demo files hold: text values under a path whose
+    last part ends in "Name", other than the product's own name. The demo
+    factory (src/settings/DemoTargetFactory.cpp) shows them translated."""
+    texts = []
+    for path in sorted((ROOT / "resources/settings_files/demos").rglob("*.vozo")):
+        data = json.loads(path.read_text(encoding="utf-8")).get("data", {})
+        for key, value in data.items():
+            if key.rsplit("/", 1)[-1].endswith("Name") and key not in ("/CustomName", "/ProductName") \
+                    and isinstance(value, str):
+                texts.append(value)
+    return texts
+
+
 def unique(texts):
     seen = set()
     return [t for t in texts if t and not (t in seen or seen.add(t))]
@@ -60,6 +76,7 @@ def render():
     for context, texts, origin in (
         ("TimeZones", time_zone_texts(), "resources/json/timezones.json"),
         ("Products", shared_register_texts(), "qml/js/Products.js, _kxregDetails"),
+        ("DemoTexts", demo_texts(), "resources/settings_files/demos, names in the demos"),
     ):
         lines.append(f"// {origin}")
         lines.append(f"static const char* const k{context}[] = {{")

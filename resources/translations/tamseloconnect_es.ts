@@ -3239,7 +3239,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>Alertas</translation>
     </message>
     <message numerus="yes">
-        <location line="+408"/>
+        <location line="+409"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n notificación</numerusform>
@@ -3457,13 +3457,14 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
         <source>Settings successfully applied</source>
         <translation>Ajustes aplicados</translation>
     </message>
     <message>
-        <location line="-59"/>
-        <location line="+64"/>
+        <location line="-65"/>
+        <location line="+70"/>
+        <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Error al restaurar los ajustes</translation>
     </message>
@@ -3700,7 +3701,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>BatteryMonitorSettingsRoot</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+39"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+38"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -5811,7 +5812,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>V&lt;sub&gt;inicio&lt;/sub&gt;</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+118"/>
         <source>History data is for the total of all outputs.</source>
         <translation>Los datos del historial corresponden al total de todas las salidas.</translation>
     </message>
@@ -5851,12 +5852,12 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Tipo</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+10"/>
         <source>V&lt;sub&gt;end&lt;/sub&gt;</source>
         <translation>V&lt;sub&gt;fin&lt;/sub&gt;</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Error</source>
         <translation>Error</translation>
     </message>
@@ -6524,7 +6525,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+97"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+101"/>
         <source>No date selected</source>
         <translation>Ninguna fecha seleccionada</translation>
     </message>
@@ -6565,7 +6566,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DelegateChargeCycleHistory</name>
     <message>
-        <location filename="../../qml/chargecycle/DelegateChargeCycleHistory.qml" line="+77"/>
+        <location filename="../../qml/chargecycle/DelegateChargeCycleHistory.qml" line="+80"/>
         <source>Active cycle</source>
         <translation>Ciclo activo</translation>
     </message>
@@ -6796,6 +6797,104 @@ El Bluetooth puede volver a activarse, </translation>
         <location line="+66"/>
         <source>Never seen</source>
         <translation>Nunca visto</translation>
+    </message>
+</context>
+<context>
+    <name>DemoTexts</name>
+    <message>
+        <location filename="../../src/app/i18n/DataTexts.cpp" line="+299"/>
+        <source>Demo car</source>
+        <translation>Coche de demostración</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bilge pump</source>
+        <translation>Bomba de achique</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Solar charger</source>
+        <translation>Cargador solar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Inverter</source>
+        <translation>Inversor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lights</source>
+        <translation>Luces</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fridge</source>
+        <translation>Nevera</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pump</source>
+        <translation>Bomba</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Chargers</source>
+        <translation>Cargadores</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bow thruster</source>
+        <translation>Hélice de proa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Windlass</source>
+        <translation>Molinete</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nav</source>
+        <translation>Navegación</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Heater</source>
+        <translation>Calefacción</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Water maker</source>
+        <translation>Potabilizadora</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Galley</source>
+        <translation>Cocina</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sockets</source>
+        <translation>Enchufes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Autopilot</source>
+        <translation>Piloto automático</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Radio</source>
+        <translation>Radio</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Deck lights</source>
+        <translation>Luces de cubierta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Spare</source>
+        <translation>Reserva</translation>
     </message>
 </context>
 <context>
@@ -7483,7 +7582,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DevicePageResumeNotice</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+13"/>
         <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
         <source>Restoring the remaining settings…</source>
         <translation>Restaurando los ajustes restantes…</translation>
@@ -9916,7 +10015,7 @@ contraseña</translation>
         <translation>Modo ESS</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Optimized with battery life</source>
         <translation>Optimizado con vida de la batería</translation>
     </message>
@@ -10120,7 +10219,7 @@ contraseña</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+67"/>
         <source>Save</source>
         <translation>Guardar</translation>
     </message>
@@ -12931,7 +13030,7 @@ contraseña</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+49"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -13555,7 +13654,7 @@ contraseña</translation>
         <translation>No hay ningún llavero del sistema disponible en este dispositivo: TamseloConnect guarda la contraseña solo hasta que se cierra.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
+        <location line="+6"/>
         <source>The product settings of this product are locked</source>
         <translation>Los ajustes de este producto están bloqueados</translation>
     </message>
@@ -13620,7 +13719,7 @@ contraseña</translation>
         <translation>Usuarios y contraseñas</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Los ajustes bloqueados siguen siendo editables para el usuario que define la contraseña, ya que TamseloConnect la recuerda guardándola solo en el dispositivo de ese usuario. No es posible ni necesario cerrar sesión: el titular de la contraseña conserva el acceso a los ajustes, salvo que se quite la contraseña del producto o se elimine la aplicación. Los usuarios sin contraseña no pueden editar los ajustes.</translation>
     </message>
@@ -13645,7 +13744,7 @@ contraseña</translation>
         <translation>Ver el manual</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Settings password saved to QPN</source>
         <translation>Contraseña de ajustes guardada en QPN</translation>
     </message>
@@ -13660,17 +13759,17 @@ contraseña</translation>
         <translation>Inicie sesión para guardar la contraseña en QPN</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Los ajustes del producto siguen siendo editables con esta aplicación en este dispositivo, porque se usó para definir la contraseña: no hace falta volver a iniciar sesión.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Product settings locked successfully.</source>
         <translation>Ajustes del producto bloqueados.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <location line="+81"/>
         <source>Password</source>
         <translation>Contraseña</translation>
@@ -13697,13 +13796,13 @@ contraseña</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+106"/>
+        <location line="+113"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Más información</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-166"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Entiendo las consecuencias de bloquear los ajustes</translation>
     </message>
@@ -13733,7 +13832,7 @@ contraseña</translation>
         <translation>Mostrar contraseña</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+12"/>
         <source>Password lost</source>
         <translation>Contraseña perdida</translation>
     </message>
@@ -18256,7 +18355,7 @@ contraseña</translation>
         <translation>Más información</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+25"/>
         <source>Product settings password</source>
         <translation>Contraseña de los ajustes del producto</translation>
     </message>
@@ -18271,7 +18370,7 @@ contraseña</translation>
         <translation>Generar</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Lock Product Settings</source>
         <translation>Bloquear ajustes del producto</translation>
     </message>
@@ -18359,7 +18458,7 @@ contraseña</translation>
 <context>
     <name>PageMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+98"/>
+        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+99"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
@@ -19060,7 +19159,7 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
 <context>
     <name>PageSettingsAlvestInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+41"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+40"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Los cambios no se han guardado y se perderán al apagar el inversor. ¿Desea continuar?</translation>
     </message>
@@ -19222,7 +19321,7 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
 <context>
     <name>PageSettingsAlvestSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+37"/>
+        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+36"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -20367,7 +20466,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+25"/>
+        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+24"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -20395,7 +20494,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+16"/>
+        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+14"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -20423,7 +20522,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsBuckBoost</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+97"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+96"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -20662,7 +20761,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsBuckBoostBattery</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+107"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+106"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -21146,7 +21245,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsDaskel</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+20"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+19"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Los cambios no se han guardado y se perderán al apagar el inversor. ¿Desea continuar?</translation>
     </message>
@@ -21295,7 +21394,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEVCS</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+30"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -21414,7 +21513,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEVCSEthernet</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+59"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+58"/>
         <source>Ethernet settings</source>
         <translation>Ajustes Ethernet</translation>
     </message>
@@ -21852,7 +21951,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEVCSNetwork</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+65"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Network Settings</source>
         <translation>Ajustes de red</translation>
     </message>
@@ -22229,7 +22328,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEVCSScheduler</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+30"/>
         <source>Sunday</source>
         <translation>Domingo</translation>
     </message>
@@ -23308,7 +23407,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEnergyMeter</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+47"/>
+        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+46"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total produced energy increases; if it&apos;s negative, the total consumed energy increases.</source>
         <translation>Los contadores de energía total se basan en la suma de las energías de todas las fases. Si la suma es positiva, aumenta la energía total producida; si es negativa, aumenta la energía total consumida.</translation>
     </message>
@@ -23658,7 +23757,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsGenericDevice</name>
     <message>
-        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+48"/>
+        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+46"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz networking</translation>
     </message>
@@ -23666,7 +23765,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+132"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -24606,7 +24705,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+42"/>
         <source>Phase %1</source>
         <translation>Fase %1</translation>
     </message>
@@ -24704,7 +24803,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsLestrane</name>
     <message>
-        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+57"/>
+        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+56"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -24742,7 +24841,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+23"/>
+        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+22"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -25391,7 +25490,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+48"/>
+        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+47"/>
         <source>The new security profile is &apos;Secure&apos;</source>
         <translation>El nuevo perfil de seguridad es &apos;Seguro&apos;</translation>
     </message>
@@ -25797,7 +25896,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+27"/>
+        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+26"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -25978,7 +26077,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsPramel</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+35"/>
+        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+34"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -26021,7 +26120,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+23"/>
+        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+22"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -27980,7 +28079,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+80"/>
+        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+79"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -28503,7 +28602,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartDorva</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+26"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+25"/>
         <source>These settings are disabled when a Digital Dorva Control or a ZI.Var BMS is connected. </source>
         <translation>Estos ajustes están desactivados cuando hay conectado un Digital Dorva Control o un BMS ZI.Var. </translation>
     </message>
@@ -28576,7 +28675,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartGuldren</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+55"/>
+        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+54"/>
         <source>Shut down: %1V / Restart: %2V</source>
         <translation>Apagado: %1V / reinicio: %2V</translation>
     </message>
@@ -28686,7 +28785,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartKxBusDongle</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+11"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+9"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -28699,7 +28798,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartQuendo</name>
     <message>
-        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+49"/>
+        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+48"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -29012,7 +29111,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+31"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -29861,7 +29960,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+50"/>
         <source>Not set</source>
         <translation>Sin definir</translation>
     </message>
@@ -30187,7 +30286,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsTavokIonBMS</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+23"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+22"/>
         <location line="+40"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
@@ -30336,7 +30435,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+63"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+62"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -30625,7 +30724,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsTolvik</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+18"/>
+        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+17"/>
         <source>Never</source>
         <translation>Nunca</translation>
     </message>
@@ -31467,7 +31566,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Ya existe un libro llamado %1. ¿Sustituirlo?</translation>
     </message>
@@ -31507,7 +31606,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Seleccionar</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Replace file?</source>
         <translation>¿Sustituir el archivo?</translation>
     </message>
@@ -31515,7 +31614,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageWhyLockSettings</name>
     <message>
-        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+82"/>
+        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+83"/>
         <source>PIN copied to clipboard</source>
         <translation>PIN copiado al portapapeles</translation>
     </message>
@@ -31997,7 +32096,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>Products</name>
     <message>
-        <location filename="../../src/app/i18n/DataTexts.cpp" line="+284"/>
+        <location filename="../../src/app/i18n/DataTexts.cpp" line="-33"/>
         <source>Battery voltage</source>
         <translation>Tensión de batería</translation>
     </message>
@@ -33156,7 +33255,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SensorSettingsPage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+17"/>
+        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+16"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -36630,29 +36729,29 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Archivo creado para un producto con una versión de firmware anterior que no admite los ajustes siguientes. Revíselo antes de aplicar los cambios.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
-        <location line="+118"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
+        <location line="+129"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Escrito en el dispositivo:</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+8"/>
+        <location line="-128"/>
+        <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>No escrito en el dispositivo:</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-12"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>El dispositivo dejó de responder. Cuando vuelva, se escribirán los ajustes que no se escribieron.</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+125"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>El dispositivo ha vuelto y el archivo de ajustes se ha restaurado por completo.</translation>
@@ -37002,7 +37101,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+177"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
         <source>Sun</source>
         <translation>dom</translation>
     </message>
@@ -37721,13 +37820,14 @@ Otras posibles causas son que &quot;Anulado por remoto&quot; no esté activado o
         <translation>Error al escribir %1 en el archivo xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
         <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Error al abrir el archivo xlsx para escritura.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="-21"/>
+        <location line="+61"/>
         <location line="+13"/>
         <location line="+14"/>
         <source>Xlsx output file not specified.</source>

@@ -3239,7 +3239,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Alertas</translation>
     </message>
     <message numerus="yes">
-        <location line="+408"/>
+        <location line="+409"/>
         <source>%n Notification(s)</source>
         <translation>
             <numerusform>%n notificação</numerusform>
@@ -3457,13 +3457,14 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
         <source>Settings successfully applied</source>
         <translation>Definições aplicadas com êxito</translation>
     </message>
     <message>
-        <location line="-59"/>
-        <location line="+64"/>
+        <location line="-65"/>
+        <location line="+70"/>
+        <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Erro ao restaurar as definições</translation>
     </message>
@@ -3700,7 +3701,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>BatteryMonitorSettingsRoot</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+39"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+38"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -5811,7 +5812,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>V&lt;sub&gt;início&lt;/sub&gt;</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+118"/>
         <source>History data is for the total of all outputs.</source>
         <translation>Os dados do histórico referem-se ao total de todas as saídas.</translation>
     </message>
@@ -5851,12 +5852,12 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Tipo</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+10"/>
         <source>V&lt;sub&gt;end&lt;/sub&gt;</source>
         <translation>V&lt;sub&gt;fim&lt;/sub&gt;</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Error</source>
         <translation>Erro</translation>
     </message>
@@ -6524,7 +6525,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+97"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+101"/>
         <source>No date selected</source>
         <translation>Nenhuma data selecionada</translation>
     </message>
@@ -6565,7 +6566,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DelegateChargeCycleHistory</name>
     <message>
-        <location filename="../../qml/chargecycle/DelegateChargeCycleHistory.qml" line="+77"/>
+        <location filename="../../qml/chargecycle/DelegateChargeCycleHistory.qml" line="+80"/>
         <source>Active cycle</source>
         <translation>Ciclo ativo</translation>
     </message>
@@ -6796,6 +6797,104 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <location line="+66"/>
         <source>Never seen</source>
         <translation>Nunca visto</translation>
+    </message>
+</context>
+<context>
+    <name>DemoTexts</name>
+    <message>
+        <location filename="../../src/app/i18n/DataTexts.cpp" line="+299"/>
+        <source>Demo car</source>
+        <translation>Carro de demonstração</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bilge pump</source>
+        <translation>Bomba de porão</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Solar charger</source>
+        <translation>Carregador solar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Inverter</source>
+        <translation>Inversor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lights</source>
+        <translation>Luzes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fridge</source>
+        <translation>Frigorífico</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pump</source>
+        <translation>Bomba</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Chargers</source>
+        <translation>Carregadores</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bow thruster</source>
+        <translation>Propulsor de proa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Windlass</source>
+        <translation>Molinete</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nav</source>
+        <translation>Navegação</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Heater</source>
+        <translation>Aquecimento</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Water maker</source>
+        <translation>Dessalinizador</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Galley</source>
+        <translation>Cozinha</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sockets</source>
+        <translation>Tomadas</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Autopilot</source>
+        <translation>Piloto automático</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Radio</source>
+        <translation>Rádio</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Deck lights</source>
+        <translation>Luzes de convés</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Spare</source>
+        <translation>Reserva</translation>
     </message>
 </context>
 <context>
@@ -7483,7 +7582,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DevicePageResumeNotice</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+13"/>
         <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
         <source>Restoring the remaining settings…</source>
         <translation>A restaurar as definições restantes…</translation>
@@ -9916,7 +10015,7 @@ palavra-passe</translation>
         <translation>Modo ESS</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Optimized with battery life</source>
         <translation>Otimizado com vida útil da bateria</translation>
     </message>
@@ -10120,7 +10219,7 @@ palavra-passe</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+67"/>
         <source>Save</source>
         <translation>Guardar</translation>
     </message>
@@ -12931,7 +13030,7 @@ palavra-passe</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+49"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -13555,7 +13654,7 @@ palavra-passe</translation>
         <translation>Não há nenhum porta-chaves do sistema disponível neste dispositivo: o TamseloConnect guarda a palavra-passe apenas até ser fechado.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
+        <location line="+6"/>
         <source>The product settings of this product are locked</source>
         <translation>As definições deste produto estão bloqueadas</translation>
     </message>
@@ -13620,7 +13719,7 @@ palavra-passe</translation>
         <translation>Utilizadores e palavras-passe</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>As definições bloqueadas continuam editáveis para o utilizador que define a palavra-passe, pois o TamseloConnect memoriza a palavra-passe guardando-a apenas no dispositivo desse utilizador. Não é possível nem necessário terminar sessão: o detentor da palavra-passe mantém o acesso às definições, a menos que a palavra-passe seja removida do produto ou a aplicação seja eliminada. Os utilizadores sem a palavra-passe não podem editar as definições.</translation>
     </message>
@@ -13645,7 +13744,7 @@ palavra-passe</translation>
         <translation>Consultar o manual</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Settings password saved to QPN</source>
         <translation>Palavra-passe das definições guardada no QPN</translation>
     </message>
@@ -13660,17 +13759,17 @@ palavra-passe</translation>
         <translation>Inicie sessão para guardar a palavra-passe no QPN</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>As definições do produto continuam editáveis com esta aplicação neste dispositivo, pois foi usado para definir a palavra-passe: não é necessário voltar a iniciar sessão.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Product settings locked successfully.</source>
         <translation>Definições do produto bloqueadas com êxito.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <location line="+81"/>
         <source>Password</source>
         <translation>Palavra-passe</translation>
@@ -13697,13 +13796,13 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+106"/>
+        <location line="+113"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Saber mais</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-166"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Compreendo as implicações de bloquear as definições</translation>
     </message>
@@ -13733,7 +13832,7 @@ palavra-passe</translation>
         <translation>Mostrar palavra-passe</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+12"/>
         <source>Password lost</source>
         <translation>Palavra-passe perdida</translation>
     </message>
@@ -18256,7 +18355,7 @@ palavra-passe</translation>
         <translation>Saber mais</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+25"/>
         <source>Product settings password</source>
         <translation>Palavra-passe das definições do produto</translation>
     </message>
@@ -18271,7 +18370,7 @@ palavra-passe</translation>
         <translation>Gerar</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Lock Product Settings</source>
         <translation>Bloquear definições do produto</translation>
     </message>
@@ -18359,7 +18458,7 @@ palavra-passe</translation>
 <context>
     <name>PageMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+98"/>
+        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+99"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
@@ -19060,7 +19159,7 @@ Aceda à página de definições e defina o tipo de fusível para ver a corrente
 <context>
     <name>PageSettingsAlvestInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+41"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+40"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>As alterações não foram guardadas e perdem-se ao desligar o inversor. Pretende continuar?</translation>
     </message>
@@ -19222,7 +19321,7 @@ Aceda à página de definições e defina o tipo de fusível para ver a corrente
 <context>
     <name>PageSettingsAlvestSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+37"/>
+        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+36"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -20367,7 +20466,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+25"/>
+        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+24"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -20395,7 +20494,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+16"/>
+        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+14"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -20423,7 +20522,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsBuckBoost</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+97"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+96"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -20662,7 +20761,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsBuckBoostBattery</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+107"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+106"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -21146,7 +21245,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsDaskel</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+20"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+19"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>As alterações não foram guardadas e perdem-se ao desligar o inversor. Pretende continuar?</translation>
     </message>
@@ -21295,7 +21394,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsEVCS</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+30"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -21414,7 +21513,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsEVCSEthernet</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+59"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+58"/>
         <source>Ethernet settings</source>
         <translation>Definições Ethernet</translation>
     </message>
@@ -21852,7 +21951,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsEVCSNetwork</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+65"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Network Settings</source>
         <translation>Definições de rede</translation>
     </message>
@@ -22229,7 +22328,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsEVCSScheduler</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+30"/>
         <source>Sunday</source>
         <translation>Domingo</translation>
     </message>
@@ -23308,7 +23407,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsEnergyMeter</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+47"/>
+        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+46"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total produced energy increases; if it&apos;s negative, the total consumed energy increases.</source>
         <translation>Os contadores de energia totais baseiam-se na soma das energias de todas as fases. Se a soma for positiva, a energia total produzida aumenta; se for negativa, aumenta a energia total consumida.</translation>
     </message>
@@ -23658,7 +23757,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsGenericDevice</name>
     <message>
-        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+48"/>
+        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+46"/>
         <source>DA.Raruz networking</source>
         <translation>Rede DA.Raruz</translation>
     </message>
@@ -23666,7 +23765,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+132"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -24606,7 +24705,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+42"/>
         <source>Phase %1</source>
         <translation>Fase %1</translation>
     </message>
@@ -24704,7 +24803,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsLestrane</name>
     <message>
-        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+57"/>
+        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+56"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -24742,7 +24841,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+23"/>
+        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+22"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -25391,7 +25490,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+48"/>
+        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+47"/>
         <source>The new security profile is &apos;Secure&apos;</source>
         <translation>O novo perfil de segurança é &apos;Seguro&apos;</translation>
     </message>
@@ -25797,7 +25896,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+27"/>
+        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+26"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -25978,7 +26077,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsPramel</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+35"/>
+        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+34"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -26021,7 +26120,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+23"/>
+        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+22"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -27980,7 +28079,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+80"/>
+        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+79"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -28503,7 +28602,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsSmartDorva</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+26"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+25"/>
         <source>These settings are disabled when a Digital Dorva Control or a ZI.Var BMS is connected. </source>
         <translation>Estas definições ficam desativadas quando está ligado um Digital Dorva Control ou um ZI.Var BMS. </translation>
     </message>
@@ -28576,7 +28675,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsSmartGuldren</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+55"/>
+        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+54"/>
         <source>Shut down: %1V / Restart: %2V</source>
         <translation>Desligar: %1V / Rearrancar: %2V</translation>
     </message>
@@ -28686,7 +28785,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsSmartKxBusDongle</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+11"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+9"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -28699,7 +28798,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsSmartQuendo</name>
     <message>
-        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+49"/>
+        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+48"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -29012,7 +29111,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+31"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -29861,7 +29960,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+50"/>
         <source>Not set</source>
         <translation>Não definido</translation>
     </message>
@@ -30187,7 +30286,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsTavokIonBMS</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+23"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+22"/>
         <location line="+40"/>
         <source>Settings</source>
         <translation>Definições</translation>
@@ -30336,7 +30435,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+63"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+62"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -30625,7 +30724,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsTolvik</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+18"/>
+        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+17"/>
         <source>Never</source>
         <translation>Nunca</translation>
     </message>
@@ -31467,7 +31566,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Já existe um livro com o nome %1. Substituí-lo?</translation>
     </message>
@@ -31507,7 +31606,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Selecionar</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Replace file?</source>
         <translation>Substituir o ficheiro?</translation>
     </message>
@@ -31515,7 +31614,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageWhyLockSettings</name>
     <message>
-        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+82"/>
+        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+83"/>
         <source>PIN copied to clipboard</source>
         <translation>PIN copiado para a área de transferência</translation>
     </message>
@@ -31997,7 +32096,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>Products</name>
     <message>
-        <location filename="../../src/app/i18n/DataTexts.cpp" line="+284"/>
+        <location filename="../../src/app/i18n/DataTexts.cpp" line="-33"/>
         <source>Battery voltage</source>
         <translation>Tensão da bateria</translation>
     </message>
@@ -33156,7 +33255,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SensorSettingsPage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+17"/>
+        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+16"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -36630,29 +36729,29 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
-        <location line="+118"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
+        <location line="+129"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Gravado no dispositivo:</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+8"/>
+        <location line="-128"/>
+        <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Não gravado no dispositivo:</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-12"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>O dispositivo deixou de responder. Assim que voltar, as definições não escritas serão escritas.</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+125"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>O dispositivo voltou e o ficheiro de definições foi restaurado na totalidade.</translation>
@@ -37002,7 +37101,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+177"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
         <source>Sun</source>
         <translation>dom</translation>
     </message>
@@ -37721,13 +37820,14 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
         <translation>Erro ao escrever %1 no ficheiro xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
         <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Erro ao abrir o ficheiro xlsx para escrita.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="-21"/>
+        <location line="+61"/>
         <location line="+13"/>
         <location line="+14"/>
         <source>Xlsx output file not specified.</source>

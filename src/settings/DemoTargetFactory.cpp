@@ -9,6 +9,7 @@
 #include "settings/SettingsLog.h"
 #include "settings/SettingsManager.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
@@ -37,6 +38,20 @@ QVariant demoMoment(const QString& path, const QVariant& value, qint64 opened)
     bool number = false;
     const qint64 seconds = value.toLongLong(&number);
     return number && seconds < 0 ? QVariant(opened + seconds) : value;
+}
+
+// The program's own demos name what a user would name (the device on a
+// port, an input, a fuse) in English; scripts/translation-data-texts.py
+// lists those names for the catalogues, and a demo shows them in the
+// language on screen. A file of the user's own keeps its names as written.
+const QString kOwnDemosFolder = QStringLiteral(":/settings_files/demos/");
+constexpr const char* kDemoTextsContext = "DemoTexts";
+
+QVariant demoText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
+        return value;
+    return QCoreApplication::translate(kDemoTextsContext, value.toString().toUtf8().constData());
 }
 
 } // namespace
@@ -125,9 +140,12 @@ DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid
     }
 
     const qint64 opened = QDateTime::currentSecsSinceEpoch();
-    for (auto it = file.data.cbegin(); it != file.data.cend(); ++it)
-        service->itemGetOrCreateAndProduce(
-            it.key(), itemValue(it.key(), demoMoment(it.key(), it.value(), opened)));
+    const bool ownDemo = file.filePath.startsWith(kOwnDemosFolder);
+    for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
+        const QVariant value = demoMoment(it.key(), it.value(), opened);
+        service->itemGetOrCreateAndProduce(it.key(),
+                                           itemValue(it.key(), ownDemo ? demoText(value) : value));
+    }
 
     const QHash<QString, const SettingsFile::Capability*> capabilities =
         file.getFilteredCapabilities(settingsTemplate.maxFwVersion, productId);

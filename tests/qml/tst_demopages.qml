@@ -5,9 +5,9 @@ import qml
 
 // Device pages opened from their demo files as the demo library opens them,
 // in the wide and the narrow window: the chargers' tabs, and the German texts
-// of the QF Trends tab and of the charge-cycle tables, whole where they tell
-// things apart. With TC_SHOTS_DIR set the German pages are saved in the
-// light and the dark theme.
+// of the QF Trends tab, of the charge-cycle tables and of the gateway's named
+// ports and inputs, whole where they tell things apart. With TC_SHOTS_DIR set
+// the German pages are saved in the light and the dark theme.
 TestCase {
     id: testCase
     name: "DemoPages"
@@ -184,5 +184,24 @@ TestCase {
         list.forceLayout()
         compare(cutTexts(table), [])
         shot("charge-cycles-de-" + data.tag.replace(/ /g, "-"))
+    }
+
+    // The demo gateway's port and input carry the names a user gave them;
+    // the demo's own are shown in the language on screen.
+    function test_strevinNamesInGerman() {
+        Translations.selectLanguage("de")
+        var page = openDemo("strevin/Strevin_520_c021.vozo", 1280)
+        var port = null
+        var input = null
+        tryVerify(function () {
+            port = findChild(page, "portRow1")
+            input = findChild(page, "input1Row")
+            return port !== null && input !== null
+        }, 5000, "the gateway's ports and inputs")
+        compare(port.description, "Solarladeregler")
+        compare(input.description, "Bilgepumpe")
+        // A port the demo left unnamed keeps the port's own name.
+        compare(findChild(page, "portRow2").description, "ZA.Vuravi 2")
+        shot("strevin-de")
     }
 }

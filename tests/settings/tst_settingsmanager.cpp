@@ -14,6 +14,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
@@ -163,6 +164,7 @@ private slots:
     void twoCallsTwoServices();
     void resourceSpellings_data();
     void resourceSpellings();
+    void demoNamesInTheLanguage();
     void everyShippedDemoOpens();
     void demoAnswersAFreshRead();
     void fetchAsksAndWaits();
@@ -536,6 +538,39 @@ void TstSettingsManager::resourceSpellings()
     QVERIFY(uid.contains(QStringLiteral(".faketarget_")));
     QVERIFY(errors.isEmpty());
     QCOMPARE(value(uid, "/ProductId"), QVariant(qint32(0xA389)));
+}
+
+// The names the program's own demos give a port or an input are shown in the
+// language on screen; the same file kept by a user is the user's, whose
+// names stay as written.
+void TstSettingsManager::demoNamesInTheLanguage()
+{
+    class German : public QTranslator
+    {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            if (qstrcmp(context, "DemoTexts") == 0 && qstrcmp(source, "Solar charger") == 0)
+                return QStringLiteral("Solarladeregler");
+            return {};
+        }
+    } german;
+    QCoreApplication::installTranslator(&german);
+    const QString demo = QStringLiteral(":/settings_files/demos/strevin/Strevin_520_c021.vozo");
+    const QString port = QStringLiteral("/Strevin/KXDirect1/CustomName");
+    SettingsManager manager;
+    // As the demo library hands it over.
+    const QString shown = manager.createFakeTarget(QStringLiteral("qrc") + demo);
+    QFile file(demo);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString kept =
+        manager.createFakeTarget(write(QStringLiteral("my_gateway.vozo"), file.readAll()));
+    QCoreApplication::removeTranslator(&german);
+    QCOMPARE(value(shown, port), QVariant(QStringLiteral("Solarladeregler")));
+    QCOMPARE(value(kept, port), QVariant(QStringLiteral("Solar charger")));
+    // A text no catalogue holds is left alone.
+    QCOMPARE(value(shown, "/Cellular/Apn"), QVariant(QStringLiteral("internet")));
 }
 
 void TstSettingsManager::everyShippedDemoOpens()

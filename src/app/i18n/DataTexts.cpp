@@ -293,3 +293,26 @@ static const char* const kProducts[] = {
     QT_TRANSLATE_NOOP("Products", "Alternator temperature"),
     QT_TRANSLATE_NOOP("Products", "Alternator speed"),
 };
+
+// resources/settings_files/demos, names in the demos
+static const char* const kDemoTexts[] = {
+    QT_TRANSLATE_NOOP("DemoTexts", "Demo car"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Bilge pump"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Solar charger"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Inverter"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Lights"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Fridge"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Pump"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Chargers"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Bow thruster"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Windlass"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Nav"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Heater"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Water maker"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Galley"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Sockets"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Autopilot"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Radio"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Deck lights"),
+    QT_TRANSLATE_NOOP("DemoTexts", "Spare"),
+};
