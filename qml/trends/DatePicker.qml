@@ -95,6 +95,11 @@ Item {
                 height: parent.height
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
+                // A long date ("quarta-feira, 30 de setembro de 2026") on a
+                // narrow page takes a smaller size or a second line, whole.
+                wrapMode: Text.WordWrap
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 10
                 font.pixelSize: 16
                 font.bold: true
                 text: root.currentIndex >= 0 ? root.currentDate.toLocaleDateString(root.dateLocale, Locale.LongFormat)

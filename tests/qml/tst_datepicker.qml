@@ -130,4 +130,31 @@ TestCase {
         // The day handed on stays the listed day, whatever the language.
         compare(p.picker.currentDayText, "2026-03-29")
     }
+
+    // Each day of a week in September, the longest month of many languages,
+    // in a picker as narrow as the Trends overview on a phone: the day's text
+    // shows whole, however long the language writes it.
+    function test_longDatesWhole_data() {
+        var rows = []
+        var languages = ["cs", "da", "de", "en", "es", "fi", "fr", "it", "ja", "ko", "nl", "pl", "pt", "ro",
+                         "ru", "sv", "tr", "uk", "vi", "zh"]
+        for (var i = 0; i < languages.length; ++i)
+            rows.push({ tag: languages[i], language: languages[i] })
+        return rows
+    }
+
+    function test_longDatesWhole(data) {
+        var picker = createTemporaryObject(pickerComponent, testCase, { "width": 340 })
+        Translations.selectLanguage(data.language)
+        picker.availableDates = ["2026-09-21", "2026-09-22", "2026-09-23", "2026-09-24", "2026-09-25",
+                                 "2026-09-26", "2026-09-27"]
+        var label = findChild(picker, "dayLabel")
+        var cut = []
+        for (var i = 0; i < picker.availableDates.length; ++i) {
+            picker.select(i)
+            if (label.truncated || label.contentWidth > label.width + 0.5 || label.contentHeight > label.height + 0.5)
+                cut.push(label.text + " (" + label.contentWidth + " x " + label.contentHeight + ")")
+        }
+        compare(cut, [])
+    }
 }
