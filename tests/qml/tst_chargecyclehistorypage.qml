@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "CatalogueLanguages.js" as CatalogueLanguages
 
 // The charge-cycle History tab over a smart charger's item set on the test
 // tree: the tool bar per family, the totals, the full-screen mode, the
@@ -160,8 +161,7 @@ Item {
         // headings beside them hold each text whole, at its size.
         function test_tableTextsWhole_data() {
             var rows = []
-            var languages = ["cs", "da", "de", "en", "es", "fi", "fr", "it", "ja", "ko", "nl", "pl", "pt", "ro",
-                             "ru", "sv", "tr", "uk", "vi", "zh"]
+            var languages = CatalogueLanguages.codes
             for (var i = 0; i < languages.length; ++i) {
                 rows.push({ tag: languages[i] + ", charger", language: languages[i], items: itemsComponent })
                 rows.push({ tag: languages[i] + ", converter", language: languages[i],

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import qml
+import "CatalogueLanguages.js" as CatalogueLanguages
 
 // The day picker of the stored-trends overview. Runs in zones on both sides
 // of UTC: the day written out and the day handed on must be the listed day,
@@ -136,8 +137,7 @@ TestCase {
     // shows whole, however long the language writes it.
     function test_longDatesWhole_data() {
         var rows = []
-        var languages = ["cs", "da", "de", "en", "es", "fi", "fr", "it", "ja", "ko", "nl", "pl", "pt", "ro",
-                         "ru", "sv", "tr", "uk", "vi", "zh"]
+        var languages = CatalogueLanguages.codes
         for (var i = 0; i < languages.length; ++i)
             rows.push({ tag: languages[i], language: languages[i] })
         return rows
