@@ -6525,7 +6525,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+101"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
         <source>No date selected</source>
         <translation>Nessuna data selezionata</translation>
     </message>
@@ -6802,7 +6802,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DemoTexts</name>
     <message>
-        <location filename="../../src/app/i18n/DataTexts.cpp" line="+299"/>
+        <location filename="../../src/app/i18n/DataTexts.cpp" line="+301"/>
         <source>Demo car</source>
         <translation>Auto demo</translation>
     </message>

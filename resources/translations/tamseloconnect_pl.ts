@@ -6526,7 +6526,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+101"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
         <source>No date selected</source>
         <translation>Nie wybrano daty</translation>
     </message>
@@ -6803,7 +6803,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DemoTexts</name>
     <message>
-        <location filename="../../src/app/i18n/DataTexts.cpp" line="+299"/>
+        <location filename="../../src/app/i18n/DataTexts.cpp" line="+301"/>
         <source>Demo car</source>
         <translation>Samochód demo</translation>
     </message>

@@ -6525,7 +6525,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+101"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
         <source>No date selected</source>
         <translation>Nenhuma data selecionada</translation>
     </message>
@@ -6802,7 +6802,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DemoTexts</name>
     <message>
-        <location filename="../../src/app/i18n/DataTexts.cpp" line="+299"/>
+        <location filename="../../src/app/i18n/DataTexts.cpp" line="+301"/>
         <source>Demo car</source>
         <translation>Carro de demonstração</translation>
     </message>

@@ -6524,7 +6524,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+101"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
         <source>No date selected</source>
         <translation>Tarih seçilmedi</translation>
     </message>
@@ -6801,7 +6801,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DemoTexts</name>
     <message>
-        <location filename="../../src/app/i18n/DataTexts.cpp" line="+299"/>
+        <location filename="../../src/app/i18n/DataTexts.cpp" line="+301"/>
         <source>Demo car</source>
         <translation>Demo araç</translation>
     </message>

@@ -6524,7 +6524,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+101"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
         <source>No date selected</source>
         <translation>Chưa chọn ngày</translation>
     </message>
@@ -6801,7 +6801,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DemoTexts</name>
     <message>
-        <location filename="../../src/app/i18n/DataTexts.cpp" line="+299"/>
+        <location filename="../../src/app/i18n/DataTexts.cpp" line="+301"/>
         <source>Demo car</source>
         <translation>Xe demo</translation>
     </message>
