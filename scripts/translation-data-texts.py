@@ -3,8 +3,9 @@
 files (the time zones, the shared register names, the names in the demos),
 as QT_TRANSLATE_NOOP entries, so that lupdate finds them.
 
-The pages translate these texts with qsTranslate() in the contexts used
-here; the file is read by lupdate only and is not compiled. Run it when one
+The pages translate these texts with qsTranslate(), the demo factory the
+demos' names with QCoreApplication::translate(), in the contexts used here;
+the file is read by lupdate only and is not compiled. Run it when one
 of the data files changes (scripts/update-translations.sh runs it first).
 
   scripts/translation-data-texts.py           write the file in the tree
