@@ -166,9 +166,11 @@ void TestKxbusUnits::unitUpdate()
     QCOMPARE(units.first().at(1).toInt(), 2);
 }
 
-// Two units of different products, with files of 100 and 300 lines: once
+// Two units of different products, with files of 20 and 60 lines: once
 // the machine has listed them (the later-found unit first), the unit shown
-// follows the progress by their share of the lines.
+// follows the progress by their share of the lines. Each line is a round
+// trip on the updater's 50 ms tick: the shares, not the counts, are what is
+// checked.
 void TestKxbusUnits::unitsFollowProgress()
 {
     KxbusSimulator sim;
@@ -178,11 +180,11 @@ void TestKxbusUnits::unitsFollowProgress()
     sim.units[1].firmwareBefore = 2613560;
     kxbusline::setSimulator(&sim);
     // 4 EEPROM lines and 3 + extra code lines each.
-    vfftest::Part second = unitPart(93);
+    vfftest::Part second = unitPart(13);
     second.parameters.replace("Version=2612570", "Version=2613570");
-    const QString first = mDir.filePath(QStringLiteral("unit300.vff"));
-    const QString other = mDir.filePath(QStringLiteral("unit100.vff"));
-    QVERIFY(writeFile(first, vfftest::file({unitPart(293)})));
+    const QString first = mDir.filePath(QStringLiteral("unit60.vff"));
+    const QString other = mDir.filePath(QStringLiteral("unit20.vff"));
+    QVERIFY(writeFile(first, vfftest::file({unitPart(53)})));
     QVERIFY(writeFile(other, vfftest::file({second})));
 
     KxbusUpdater& updater = KxbusUpdater::instance();
@@ -212,13 +214,13 @@ void TestKxbusUnits::unitsFollowProgress()
     QCOMPARE(waitResult(results, 120000), 0);
     disconnect(c);
     QVERIFY(checked);
-    // 400 lines: at 30 % 107 are done, past the first unit's 100.
+    // 80 lines: at 30 % 21 are done, past the first unit's 20.
     QCOMPARE(seen.value(0), (QList<int>{2, 1, 1, 1, 2}));
     // Only a changed pair is signalled; 0 while busy is shown as 1.
     QCOMPARE(seen.mid(1), (QList<QList<int>>{{2, 2}, {1, 2}}));
     QCOMPARE(progress.mid(progress.size() - 3), (QList<float>{30, 10, 1}));
-    QCOMPARE(sim.units[0].code.size(), 296);
-    QCOMPARE(sim.units[1].code.size(), 96);
+    QCOMPARE(sim.units[0].code.size(), 56);
+    QCOMPARE(sim.units[1].code.size(), 16);
     // Ended, the list is gone and 0 is 0.
     QSignalSpy units(&updater, &KxbusUpdater::updateUnitChanged);
     QSignalSpy after(&updater, &KxbusUpdater::updateProgressChanged);

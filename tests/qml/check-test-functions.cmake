@@ -29,13 +29,18 @@ function test_noIndent() {}
     function test_rows_data() { return [] }
     function test_rows(data) {}
     function test_first() {} function test_sameLine() {}
+    function
+        test_nameOnTheNextLine() {}
+    function test_parenthesisOnTheNextLine
+        () {}
     function helper_test_notOne() {}
     function notATest() {}
 }
 ]=])
 tc_qml_test_functions(${WORK}/layouts.qml found)
 set(expected test_fourSpaces test_eightSpaces test_tab test_twoSpaces test_noIndent
-    test_twoSpacesAfterKeyword test_spaceBeforeParenthesis test_rows test_first test_sameLine)
+    test_twoSpacesAfterKeyword test_spaceBeforeParenthesis test_rows test_first test_sameLine
+    test_nameOnTheNextLine test_parenthesisOnTheNextLine)
 if(NOT found STREQUAL expected)
     message(FATAL_ERROR "found: ${found}\nexpected: ${expected}")
 endif()

@@ -1,59 +1,116 @@
 #pragma once
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QTimer>
+#include <QtCore/QtGlobal>
 
-// The time the test's thread got to run since start(): wall time less the
-// stretches it was held off the processor (a stopped or descheduled process,
-// a loaded machine), which show as a fine timer's tick come late. A bound on
-// how long the program took holds on this clock, where wall time counts the
-// machine's stalls as well. The ticks need the event loop served, as
-// QTRY_*, qWait and a spy's wait do; the program's own waits on the loop
-// (its timers, a line it listens to) leave them on time and count in full,
-// while work that holds the thread for longer than a few ticks counts as
-// held off: the clock bounds what the program waits for, not its work.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+// The time the test's process got to run since start(): wall time less the
+// stretches in which it did not run at all (the whole process stopped, or
+// held off the processor by a loaded machine). A bound on how long the
+// program took holds on this clock, where wall time counts the machine's
+// stalls as well.
+//
+// A heartbeat on a thread of its own sees such a stretch as a beat come
+// late. It beats whatever the test's thread does, so a thread of the code
+// under test that sleeps, waits or works counts in full; and what the
+// process spent on the processor in the meantime (any of its threads) is
+// never taken out, so a heartbeat kept waiting by the program's own busy
+// threads takes nothing out either. A late beat is all the clock reads: it
+// needs no event loop served.
 class RunningClock
 {
 public:
     RunningClock()
+        : m_start(Clock::now()), m_lastBeat(m_start), m_lastCpu(processCpu()),
+          m_heart([this] { beat(); })
     {
-        m_tick.setTimerType(Qt::PreciseTimer);
-        m_tick.setInterval(TickMs);
-        QObject::connect(&m_tick, &QTimer::timeout, &m_tick, [this] { m_heldOffMs += lateness(); });
     }
+
+    ~RunningClock()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_heart.join();
+    }
+
+    RunningClock(const RunningClock&) = delete;
+    RunningClock& operator=(const RunningClock&) = delete;
 
     void start()
     {
-        m_heldOffMs = 0;
-        m_wall.start();
-        m_lastTickMs = 0;
-        m_tick.start();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_start = Clock::now();
+        m_lastBeat = m_start;
+        m_lastCpu = processCpu();
+        m_heldOff = Duration::zero();
     }
 
-    // Up to now, a stall that no tick has seen yet taken out as well.
+    // Up to now, a stall that no beat has seen yet taken out as well.
     qint64 elapsed() const
     {
-        const qint64 now = m_wall.elapsed();
-        return now - m_heldOffMs - qMax<qint64>(0, now - m_lastTickMs - SlackMs);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const Clock::time_point now = Clock::now();
+        return toMs(now - m_start - m_heldOff - heldOffSinceBeat(now, processCpu()));
     }
-    qint64 wallElapsed() const { return m_wall.elapsed(); }
+    qint64 wallElapsed() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return toMs(Clock::now() - m_start);
+    }
 
 private:
-    static constexpr int TickMs = 5;
-    // A tick this much later than the one before is a tick missed: the
-    // thread was not running.
-    static constexpr qint64 SlackMs = 3 * TickMs;
+    using Clock = std::chrono::steady_clock;
+    using Duration = std::chrono::nanoseconds;
+    static constexpr Duration Step = std::chrono::milliseconds(5);
+    // A beat this much later than its step is one the process missed.
+    static constexpr Duration Slack = std::chrono::milliseconds(10);
 
-    qint64 lateness()
+    static Duration processCpu()
     {
-        const qint64 now = m_wall.elapsed();
-        const qint64 late = qMax<qint64>(0, now - m_lastTickMs - SlackMs);
-        m_lastTickMs = now;
-        return late;
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+    }
+    static qint64 toMs(Duration d)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
     }
 
-    QTimer m_tick;
-    QElapsedTimer m_wall;
-    qint64 m_lastTickMs = 0;
-    qint64 m_heldOffMs = 0;
+    // Of the time since the last beat, what the process was held off: the
+    // beat's lateness less what the process ran meanwhile, none of which
+    // could have run had it been held off.
+    Duration heldOffSinceBeat(Clock::time_point now, Duration cpu) const
+    {
+        return std::max(Duration::zero(), now - m_lastBeat - Step - Slack - (cpu - m_lastCpu));
+    }
+
+    void beat()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, Step, [this] { return m_stopping; })) {
+            const Clock::time_point now = Clock::now();
+            const Duration cpu = processCpu();
+            m_heldOff += heldOffSinceBeat(now, cpu);
+            m_lastBeat = now;
+            m_lastCpu = cpu;
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    Clock::time_point m_start;
+    Clock::time_point m_lastBeat;
+    Duration m_lastCpu;
+    Duration m_heldOff = Duration::zero();
+    // Last: it starts beating once everything above is set.
+    std::thread m_heart;
 };
