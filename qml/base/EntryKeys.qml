@@ -14,6 +14,7 @@ Item {
 
     property bool active: false
     property Item entry: null
+    property bool accepts: true
     property bool cancels: true
 
     signal acceptPressed()
@@ -38,7 +39,7 @@ Item {
     Shortcut {
         objectName: "acceptKeys"
         sequences: ["Return", "Enter"]
-        enabled: root.active
+        enabled: root.active && root.accepts
         autoRepeat: false
         onActivated: root.acceptPressed()
     }

@@ -12,7 +12,8 @@ Dialog {
     property int headerFontSize: 18
     property bool headerFontBold: true
     // The field that has the keys whenever the dialog opens. A dialog with
-    // one takes Enter as OK and Escape as Cancel.
+    // one takes Enter as OK (unless its own keys say otherwise) and Escape
+    // as Cancel.
     property Item entry: null
     property bool acceptsOnEnter: entry !== null
 
@@ -88,11 +89,9 @@ Dialog {
         parent: root.contentItem ? root.contentItem.parent : null
         active: root.opened && (root.acceptsOnEnter || root.entry !== null)
         entry: root.entry
+        accepts: root.acceptsOnEnter
         cancels: root.entry !== null && !(root.closePolicy & Popup.CloseOnEscape)
-        onAcceptPressed: {
-            if (root.acceptsOnEnter)
-                root.acceptFromKeys()
-        }
+        onAcceptPressed: root.acceptFromKeys()
         onCancelPressed: root.reject()
     }
 

@@ -22,6 +22,7 @@ VDialog {
 
     title: qsTr("Add WiFi network manually")
     standardButtons: Dialog.Ok | Dialog.Cancel
+    entry: ssidField
     onAboutToShow: showPassword.checked = false
     onRejected: passwordField.text = ""
 

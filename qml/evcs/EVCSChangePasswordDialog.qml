@@ -25,6 +25,7 @@ VDialog {
 
     title: qsTr("Change Password")
     standardButtons: Dialog.Ok | Dialog.Cancel
+    entry: newField
     onAboutToShow: showBox.checked = false
     onAccepted: {
         if (newField.text.length < 8) {
@@ -75,7 +76,7 @@ VDialog {
                 maximumLength: 63
                 echoMode: showBox.checked ? TextInput.Normal : TextInput.Password
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                color: text.length >= 8 ? VStyle.normalTextColor : "#FF0000"
+                color: text.length >= 8 ? VStyle.normalTextColor : VStyle.errorTextColor
             }
             VLabel {
                 text: qsTr("Repeat new Password")
@@ -87,7 +88,7 @@ VDialog {
                 maximumLength: 63
                 echoMode: showBox.checked ? TextInput.Normal : TextInput.Password
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                color: text === newField.text && text.length >= 8 ? VStyle.normalTextColor : "#FF0000"
+                color: text === newField.text && text.length >= 8 ? VStyle.normalTextColor : VStyle.errorTextColor
             }
         }
         CheckBox {
