@@ -26,6 +26,10 @@ VDialog {
     title: qsTr("Change Password")
     standardButtons: Dialog.Ok | Dialog.Cancel
     entry: newField
+    // The press catcher beside the column makes two items: the content is
+    // not sized by itself, and the buttons would cover the fields.
+    contentWidth: column.implicitWidth
+    contentHeight: column.implicitHeight
     onAboutToShow: showBox.checked = false
     onAccepted: {
         if (newField.text.length < 8) {
@@ -54,6 +58,7 @@ VDialog {
     }
 
     ColumnLayout {
+        id: column
         spacing: 16
 
         VLabel {

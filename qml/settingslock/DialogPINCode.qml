@@ -83,6 +83,9 @@ VDialog {
     title: qsTr("Change PIN code")
     standardButtons: Dialog.Ok | Dialog.Cancel
     width: Math.min(360, VStyle.windowWidth - 20)
+    // The press catcher beside the column makes two items: the content is
+    // not sized by itself, and the buttons would cover the rows.
+    contentHeight: column.implicitHeight
     entry: fillDefault ? newPin : currentPin
 
     onFillDefaultChanged: clearFields()
@@ -142,6 +145,7 @@ VDialog {
     }
 
     ColumnLayout {
+        id: column
         width: root.availableWidth
         spacing: 8
 

@@ -46,6 +46,21 @@ Item {
     }
 
     Component {
+        id: pinChangeComponent
+        DialogPINCode {}
+    }
+
+    Component {
+        id: wifiComponent
+        EVCSAddNetworkManuallyDialog {}
+    }
+
+    Component {
+        id: stationPasswordComponent
+        EVCSChangePasswordDialog {}
+    }
+
+    Component {
         id: switchComponent
         DialogInputTextSwitch {
             width: 300
@@ -329,6 +344,27 @@ Item {
             keyClick(data.key, data.modifiers)
             compare(spy.count, 1)
             tryCompare(dialog, "visible", false)
+        }
+
+        // Entry dialogs with a press catcher beside their fields hold two
+        // items: each must still be as tall as its fields, or its buttons
+        // cover them.
+        function test_entryDialogHoldsItsFields_data() {
+            return [
+                {tag: "PIN change", component: pinChangeComponent},
+                {tag: "Wi-Fi network", component: wifiComponent},
+                {tag: "station password", component: stationPasswordComponent},
+            ]
+        }
+
+        function test_entryDialogHoldsItsFields(data) {
+            const dialog = createTemporaryObject(data.component, root)
+            openDialog(dialog)
+            const content = dialog.contentItem
+            verify(content.childrenRect.height > 100, String(content.childrenRect.height))
+            verify(content.childrenRect.height <= content.height, content.childrenRect.height + " > " + content.height)
+            const top = dialog.footer.mapToItem(content, 0, 0).y
+            verify(top >= content.childrenRect.y + content.childrenRect.height)
         }
 
         // A message over an entry dialog takes the next Enter alone; the
