@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import qml
 
 // The keys of a dialog or a wizard slide that asks for an entry: while it is

@@ -85,7 +85,7 @@ Dialog {
 
     // Beside the content, not in it: the content's size is that of the one
     // item a placer puts there.
-    readonly property EntryKeys entryKeys: EntryKeys {
+    readonly property EntryKeys _entryKeys: EntryKeys {
         parent: root.contentItem ? root.contentItem.parent : null
         active: root.opened && (root.acceptsOnEnter || root.entry !== null)
         entry: root.entry

@@ -21,7 +21,6 @@ SlideKxbusSystemConfig {
     readonly property ZUdiItem fyr: ZUdiItem { bind: Utils.path(bindPrefix, "/Devices/Fyr/Version") }
     readonly property alias password: passwordField
     readonly property alias wrongPasswordDialog: wrongDialog
-    readonly property alias entryKeys: keys
 
     function _accepted() {
         if (_passEntered)
