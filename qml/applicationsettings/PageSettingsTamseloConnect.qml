@@ -410,6 +410,7 @@ SettingsPage {
         width: Math.min(VStyle.windowWidth - 40, 360)
         standardButtons: Dialog.Ok | Dialog.Cancel
         Material.accent: VStyle.backgroundProfileContrastColor
+        entry: acceptanceUserField
 
         onAboutToShow: {
             acceptanceUserField.text = root.portal ? String(root.portal.acceptanceUser) : ""
@@ -443,7 +444,6 @@ SettingsPage {
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
                 Layout.fillWidth: true
-                onAccepted: acceptanceCredentialsDialog.accept()
             }
         }
     }

@@ -20,32 +20,16 @@ VDialog {
     property int maxWidth: 360
     property int preferedWidth: Math.trunc(Math.min(VStyle.windowWidth - 40, maxWidth))
 
-    // Enter must not get past what the OK button would refuse: a placer that
-    // disables OK, or a validator that does not accept the text yet, blocks
-    // it too.
-    function _acceptFromKey() {
-        const ok = standardButton(Dialog.Ok)
-        if (ok && !ok.enabled)
-            return
-        if (!textField.acceptableInput)
-            return
-        accept()
-    }
-
     standardButtons: Dialog.Ok | Dialog.Cancel
     columnSpacing: 0
     width: VStyle.useLargeScreenLayout ? preferedWidth : Math.max(minWidth, preferedWidth)
     contentWidth: column.width
     contentHeight: column.height
-
-    // The field has the keys whenever the dialog opens, also when a placer
-    // opens it again while it is still closing (a wrong password): the field
-    // then never stops being visible, and the focus may have stayed with the
-    // OK button that was clicked.
-    onOpened: {
-        if (VStyle.isDesktop)
-            textField.forceActiveFocus()
-    }
+    // It has the keys whenever the dialog opens, also when a placer opens it
+    // again while it is still closing (a wrong password): the field then
+    // never stops being visible, and the focus may have stayed with the OK
+    // button that was clicked.
+    entry: textField
 
     // Beneath the column: only presses that nothing in the column takes reach
     // it, and they take the focus away from the field.
@@ -75,9 +59,6 @@ VDialog {
             return false
         }
 
-        Keys.onEnterPressed: root._acceptFromKey()
-        Keys.onReturnPressed: root._acceptFromKey()
-
         VLabel {
             id: descriptionLabel
             objectName: "descriptionLabel"
@@ -96,9 +77,6 @@ VDialog {
             Layout.fillWidth: true
             selectByMouse: true
             placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
-
-            Keys.onEnterPressed: root._acceptFromKey()
-            Keys.onReturnPressed: root._acceptFromKey()
 
             onVisibleChanged: {
                 if (visible && VStyle.isDesktop)

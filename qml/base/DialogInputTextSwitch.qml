@@ -21,19 +21,11 @@ VDialog {
     property bool disabledByValue: true
     property bool setDefaultValueOnEnable: false
 
-    function _acceptFromKey() {
-        const ok = standardButton(Dialog.Ok)
-        if (ok && !ok.enabled)
-            return
-        if (textField.visible && !textField.acceptableInput)
-            return
-        accept()
-    }
-
     standardButtons: Dialog.Ok | Dialog.Cancel
     columnSpacing: 0
     contentWidth: column.width
     contentHeight: column.height
+    entry: textField
 
     MouseArea {
         anchors.fill: parent
@@ -47,9 +39,6 @@ VDialog {
         id: column
         spacing: root.columnSpacing
         width: root.availableWidth
-
-        Keys.onEnterPressed: root._acceptFromKey()
-        Keys.onReturnPressed: root._acceptFromKey()
 
         VLabel {
             id: descriptionLabel
@@ -96,9 +85,6 @@ VDialog {
             visible: enableSwitch.checked
             selectByMouse: true
             placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
-
-            Keys.onEnterPressed: root._acceptFromKey()
-            Keys.onReturnPressed: root._acceptFromKey()
 
             onVisibleChanged: {
                 if (visible && VStyle.isDesktop)

@@ -28,20 +28,13 @@ VDialog {
             ok.enabled = enabled
     }
 
-    // Enter does what the OK button would, and nothing while it is disabled.
-    function _acceptFromKey() {
-        const ok = standardButton(Dialog.Ok)
-        if (ok && !ok.enabled)
-            return
-        accept()
-    }
-
     title: qsTr("Insert Password")
     standardButtons: Dialog.Ok | Dialog.Cancel
     columnSpacing: 0
     width: VStyle.useLargeScreenLayout ? preferedWidth : Math.max(minWidth, preferedWidth)
     contentWidth: column.implicitWidth
     contentHeight: column.implicitHeight - 10
+    entry: textField
 
     onVisibleChanged: {
         if (!visible)
@@ -62,9 +55,6 @@ VDialog {
         id: column
         spacing: 10
         width: root.availableWidth
-
-        Keys.onEnterPressed: root._acceptFromKey()
-        Keys.onReturnPressed: root._acceptFromKey()
 
         VLabel {
             id: descriptionLabel
@@ -112,9 +102,6 @@ VDialog {
             selectByMouse: true
             placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
             Layout.fillWidth: true
-
-            Keys.onEnterPressed: root._acceptFromKey()
-            Keys.onReturnPressed: root._acceptFromKey()
 
             onVisibleChanged: {
                 if (visible && VStyle.isDesktop)

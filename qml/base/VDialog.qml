@@ -11,6 +11,11 @@ Dialog {
     property real columnSpacing: 20
     property int headerFontSize: 18
     property bool headerFontBold: true
+    // The field that has the keys whenever the dialog opens. A dialog with
+    // one takes Enter as OK (unless its own keys say otherwise) and Escape
+    // as Cancel.
+    property Item entry: null
+    property bool acceptsOnEnter: entry !== null
 
     readonly property real parentWidth: parent ? parent.width : 0
     readonly property real keyboardHeight: calcKeyboardHeight()
@@ -26,6 +31,17 @@ Dialog {
             return 0
         const h = Qt.inputMethod.keyboardRectangle.height
         return VStyle.isAndroid ? h / Screen.devicePixelRatio : h
+    }
+
+    // Enter gets no further than the OK button would: not where it is
+    // missing or disabled, nor while the entry's validator refuses the text.
+    function acceptFromKeys() {
+        const ok = standardButton(Dialog.Ok)
+        if (!ok || !ok.enabled || !ok.visible)
+            return
+        if (entry && entry.visible && entry.acceptableInput === false)
+            return
+        accept()
     }
 
     // Outside text (device, file or user names) must not be taken for markup
@@ -65,6 +81,18 @@ Dialog {
                 header.elide = Text.ElideNone
             }
         }
+    }
+
+    // Beside the content, not in it: the content's size is that of the one
+    // item a placer puts there.
+    readonly property EntryKeys _entryKeys: EntryKeys {
+        parent: root.contentItem ? root.contentItem.parent : null
+        active: root.opened && (root.acceptsOnEnter || root.entry !== null)
+        entry: root.entry
+        accepts: root.acceptsOnEnter
+        cancels: root.entry !== null && !(root.closePolicy & Popup.CloseOnEscape)
+        onAcceptPressed: root.acceptFromKeys()
+        onCancelPressed: root.reject()
     }
 
     Component.onDestruction: {

@@ -22,6 +22,8 @@ VDialog {
     }
 
     standardButtons: Dialog.Ok | Dialog.Cancel
+    // A message is answered with Enter as with its OK button.
+    acceptsOnEnter: true
     // Opens at the preferred width and narrows only once open, so the
     // opening transition does not jump.
     width: isOpened ? Math.min(preferredWidth, 0.9 * VStyle.windowWidth) : preferredWidth

@@ -153,7 +153,7 @@ SpinBox {
         // show the user's text in red. The field checks its text itself.
         inputMethodHints: control.inputMethodHints
         selectByMouse: true
-        color: !control.validInputValue ? "red"
+        color: !control.validInputValue ? VStyle.errorTextColor
                                         : enabled ? control.Material.foreground
                                                   : control.Material.hintTextColor
         selectionColor: control.Material.textSelectionColor

@@ -317,7 +317,7 @@ ColumnLayout {
         VLabel {
             objectName: "codeFeedback"
             text: qsTr("The code you entered is incorrect.")
-            color: "red"
+            color: VStyle.errorTextColor
             wrapMode: Text.WordWrap
             width: Math.max(180, implicitWidth)
             opacity: codeFeedbackTimer.running ? 1 : 0

@@ -271,6 +271,7 @@ Pane {
 
         objectName: "removePasswordDialog"
         title: ""
+        entry: passwordField
         Component.onCompleted: standardButton(Dialog.Ok).text = qsTr("Unlock")
         onAboutToShow: {
             passwordField.text = ""
@@ -309,13 +310,12 @@ Pane {
                 validator: RegularExpressionValidator {
                     regularExpression: /[0-9]{8}/
                 }
-                color: acceptableInput ? VStyle.normalTextColor : "red"
+                color: acceptableInput ? VStyle.normalTextColor : VStyle.errorTextColor
                 echoMode: showPassword.checked ? TextInput.Normal : TextInput.Password
                 horizontalAlignment: TextInput.AlignLeft
                 leftPadding: 10
                 rightPadding: 10
                 font.family: passwordLabel.font.family
-                focus: true
                 onTextChanged: passwordDialog.standardButton(Dialog.Ok).enabled = acceptableInput
             }
             CheckBox {

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import qml
 
 // Asks for the Bluetooth pairing PIN while the platform's pairing waits for
-// one. Only OK, Cancel or Enter end it: a stray click must not leave the
+// one. Only OK, Cancel, Enter or Escape end it: a stray click must not leave the
 // platform's request hanging.
 VDialog {
     id: root
@@ -18,13 +18,13 @@ VDialog {
         deviceName = name
         pinField.text = ""
         open()
-        pinField.forceActiveFocus()
     }
 
     title: qsTr("Bluetooth Pairing Request")
     modal: true
     closePolicy: Popup.NoAutoClose
     standardButtons: Dialog.Ok | Dialog.Cancel
+    entry: pinField
 
     onAccepted: {
         if (_platform)
@@ -65,7 +65,6 @@ VDialog {
             inputMethodHints: Qt.ImhDigitsOnly
             echoMode: TextInput.Password
             maximumLength: 6
-            onAccepted: root.accept()
         }
     }
 }

@@ -189,7 +189,7 @@ VMessageDialog {
                 width: parent.width
                 text: area.warning
                 visible: area.warning !== ""
-                color: "red"
+                color: VStyle.errorTextColor
                 wrapMode: Text.WordWrap
             }
         }

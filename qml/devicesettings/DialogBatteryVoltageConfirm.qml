@@ -53,7 +53,7 @@ DialogInputText {
         objectName: "wrongCodeLabel"
         width: parent ? parent.width : 0
         text: qsTr("The code you entered is incorrect.")
-        color: "red"
+        color: VStyle.errorTextColor
         opacity: root.wrongCodeTimer.running ? 1 : 0
         wrapMode: Text.WordWrap
     }

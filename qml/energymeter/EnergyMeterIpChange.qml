@@ -273,21 +273,21 @@ Item {
                 id: addressField
                 objectName: "addressField"
                 name: qsTr("IP Address")
-                inputColor: valid || textfield.activeFocus ? "black" : "red"
+                inputColor: valid || textfield.activeFocus ? "black" : VStyle.errorTextColor
                 textfield.onActiveFocusChanged: if (textfield.activeFocus) selectAll()
             }
             DialogRowIpAddress {
                 id: netmaskField
                 objectName: "netmaskField"
                 name: qsTr("Netmask")
-                inputColor: valid || textfield.activeFocus ? "black" : "red"
+                inputColor: valid || textfield.activeFocus ? "black" : VStyle.errorTextColor
                 textfield.onActiveFocusChanged: if (textfield.activeFocus) selectAll()
             }
             DialogRowIpAddress {
                 id: gatewayField
                 objectName: "gatewayField"
                 name: qsTr("Gateway")
-                inputColor: valid || textfield.activeFocus ? "black" : "red"
+                inputColor: valid || textfield.activeFocus ? "black" : VStyle.errorTextColor
                 textfield.onActiveFocusChanged: if (textfield.activeFocus) selectAll()
             }
         }

@@ -22,6 +22,11 @@ VDialog {
 
     title: qsTr("Add WiFi network manually")
     standardButtons: Dialog.Ok | Dialog.Cancel
+    entry: ssidField
+    // The press catcher beside the grid makes two items: the content is not
+    // sized by itself, and the buttons would cover the fields.
+    contentWidth: grid.implicitWidth
+    contentHeight: grid.implicitHeight
     onAboutToShow: showPassword.checked = false
     onRejected: passwordField.text = ""
 
@@ -35,6 +40,7 @@ VDialog {
     }
 
     GridLayout {
+        id: grid
         columns: 2
         rowSpacing: 8
         columnSpacing: 8

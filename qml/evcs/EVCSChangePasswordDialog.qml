@@ -25,6 +25,11 @@ VDialog {
 
     title: qsTr("Change Password")
     standardButtons: Dialog.Ok | Dialog.Cancel
+    entry: newField
+    // The press catcher beside the column makes two items: the content is
+    // not sized by itself, and the buttons would cover the fields.
+    contentWidth: column.implicitWidth
+    contentHeight: column.implicitHeight
     onAboutToShow: showBox.checked = false
     onAccepted: {
         if (newField.text.length < 8) {
@@ -53,6 +58,7 @@ VDialog {
     }
 
     ColumnLayout {
+        id: column
         spacing: 16
 
         VLabel {
@@ -75,7 +81,7 @@ VDialog {
                 maximumLength: 63
                 echoMode: showBox.checked ? TextInput.Normal : TextInput.Password
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                color: text.length >= 8 ? VStyle.normalTextColor : "#FF0000"
+                color: text.length >= 8 ? VStyle.normalTextColor : VStyle.errorTextColor
             }
             VLabel {
                 text: qsTr("Repeat new Password")
@@ -87,7 +93,7 @@ VDialog {
                 maximumLength: 63
                 echoMode: showBox.checked ? TextInput.Normal : TextInput.Password
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                color: text === newField.text && text.length >= 8 ? VStyle.normalTextColor : "#FF0000"
+                color: text === newField.text && text.length >= 8 ? VStyle.normalTextColor : VStyle.errorTextColor
             }
         }
         CheckBox {

@@ -28,7 +28,7 @@ SettingItem {
 
     acceptMouseEvents: false
     description: errorText
-    descriptionTextColor: "red"
+    descriptionTextColor: VStyle.errorTextColor
     on_RefusedChanged: {
         if (_refused && saving) {
             saving = false

@@ -266,7 +266,7 @@ SettingsPage {
         SettingItemText {
             objectName: "checkResultRow"
             name: root.checkResultText(root.checkStatus)
-            nameColor: root.checkStatus === 3 ? "darkgreen" : root.checkStatus >= 4 ? "red" : "black"
+            nameColor: root.checkStatus === 3 ? "darkgreen" : root.checkStatus >= 4 ? VStyle.errorTextColor : "black"
             visible: root._modbusTcp && name !== ""
         }
         SettingItem {
@@ -308,7 +308,7 @@ SettingsPage {
             objectName: "pairStatusRow"
             name: root.pairStatusText()
             nameColor: root.statusCode === -1 && !root.pairingTimedOut ? "black" : root.isPaired !== 0 ? "darkgreen"
-                                                                                                    : "red"
+                                                                                                    : VStyle.errorTextColor
             description: root.pairStatusDescription()
             visible: root._mqtt && name !== "" && (root._pairIdle || root.pairingTimedOut)
         }
@@ -407,6 +407,7 @@ SettingsPage {
         title: qsTr("New QPN Portal ID:")
         width: 300
         standardButtons: Dialog.Ok | Dialog.Cancel
+        entry: qpnField
         onAccepted: {
             root.settingsCopy.nqid = qpnField.text.toLowerCase()
             root.setNqSettings(2, root.settingsCopy.nqid)
@@ -422,7 +423,6 @@ SettingsPage {
             }
             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase
             onActiveFocusChanged: if (activeFocus) selectAll()
-            onAccepted: qpniddialog.accept()
         }
     }
 

@@ -141,7 +141,7 @@ Pane {
                 visible: root._present(root.itemerror) && root.itemerror !== ""
                 text: root._present(root.itemerror) ? String(root.itemerror) : ""
                 textFormat: Text.PlainText
-                color: "red"
+                color: VStyle.errorTextColor
                 font.pixelSize: 12
                 opacity: 0.54
                 elide: Text.ElideRight

@@ -331,6 +331,9 @@ SettingsPage {
 
         objectName: "connectDialog"
         closePolicy: Popup.NoAutoClose
+        // Its OK is no accept: Enter is the field's own.
+        entry: passphraseField
+        acceptsOnEnter: false
         width: Math.min(root.width - 32, 360)
         title: {
             switch (state) {

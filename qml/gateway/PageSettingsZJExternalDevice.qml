@@ -75,7 +75,7 @@ SettingsPage {
         placeholderText: qsTr("Enter custom name")
         textItem.inputMethodHints: Qt.ImhSensitiveData
         textItem.maximumLength: 80
-        textItem.color: atLimit ? "red" : VStyle.normalTextColor
+        textItem.color: atLimit ? VStyle.errorTextColor : VStyle.normalTextColor
         description: atLimit ? qsTr("Custom names are limited to 80 characters") : ""
 
         onAboutToShow: text = root.devicename === undefined || root.devicename === null

@@ -105,7 +105,7 @@ SettingsPage {
         placeholderText: qsTr("Enter SIM card APN")
         textItem.inputMethodHints: Qt.ImhSensitiveData
         textItem.maximumLength: 80
-        textItem.color: text.length === 80 ? "red" : VStyle.normalTextColor
+        textItem.color: text.length === 80 ? VStyle.errorTextColor : VStyle.normalTextColor
         textItem.validator: RegularExpressionValidator {
             regularExpression: /^(|[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?(\.[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?)*)$/
         }

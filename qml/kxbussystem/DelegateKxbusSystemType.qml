@@ -70,7 +70,7 @@ Item {
                     objectName: "typeUnitsInfo"
                     Layout.fillWidth: true
                     font.pixelSize: 12
-                    color: "#FF0000"
+                    color: VStyle.errorTextColor
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     visible: !root.enabled
                     text: root._row.unitsInfo !== undefined ? root._row.unitsInfo : ""

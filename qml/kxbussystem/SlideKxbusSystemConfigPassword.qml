@@ -45,6 +45,17 @@ SlideKxbusSystemConfig {
         wrongDialog.open()
     }
 
+    // Enter presses the slide's button. Escape is the field's own: the
+    // window's back key would otherwise take it from under the wizard.
+    EntryKeys {
+        id: keys
+        parent: root.bottomFragment
+        active: root.isCurrentSlide && root.visible
+        entry: passwordField
+        cancels: false
+        onAcceptPressed: root.buttonPressed()
+    }
+
     topFragment.height: topFragmentNormalHeight
     topFragment.color: topFragmentColor
 
@@ -112,6 +123,13 @@ SlideKxbusSystemConfig {
             placeholderText: qsTr("Password")
             placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
             echoMode: TextInput.Password
+
+            Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Escape
+            Keys.onEscapePressed: {
+                const view = root.SwipeView.view
+                if (view && view.wizard)
+                    view.wizard.leave()
+            }
         }
         Item {
             Layout.fillWidth: true
@@ -133,5 +151,8 @@ SlideKxbusSystemConfig {
         id: wrongDialog
         title: qsTr("Wrong password")
         text: qsTr("The password you entered is incorrect.")
+        // A closing dialog hands the keys to the window's page, not to the
+        // wizard above it: the field takes them back for another try.
+        onClosed: keys.focusEntry()
     }
 }

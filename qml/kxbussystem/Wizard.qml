@@ -27,9 +27,11 @@ Rectangle {
 
     signal closed()
 
+    // The keys leave the page below before the layer shows: a slide that
+    // asks for an entry gives them on to its field as it shows.
     function open() {
-        visible = true
         forceActiveFocus()
+        visible = true
     }
     function close() {
         closed()

@@ -71,7 +71,7 @@ SettingsPage {
         switchText: qsTr("Fuse in use")
         placeholderText: qsTr("Enter fuse name")
         description: text.length === root.maxNameBytes ? qsTr("Fuse names are limited to 15 characters") : ""
-        textItem.color: text.length === root.maxNameBytes ? "red" : "black"
+        textItem.color: text.length === root.maxNameBytes ? VStyle.errorTextColor : "black"
         textItem.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
         // Full means no room for one more byte; never below 0, also for a
         // long name written by another client.

@@ -83,6 +83,10 @@ VDialog {
     title: qsTr("Change PIN code")
     standardButtons: Dialog.Ok | Dialog.Cancel
     width: Math.min(360, VStyle.windowWidth - 20)
+    // The press catcher beside the column makes two items: the content is
+    // not sized by itself, and the buttons would cover the rows.
+    contentHeight: column.implicitHeight
+    entry: fillDefault ? newPin : currentPin
 
     onFillDefaultChanged: clearFields()
     onAccepted: {
@@ -141,6 +145,7 @@ VDialog {
     }
 
     ColumnLayout {
+        id: column
         width: root.availableWidth
         spacing: 8
 
@@ -175,7 +180,7 @@ VDialog {
                 id: newPin
                 objectName: "newPin"
                 placeholderText: qsTr("New PIN")
-                color: text === currentPin.text ? "#FF0000" : VStyle.normalTextColor
+                color: text === currentPin.text ? VStyle.errorTextColor : VStyle.normalTextColor
                 onTextChanged: {
                     if (text.length === 6 && activeFocus)
                         repeatPin.forceActiveFocus()
@@ -195,7 +200,7 @@ VDialog {
                 objectName: "repeatPin"
                 placeholderText: qsTr("Repeat new PIN")
                 color: text === newPin.text && text !== currentPin.text
-                       ? VStyle.normalTextColor : "#FF0000"
+                       ? VStyle.normalTextColor : VStyle.errorTextColor
                 onTextChanged: {
                     if (text.length === 6 && activeFocus)
                         focus = false

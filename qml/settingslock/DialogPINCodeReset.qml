@@ -96,6 +96,7 @@ VDialog {
     title: qsTr("Reset PIN code")
     standardButtons: waitToRetryTimer.running ? Dialog.Cancel : (Dialog.Ok | Dialog.Cancel)
     width: Math.min(360, VStyle.windowWidth - 20)
+    entry: pukField
 
     onValidPukTextChanged: _enableOk()
     onStandardButtonsChanged: _enableOk()
@@ -204,7 +205,7 @@ VDialog {
                 placeholderText: qsTr("PUK code")
                 placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
                 echoMode: showPuk.checked ? TextInput.Normal : TextInput.Password
-                color: root.validPukText ? VStyle.normalTextColor : "#FF0000"
+                color: root.validPukText ? VStyle.normalTextColor : VStyle.errorTextColor
             }
         }
         VLabel {
@@ -212,7 +213,7 @@ VDialog {
             visible: !root.validPukText
             Layout.topMargin: -24
             Layout.maximumWidth: pukRow.width
-            color: "#FF0000"
+            color: VStyle.errorTextColor
             font.pixelSize: Math.ceil(0.8 * pukLabel.font.pixelSize)
             text: qsTr("Code contains invalid characters!")
         }

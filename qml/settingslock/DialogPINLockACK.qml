@@ -22,6 +22,7 @@ VDialog {
     }
 
     standardButtons: Dialog.Ok | Dialog.Cancel
+    entry: pinField
     width: Math.min(VStyle.windowWidth - 10, 400)
     height: Math.min(VStyle.windowHeight - 40,
                      column.implicitHeight + implicitHeaderHeight + implicitFooterHeight + 16 + topPadding + bottomPadding)

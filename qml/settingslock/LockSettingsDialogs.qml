@@ -149,6 +149,7 @@ QtObject {
 
             title: ""
             standardButtons: Dialog.Ok | Dialog.Cancel
+            entry: passwordField
 
             ColumnLayout {
                 Layout.fillWidth: true
@@ -170,7 +171,6 @@ QtObject {
                     id: passwordField
                     objectName: "passwordField"
                     Layout.fillWidth: true
-                    focus: true
                     inputMethodHints: Qt.ImhDigitsOnly
                     maximumLength: 8
                     validator: RegularExpressionValidator { regularExpression: /^[0-9]{8}$/ }
@@ -221,7 +221,6 @@ QtObject {
                     return passwordField.acceptableInput
                 })
             }
-            onOpened: passwordField.forceActiveFocus()
             onAccepted: {
                 if (passwordField.acceptableInput)
                     checkPassword(parseInt(passwordField.text, 10))

@@ -41,6 +41,26 @@ Item {
     }
 
     Component {
+        id: passwordComponent
+        DialogPassword {}
+    }
+
+    Component {
+        id: pinChangeComponent
+        DialogPINCode {}
+    }
+
+    Component {
+        id: wifiComponent
+        EVCSAddNetworkManuallyDialog {}
+    }
+
+    Component {
+        id: stationPasswordComponent
+        EVCSChangePasswordDialog {}
+    }
+
+    Component {
         id: switchComponent
         DialogInputTextSwitch {
             width: 300
@@ -283,6 +303,110 @@ Item {
                 compare(spy.count, 0)
                 verify(dialog.visible)
             }
+        }
+
+        // Each dialog with an entry as a user meets it: typed keys reach the
+        // field, Return or the keypad's Enter accepts and Escape cancels,
+        // also after a click beside the field took the focus away.
+        function test_entryKeys_data() {
+            const rows = []
+            for (const d of [{name: "text", component: inputComponent, entry: "textItem"},
+                             {name: "password", component: passwordComponent, entry: "textItem"},
+                             {name: "text with a switch", component: switchComponent, entry: "textItem",
+                              props: {isEnabled: true}}]) {
+                for (const k of [{name: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier, signal: "accepted"},
+                                 {name: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, signal: "accepted"},
+                                 {name: "escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, signal: "rejected"}]) {
+                    for (const aside of [false, true])
+                        rows.push({tag: d.name + ", " + k.name + (aside ? ", after a click beside" : ""),
+                                   component: d.component, entry: d.entry, props: d.props || {},
+                                   key: k.key, modifiers: k.modifiers, signal: k.signal, aside: aside})
+                }
+            }
+            return rows
+        }
+
+        function test_entryKeys(data) {
+            // The label is there to be clicked beside the field.
+            const dialog = createTemporaryObject(data.component, root,
+                                                 Object.assign({description: "Name"}, data.props))
+            const spy = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: data.signal})
+            openDialog(dialog)
+            const field = dialog[data.entry]
+            verify(field.activeFocus)
+            for (const c of "Ab 1")
+                keyClick(c)
+            compare(field.text, "Ab 1")
+            if (data.aside) {
+                mouseClick(findChild(dialog.contentItem, "descriptionLabel"))
+                verify(!field.activeFocus)
+            }
+            keyClick(data.key, data.modifiers)
+            compare(spy.count, 1)
+            tryCompare(dialog, "visible", false)
+        }
+
+        // Entry dialogs with a press catcher beside their fields hold two
+        // items: each must still be as tall as its fields, or its buttons
+        // cover them.
+        function test_entryDialogHoldsItsFields_data() {
+            return [
+                {tag: "PIN change", component: pinChangeComponent},
+                {tag: "Wi-Fi network", component: wifiComponent},
+                {tag: "station password", component: stationPasswordComponent},
+            ]
+        }
+
+        function test_entryDialogHoldsItsFields(data) {
+            const dialog = createTemporaryObject(data.component, root)
+            openDialog(dialog)
+            const content = dialog.contentItem
+            verify(content.childrenRect.height > 100, String(content.childrenRect.height))
+            verify(content.childrenRect.height <= content.height, content.childrenRect.height + " > " + content.height)
+            const top = dialog.footer.mapToItem(content, 0, 0).y
+            verify(top >= content.childrenRect.y + content.childrenRect.height)
+        }
+
+        // A message over an entry dialog takes the next Enter alone; the
+        // dialog beneath takes the one after it.
+        function test_messageOverEntry() {
+            const dialog = createTemporaryObject(inputComponent, root)
+            const accepted = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "accepted"})
+            openDialog(dialog)
+            const message = createTemporaryObject(messageComponent, root, {standardButtons: Dialog.Ok, text: "Wrong"})
+            const read = createTemporaryObject(signalSpyComponent, root, {target: message, signalName: "accepted"})
+            openDialog(message)
+            keyClick(Qt.Key_Return)
+            compare(read.count, 1)
+            compare(accepted.count, 0)
+            tryCompare(message, "visible", false)
+            verify(dialog.visible)
+            keyClick(Qt.Key_Enter, Qt.KeypadModifier)
+            compare(accepted.count, 1)
+        }
+
+        // A message is answered with Enter, and no further than its OK
+        // button goes; a modal message without an entry stays on Escape.
+        function test_messageKeys_data() {
+            return [
+                {tag: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier, okEnabled: true, closes: true},
+                {tag: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, okEnabled: true, closes: true},
+                {tag: "OK disabled", key: Qt.Key_Return, modifiers: Qt.NoModifier, okEnabled: false, closes: false},
+                {tag: "escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, okEnabled: true, closes: false},
+            ]
+        }
+
+        function test_messageKeys(data) {
+            const message = createTemporaryObject(messageComponent, root, {text: "Delete?"})
+            const accepted = createTemporaryObject(signalSpyComponent, root, {target: message, signalName: "accepted"})
+            openDialog(message)
+            message.standardButton(Dialog.Ok).enabled = data.okEnabled
+            keyClick(data.key, data.modifiers)
+            compare(accepted.count, data.closes ? 1 : 0)
+            // A close starts at once: it would have taken `opened` already.
+            compare(message.opened, !data.closes)
+            if (data.closes)
+                tryCompare(message, "visible", false)
         }
 
         function test_inputTextFocusAndDescription() {

@@ -38,6 +38,7 @@ TestCase {
 
     function cleanup() {
         TestTree.clear()
+        VStyle.themeMode = 1
     }
 
     function makePage() {
@@ -110,5 +111,34 @@ TestCase {
         apn.accept()
         compare(TestTree.writes(), [{ "uid": service + "/Cellular/Apn", "value": "m2m.harbour-net" }])
         compare(findChild(findChild(page, "cellularStatusRow"), "valueLabel").text, "Connected")
+    }
+
+    // A name at its length limit is drawn in the theme's error colour,
+    // typed up to the limit as a user types it.
+    function test_apnLimitDrawnAsError_data() {
+        return [
+            { tag: "light", theme: 1, error: VStyle.lightErrorTextColor },
+            { tag: "dark", theme: 2, error: VStyle.darkErrorTextColor },
+        ]
+    }
+    function test_apnLimitDrawnAsError(data) {
+        VStyle.themeMode = data.theme
+        var page = makePage()
+        var apn = findChild(page, "apnDialog")
+        apn.open()
+        tryCompare(apn, "opened", true)
+        verify(apn.textItem.activeFocus)
+        apn.text = "a".repeat(78)
+        apn.textItem.cursorPosition = 78
+        keyClick(Qt.Key_B)
+        compare(apn.text.length, 79)
+        verify(Qt.colorEqual(apn.textItem.color, VStyle.normalTextColor))
+        keyClick(Qt.Key_C)
+        compare(apn.text.length, 80)
+        verify(Qt.colorEqual(apn.textItem.color, data.error), String(apn.textItem.color))
+        compare(apn.description, "APN names are limited to 80 characters")
+        keyClick(Qt.Key_Escape)
+        tryCompare(apn, "visible", false)
+        compare(TestTree.writes(), [])
     }
 }

@@ -86,6 +86,53 @@ Item {
             }
         }
 
+        function typeText(text) {
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        // Keys as a user presses them: the field has them as soon as the
+        // wizard shows, Enter (either key) goes on or tells a wrong password,
+        // Enter closes that message, and the field has the keys again.
+        function test_keys_data() {
+            return [
+                { tag: "return, right", key: Qt.Key_Return, modifiers: Qt.NoModifier, typed: "kvt", taken: true },
+                { tag: "keypad enter, right", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, typed: "kvt", taken: true },
+                { tag: "return, wrong", key: Qt.Key_Return, modifiers: Qt.NoModifier, typed: "abc", taken: false },
+                { tag: "keypad enter, wrong", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, typed: "abc", taken: false },
+            ]
+        }
+        function test_keys(data) {
+            tryVerify(() => slide.password.activeFocus)
+            typeText(data.typed)
+            compare(slide.password.text, data.typed)
+            keyClick(data.key, data.modifiers)
+            compare(appWindow.installerKxBusPassEntered, data.taken)
+            compare(host.wizard.currentIndex, data.taken ? 1 : 0)
+            if (data.taken)
+                return
+            tryCompare(slide.wrongPasswordDialog, "opened", true)
+            keyClick(data.key, data.modifiers)
+            tryCompare(slide.wrongPasswordDialog, "visible", false)
+            compare(host.wizard.currentIndex, 0)
+            verify(slide.password.activeFocus)
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_Backspace)
+            typeText("KVT")
+            keyClick(data.key, data.modifiers)
+            compare(host.wizard.currentIndex, 1)
+        }
+
+        // Escape leaves as the wizard's own button does, here by closing it.
+        function test_escapeLeaves() {
+            tryVerify(() => slide.password.activeFocus)
+            typeText("kv")
+            keyClick(Qt.Key_Escape)
+            compare(closedSpy.count, 1)
+            verify(!host.wizard.visible)
+        }
+
         function test_flagAlreadySetSkipsTheField() {
             appWindow.installerKxBusPassEntered = true
             compare(findChild(slide, "passwordField").visible, false)

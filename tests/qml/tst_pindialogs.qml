@@ -104,6 +104,90 @@ Item {
             verify(!dialog.pinCodeSent)
         }
 
+        function typeText(text) {
+            for (const c of text)
+                keyClick(c)
+        }
+
+        // As a user types: the current PIN has the keys, six digits move them
+        // on, a repetition that differs is drawn as an error, and Enter
+        // sends, also once the last field has let the keys go.
+        function test_change_by_keys() {
+            const dialog = createTemporaryObject(changeComponent, host)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            verify(dialog.currentField.activeFocus)
+            typeText("123456")
+            verify(dialog.newField.activeFocus)
+            typeText("654321")
+            verify(dialog.repeatField.activeFocus)
+            typeText("65")
+            verify(Qt.colorEqual(dialog.repeatField.color, VStyle.errorTextColor))
+            typeText("4321")
+            verify(Qt.colorEqual(dialog.repeatField.color, VStyle.normalTextColor))
+            verify(!dialog.repeatField.activeFocus)
+            keyClick(Qt.Key_Enter, Qt.KeypadModifier)
+            compare(writesTo("/PinCode"), ["123456654321"])
+        }
+
+        // A refusal is read with Enter; Escape gives up and forgets the PINs.
+        function test_change_refused_by_keys() {
+            const dialog = createTemporaryObject(changeComponent, host)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            typeText("12345")
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog.resultDialog, "opened", true)
+            compare(dialog.resultDialog.text, "PIN code must have 6 digits")
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog.resultDialog, "visible", false)
+            compare(dialog.currentField.text, "")
+            compare(writesTo("/PinCode"), [])
+
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            verify(dialog.currentField.activeFocus)
+            typeText("123")
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog, "visible", false)
+            compare(dialog.currentField.text, "")
+            compare(writesTo("/PinCode"), [])
+        }
+
+        // The PUK as typed: a character that is no hex digit is marked as an
+        // error and holds Enter back; a good PUK goes with Enter, Escape
+        // forgets it.
+        function test_reset_by_keys_data() {
+            return [
+                { tag: "enter sends", last: Qt.Key_Return, sent: ["0123456789AB"] },
+                { tag: "escape forgets", last: Qt.Key_Escape, sent: [] },
+            ]
+        }
+        function test_reset_by_keys(data) {
+            const dialog = createTemporaryObject(resetComponent, host)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            verify(dialog.pukField.activeFocus)
+            typeText("0123G")
+            const invalid = findChild(dialog.contentItem, "invalidPukLabel")
+            verify(invalid.visible)
+            verify(Qt.colorEqual(invalid.color, VStyle.errorTextColor))
+            verify(Qt.colorEqual(dialog.pukField.color, VStyle.errorTextColor))
+            keyClick(Qt.Key_Return)
+            verify(dialog.opened)
+            compare(writesTo("/PukCode"), [])
+            keyClick(Qt.Key_Backspace)
+            typeText("456789AB")
+            compare(dialog.pukField.text, "0123456789AB")
+            verify(!invalid.visible)
+            keyClick(data.last)
+            compare(writesTo("/PukCode"), data.sent)
+            if (data.sent.length === 0) {
+                tryCompare(dialog, "visible", false)
+                compare(dialog.pukField.text, "")
+            }
+        }
+
         function test_change_result_data() {
             return [
                 { tag: "0 changed", code: 0, text: "" },

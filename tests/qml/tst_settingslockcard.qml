@@ -51,6 +51,9 @@ TestCase {
         items = null
         stackView = null
         TestTree.clear()
+        // A password a route typed stays remembered for the serial; the next
+        // row starts without one.
+        PinManager.forgetProductSettingsLockPIN(PinManager.deviceId("HQ2231K7QXM"))
     }
 
     // status undefined: no password; recover: the PUK item is there (Bluetooth).
@@ -112,6 +115,9 @@ TestCase {
             { tag: "cable", status: 0, recover: true, cable: true, password: "" },
             { tag: "unlocked here", status: 1, recover: true, cable: false, password: "" },
             { tag: "locked over Bluetooth", status: 0, recover: true, cable: false, password: "00001234" },
+            // Typed as a user types it, answered with Enter.
+            { tag: "locked over Bluetooth, keys", status: 0, recover: true, cable: false, password: "00001234",
+              keys: true },
         ]
     }
 
@@ -126,17 +132,45 @@ TestCase {
             var field = findChild(card.passwordDialog.contentItem, "removePasswordField")
                     || findChild(card.passwordDialog, "removePasswordField")
             var ok = card.passwordDialog.standardButton(Dialog.Ok)
-            field.text = "0000123"
+            if (data.keys) {
+                tryVerify(() => field.activeFocus)
+                for (const c of "0000123")
+                    keyClick(c)
+                compare(field.text, "0000123")
+                // Short of eight digits Enter gets no further than OK would.
+                keyClick(Qt.Key_Return)
+                verify(card.passwordDialog.opened)
+            } else {
+                field.text = "0000123"
+            }
             verify(!ok.enabled)
-            field.text = data.password
+            verify(Qt.colorEqual(field.color, VStyle.errorTextColor))
+            if (data.keys) {
+                keyClick("4")
+                compare(field.text, data.password)
+            } else {
+                field.text = data.password
+            }
             verify(ok.enabled)
-            accept(card.passwordDialog)
+            verify(Qt.colorEqual(field.color, VStyle.normalTextColor))
+            if (data.keys) {
+                keyClick(Qt.Key_Enter, Qt.KeypadModifier)
+                tryVerify(() => !card.passwordDialog.visible)
+            } else {
+                accept(card.passwordDialog)
+            }
             // The typed password does not outlive the dialog.
             compare(field.text, "")
         } else {
             verify(!card.passwordDialog.opened)
         }
-        accept(card.removeConfirmation)
+        if (data.keys) {
+            tryVerify(() => card.removeConfirmation.opened)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !card.removeConfirmation.visible)
+        } else {
+            accept(card.removeConfirmation)
+        }
         var unlocks = TestTree.writes().filter(w => w.uid === uid("/SettingsLock/Unlock"))
         if (data.password !== "") {
             // First the unlock with the number typed, the removal after it.

@@ -218,6 +218,12 @@ Item {
             return [
                 {tag: "unlock", typed: "00012345", action: "ok", checked: [12345], lost: 0, learn: 0},
                 {tag: "cancel", typed: "00012345", action: "cancel", checked: [], lost: 0, learn: 0},
+                {tag: "return unlocks", typed: "00012345", action: "key", key: Qt.Key_Return,
+                 modifiers: Qt.NoModifier, checked: [12345], lost: 0, learn: 0},
+                {tag: "keypad enter unlocks", typed: "00012345", action: "key", key: Qt.Key_Enter,
+                 modifiers: Qt.KeypadModifier, checked: [12345], lost: 0, learn: 0},
+                {tag: "escape cancels", typed: "00012345", action: "key", key: Qt.Key_Escape,
+                 modifiers: Qt.NoModifier, checked: [], lost: 0, learn: 0},
                 {tag: "password lost", typed: "12345678", action: "passwordLostLink", checked: [], lost: 1, learn: 0},
                 {tag: "learn more", typed: "12345678", action: "learnMoreLink", checked: [], lost: 0, learn: 1},
             ]
@@ -243,6 +249,8 @@ Item {
                 mouseClick(dialog.standardButton(Dialog.Ok))
             else if (data.action === "cancel")
                 mouseClick(dialog.standardButton(Dialog.Cancel))
+            else if (data.action === "key")
+                keyClick(data.key, data.modifiers)
             else
                 child(dialog, data.action).linkActivated("#")
 
@@ -260,6 +268,9 @@ Item {
             dialog.checkPassword.connect(function () { ++checked })
             tryCompare(child(dialog, "passwordField"), "activeFocus", true)
             typeText("1234567")
+            // Enter gets no further than the disabled OK button.
+            keyClick(Qt.Key_Return)
+            verify(dialog.visible)
             dialog.accept()
             compare(checked, 0)
         }

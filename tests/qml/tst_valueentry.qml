@@ -338,7 +338,7 @@ TestCase {
         compare(spin.value, 15)
         keyClick(Qt.Key_A)
         verify(!spin.validInputValue)
-        compare(spin.textInput.color, Qt.color("red"))
+        compare(spin.textInput.color, Qt.color(VStyle.errorTextColor))
         compare(changes.count, 1)
         // Return with no number only ends editing: the value shows again.
         keyClick(Qt.Key_Return)

@@ -19,6 +19,29 @@ Item {
     }
 
     Component {
+        id: inputDialogComponent
+        DialogInputText {}
+    }
+
+    // What the bus wizard's password slide reads of the program's window.
+    QtObject {
+        id: appWindow
+        property bool installerKxBusPassEntered: false
+    }
+
+    Component {
+        id: wizardComponent
+        Wizard {
+            readonly property string bindPrefix: "com.duraraverodiz.inverter.kxbus.window"
+            readonly property real topFragmentNormalHeight: 100
+            readonly property string topFragmentColor: "#B2C5E6"
+            property alias slide: passwordSlide
+            SlideKxbusSystemConfigPassword { id: passwordSlide }
+            WizardSlide {}
+        }
+    }
+
+    Component {
         id: pageComponent
         VPage {
             title: "Page"
@@ -253,6 +276,43 @@ Item {
             window.handleBackKey()
             tryVerify(() => window.stackView.depth === 1)
             window.backRequested.disconnect(listener)
+        }
+
+        // Escape in a dialog with an entry cancels the dialog; the page
+        // beneath it stays.
+        function test_escapeInAnEntryDialogLeavesThePage() {
+            const window = makeWindow()
+            push(window)
+            window.requestActivate()
+            tryVerify(() => window.active)
+            const dialog = createTemporaryObject(inputDialogComponent, window.contentItem)
+            let rejected = 0
+            dialog.rejected.connect(() => ++rejected)
+            dialog.open()
+            tryVerify(() => dialog.opened)
+            verify(dialog.textItem.activeFocus)
+            keyClick(Qt.Key_Escape)
+            compare(rejected, 1)
+            tryVerify(() => !dialog.visible)
+            compare(window.stackView.depth, 2)
+        }
+
+        // The same in the bus wizard over a page: Escape in its password
+        // field leaves the wizard, not the page beneath it.
+        function test_escapeInTheWizardLeavesThePage() {
+            const window = makeWindow()
+            push(window)
+            window.requestActivate()
+            tryVerify(() => window.active)
+            const wizard = createTemporaryObject(wizardComponent, window.contentItem)
+            let closed = 0
+            wizard.closed.connect(() => ++closed)
+            wizard.open()
+            tryVerify(() => wizard.slide.password.activeFocus)
+            keyClick(Qt.Key_Escape)
+            compare(closed, 1)
+            verify(!wizard.visible)
+            compare(window.stackView.depth, 2)
         }
 
         function test_backKeyDisabledPageTurnsTheShortcutOff() {
