@@ -131,6 +131,22 @@ TestCase {
         compare(rowFor(page, "a.xup").showRemoveOption, true)
     }
 
+    // A newer file beside the program is one the update finder offers: the
+    // list opened for that offer holds it, and a click on its row chooses it.
+    function test_fileBesideTheProgram() {
+        var beside = String(FileHandler.getTempLocation()) + "/beside the program"
+        verify(TestFirmwareFiles.clearFolder(beside))
+        verify(TestFirmwareFiles.writeXup(beside + "/newer.xup", "0xA3B0", "01.64.FF"))
+        var page = openPage({ productIdFilter: modelA, showBuiltInAndUserFirmware: true, programFolder: beside })
+        tryVerify(function () { return rows(page).indexOf("newer.xup") !== -1 }, 5000, "the offered file is listed")
+        verify(!findChild(page, "emptyNote").visible)
+        mouseClick(rowFor(page, "newer.xup"))
+        compare(selectedSpy.count, 1)
+        compare(String(selectedSpy.signalArguments[0][0]), beside + "/newer.xup")
+
+        TestFirmwareFiles.clearFolder(beside)
+    }
+
     function test_emptyFolderShowsNote() {
         var page = openPage({ productIdFilter: modelA })
         wait(0)
