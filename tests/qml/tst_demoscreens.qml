@@ -542,13 +542,16 @@ TestCase {
     // The settings pages that wait for a capability: a QF unit's System
     // page, set up for a parallel or three-phase system, and a solar
     // charger's Relay page. Their demos have it: the entry shows, a click
-    // opens the page with the device's values in its rows.
+    // opens the page with the device's values in its rows; the rows of
+    // `ranged` show a value, one their own range holds.
     function test_capabilityPagesOpen_data() {
         return themes([
             { tag: "Dorva QF A441", file: "dorva_qf/Dorva_QF_A441_48V_a441.vozo", entry: "systemEntry",
-              row: "sysConfig", shot: "qf-a441-system" },
+              row: "sysConfig", ranged: ["instanceRow", "minInvertersRow"], shot: "qf-a441-system" },
+            { tag: "Dorva QF A442", file: "dorva_qf/Dorva_QF_A442_a442.vozo", entry: "systemEntry",
+              row: "sysConfig", ranged: ["instanceRow", "minInvertersRow"], shot: "qf-a442-system" },
             { tag: "Rodavavi DA A401", file: "inverter_qf/Rodavavi_DA_A401_a401.vozo", entry: "systemEntry",
-              row: "sysConfig", shot: "rodavavi-a401-system" },
+              row: "sysConfig", ranged: ["instanceRow", "minInvertersRow"], shot: "rodavavi-a401-system" },
             { tag: "Gavrin A040", file: "solar_charger/Gavrin_A040_a040.vozo", entry: "relayRow",
               row: "relayModeRow", shot: "gavrin-relay" },
             { tag: "Korvel MPPT 150/60", file: "solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo",
@@ -579,6 +582,14 @@ TestCase {
             row = findChild(panel.currentItem, data.row)
             return row !== null && row.visible && row.item !== null && row.item.valid
         }, 5000, data.row)
+        for (var name of data.ranged || []) {
+            var ranged = findChild(panel.currentItem, name)
+            verify(ranged && ranged.visible, name)
+            compare(findChild(ranged, "valueLabel").text, String(Number(ranged.item.value)), name)
+            var value = Number(ranged.item.value)
+            verify(value >= ranged.realFrom && value <= ranged.realTo,
+                   name + ": " + value + " outside " + ranged.realFrom + " to " + ranged.realTo)
+        }
         shot(data.shot, data.theme)
     }
 
