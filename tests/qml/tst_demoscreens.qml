@@ -184,13 +184,16 @@ TestCase {
         var barLeft = bar.mapToItem(null, 0, 0).x
         tryVerify(function () { return Math.abs(barLeft + bar.width - panelLeft()) < 0.5 }, 1000,
                   "the bar ends at " + (barLeft + bar.width) + ", the panel begins at " + panelLeft())
+        // The bar lays its tabs out for its new width before the next frame.
+        var underPanel = function () {
+            return tabs.filter(function (t) { return t.mapToItem(null, t.width, 0).x > panelLeft() + 0.5 })
+                       .map(function (t) { return t.text + " reaches " + t.mapToItem(null, t.width, 0).x })
+        }
+        tryVerify(function () { return underPanel().length === 0 }, 1000, underPanel().join(", ") + ", under the panel")
         checkEqualShares(bar, tabs)
-        for (var t of tabs) {
-            var right = t.mapToItem(null, t.width, 0).x
-            verify(right <= panelLeft() + 0.5, t.text + " reaches " + right + ", under the panel")
+        for (var t of tabs)
             verify(t.availableWidth >= t.implicitContentWidth,
                    t.text + ": " + t.availableWidth + " for " + t.implicitContentWidth)
-        }
         shot(data.shot + "-panel", data.theme)
     }
 
