@@ -266,7 +266,9 @@ VPage {
         id: programFolderModel
         objectName: "programFolderModel"
         folder: root.programFolder
-        nameFilters: root.extensionPattern !== "" ? [root.extensionPattern] : ["*"]
+        // The program's own files lie there too: only firmware files count.
+        nameFilters: root.extensionPattern !== "" ? [root.extensionPattern]
+                                                  : firmwareInfoTable.rows.map(function (row) { return "*" + row.extension })
         showDirs: false
         showOnlyReadable: true
         sortField: FolderListModel.Name
