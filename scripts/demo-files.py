@@ -656,6 +656,9 @@ def qf_inverter_values(r):
         "/NrOfTrackers": 1,
         "/Relay/0/State": 0,
         "/Settings/Ac/Out/L1/Voltage": 230,
+        # A unit on its own on one phase: it starts by itself. Below one the
+        # single-phase system's own rule is broken.
+        "/Settings/System/MinimumActiveInverters": 1,
     }
 
 

@@ -17,6 +17,9 @@ ToolBar {
     property alias titleTextItem: titleLabel
     property alias titleTextColor: titleLabel.color
     property alias extraItems: extraArea.data
+    // How far from the bar's left the extra items reach; a page whose right
+    // part is covered (by a side panel, say) ends them where it is covered.
+    property real extraItemsWidth: availableWidth
     property bool useDefaultToolbarHeight: true
     readonly property int keylineIncrement: VStyle.isDesktop ? 8 : 0
     readonly property int bottomExtraPadding: VStyle.isDesktop ? 6 : 0
@@ -114,7 +117,7 @@ ToolBar {
 
         Item {
             id: extraArea
-            width: parent.width
+            width: Math.max(0, Math.min(parent.width, root.extraItemsWidth))
             height: childrenRect.height
             anchors.top: contentArea.bottom
         }

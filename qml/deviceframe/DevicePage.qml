@@ -82,6 +82,9 @@ VPage {
     property bool settingsPageIsActive: stackView.state === "expanded"
                                         && stackView.width >= VStyle.minimumSidePageWidth
     property bool roomForTwoPages: VStyle.useLargeScreenLayout
+    // The page's width left of the side panel as it stands or slides; a
+    // narrow window's panel covers the whole page, which then keeps its width.
+    readonly property real widthBesidePanel: roomForTwoPages ? Math.min(width, stackView.x) : width
     property bool mainStackViewBusy: _appWindow !== null && _appWindow.stackView.busy
     // The application's state; tests set it to play the window being hidden.
     property int appState: Qt.application.state
@@ -342,6 +345,8 @@ VPage {
                 id: pageHeader
                 objectName: "pageHeader"
                 title: _content.title
+                // The header's tabs stay beside the panel, none under it.
+                extraItemsWidth: root.widthBesidePanel
                 settingsEnabled: root.connected && (settingsPageLoader.active || infoPageLoader.active)
                                  && !root.isOrlinChildAndBusy
                 hasSettingsPage: !!settingsPageLoader.sourceComponent

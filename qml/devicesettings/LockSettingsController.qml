@@ -103,6 +103,7 @@ QtObject {
     // The dialogs are made from the factory on demand, one per showing.
     property LockSettingsDialogs dialogFactory: LockSettingsDialogs {
         deviceID: root.deviceID
+        pinStore: root.pinStore
     }
 
     property Timer unlockTimer: Timer {
@@ -514,9 +515,12 @@ QtObject {
         if (!target)
             return null
         var signedIn = _portal !== null && _portal.isSignedIntoQpn === true
+        // What the store made of the password, asked once it was handed over.
+        var remembered = deviceID !== "" && pinStore !== null
+                && pinStore.getProductSettingsLockPIN(deviceID) === Number(pin)
         var page = target.replace(dialogFactory.whyPageComponent, {
                                       "title": "",
-                                      "text": dialogFactory.lockSuccessText(pin, signedIn),
+                                      "text": dialogFactory.lockSuccessText(pin, signedIn, remembered),
                                       "shareText": String(pin),
                                       "stackView": target,
                                       "closablePage": false,
@@ -524,11 +528,16 @@ QtObject {
                                       "showIcon": true,
                                       "textButton": qsTr("Close")
                                   })
-        if (page)
+        if (page) {
+            // The keychain may answer while the page is shown.
+            page.text = Qt.binding(function () {
+                return dialogFactory.lockSuccessText(pin, signedIn, remembered)
+            })
             page.pageAccepted.connect(function () {
                 console.debug("[STLK] PAGE ACCEPTED")
                 target.safePop()
             })
+        }
         return page
     }
 

@@ -44,6 +44,12 @@ VPage {
                 ? String(FirmwareManager.getFirmwareFolderByProductId(pid)) : ""
         return folder === "" ? "" : "file:" + folder
     }
+    // The files beside the program: the update finder offers them as well,
+    // so the list that follows an offer holds them too.
+    property string programFolder: {
+        var folder = FirmwareManager ? String(FirmwareManager.getProgramFirmwareFolder()) : ""
+        return folder === "" ? "" : "file:" + folder
+    }
 
     readonly property alias userList: userList
     readonly property alias productList: productList
@@ -71,10 +77,16 @@ VPage {
         fileSelected(file, pid)
     }
 
+    function _source(folderModel) {
+        return folderModel === userFolderModel ? "user" : folderModel === programFolderModel ? "program" : "product"
+    }
+
     function _entries(folderModel) {
         var list = []
         // A model without a folder lists the current directory: no source.
-        if (String(folderModel === userFolderModel ? userFolder : productFolder) === "")
+        var folder = folderModel === userFolderModel ? userFolder
+                                                     : folderModel === programFolderModel ? programFolder : productFolder
+        if (String(folder) === "")
             return list
         for (var i = 0; i < folderModel.count; ++i) {
             list.push({
@@ -82,21 +94,24 @@ VPage {
                           "filePath": String(folderModel.get(i, "filePath")),
                           "fileUrl": String(folderModel.get(i, "fileUrl")),
                           "userOwnedFile": folderModel === userFolderModel,
-                          "source": folderModel === userFolderModel ? "user" : "product"
+                          "source": _source(folderModel)
                       })
         }
         return list
     }
 
     // A source's own list becomes its listing; in the merged list its earlier
-    // entries give way to the current ones at the end.
+    // entries give way to the current ones at the end. The program's folder
+    // has no list of its own.
     function _rebuild(folderModel) {
-        var own = folderModel === userFolderModel ? userList : productList
-        var source = folderModel === userFolderModel ? "user" : "product"
+        var own = folderModel === userFolderModel ? userList : folderModel === productFolderModel ? productList : null
+        var source = _source(folderModel)
         var entries = _entries(folderModel)
-        own.clear()
-        for (var i = 0; i < entries.length; ++i)
-            own.append(entries[i])
+        if (own) {
+            own.clear()
+            for (var i = 0; i < entries.length; ++i)
+                own.append(entries[i])
+        }
         for (var j = mergedList.count - 1; j >= 0; --j) {
             if (mergedList.get(j).source === source)
                 mergedList.remove(j)
@@ -244,6 +259,24 @@ VPage {
         onStatusChanged: {
             if (status === FolderListModel.Ready)
                 root._rebuild(productFolderModel)
+        }
+    }
+
+    FolderListModel {
+        id: programFolderModel
+        objectName: "programFolderModel"
+        folder: root.programFolder
+        // The program's own files lie there too: only firmware files count.
+        nameFilters: root.extensionPattern !== "" ? [root.extensionPattern]
+                                                  : firmwareInfoTable.rows.map(function (row) { return "*" + row.extension })
+        showDirs: false
+        showOnlyReadable: true
+        sortField: FolderListModel.Name
+        onCountChanged: root._rebuild(programFolderModel)
+        onFolderChanged: root._rebuild(programFolderModel)
+        onStatusChanged: {
+            if (status === FolderListModel.Ready)
+                root._rebuild(programFolderModel)
         }
     }
 

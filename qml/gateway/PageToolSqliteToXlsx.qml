@@ -25,9 +25,11 @@ VPage {
         return DialogFiles.pathOf(url)
     }
 
-    // "book.XLSX" is a workbook's name as it stands.
+    // "book.XLSX" is a workbook's name as it stands. Only the file's own
+    // name counts: in ".../old.xlsx files/book" the folder's does not.
     function withXlsx(path) {
-        return path.toLowerCase().indexOf(".xlsx") === -1 ? path + ".xlsx" : path
+        const name = path.substring(path.lastIndexOf("/") + 1)
+        return name.toLowerCase().indexOf(".xlsx") === -1 ? path + ".xlsx" : path
     }
 
     // The workbook may get ".xlsx" after the name the save dialog was given,

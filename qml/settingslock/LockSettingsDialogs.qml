@@ -20,6 +20,8 @@ QtObject {
     // the program closes, and the texts where a password is given say so.
     property var pinStore: typeof PinManager !== "undefined" ? PinManager : null
     readonly property bool passwordsSaved: !pinStore || pinStore.keychainAvailable !== false
+    // The keychain has not answered yet: whether it saves passwords is not known.
+    readonly property bool passwordsPending: !!pinStore && pinStore.keychainPending === true
 
     readonly property string _arrow: " \u2192"
     readonly property string settingsLockManualLink: "https://" + Utils.shortLinkHost + "/tc-settings-lock"
@@ -68,16 +70,23 @@ QtObject {
     // Body of the page shown once a password was handed to the device; its
     // "action:share" links hand the password on. The account paragraph and
     // the password's colour (the theme's text colour) are fixed when the
-    // text is made.
-    function lockSuccessText(pin, signedIntoPortal) {
+    // text is made; bound, it follows the keychain's answer. `remembered`
+    // false: the store did not take the password (a serial it has no key
+    // for), which then lasts only as long as the device stays unlocked.
+    function lockSuccessText(pin, signedIntoPortal, remembered) {
         const centred = function (inner, style) {
             return "<p align=\"center\"" + (style ? " style=\"" + style + "\"" : "") + ">" + inner + "</p>"
         }
-        const account = signedIntoPortal
+        const account = remembered === false
+                ? "<b>" + qsTr("Password not remembered") + "</b><br>"
+                  + qsTr("TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.")
+                : signedIntoPortal
                 ? "<b>" + qsTr("Settings password saved to QPN") + "</b><br>"
                   + qsTr("This password is automatically saved to your QPN account. You can find your saved passwords in the menu tab, here in TamseloConnect.")
                 : "<b>" + qsTr("Login to save password in QPN") + "</b><br>"
-                  + (passwordsSaved
+                  + (passwordsPending
+                     ? qsTr("TamseloConnect is waiting for the system keychain to save the password on this device.")
+                     : passwordsSaved
                      ? qsTr("The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.")
                      : passwordNotSavedText())
         return centred("<b>" + qsTr("Product settings locked successfully.") + "</b>")

@@ -13651,6 +13651,18 @@ hesla</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Heslo není zapamatováno</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect si heslo tohoto produktu nemůže zapamatovat: příště jej zadejte znovu, abyste mohli upravit jeho nastavení.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect čeká, až systémová klíčenka uloží heslo na tomto zařízení.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Na tomto zařízení není k dispozici systémová klíčenka: TamseloConnect si heslo ponechá jen do svého zavření.</translation>

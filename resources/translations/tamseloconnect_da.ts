@@ -13649,6 +13649,18 @@ adgangskode</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Adgangskoden huskes ikke</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect kan ikke huske adgangskoden til dette produkt: indtast den igen næste gang for at redigere dets indstillinger.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect venter på, at systemets nøglering gemmer adgangskoden på denne enhed.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Der er ingen systemnøglering på denne enhed: TamseloConnect husker kun adgangskoden, indtil programmet lukkes.</translation>

@@ -13649,6 +13649,18 @@ fortfahren</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Passwort nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect kann sich das Passwort dieses Produkts nicht merken: Geben Sie es beim nächsten Mal erneut ein, um seine Einstellungen zu bearbeiten.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect wartet darauf, dass der Systemschlüsselbund das Passwort auf diesem Gerät speichert.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Auf diesem Gerät ist kein Systemschlüsselbund verfügbar: TamseloConnect behält das Passwort nur, bis es geschlossen wird.</translation>

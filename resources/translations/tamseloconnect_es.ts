@@ -13649,6 +13649,18 @@ contraseña</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Contraseña no recordada</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect no puede recordar la contraseña de este producto: vuelva a introducirla la próxima vez para editar sus ajustes.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect está esperando a que el llavero del sistema guarde la contraseña en este dispositivo.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>No hay ningún llavero del sistema disponible en este dispositivo: TamseloConnect guarda la contraseña solo hasta que se cierra.</translation>

@@ -13649,6 +13649,18 @@ salasanaa</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Salasanaa ei muistettu</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect ei voi muistaa tämän tuotteen salasanaa: syötä se uudelleen ensi kerralla muokataksesi sen asetuksia.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect odottaa, että järjestelmän avainnippu tallentaa salasanan tälle laitteelle.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Tässä laitteessa ei ole järjestelmän avainnippua: TamseloConnect säilyttää salasanan vain, kunnes se suljetaan.</translation>

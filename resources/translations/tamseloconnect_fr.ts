@@ -13649,6 +13649,18 @@ mot de passe</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Mot de passe non mémorisé</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect ne peut pas mémoriser le mot de passe de ce produit : saisissez-le à nouveau la prochaine fois pour modifier ses réglages.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect attend que le trousseau du système enregistre le mot de passe sur cet appareil.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Aucun trousseau système n&apos;est disponible sur cet appareil : TamseloConnect ne garde le mot de passe que jusqu&apos;à sa fermeture.</translation>

@@ -13649,6 +13649,18 @@ password</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Password non memorizzata</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect non può memorizzare la password di questo prodotto: inseriscila di nuovo la prossima volta per modificarne le impostazioni.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect è in attesa che il portachiavi di sistema salvi la password su questo dispositivo.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Su questo dispositivo non è disponibile alcun portachiavi di sistema: TamseloConnect conserva la password solo fino alla sua chiusura.</translation>

@@ -13647,6 +13647,18 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>パスワードは記憶されません</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect はこの製品のパスワードを記憶できません: 次回設定を編集するには、もう一度入力してください。</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect は、システムのキーチェーンがこのデバイスにパスワードを保存するのを待っています。</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>このデバイスではシステムのキーチェーンを利用できません：TamseloConnectは終了するまでの間だけパスワードを保持します。</translation>

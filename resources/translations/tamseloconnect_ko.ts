@@ -13647,6 +13647,18 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>비밀번호가 기억되지 않음</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect는 이 제품의 비밀번호를 기억할 수 없습니다: 다음에 설정을 편집하려면 다시 입력하십시오.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect가 시스템 키체인이 이 장치에 비밀번호를 저장하기를 기다리고 있습니다.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>이 장치에서는 시스템 키체인을 사용할 수 없습니다: TamseloConnect는 종료될 때까지만 비밀번호를 보관합니다.</translation>

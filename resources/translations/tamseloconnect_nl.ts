@@ -13649,6 +13649,18 @@ wachtwoord</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Wachtwoord niet onthouden</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect kan het wachtwoord van dit product niet onthouden: voer het de volgende keer opnieuw in om de instellingen te bewerken.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect wacht tot de systeemsleutelhanger het wachtwoord op dit apparaat opslaat.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Op dit apparaat is geen systeemsleutelhanger beschikbaar: TamseloConnect bewaart het wachtwoord alleen tot het wordt gesloten.</translation>

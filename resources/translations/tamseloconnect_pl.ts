@@ -13651,6 +13651,18 @@ hasła</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Hasło nie zostało zapamiętane</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect nie może zapamiętać hasła tego produktu: wprowadź je ponownie następnym razem, aby edytować jego ustawienia.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect czeka, aż systemowy pęk kluczy zapisze hasło na tym urządzeniu.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Na tym urządzeniu nie ma systemowego pęku kluczy: TamseloConnect przechowuje hasło tylko do chwili zamknięcia.</translation>

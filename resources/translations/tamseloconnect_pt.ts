@@ -13649,6 +13649,18 @@ palavra-passe</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Palavra-passe não memorizada</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>O TamseloConnect não consegue memorizar a palavra-passe deste produto: introduza-a novamente da próxima vez para editar as suas definições.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>O TamseloConnect está à espera que o porta-chaves do sistema guarde a palavra-passe neste dispositivo.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Não há nenhum porta-chaves do sistema disponível neste dispositivo: o TamseloConnect guarda a palavra-passe apenas até ser fechado.</translation>

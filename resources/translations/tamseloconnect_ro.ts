@@ -13651,6 +13651,18 @@ parolă</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Parola nu este reținută</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect nu poate reține parola acestui produs: introduceți-o din nou data viitoare pentru a-i edita setările.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect așteaptă ca breloul de chei al sistemului să salveze parola pe acest dispozitiv.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Pe acest dispozitiv nu este disponibil niciun keychain al sistemului: TamseloConnect păstrează parola doar până la închidere.</translation>

@@ -13651,6 +13651,18 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Пароль не запомнен</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect не может запомнить пароль этого продукта: в следующий раз введите его снова, чтобы изменить его настройки.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect ожидает, пока системная связка ключей сохранит пароль на этом устройстве.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>На этом устройстве нет системной связки ключей: TamseloConnect хранит пароль только до своего закрытия.</translation>

@@ -13649,6 +13649,18 @@ lösenord</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Lösenordet sparades inte</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect kan inte komma ihåg lösenordet för den här produkten: ange det igen nästa gång för att redigera dess inställningar.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect väntar på att systemets nyckelring sparar lösenordet på den här enheten.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Det finns ingen systemnyckelring på den här enheten: TamseloConnect behåller lösenordet bara tills programmet stängs.</translation>

@@ -13647,6 +13647,18 @@ devam et</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Parola hatırlanmadı</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect bu ürünün parolasını hatırlayamıyor: ayarlarını düzenlemek için bir dahaki sefere yeniden girin.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect, sistem anahtarlığının parolayı bu cihaza kaydetmesini bekliyor.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Bu cihazda sistem anahtarlığı yok: TamseloConnect parolayı yalnızca kapatılana kadar tutar.</translation>

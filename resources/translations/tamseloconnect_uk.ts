@@ -13651,6 +13651,18 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Пароль не запам’ятовано</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect не може запам’ятати пароль цього продукту: наступного разу введіть його знову, щоб змінити його налаштування.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect очікує, поки системна в’язка ключів збереже пароль на цьому пристрої.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>На цьому пристрої немає системної в&apos;язки ключів: TamseloConnect зберігає пароль лише до свого закриття.</translation>

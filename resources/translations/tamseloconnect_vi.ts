@@ -13647,6 +13647,18 @@ cần mật khẩu</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>Mật khẩu không được ghi nhớ</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect không thể ghi nhớ mật khẩu của sản phẩm này: hãy nhập lại vào lần sau để chỉnh sửa cài đặt của nó.</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect đang chờ chuỗi khóa của hệ thống lưu mật khẩu trên thiết bị này.</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Thiết bị này không có chuỗi khóa hệ thống: TamseloConnect chỉ giữ mật khẩu cho đến khi đóng ứng dụng.</translation>

@@ -13647,6 +13647,18 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <source>Password not remembered</source>
+        <translation>未记住密码</translation>
+    </message>
+    <message>
+        <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
+        <translation>TamseloConnect 无法记住此产品的密码：下次编辑其设置时请再次输入。</translation>
+    </message>
+    <message>
+        <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
+        <translation>TamseloConnect 正在等待系统钥匙串在此设备上保存密码。</translation>
+    </message>
+    <message>
         <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>此设备上没有可用的系统钥匙串：TamseloConnect 仅在关闭前保留密码。</translation>

@@ -38,10 +38,15 @@ void NetworkKeyStore::follow(const PinManager& pins)
 
 void NetworkKeyStore::useCipher(const PinCipher& cipher)
 {
-    if (mState != State::Loading || !cipher.isValid())
+    // A key that came late, after the keychain was given up, is taken too:
+    // the keys kept for this run until then are written with it.
+    if (mState == State::Ready || !cipher.isValid())
         return;
+    const bool wasUnavailable = mState == State::Unavailable;
     mCipher = cipher;
     mState = State::Ready;
+    if (wasUnavailable)
+        emit keysNotSavedChanged();
     load();
 }
 

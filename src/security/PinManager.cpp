@@ -42,7 +42,8 @@ bool isLegacyForm(const QString& stored)
 
 } // namespace
 
-PinManager::PinManager(ProductDb& productDb, QObject* parent, KeyRead keyRead)
+PinManager::PinManager(ProductDb& productDb, QObject* parent, KeyRead keyRead,
+                       int keychainTimeoutMs)
     : QObject(parent), mProductDb(productDb), mKeychain(new KeychainHelper(this)),
       mStatusString(QStringLiteral("WAITING FOR SYNC"))
 {
@@ -50,7 +51,7 @@ PinManager::PinManager(ProductDb& productDb, QObject* parent, KeyRead keyRead)
     connect(mKeychain, &KeychainHelper::keyRestoredBinary, this,
             [this](const QString&, const QByteArray& key) { keyArrived(key); });
     connect(mKeychain, &KeychainHelper::keyMissing, this, [this, keyName] {
-        if (mKeyState != KeyState::Loading)
+        if (!answerWanted())
             return;
         // First run with a keychain: a key of our own. Rows written under a
         // key that is gone stay aside.
@@ -60,17 +61,22 @@ PinManager::PinManager(ProductDb& productDb, QObject* parent, KeyRead keyRead)
         connect(
             mKeychain, &KeychainHelper::keyStored, this, [this, key] { keyArrived(key); },
             Qt::SingleShotConnection);
-        mKeychainTimer.start();
+        askKeychain();
         mKeychain->writeKeyBinary(keyName, key);
     });
     connect(mKeychain, &KeychainHelper::error, this, [this](const QString& message) {
         // The failed read that announced a missing key; its write follows.
         if (std::exchange(mReadErrorExpected, false))
             return;
+        const bool late = mKeyState == KeyState::Unavailable;
+        mAnswerAwaited = false;
+        if (late) {
+            QLOG_WARN() << kTag << "SYSTEM KEYCHAIN ANSWERED LATE, WITH AN ERROR:" << message;
+        }
         keyUnavailable(message);
     });
     mKeychainTimer.setSingleShot(true);
-    mKeychainTimer.setInterval(kKeychainTimeoutMs);
+    mKeychainTimer.setInterval(keychainTimeoutMs);
     connect(&mKeychainTimer, &QTimer::timeout, this,
             [this] { keyUnavailable(QStringLiteral("no answer")); });
 
@@ -102,22 +108,43 @@ void PinManager::readKey()
 {
     if (std::exchange(mKeyReadStarted, true))
         return;
-    mKeychainTimer.start();
+    askKeychain();
     mKeychain->readKeyBinary(QLatin1String(kKeychainKey));
+}
+
+void PinManager::askKeychain()
+{
+    mAnswerAwaited = true;
+    mKeychainTimer.start();
+}
+
+// A keychain that answers after the wait is still heard: on a desktop
+// keyring's first use its own prompt for the new keyring's password stays
+// open as long as the user takes, and the key it then stores is the one the
+// rest of the run and the next start use.
+bool PinManager::answerWanted() const
+{
+    return mKeyState == KeyState::Loading || (mKeyState == KeyState::Unavailable && mAnswerAwaited);
 }
 
 PinManager::~PinManager() = default;
 
 void PinManager::keyArrived(const QByteArray& key)
 {
-    if (mKeyState != KeyState::Loading)
+    if (!answerWanted())
         return;
+    mAnswerAwaited = false;
     mKeychainTimer.stop();
+    if (mKeyState == KeyState::Unavailable) {
+        QLOG_WARN() << kTag << "SYSTEM KEYCHAIN ANSWERED LATE: PASSWORDS ARE SAVED FROM NOW ON";
+    }
     if (key.size() != PinCipher::kKeySize) {
         // Never replaced: whatever it once encrypted would be lost for good.
         keyUnavailable(QStringLiteral("the stored key is damaged"));
         return;
     }
+    // Kept for this run until now, the passwords set meanwhile are written
+    // by the load below.
     mCipher = PinCipher(key);
     setKeyState(KeyState::Ready);
     load();

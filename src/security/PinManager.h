@@ -31,9 +31,13 @@ class PinManager : public QObject
     Q_PROPERTY(
         QString statusString READ statusString WRITE setStatusString NOTIFY statusStringChanged)
     Q_PROPERTY(KeyState keyState READ keyState NOTIFY keyStateChanged)
-    // False once the keychain failed: passwords are then kept until the
-    // program closes. True while its answer is awaited.
+    // False once the keychain failed or gave no answer in time: passwords
+    // are then kept until the program closes, unless a late answer brings
+    // the key after all. True while its answer is awaited.
     Q_PROPERTY(bool keychainAvailable READ keychainAvailable NOTIFY keyStateChanged)
+    // True until the keychain's first answer or its time-out: whether
+    // passwords will be saved is not known yet.
+    Q_PROPERTY(bool keychainPending READ keychainPending NOTIFY keyStateChanged)
 
 public:
     enum class KeyState { Loading, Ready, Unavailable };
@@ -50,7 +54,8 @@ public:
     enum class KeyRead { AtOnce, WhenAsked };
 
     explicit PinManager(ProductDb& productDb, QObject* parent = nullptr,
-                        KeyRead keyRead = KeyRead::AtOnce);
+                        KeyRead keyRead = KeyRead::AtOnce,
+                        int keychainTimeoutMs = kKeychainTimeoutMs);
     ~PinManager() override;
 
     // Starts reading the key from the keychain; once only.
@@ -78,12 +83,14 @@ public:
     void setStatusString(const QString& value);
     KeyState keyState() const { return mKeyState; }
     bool keychainAvailable() const { return mKeyState != KeyState::Unavailable; }
+    bool keychainPending() const { return mKeyState == KeyState::Loading; }
     // Valid once keyState() is Ready; other secrets of the product store use it too.
     const PinCipher& cipher() const { return mCipher; }
     // Rows of the table that could not be read in this run.
     QStringList rowsAside() const { return mAside; }
 
-    // Keychain requests that get no answer in this time count as failed.
+    // Keychain requests that get no answer in this time count as failed
+    // until they answer.
     static constexpr int kKeychainTimeoutMs = 20000;
 
     static constexpr int kSyncIntervalQuickMs = 5000;
@@ -117,6 +124,8 @@ private:
         bool stored = false;
     };
 
+    void askKeychain();
+    bool answerWanted() const;
     void keyArrived(const QByteArray& key);
     void keyUnavailable(const QString& why);
     void setKeyState(KeyState state);
@@ -143,6 +152,8 @@ private:
     KeychainHelper* mKeychain;
     QTimer mKeychainTimer;
     bool mKeyReadStarted = false;
+    // A keychain request is out; its answer is taken even after the time-out.
+    bool mAnswerAwaited = false;
     KeyState mKeyState = KeyState::Loading;
     PinCipher mCipher{QByteArray()};
     QMap<QString, Entry> mKnownPins;

@@ -127,6 +127,9 @@ TestCase {
 
     // The header tabs of the converter's and the chargers' pages share the
     // bar's width equally, Status too, in the wide and the narrow window.
+    // In the wide window the settings or product-info panel, opened with
+    // the header's button, covers the page's right part: the bar then ends
+    // where the panel begins, every tab beside it with its title.
     function test_headerTabsShareTheBar_data() {
         var rows = []
         for (var width of [1280, 480]) {
@@ -138,7 +141,18 @@ TestCase {
             rows.push({ tag: "Alvest IP43 12|50" + size, file: "alvest_smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
                         width: width, shot: "alvest-ip43-tabs-" + width })
         }
+        rows.push({ tag: "IP43 12|50 (1+1) 230V", file: "alvest_smart_charger/IP43_12_50_1_1_230V_a340.vozo",
+                    width: 1280, titles: ["Status", "History"], shot: "ip43-1-1-tabs" })
+        rows.push({ tag: "BRANVO-II Smart A341", file: "alvest_smart_charger/BRANVO_II_Smart_A341_a341.vozo",
+                    width: 1280, titles: ["Status", "History"], shot: "branvo-smart-tabs" })
         return themes(rows)
+    }
+
+    // The tabs of `bar` share its width equally.
+    function checkEqualShares(bar, tabs) {
+        var share = (bar.width - (bar.count - 1) * bar.spacing) / bar.count
+        for (var t of tabs)
+            fuzzyCompare(t.width, share, 0.5)
     }
 
     function test_headerTabsShareTheBar(data) {
@@ -151,10 +165,36 @@ TestCase {
         if (data.titles)
             compare(tabs.map(function (t) { return t.text }), data.titles)
         tryVerify(function () { return tabs[0].width > 0 })
-        var share = (bar.width - (bar.count - 1) * bar.spacing) / bar.count
-        for (var t of tabs)
-            fuzzyCompare(t.width, share, 0.5)
+        checkEqualShares(bar, tabs)
         shot(data.shot, data.theme)
+        if (data.width < 1280)
+            return
+
+        // The last tab is the one shown when the panel opens: its title is
+        // what went under the panel first.
+        mouseClick(tabs[tabs.length - 1])
+        tryCompare(bar, "currentIndex", tabs.length - 1)
+        var panel = findChild(page, "sidePanel")
+        verify(panel)
+        mouseClick(findChild(page, "settingsButton"))
+        tryCompare(panel, "state", "expanded")
+        var panelLeft = function () { return panel.mapToItem(null, 0, 0).x }
+        tryVerify(function () { return Math.abs(panelLeft() - (window.width - panel.width)) < 0.01 }, 5000,
+                  "the panel at rest, at " + panelLeft())
+        var barLeft = bar.mapToItem(null, 0, 0).x
+        tryVerify(function () { return Math.abs(barLeft + bar.width - panelLeft()) < 0.5 }, 1000,
+                  "the bar ends at " + (barLeft + bar.width) + ", the panel begins at " + panelLeft())
+        // The bar lays its tabs out for its new width before the next frame.
+        var underPanel = function () {
+            return tabs.filter(function (t) { return t.mapToItem(null, t.width, 0).x > panelLeft() + 0.5 })
+                       .map(function (t) { return t.text + " reaches " + t.mapToItem(null, t.width, 0).x })
+        }
+        tryVerify(function () { return underPanel().length === 0 }, 1000, underPanel().join(", ") + ", under the panel")
+        checkEqualShares(bar, tabs)
+        for (var t of tabs)
+            verify(t.availableWidth >= t.implicitContentWidth,
+                   t.text + ": " + t.availableWidth + " for " + t.implicitContentWidth)
+        shot(data.shot + "-panel", data.theme)
     }
 
     // The visible tab bars of `item`'s tree.
@@ -505,13 +545,16 @@ TestCase {
     // The settings pages that wait for a capability: a QF unit's System
     // page, set up for a parallel or three-phase system, and a solar
     // charger's Relay page. Their demos have it: the entry shows, a click
-    // opens the page with the device's values in its rows.
+    // opens the page with the device's values in its rows; the rows of
+    // `ranged` show a value, one their own range holds.
     function test_capabilityPagesOpen_data() {
         return themes([
             { tag: "Dorva QF A441", file: "dorva_qf/Dorva_QF_A441_48V_a441.vozo", entry: "systemEntry",
-              row: "sysConfig", shot: "qf-a441-system" },
+              row: "sysConfig", ranged: ["instanceRow", "minInvertersRow"], shot: "qf-a441-system" },
+            { tag: "Dorva QF A442", file: "dorva_qf/Dorva_QF_A442_a442.vozo", entry: "systemEntry",
+              row: "sysConfig", ranged: ["instanceRow", "minInvertersRow"], shot: "qf-a442-system" },
             { tag: "Rodavavi DA A401", file: "inverter_qf/Rodavavi_DA_A401_a401.vozo", entry: "systemEntry",
-              row: "sysConfig", shot: "rodavavi-a401-system" },
+              row: "sysConfig", ranged: ["instanceRow", "minInvertersRow"], shot: "rodavavi-a401-system" },
             { tag: "Gavrin A040", file: "solar_charger/Gavrin_A040_a040.vozo", entry: "relayRow",
               row: "relayModeRow", shot: "gavrin-relay" },
             { tag: "Korvel MPPT 150/60", file: "solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo",
@@ -542,6 +585,14 @@ TestCase {
             row = findChild(panel.currentItem, data.row)
             return row !== null && row.visible && row.item !== null && row.item.valid
         }, 5000, data.row)
+        for (var name of data.ranged || []) {
+            var ranged = findChild(panel.currentItem, name)
+            verify(ranged && ranged.visible, name)
+            compare(findChild(ranged, "valueLabel").text, String(Number(ranged.item.value)), name)
+            var value = Number(ranged.item.value)
+            verify(value >= ranged.realFrom && value <= ranged.realTo,
+                   name + ": " + value + " outside " + ranged.realFrom + " to " + ranged.realTo)
+        }
         shot(data.shot, data.theme)
     }
 

@@ -131,6 +131,28 @@ TestCase {
         compare(rowFor(page, "a.xup").showRemoveOption, true)
     }
 
+    // A newer file beside the program is one the update finder offers: the
+    // list opened for that offer holds it, and a click on its row chooses it;
+    // the program's own files there are never listed.
+    function test_fileBesideTheProgram() {
+        var beside = String(FileHandler.getTempLocation()) + "/beside the program"
+        verify(TestFirmwareFiles.clearFolder(beside))
+        verify(TestFirmwareFiles.writeXup(beside + "/newer.xup", "0xA3B0", "01.64.FF"))
+        var page = openPage({ productIdFilter: modelA, showBuiltInAndUserFirmware: true, programFolder: beside })
+        tryVerify(function () { return rows(page).indexOf("newer.xup") !== -1 }, 5000, "the offered file is listed")
+        verify(!findChild(page, "emptyNote").visible)
+        mouseClick(rowFor(page, "newer.xup"))
+        compare(selectedSpy.count, 1)
+        compare(String(selectedSpy.signalArguments[0][0]), beside + "/newer.xup")
+
+        // The library of every product lists no file of the program's own.
+        verify(TestFirmwareFiles.writeText(beside + "/TamseloConnect", "a program"))
+        var every = openPage({ productIdFilter: 0, showBuiltInAndUserFirmware: true, programFolder: beside })
+        tryVerify(function () { return rows(every).indexOf("newer.xup") !== -1 }, 5000, "the offered file is listed")
+        compare(rows(every), ["newer.xup"])
+        TestFirmwareFiles.clearFolder(beside)
+    }
+
     function test_emptyFolderShowsNote() {
         var page = openPage({ productIdFilter: modelA })
         wait(0)

@@ -64,6 +64,8 @@ Item {
             return [
                 {tag: "save without extension", save: true, name: "report", path: "report.xlsx"},
                 {tag: "save with .xlsx inside", save: true, name: "data.xlsx.old", path: "data.xlsx.old"},
+                {tag: "save in a folder named .xlsx", save: true, folder: "old.xlsx files", name: "book",
+                 path: "book.xlsx"},
                 {tag: "save, '#' and \u00fc", save: true, name: "book #1 \u00fc", path: "book #1 \u00fc.xlsx"},
                 {tag: "save, '%' with extension", save: true, name: "100% done.xlsx", path: "100% done.xlsx"},
                 {tag: "save, extension in capitals", save: true, name: "book.XLSX", path: "book.XLSX"},
@@ -73,7 +75,8 @@ Item {
 
         function test_chosenPaths(data) {
             const page = push()
-            const folder = DialogFiles.pathOf(String(FileHandler.getTempLocation())) + "/chosen paths"
+            const folder = DialogFiles.pathOf(String(FileHandler.getTempLocation())) + "/"
+                    + (data.folder || "chosen paths")
             verify(TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder)))
             const present = folder + "/" + (data.save ? "other.txt" : data.name)
             verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(present), "x"))

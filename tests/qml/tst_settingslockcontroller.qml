@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import com.tamselo.kxlib 1.0
 import qml
@@ -25,6 +26,8 @@ TestCase {
         QtObject {
             property var pins: ({})
             property int remembered: 0
+            property bool keychainAvailable: true
+            property bool keychainPending: false
             function deviceId(text) {
                 var at = text.indexOf("HQ")
                 return at < 0 ? "" : text.substring(at)
@@ -32,7 +35,10 @@ TestCase {
             function getProductSettingsLockPIN(id) {
                 return pins[id] !== undefined ? pins[id] : -1
             }
+            // Refuses a device without an id, as the program's store does.
             function setProductSettingsLockPIN(id, pin) {
+                if (id === "")
+                    return false
                 pins[id] = parseInt(pin, 10)
                 ++remembered
                 return true
@@ -64,9 +70,9 @@ TestCase {
 
     // A device with the lock capability; `status` undefined leaves the Status
     // item without a value (no password). Waits made short.
-    function makeController(status, store) {
+    function makeController(status, store, serialText) {
         TestTree.addService(service)
-        TestTree.produce(uid("/Serial"), serial)
+        TestTree.produce(uid("/Serial"), serialText === undefined ? serial : serialText)
         TestTree.produce(uid("/Capabilities/HasSettingsLock"), 1)
         if (status !== undefined)
             TestTree.produce(uid("/SettingsLock/Status"), status)
@@ -290,5 +296,59 @@ TestCase {
             TestTree.produce(uid("/SettingsLock/Status"), 1)
             compare(writesTo("/SettingsLock/Key").length, 0)
         }
+    }
+
+    VStackView {
+        id: pages
+        width: 800
+        height: 600
+        initialItem: Item {}
+    }
+
+    // The page shown once the device confirms a lock says what became of
+    // the password: remembered on this device, not remembered at all (a
+    // serial the store has no id for), or, while the keychain has not
+    // answered, that it waits, and then what the keychain's answer means.
+    function test_successPageSaysWhatIsKept_data() {
+        var remembered = "no need to log-in again"
+        var untilClosed = "keeps the password only until it is closed"
+        var notRemembered = "cannot remember the password of this product"
+        var waiting = "waiting for the system keychain"
+        return [
+            { tag: "remembered", serial: serial, has: [remembered], hasNot: [untilClosed, notRemembered, waiting] },
+            { tag: "no id in the serial", serial: "AB1234567", has: [notRemembered],
+              hasNot: [remembered, untilClosed, waiting] },
+            { tag: "keychain fails later", serial: serial, pending: true, has: [waiting],
+              hasNot: [remembered, untilClosed], then: { available: false, has: [untilClosed],
+                                                          hasNot: [remembered, waiting] } },
+            { tag: "keychain answers later", serial: serial, pending: true, has: [waiting],
+              hasNot: [remembered, untilClosed], then: { available: true, has: [remembered],
+                                                         hasNot: [untilClosed, waiting] } },
+        ]
+    }
+
+    function test_successPageSaysWhatIsKept(data) {
+        var store = createTemporaryObject(storeComponent, testCase, { keychainPending: !!data.pending })
+        var c = makeController(undefined, store, data.serial)
+        var page = null
+        c.showSuccessWhenConfirmed(function (pin) { page = c.showProductLockerOkPage(pin, pages) })
+        c.lockDevice("00001234")
+        TestTree.produce(uid("/SettingsLock/Status"), 1)
+        tryVerify(() => page !== null, 5000, "the success page")
+        var body = findChild(page, "body")
+        verify(body)
+        var check = function (expect) {
+            for (var text of expect.has)
+                verify(body.text.indexOf(text) !== -1, "missing: " + text)
+            for (var other of expect.hasNot)
+                verify(body.text.indexOf(other) === -1, "unexpected: " + other)
+        }
+        check(data)
+        if (data.then) {
+            store.keychainAvailable = data.then.available
+            store.keychainPending = false
+            check(data.then)
+        }
+        pages.pop(null, StackView.Immediate)
     }
 }

@@ -3,17 +3,22 @@
 #include "devices/store/ProductDb.h"
 #include "security/KeychainHelper.h"
 #include "security/LegacyPinCipher.h"
+#include "security/NetworkKeyStore.h"
 #include "security/PinCipher.h"
 #include "security/PinManager.h"
 #include "tests/security/PinStoreKeyring.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 using pinstore::kAnswerMs;
@@ -35,6 +40,7 @@ private slots:
     void olderRowsRewritten();
     void unreadableRowsKeptAside();
     void withoutKeychain();
+    void lateKeychainAnswer();
 
 private:
     std::unique_ptr<PinManager> start();
@@ -304,6 +310,87 @@ void TestPinManager::withoutKeychain()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().encryptedProductPIN, before.first().encryptedProductPIN);
     QVERIFY(QSettings().contains(QLatin1String(PinManager::kLegacySetting)));
+}
+
+namespace {
+
+// The process of this run's own secret service (with-keyring.sh started it
+// for this test alone), as the session bus knows it; 0 when it is not known.
+qint64 secretServicePid()
+{
+    QProcess ask;
+    ask.start(QStringLiteral("dbus-send"),
+              {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+               QStringLiteral("--dest=org.freedesktop.DBus"),
+               QStringLiteral("/org/freedesktop/DBus"),
+               QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+               QStringLiteral("string:org.freedesktop.secrets")});
+    if (!ask.waitForFinished(kAnswerMs) || ask.exitCode() != 0)
+        return 0;
+    const auto match = QRegularExpression(QStringLiteral("uint32 (\\d+)"))
+                           .match(QString::fromLatin1(ask.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+// Holds the secret service off the processor, as a keyring whose own prompt
+// is open holds its answer; lets it go on at the latest when it goes out of
+// scope.
+struct HeldService
+{
+    explicit HeldService(qint64 id) : pid(id)
+    {
+        held = pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0;
+    }
+    ~HeldService() { release(); }
+    void release()
+    {
+        if (std::exchange(held, false))
+            ::kill(pid_t(pid), SIGCONT);
+    }
+    qint64 pid;
+    bool held = false;
+};
+
+} // namespace
+
+// On a keyring's first use it asks for the new keyring's password and answers
+// only then, after the store's wait: meanwhile a password is kept for the
+// run, and once the keyring answers the store takes its key, writes what it
+// kept, and the next start finds the password. The network keys follow.
+void TestPinManager::lateKeychainAnswer()
+{
+    if (mWithoutKeychain)
+        QSKIP("needs a keychain");
+    HeldService service(secretServicePid());
+    QVERIFY2(service.held, "the secret service's process is held");
+    {
+        PinManager pins(*mDb, nullptr, PinManager::KeyRead::AtOnce, 200);
+        QVERIFY(pins.keychainPending());
+        QSignalSpy states(&pins, &PinManager::keyStateChanged);
+        QVERIFY(states.wait(kAnswerMs));
+        QCOMPARE(pins.keyState(), PinManager::KeyState::Unavailable);
+        QVERIFY(!pins.keychainAvailable());
+        QVERIFY(!pins.keychainPending());
+        QVERIFY(pins.setProductSettingsLockPIN(QStringLiteral("HQ1"), QStringLiteral("31415926")));
+        QVERIFY(mDb->getProductsSettingsLockPIN().isEmpty());
+        // The network keys beside the passwords use the same key.
+        NetworkKeyStore networks(*mDb);
+        networks.follow(pins);
+        QVERIFY(networks.keysNotSaved());
+
+        service.release();
+        QVERIFY(QTest::qWaitFor([&] { return pins.keyState() == PinManager::KeyState::Ready; },
+                                kAnswerMs));
+        QVERIFY(pins.keychainAvailable());
+        QVERIFY(!networks.keysNotSaved());
+        QCOMPARE(pins.getProductSettingsLockPIN(QStringLiteral("HQ1")), 31415926);
+        QCOMPARE(mDb->getProductsSettingsLockPIN().size(), 1);
+        QVERIFY(!pins.statusString().contains(QStringLiteral("keychain")));
+    }
+    auto again = start();
+    QVERIFY(again);
+    QCOMPARE(again->keyState(), PinManager::KeyState::Ready);
+    QCOMPARE(again->getProductSettingsLockPIN(QStringLiteral("HQ1")), 31415926);
 }
 
 QTEST_GUILESS_MAIN(TestPinManager)

@@ -34,11 +34,13 @@ constexpr quint32 kXupMaxBaudRate = 460800;
 
 namespace {
 
-FirmwareManagerSetup librarySetup(const QUrl& feedBase, QObject* productTable)
+FirmwareManagerSetup librarySetup(const QString& programFolder, const QUrl& feedBase,
+                                  QObject* productTable)
 {
     FirmwareManagerSetup setup;
     setup.feedBase = feedBase;
     setup.productTable = productTable;
+    setup.programFolder = programFolder;
     return setup;
 }
 
@@ -46,7 +48,8 @@ FirmwareManagerSetup librarySetup(const QUrl& feedBase, QObject* productTable)
 
 FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder, const QUrl& feedBase,
                                  QObject* productTable)
-    : mLibrary(std::make_unique<FirmwareManagerIface>(librarySetup(feedBase, productTable))),
+    : mLibrary(std::make_unique<FirmwareManagerIface>(
+          librarySetup(applicationFolder, feedBase, productTable))),
       mMinimumVersions(&mLibrary->minimumVersions()),
       mFinders(std::make_unique<DetachedUpdateFinderHandler>(applicationFolder))
 {

@@ -10,7 +10,8 @@
 FirmwareManagerIface::FirmwareManagerIface(const FirmwareManagerSetup& setup, QObject* parent)
     : FirmwareLibraryStatus(parent), mFirmwareList(std::make_unique<FirmwareListModel>()),
       mDownloadList(std::make_unique<DownloadListModel>()),
-      mManager(std::make_unique<FirmwareManager>(setup, mFirmwareList.get(), mDownloadList.get()))
+      mManager(std::make_unique<FirmwareManager>(setup, mFirmwareList.get(), mDownloadList.get())),
+      mProgramFolder(setup.programFolder)
 {
     FirmwareManager* m = mManager.get();
     follow(*m);

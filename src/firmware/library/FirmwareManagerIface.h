@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE void openFirmwareDirectory();
     Q_INVOKABLE QString convertQrcPathToUrlLocalPath(const QString& qrcPath) const;
     Q_INVOKABLE QString getFirmwareFolderByProductId(quint16 productId) const;
+    // The folder beside the program that the update finders search too.
+    Q_INVOKABLE QString getProgramFirmwareFolder() const { return mProgramFolder; }
 
 private:
     QThread mThread;
@@ -54,4 +56,5 @@ private:
     std::unique_ptr<DownloadListModel> mDownloadList;
     std::unique_ptr<FirmwareManager> mManager;
     bool mStartRequested = false;
+    const QString mProgramFolder;
 };

@@ -34,4 +34,7 @@ struct FirmwareManagerSetup
     // Answers getIncludedFirmwareFolderList(QList<quint16>) with the folder of
     // each product; lives on the GUI thread. Null: no product has a folder.
     QObject* productTable = nullptr;
+    // The folder beside the program whose files the update finders offer as
+    // well; the library lists them where it lists an offer. Empty: none.
+    QString programFolder;
 };

@@ -123,9 +123,10 @@ private slots:
         QVERIFY2(texts, qPrintable(component.errorString()));
         QVariant success;
         QVariant why;
-        QVERIFY(QMetaObject::invokeMethod(
-            texts.get(), "lockSuccessText", Q_RETURN_ARG(QVariant, success),
-            Q_ARG(QVariant, QStringLiteral("12345678")), Q_ARG(QVariant, false)));
+        QVERIFY(QMetaObject::invokeMethod(texts.get(), "lockSuccessText",
+                                          Q_RETURN_ARG(QVariant, success),
+                                          Q_ARG(QVariant, QStringLiteral("12345678")),
+                                          Q_ARG(QVariant, false), Q_ARG(QVariant, true)));
         QVERIFY(QMetaObject::invokeMethod(texts.get(), "whyLockText", Q_RETURN_ARG(QVariant, why)));
         QCOMPARE(success.toString().contains(QLatin1String("no need to log-in again")), saved);
         QCOMPARE(success.toString().contains(QLatin1String("only until it is closed")), !saved);
