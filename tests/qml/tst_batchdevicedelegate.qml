@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import com.tamselo.kxlib 1.0
 import qml
+import "BatchUnits.js" as BatchUnits
 
 // The batch rows as workers over the item tree: a serial unit bonds by one
 // connect write, another product is left out with its reason, a settings
@@ -110,17 +111,7 @@ TestCase {
     // input to 0, the unit holds 2: that one setting is written.
     // A unit that holds the demo file's settings but for those given.
     function unitHoldingTheFile(own) {
-        var values = {}
-        var request = new XMLHttpRequest()
-        request.open("GET", "qrc" + demoFile, false)
-        request.send()
-        var data = JSON.parse(request.responseText).data
-        for (var path in data)
-            if (path.indexOf("/Settings/") === 0)
-                values[path] = data[path]
-        for (var key in own)
-            values[key] = own[key]
-        return values
+        return BatchUnits.holdingTheFile(demoFile, own)
     }
 
     function test_restoreWritesTheDifferences() {
