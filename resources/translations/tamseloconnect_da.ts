@@ -3457,13 +3457,14 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Indstillingerne er anvendt</translation>
     </message>
     <message>
-        <location line="-59"/>
-        <location line="+64"/>
+        <location line="-76"/>
+        <location line="+81"/>
+        <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Fejl ved gendannelse af indstillinger</translation>
     </message>
@@ -3700,7 +3701,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
 <context>
     <name>BatteryMonitorSettingsRoot</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+39"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+38"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -7483,7 +7484,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DevicePageResumeNotice</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+13"/>
         <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
         <source>Restoring the remaining settings…</source>
         <translation>De resterende indstillinger gendannes…</translation>
@@ -9916,7 +9917,7 @@ adgangskode</translation>
         <translation>ESS-tilstand</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Optimized with battery life</source>
         <translation>Optimeret med batterilevetid</translation>
     </message>
@@ -10120,7 +10121,7 @@ adgangskode</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+67"/>
         <source>Save</source>
         <translation>Gem</translation>
     </message>
@@ -12931,7 +12932,7 @@ adgangskode</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+49"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -13555,7 +13556,7 @@ adgangskode</translation>
         <translation>Der er ingen systemnøglering på denne enhed: TamseloConnect husker kun adgangskoden, indtil programmet lukkes.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
+        <location line="+6"/>
         <source>The product settings of this product are locked</source>
         <translation>Produktindstillingerne for dette produkt er låst</translation>
     </message>
@@ -13620,7 +13621,7 @@ adgangskode</translation>
         <translation>Brugere og adgangskoder</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Låste indstillinger forbliver redigerbare for den bruger, der angiver adgangskoden, da TamseloConnect husker adgangskoden ved kun at gemme den på denne brugers enhed. Det er hverken muligt eller nødvendigt at logge ud: den, der har adgangskoden, bevarer adgangen til indstillingerne, medmindre adgangskoden fjernes fra produktet, eller appen slettes. Brugere uden adgangskoden kan ikke redigere indstillingerne.</translation>
     </message>
@@ -13645,7 +13646,7 @@ adgangskode</translation>
         <translation>Se manualen</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Settings password saved to QPN</source>
         <translation>Adgangskoden til indstillinger er gemt i QPN</translation>
     </message>
@@ -13660,17 +13661,17 @@ adgangskode</translation>
         <translation>Log ind for at gemme adgangskoden i QPN</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Produktindstillingerne forbliver redigerbare med denne app på denne enhed, da den blev brugt til at angive adgangskoden: du behøver ikke logge ind igen.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Product settings locked successfully.</source>
         <translation>Produktindstillingerne er låst.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <location line="+81"/>
         <source>Password</source>
         <translation>Adgangskode</translation>
@@ -13697,13 +13698,13 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+106"/>
+        <location line="+113"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Få mere at vide</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-166"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Jeg forstår konsekvenserne af at låse indstillingerne</translation>
     </message>
@@ -13733,7 +13734,7 @@ adgangskode</translation>
         <translation>Vis adgangskode</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+12"/>
         <source>Password lost</source>
         <translation>Adgangskode mistet</translation>
     </message>
@@ -14520,7 +14521,7 @@ adgangskode</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
@@ -14565,7 +14566,7 @@ adgangskode</translation>
         <translation>Vælg indstillingsfil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Sender indstillinger til alle produkter...</translation>
     </message>
@@ -14575,7 +14576,12 @@ adgangskode</translation>
         <translation>Vælg den indstillingsfil, der skal anvendes på alle valgte produkter.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Fil: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ÅBN</translation>
     </message>
@@ -14641,8 +14647,8 @@ adgangskode</translation>
         <translation>Forkert fil</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Den valgte fil er ikke gyldig for dette produkt.</translation>
     </message>
@@ -18256,7 +18262,7 @@ adgangskode</translation>
         <translation>Få mere at vide</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+25"/>
         <source>Product settings password</source>
         <translation>Adgangskode til produktindstillinger</translation>
     </message>
@@ -18271,7 +18277,7 @@ adgangskode</translation>
         <translation>Generer</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Lock Product Settings</source>
         <translation>Lås produktindstillinger</translation>
     </message>
@@ -18359,7 +18365,7 @@ adgangskode</translation>
 <context>
     <name>PageMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+98"/>
+        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+99"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
@@ -19060,7 +19066,7 @@ Gå til indstillingssiden, og angiv sikringstypen for at se ladestrømmen.</tran
 <context>
     <name>PageSettingsAlvestInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+41"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+40"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Ændringerne er ikke gemt og går tabt, når inverteren slukkes. Vil du fortsætte?</translation>
     </message>
@@ -19222,7 +19228,7 @@ Gå til indstillingssiden, og angiv sikringstypen for at se ladestrømmen.</tran
 <context>
     <name>PageSettingsAlvestSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+37"/>
+        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+36"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -20367,7 +20373,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+25"/>
+        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+24"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -20395,7 +20401,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+16"/>
+        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+14"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -20423,7 +20429,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsBuckBoost</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+97"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+96"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -20662,7 +20668,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsBuckBoostBattery</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+107"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+106"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -21146,7 +21152,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsDaskel</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+20"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+19"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Ændringerne er ikke gemt og går tabt, når inverteren slukkes. Vil du fortsætte?</translation>
     </message>
@@ -21295,7 +21301,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsEVCS</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+30"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -21414,7 +21420,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsEVCSEthernet</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+59"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+58"/>
         <source>Ethernet settings</source>
         <translation>Ethernet-indstillinger</translation>
     </message>
@@ -21852,7 +21858,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsEVCSNetwork</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+65"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Network Settings</source>
         <translation>Netværksindstillinger</translation>
     </message>
@@ -22229,7 +22235,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsEVCSScheduler</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+30"/>
         <source>Sunday</source>
         <translation>Søndag</translation>
     </message>
@@ -23308,7 +23314,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsEnergyMeter</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+47"/>
+        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+46"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total produced energy increases; if it&apos;s negative, the total consumed energy increases.</source>
         <translation>De samlede energitællere er baseret på summen af alle fasers energi. Hvis summen er positiv, stiger den samlede producerede energi; hvis den er negativ, stiger den samlede forbrugte energi.</translation>
     </message>
@@ -23658,7 +23664,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsGenericDevice</name>
     <message>
-        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+48"/>
+        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+46"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz-netværk</translation>
     </message>
@@ -23666,7 +23672,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+132"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -24606,7 +24612,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+42"/>
         <source>Phase %1</source>
         <translation>Fase %1</translation>
     </message>
@@ -24704,7 +24710,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsLestrane</name>
     <message>
-        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+57"/>
+        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+56"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -24742,7 +24748,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+23"/>
+        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+22"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -25391,7 +25397,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+48"/>
+        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+47"/>
         <source>The new security profile is &apos;Secure&apos;</source>
         <translation>Den nye sikkerhedsprofil er &apos;Sikker&apos;</translation>
     </message>
@@ -25797,7 +25803,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+27"/>
+        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+26"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -25978,7 +25984,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsPramel</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+35"/>
+        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+34"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -26021,7 +26027,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+23"/>
+        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+22"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -27980,7 +27986,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+80"/>
+        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+79"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -28503,7 +28509,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSmartDorva</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+26"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+25"/>
         <source>These settings are disabled when a Digital Dorva Control or a ZI.Var BMS is connected. </source>
         <translation>Indstillingerne er deaktiveret, når en Digital Dorva Control eller et ZI.Var BMS er tilsluttet. </translation>
     </message>
@@ -28576,7 +28582,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSmartGuldren</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+55"/>
+        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+54"/>
         <source>Shut down: %1V / Restart: %2V</source>
         <translation>Slukning: %1V / Genstart: %2V</translation>
     </message>
@@ -28686,7 +28692,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSmartKxBusDongle</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+11"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+9"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -28699,7 +28705,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSmartQuendo</name>
     <message>
-        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+49"/>
+        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+48"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -29012,7 +29018,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+31"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -29861,7 +29867,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+50"/>
         <source>Not set</source>
         <translation>Ikke angivet</translation>
     </message>
@@ -30187,7 +30193,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsTavokIonBMS</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+23"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+22"/>
         <location line="+40"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
@@ -30336,7 +30342,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+63"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+62"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -30625,7 +30631,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsTolvik</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+18"/>
+        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+17"/>
         <source>Never</source>
         <translation>Aldrig</translation>
     </message>
@@ -31467,7 +31473,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Der findes allerede en projektmappe med navnet %1. Erstat den?</translation>
     </message>
@@ -31507,7 +31513,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Vælg</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Replace file?</source>
         <translation>Erstat filen?</translation>
     </message>
@@ -31515,7 +31521,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageWhyLockSettings</name>
     <message>
-        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+82"/>
+        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+83"/>
         <source>PIN copied to clipboard</source>
         <translation>Pinkoden er kopieret til udklipsholderen</translation>
     </message>
@@ -33156,7 +33162,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SensorSettingsPage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+17"/>
+        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+16"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -33385,6 +33391,11 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <location line="+4"/>
         <source>#%1 The settings file could not be written</source>
         <translation>#%1 Indstillingsfilen kunne ikke skrives</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Enheden holdt op med at svare, før indstillingsfilen blev indlæst</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -36630,29 +36641,29 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Filen er oprettet til et produkt med en ældre firmwareversion, der ikke understøtter følgende indstillinger. Kontroller den, før du anvender ændringerne.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
-        <location line="+118"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Skrevet til enheden:</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+8"/>
+        <location line="-139"/>
+        <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Ikke skrevet til enheden:</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-12"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Enheden holdt op med at svare. Når den er tilbage, skrives de indstillinger, der ikke blev skrevet.</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Enheden er tilbage, og indstillingsfilen er gendannet helt.</translation>
@@ -36671,6 +36682,11 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Dens indstillingsside blev lukket.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Der blev indlæst en anden indstillingsfil til enheden.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36708,7 +36724,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Fejl ved indlæsning af filen:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Der blev ikke fundet forskelle i indstillinger i den valgte fil</translation>
     </message>
@@ -37721,13 +37737,14 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
         <translation>Fejl ved skrivning af %1 til xlsx-filen.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
         <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Fejl ved åbning af xlsx-filen til skrivning.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="-21"/>
+        <location line="+61"/>
         <location line="+13"/>
         <location line="+14"/>
         <source>Xlsx output file not specified.</source>

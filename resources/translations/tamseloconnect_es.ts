@@ -3457,13 +3457,14 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Ajustes aplicados</translation>
     </message>
     <message>
-        <location line="-59"/>
-        <location line="+64"/>
+        <location line="-76"/>
+        <location line="+81"/>
+        <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Error al restaurar los ajustes</translation>
     </message>
@@ -3700,7 +3701,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>BatteryMonitorSettingsRoot</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+39"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+38"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -7483,7 +7484,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DevicePageResumeNotice</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+13"/>
         <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
         <source>Restoring the remaining settings…</source>
         <translation>Restaurando los ajustes restantes…</translation>
@@ -9916,7 +9917,7 @@ contraseña</translation>
         <translation>Modo ESS</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Optimized with battery life</source>
         <translation>Optimizado con vida de la batería</translation>
     </message>
@@ -10120,7 +10121,7 @@ contraseña</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+67"/>
         <source>Save</source>
         <translation>Guardar</translation>
     </message>
@@ -12931,7 +12932,7 @@ contraseña</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+49"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -13555,7 +13556,7 @@ contraseña</translation>
         <translation>No hay ningún llavero del sistema disponible en este dispositivo: TamseloConnect guarda la contraseña solo hasta que se cierra.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
+        <location line="+6"/>
         <source>The product settings of this product are locked</source>
         <translation>Los ajustes de este producto están bloqueados</translation>
     </message>
@@ -13620,7 +13621,7 @@ contraseña</translation>
         <translation>Usuarios y contraseñas</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Los ajustes bloqueados siguen siendo editables para el usuario que define la contraseña, ya que TamseloConnect la recuerda guardándola solo en el dispositivo de ese usuario. No es posible ni necesario cerrar sesión: el titular de la contraseña conserva el acceso a los ajustes, salvo que se quite la contraseña del producto o se elimine la aplicación. Los usuarios sin contraseña no pueden editar los ajustes.</translation>
     </message>
@@ -13645,7 +13646,7 @@ contraseña</translation>
         <translation>Ver el manual</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Settings password saved to QPN</source>
         <translation>Contraseña de ajustes guardada en QPN</translation>
     </message>
@@ -13660,17 +13661,17 @@ contraseña</translation>
         <translation>Inicie sesión para guardar la contraseña en QPN</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Los ajustes del producto siguen siendo editables con esta aplicación en este dispositivo, porque se usó para definir la contraseña: no hace falta volver a iniciar sesión.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Product settings locked successfully.</source>
         <translation>Ajustes del producto bloqueados.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <location line="+81"/>
         <source>Password</source>
         <translation>Contraseña</translation>
@@ -13697,13 +13698,13 @@ contraseña</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+106"/>
+        <location line="+113"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Más información</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-166"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Entiendo las consecuencias de bloquear los ajustes</translation>
     </message>
@@ -13733,7 +13734,7 @@ contraseña</translation>
         <translation>Mostrar contraseña</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+12"/>
         <source>Password lost</source>
         <translation>Contraseña perdida</translation>
     </message>
@@ -14520,7 +14521,7 @@ contraseña</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Programación por lotes</translation>
     </message>
@@ -14565,7 +14566,7 @@ contraseña</translation>
         <translation>Seleccionar archivo de ajustes</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Enviando ajustes a todos los productos...</translation>
     </message>
@@ -14575,7 +14576,12 @@ contraseña</translation>
         <translation>Seleccione el archivo de ajustes que se aplicará a todos los productos seleccionados.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Archivo: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ABRIR</translation>
     </message>
@@ -14641,8 +14647,8 @@ contraseña</translation>
         <translation>Archivo incorrecto</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>El archivo seleccionado no es válido para este producto.</translation>
     </message>
@@ -18256,7 +18262,7 @@ contraseña</translation>
         <translation>Más información</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+25"/>
         <source>Product settings password</source>
         <translation>Contraseña de los ajustes del producto</translation>
     </message>
@@ -18271,7 +18277,7 @@ contraseña</translation>
         <translation>Generar</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Lock Product Settings</source>
         <translation>Bloquear ajustes del producto</translation>
     </message>
@@ -18359,7 +18365,7 @@ contraseña</translation>
 <context>
     <name>PageMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+98"/>
+        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+99"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
@@ -19060,7 +19066,7 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
 <context>
     <name>PageSettingsAlvestInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+41"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+40"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Los cambios no se han guardado y se perderán al apagar el inversor. ¿Desea continuar?</translation>
     </message>
@@ -19222,7 +19228,7 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
 <context>
     <name>PageSettingsAlvestSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+37"/>
+        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+36"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -20367,7 +20373,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+25"/>
+        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+24"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -20395,7 +20401,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+16"/>
+        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+14"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -20423,7 +20429,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsBuckBoost</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+97"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+96"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -20662,7 +20668,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsBuckBoostBattery</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+107"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+106"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -21146,7 +21152,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsDaskel</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+20"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+19"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Los cambios no se han guardado y se perderán al apagar el inversor. ¿Desea continuar?</translation>
     </message>
@@ -21295,7 +21301,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEVCS</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+30"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -21414,7 +21420,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEVCSEthernet</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+59"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+58"/>
         <source>Ethernet settings</source>
         <translation>Ajustes Ethernet</translation>
     </message>
@@ -21852,7 +21858,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEVCSNetwork</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+65"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Network Settings</source>
         <translation>Ajustes de red</translation>
     </message>
@@ -22229,7 +22235,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEVCSScheduler</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+30"/>
         <source>Sunday</source>
         <translation>Domingo</translation>
     </message>
@@ -23308,7 +23314,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsEnergyMeter</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+47"/>
+        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+46"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total produced energy increases; if it&apos;s negative, the total consumed energy increases.</source>
         <translation>Los contadores de energía total se basan en la suma de las energías de todas las fases. Si la suma es positiva, aumenta la energía total producida; si es negativa, aumenta la energía total consumida.</translation>
     </message>
@@ -23658,7 +23664,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsGenericDevice</name>
     <message>
-        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+48"/>
+        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+46"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz networking</translation>
     </message>
@@ -23666,7 +23672,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+132"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -24606,7 +24612,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+42"/>
         <source>Phase %1</source>
         <translation>Fase %1</translation>
     </message>
@@ -24704,7 +24710,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsLestrane</name>
     <message>
-        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+57"/>
+        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+56"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -24742,7 +24748,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+23"/>
+        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+22"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -25391,7 +25397,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+48"/>
+        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+47"/>
         <source>The new security profile is &apos;Secure&apos;</source>
         <translation>El nuevo perfil de seguridad es &apos;Seguro&apos;</translation>
     </message>
@@ -25797,7 +25803,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+27"/>
+        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+26"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -25978,7 +25984,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsPramel</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+35"/>
+        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+34"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -26021,7 +26027,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+23"/>
+        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+22"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -27980,7 +27986,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+80"/>
+        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+79"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -28503,7 +28509,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartDorva</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+26"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+25"/>
         <source>These settings are disabled when a Digital Dorva Control or a ZI.Var BMS is connected. </source>
         <translation>Estos ajustes están desactivados cuando hay conectado un Digital Dorva Control o un BMS ZI.Var. </translation>
     </message>
@@ -28576,7 +28582,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartGuldren</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+55"/>
+        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+54"/>
         <source>Shut down: %1V / Restart: %2V</source>
         <translation>Apagado: %1V / reinicio: %2V</translation>
     </message>
@@ -28686,7 +28692,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartKxBusDongle</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+11"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+9"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -28699,7 +28705,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSmartQuendo</name>
     <message>
-        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+49"/>
+        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+48"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -29012,7 +29018,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+31"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -29861,7 +29867,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+50"/>
         <source>Not set</source>
         <translation>Sin definir</translation>
     </message>
@@ -30187,7 +30193,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsTavokIonBMS</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+23"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+22"/>
         <location line="+40"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
@@ -30336,7 +30342,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+63"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+62"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -30625,7 +30631,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSettingsTolvik</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+18"/>
+        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+17"/>
         <source>Never</source>
         <translation>Nunca</translation>
     </message>
@@ -31467,7 +31473,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Ya existe un libro llamado %1. ¿Sustituirlo?</translation>
     </message>
@@ -31507,7 +31513,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Seleccionar</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Replace file?</source>
         <translation>¿Sustituir el archivo?</translation>
     </message>
@@ -31515,7 +31521,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageWhyLockSettings</name>
     <message>
-        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+82"/>
+        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+83"/>
         <source>PIN copied to clipboard</source>
         <translation>PIN copiado al portapapeles</translation>
     </message>
@@ -33156,7 +33162,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SensorSettingsPage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+17"/>
+        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+16"/>
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
@@ -33385,6 +33391,11 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <location line="+4"/>
         <source>#%1 The settings file could not be written</source>
         <translation>#%1 No se pudo escribir el archivo de ajustes</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 El dispositivo dejó de responder antes de que se cargara el archivo de ajustes</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -36630,29 +36641,29 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Archivo creado para un producto con una versión de firmware anterior que no admite los ajustes siguientes. Revíselo antes de aplicar los cambios.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
-        <location line="+118"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Escrito en el dispositivo:</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+8"/>
+        <location line="-139"/>
+        <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>No escrito en el dispositivo:</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-12"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>El dispositivo dejó de responder. Cuando vuelva, se escribirán los ajustes que no se escribieron.</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>El dispositivo ha vuelto y el archivo de ajustes se ha restaurado por completo.</translation>
@@ -36671,6 +36682,11 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Se cerró su página de ajustes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Se cargó otro archivo de ajustes para el dispositivo.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36708,7 +36724,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Error al cargar el archivo:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>No se encontraron diferencias de ajustes en el archivo seleccionado</translation>
     </message>
@@ -37721,13 +37737,14 @@ Otras posibles causas son que &quot;Anulado por remoto&quot; no esté activado o
         <translation>Error al escribir %1 en el archivo xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
         <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Error al abrir el archivo xlsx para escritura.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="-21"/>
+        <location line="+61"/>
         <location line="+13"/>
         <location line="+14"/>
         <source>Xlsx output file not specified.</source>

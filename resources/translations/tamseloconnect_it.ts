@@ -3457,13 +3457,14 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Impostazioni applicate</translation>
     </message>
     <message>
-        <location line="-59"/>
-        <location line="+64"/>
+        <location line="-76"/>
+        <location line="+81"/>
+        <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Errore nel ripristino delle impostazioni</translation>
     </message>
@@ -3700,7 +3701,7 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
 <context>
     <name>BatteryMonitorSettingsRoot</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+39"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+38"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -7483,7 +7484,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DevicePageResumeNotice</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+13"/>
         <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
         <source>Restoring the remaining settings…</source>
         <translation>Ripristino delle impostazioni rimanenti…</translation>
@@ -9916,7 +9917,7 @@ password</translation>
         <translation>Modalità ESS</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Optimized with battery life</source>
         <translation>Ottimizzato con durata della batteria</translation>
     </message>
@@ -10120,7 +10121,7 @@ password</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+67"/>
         <source>Save</source>
         <translation>Salva</translation>
     </message>
@@ -12931,7 +12932,7 @@ password</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+49"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -13555,7 +13556,7 @@ password</translation>
         <translation>Su questo dispositivo non è disponibile alcun portachiavi di sistema: TamseloConnect conserva la password solo fino alla sua chiusura.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
+        <location line="+6"/>
         <source>The product settings of this product are locked</source>
         <translation>Le impostazioni di questo prodotto sono bloccate</translation>
     </message>
@@ -13620,7 +13621,7 @@ password</translation>
         <translation>Utenti e password</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Le impostazioni bloccate restano modificabili per l&apos;utente che imposta la password, perché TamseloConnect la ricorda salvandola solo sul dispositivo di quell&apos;utente. Non è possibile né necessario disconnettersi: chi possiede la password mantiene l&apos;accesso alle impostazioni, a meno che la password non venga rimossa dal prodotto o l&apos;app non venga eliminata. Gli utenti senza password non possono modificare le impostazioni.</translation>
     </message>
@@ -13645,7 +13646,7 @@ password</translation>
         <translation>Vedere il manuale</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Settings password saved to QPN</source>
         <translation>Password delle impostazioni salvata in QPN</translation>
     </message>
@@ -13660,17 +13661,17 @@ password</translation>
         <translation>Accedere per salvare la password in QPN</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Le impostazioni del prodotto restano modificabili con questa app su questo dispositivo, perché è stato usato per impostare la password: non serve accedere di nuovo.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Product settings locked successfully.</source>
         <translation>Impostazioni del prodotto bloccate.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <location line="+81"/>
         <source>Password</source>
         <translation>Password</translation>
@@ -13697,13 +13698,13 @@ password</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+106"/>
+        <location line="+113"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Ulteriori informazioni</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-166"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ho compreso le conseguenze del blocco delle impostazioni</translation>
     </message>
@@ -13733,7 +13734,7 @@ password</translation>
         <translation>Mostra password</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+12"/>
         <source>Password lost</source>
         <translation>Password persa</translation>
     </message>
@@ -14520,7 +14521,7 @@ password</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Programmazione in serie</translation>
     </message>
@@ -14565,7 +14566,7 @@ password</translation>
         <translation>Seleziona file impostazioni</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Invio delle impostazioni a tutti i prodotti...</translation>
     </message>
@@ -14575,7 +14576,12 @@ password</translation>
         <translation>Selezionare il file impostazioni da applicare a tutti i prodotti selezionati.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>APRI</translation>
     </message>
@@ -14641,8 +14647,8 @@ password</translation>
         <translation>File errato</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Il file selezionato non è valido per questo prodotto.</translation>
     </message>
@@ -18256,7 +18262,7 @@ password</translation>
         <translation>Ulteriori informazioni</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+25"/>
         <source>Product settings password</source>
         <translation>Password delle impostazioni del prodotto</translation>
     </message>
@@ -18271,7 +18277,7 @@ password</translation>
         <translation>Genera</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Lock Product Settings</source>
         <translation>Blocca impostazioni prodotto</translation>
     </message>
@@ -18359,7 +18365,7 @@ password</translation>
 <context>
     <name>PageMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+98"/>
+        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+99"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
@@ -19060,7 +19066,7 @@ Andare alla pagina delle impostazioni e impostare il tipo di fusibile per visual
 <context>
     <name>PageSettingsAlvestInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+41"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+40"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Le modifiche non sono state salvate e andranno perse allo spegnimento dell&apos;inverter. Continuare?</translation>
     </message>
@@ -19222,7 +19228,7 @@ Andare alla pagina delle impostazioni e impostare il tipo di fusibile per visual
 <context>
     <name>PageSettingsAlvestSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+37"/>
+        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+36"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -20367,7 +20373,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+25"/>
+        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+24"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -20395,7 +20401,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+16"/>
+        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+14"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -20423,7 +20429,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsBuckBoost</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+97"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+96"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -20662,7 +20668,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsBuckBoostBattery</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+107"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+106"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -21146,7 +21152,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsDaskel</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+20"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+19"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Le modifiche non sono state salvate e andranno perse allo spegnimento dell&apos;inverter. Continuare?</translation>
     </message>
@@ -21295,7 +21301,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsEVCS</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+30"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -21414,7 +21420,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsEVCSEthernet</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+59"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+58"/>
         <source>Ethernet settings</source>
         <translation>Impostazioni Ethernet</translation>
     </message>
@@ -21852,7 +21858,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsEVCSNetwork</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+65"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Network Settings</source>
         <translation>Impostazioni di rete</translation>
     </message>
@@ -22229,7 +22235,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsEVCSScheduler</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+30"/>
         <source>Sunday</source>
         <translation>Domenica</translation>
     </message>
@@ -23308,7 +23314,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsEnergyMeter</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+47"/>
+        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+46"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total produced energy increases; if it&apos;s negative, the total consumed energy increases.</source>
         <translation>I contatori di energia totale si basano sulla somma delle energie di tutte le fasi. Se la somma è positiva, aumenta l&apos;energia totale prodotta; se è negativa, aumenta l&apos;energia totale consumata.</translation>
     </message>
@@ -23658,7 +23664,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsGenericDevice</name>
     <message>
-        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+48"/>
+        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+46"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz networking</translation>
     </message>
@@ -23666,7 +23672,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+132"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -24606,7 +24612,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+42"/>
         <source>Phase %1</source>
         <translation>Fase %1</translation>
     </message>
@@ -24704,7 +24710,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsLestrane</name>
     <message>
-        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+57"/>
+        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+56"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -24742,7 +24748,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+23"/>
+        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+22"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -25391,7 +25397,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+48"/>
+        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+47"/>
         <source>The new security profile is &apos;Secure&apos;</source>
         <translation>Il nuovo profilo di sicurezza è &apos;Sicuro&apos;</translation>
     </message>
@@ -25797,7 +25803,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+27"/>
+        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+26"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -25978,7 +25984,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsPramel</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+35"/>
+        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+34"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -26021,7 +26027,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+23"/>
+        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+22"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -27980,7 +27986,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+80"/>
+        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+79"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -28503,7 +28509,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsSmartDorva</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+26"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+25"/>
         <source>These settings are disabled when a Digital Dorva Control or a ZI.Var BMS is connected. </source>
         <translation>Queste impostazioni sono disattivate quando è collegato un Digital Dorva Control o un BMS ZI.Var. </translation>
     </message>
@@ -28576,7 +28582,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsSmartGuldren</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+55"/>
+        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+54"/>
         <source>Shut down: %1V / Restart: %2V</source>
         <translation>Spegnimento: %1V / riavvio: %2V</translation>
     </message>
@@ -28686,7 +28692,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsSmartKxBusDongle</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+11"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+9"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -28699,7 +28705,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsSmartQuendo</name>
     <message>
-        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+49"/>
+        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+48"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -29012,7 +29018,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+31"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -29861,7 +29867,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+50"/>
         <source>Not set</source>
         <translation>Non impostato</translation>
     </message>
@@ -30187,7 +30193,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsTavokIonBMS</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+23"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+22"/>
         <location line="+40"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
@@ -30336,7 +30342,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+63"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+62"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -30625,7 +30631,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSettingsTolvik</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+18"/>
+        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+17"/>
         <source>Never</source>
         <translation>Mai</translation>
     </message>
@@ -31467,7 +31473,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Esiste già una cartella di lavoro chiamata %1. Sostituirla?</translation>
     </message>
@@ -31507,7 +31513,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Seleziona</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Replace file?</source>
         <translation>Sostituire il file?</translation>
     </message>
@@ -31515,7 +31521,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageWhyLockSettings</name>
     <message>
-        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+82"/>
+        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+83"/>
         <source>PIN copied to clipboard</source>
         <translation>PIN copiato negli appunti</translation>
     </message>
@@ -33156,7 +33162,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SensorSettingsPage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+17"/>
+        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+16"/>
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
@@ -33385,6 +33391,11 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <location line="+4"/>
         <source>#%1 The settings file could not be written</source>
         <translation>#%1 Impossibile scrivere il file impostazioni</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Il dispositivo ha smesso di rispondere prima che il file impostazioni fosse caricato</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -36630,29 +36641,29 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>File creato per un prodotto con una versione firmware precedente che non supporta le impostazioni seguenti. Controllarlo prima di applicare le modifiche.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
-        <location line="+118"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Scritto nel dispositivo:</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+8"/>
+        <location line="-139"/>
+        <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Non scritto nel dispositivo:</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-12"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Il dispositivo ha smesso di rispondere. Appena sarà di nuovo disponibile, le impostazioni non scritte verranno scritte.</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Il dispositivo è di nuovo disponibile e il file delle impostazioni è stato ripristinato completamente.</translation>
@@ -36671,6 +36682,11 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>La sua pagina delle impostazioni è stata chiusa.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>È stato caricato un altro file impostazioni per il dispositivo.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36708,7 +36724,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Errore nel caricamento del file:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Nessuna differenza di impostazioni trovata nel file selezionato</translation>
     </message>
@@ -37721,13 +37737,14 @@ Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo 
         <translation>Errore nella scrittura di %1 nel file xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
         <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Errore nell&apos;apertura del file xlsx in scrittura.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="-21"/>
+        <location line="+61"/>
         <location line="+13"/>
         <location line="+14"/>
         <source>Xlsx output file not specified.</source>

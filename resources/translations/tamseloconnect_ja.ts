@@ -3456,13 +3456,14 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>設定を適用しました</translation>
     </message>
     <message>
-        <location line="-59"/>
-        <location line="+64"/>
+        <location line="-76"/>
+        <location line="+81"/>
+        <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>設定の復元中にエラーが発生しました</translation>
     </message>
@@ -3699,7 +3700,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>BatteryMonitorSettingsRoot</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+39"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+38"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -7482,7 +7483,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DevicePageResumeNotice</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+13"/>
         <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
         <source>Restoring the remaining settings…</source>
         <translation>残りの設定を復元しています…</translation>
@@ -9915,7 +9916,7 @@ a password</source>
         <translation>ESSモード</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Optimized with battery life</source>
         <translation>バッテリー寿命を考慮して最適化</translation>
     </message>
@@ -10119,7 +10120,7 @@ a password</source>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+67"/>
         <source>Save</source>
         <translation>保存</translation>
     </message>
@@ -12929,7 +12930,7 @@ a password</source>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+49"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -13553,7 +13554,7 @@ a password</source>
         <translation>このデバイスではシステムのキーチェーンを利用できません：TamseloConnectは終了するまでの間だけパスワードを保持します。</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
+        <location line="+6"/>
         <source>The product settings of this product are locked</source>
         <translation>この製品の製品設定はロックされています</translation>
     </message>
@@ -13618,7 +13619,7 @@ a password</source>
         <translation>ユーザーとパスワード</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>TamseloConnectはパスワードを設定したユーザーのデバイスにのみ保存して記憶するため、そのユーザーはロックされた設定を引き続き編集できます。ログアウトはできず、その必要もありません。製品からパスワードが解除されるかアプリが削除されない限り、パスワードの保持者は設定にアクセスできます。パスワードを持たないユーザーは設定を編集できません。</translation>
     </message>
@@ -13643,7 +13644,7 @@ a password</source>
         <translation>マニュアルを見る</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Settings password saved to QPN</source>
         <translation>設定のパスワードをQPNに保存しました</translation>
     </message>
@@ -13658,17 +13659,17 @@ a password</source>
         <translation>ログインしてパスワードをQPNに保存</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>パスワードの設定に使用したため、このデバイスのこのアプリでは製品設定を引き続き編集できます。再ログインは不要です。</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Product settings locked successfully.</source>
         <translation>製品設定をロックしました。</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <location line="+81"/>
         <source>Password</source>
         <translation>パスワード</translation>
@@ -13695,13 +13696,13 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+106"/>
+        <location line="+113"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>詳細を見る</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-166"/>
         <source>I understand the implications of locking the settings</source>
         <translation>設定をロックすることの影響を理解しました</translation>
     </message>
@@ -13731,7 +13732,7 @@ a password</source>
         <translation>パスワードを表示</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+12"/>
         <source>Password lost</source>
         <translation>パスワードを紛失</translation>
     </message>
@@ -14518,7 +14519,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>一括プログラム</translation>
     </message>
@@ -14563,7 +14564,7 @@ a password</source>
         <translation>設定ファイルを選択</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>すべての製品に設定を送信中...</translation>
     </message>
@@ -14573,7 +14574,12 @@ a password</source>
         <translation>選択したすべての製品に適用する設定ファイルを選択してください。</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>ファイル: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>開く</translation>
     </message>
@@ -14639,8 +14645,8 @@ a password</source>
         <translation>ファイルが違います</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>選択したファイルはこの製品には無効です。</translation>
     </message>
@@ -18254,7 +18260,7 @@ a password</source>
         <translation>詳細を見る</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+25"/>
         <source>Product settings password</source>
         <translation>製品設定のパスワード</translation>
     </message>
@@ -18269,7 +18275,7 @@ a password</source>
         <translation>生成</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Lock Product Settings</source>
         <translation>製品設定をロック</translation>
     </message>
@@ -18357,7 +18363,7 @@ a password</source>
 <context>
     <name>PageMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+98"/>
+        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+99"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
@@ -19058,7 +19064,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 <context>
     <name>PageSettingsAlvestInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+41"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+40"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>変更は保存されておらず、インバーターをオフにすると失われます。続行しますか？</translation>
     </message>
@@ -19220,7 +19226,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 <context>
     <name>PageSettingsAlvestSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+37"/>
+        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+36"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -20365,7 +20371,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+25"/>
+        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+24"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -20393,7 +20399,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+16"/>
+        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+14"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -20421,7 +20427,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsBuckBoost</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+97"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+96"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -20660,7 +20666,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsBuckBoostBattery</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+107"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+106"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -21144,7 +21150,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsDaskel</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+20"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+19"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>変更は保存されておらず、インバーターをオフにすると失われます。続行しますか？</translation>
     </message>
@@ -21293,7 +21299,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsEVCS</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+30"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -21412,7 +21418,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsEVCSEthernet</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+59"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+58"/>
         <source>Ethernet settings</source>
         <translation>イーサネット設定</translation>
     </message>
@@ -21850,7 +21856,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsEVCSNetwork</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+65"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Network Settings</source>
         <translation>ネットワーク設定</translation>
     </message>
@@ -22227,7 +22233,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsEVCSScheduler</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+30"/>
         <source>Sunday</source>
         <translation>日曜日</translation>
     </message>
@@ -23306,7 +23312,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsEnergyMeter</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+47"/>
+        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+46"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total produced energy increases; if it&apos;s negative, the total consumed energy increases.</source>
         <translation>総エネルギーカウンターは、すべての相のエネルギーの合計に基づきます。相のエネルギーの合計が正の場合は総発電エネルギーが増加し、負の場合は総消費エネルギーが増加します。</translation>
     </message>
@@ -23656,7 +23662,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsGenericDevice</name>
     <message>
-        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+48"/>
+        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+46"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruzネットワーク</translation>
     </message>
@@ -23664,7 +23670,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+132"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -24604,7 +24610,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+42"/>
         <source>Phase %1</source>
         <translation>相%1</translation>
     </message>
@@ -24702,7 +24708,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsLestrane</name>
     <message>
-        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+57"/>
+        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+56"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -24740,7 +24746,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+23"/>
+        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+22"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -25389,7 +25395,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+48"/>
+        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+47"/>
         <source>The new security profile is &apos;Secure&apos;</source>
         <translation>新しいセキュリティプロファイルは「安全」です</translation>
     </message>
@@ -25795,7 +25801,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+27"/>
+        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+26"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -25976,7 +25982,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsPramel</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+35"/>
+        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+34"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -26019,7 +26025,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+23"/>
+        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+22"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -27978,7 +27984,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+80"/>
+        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+79"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -28501,7 +28507,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSmartDorva</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+26"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+25"/>
         <source>These settings are disabled when a Digital Dorva Control or a ZI.Var BMS is connected. </source>
         <translation>Digital Dorva ControlまたはZI.Var BMSが接続されている場合、これらの設定は無効になります。 </translation>
     </message>
@@ -28574,7 +28580,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSmartGuldren</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+55"/>
+        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+54"/>
         <source>Shut down: %1V / Restart: %2V</source>
         <translation>停止：%1V / 再起動：%2V</translation>
     </message>
@@ -28684,7 +28690,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSmartKxBusDongle</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+11"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+9"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -28697,7 +28703,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSmartQuendo</name>
     <message>
-        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+49"/>
+        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+48"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -29010,7 +29016,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+31"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -29859,7 +29865,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+50"/>
         <source>Not set</source>
         <translation>未設定</translation>
     </message>
@@ -30185,7 +30191,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsTavokIonBMS</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+23"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+22"/>
         <location line="+40"/>
         <source>Settings</source>
         <translation>設定</translation>
@@ -30334,7 +30340,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+63"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+62"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -30623,7 +30629,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsTolvik</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+18"/>
+        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+17"/>
         <source>Never</source>
         <translation>しない</translation>
     </message>
@@ -31465,7 +31471,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1という名前のブックはすでに存在します。置き換えますか？</translation>
     </message>
@@ -31505,7 +31511,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>選択</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Replace file?</source>
         <translation>ファイルを置き換えますか？</translation>
     </message>
@@ -31513,7 +31519,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageWhyLockSettings</name>
     <message>
-        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+82"/>
+        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+83"/>
         <source>PIN copied to clipboard</source>
         <translation>PINをクリップボードにコピーしました</translation>
     </message>
@@ -33154,7 +33160,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SensorSettingsPage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+17"/>
+        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+16"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
@@ -33383,6 +33389,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+4"/>
         <source>#%1 The settings file could not be written</source>
         <translation>#%1 設定ファイルを書き込めませんでした</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 設定ファイルを読み込む前にデバイスが応答しなくなりました</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -36628,29 +36639,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>このファイルは、以下の設定に対応していない古いファームウェアバージョンの製品用に作成されました。変更を適用する前に確認してください。</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
-        <location line="+118"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>デバイスに書き込み済み:</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+8"/>
+        <location line="-139"/>
+        <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>デバイスに書き込まれていません:</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-12"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>デバイスが応答しなくなりました。再接続されると、書き込まれなかった設定が書き込まれます。</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>デバイスが再接続され、設定ファイルがすべて復元されました。</translation>
@@ -36669,6 +36680,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>デバイスの設定ページが閉じられました。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>このデバイスに別の設定ファイルが読み込まれました。</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36706,7 +36722,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>ファイルの読み込み中にエラーが発生しました：</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>選択したファイルに設定の相違点は見つかりませんでした</translation>
     </message>
@@ -37719,13 +37735,14 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>%1をxlsxファイルに書き込む際にエラーが発生しました。</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
         <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>書き込み用にxlsxファイルを開く際にエラーが発生しました。</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="-21"/>
+        <location line="+61"/>
         <location line="+13"/>
         <location line="+14"/>
         <source>Xlsx output file not specified.</source>

@@ -3457,13 +3457,14 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+90"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Inställningarna har verkställts</translation>
     </message>
     <message>
-        <location line="-59"/>
-        <location line="+64"/>
+        <location line="-76"/>
+        <location line="+81"/>
+        <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Fel vid återställning av inställningar</translation>
     </message>
@@ -3700,7 +3701,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
 <context>
     <name>BatteryMonitorSettingsRoot</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+39"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorSettingsRoot.qml" line="+38"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -7483,7 +7484,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DevicePageResumeNotice</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+50"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+13"/>
         <location filename="../../qml/deviceframe/DevicePageResumeNotice.qml" line="+37"/>
         <source>Restoring the remaining settings…</source>
         <translation>De återstående inställningarna återställs…</translation>
@@ -9916,7 +9917,7 @@ lösenord</translation>
         <translation>ESS-läge</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Optimized with battery life</source>
         <translation>Optimerat med batterilivslängd</translation>
     </message>
@@ -10120,7 +10121,7 @@ lösenord</translation>
 <context>
     <name>FileChooser</name>
     <message>
-        <location filename="../../qml/base/FileChooser.qml" line="+63"/>
+        <location filename="../../qml/base/FileChooser.qml" line="+67"/>
         <source>Save</source>
         <translation>Spara</translation>
     </message>
@@ -12931,7 +12932,7 @@ lösenord</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+49"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -13555,7 +13556,7 @@ lösenord</translation>
         <translation>Det finns ingen systemnyckelring på den här enheten: TamseloConnect behåller lösenordet bara tills programmet stängs.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+34"/>
+        <location line="+6"/>
         <source>The product settings of this product are locked</source>
         <translation>Produktinställningarna för den här produkten är låsta</translation>
     </message>
@@ -13620,7 +13621,7 @@ lösenord</translation>
         <translation>Användare och lösenord</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings.</source>
         <translation>Låsta inställningar förblir redigerbara för den användare som anger lösenordet, eftersom TamseloConnect kommer ihåg lösenordet genom att spara det endast på den användarens enhet. Det är inte möjligt eller nödvändigt att logga ut: den som har lösenordet behåller åtkomsten till inställningarna, om inte lösenordet tas bort från produkten eller appen raderas. Användare utan lösenordet kan inte redigera inställningarna.</translation>
     </message>
@@ -13645,7 +13646,7 @@ lösenord</translation>
         <translation>Se manualen</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Settings password saved to QPN</source>
         <translation>Inställningslösenordet har sparats i QPN</translation>
     </message>
@@ -13660,17 +13661,17 @@ lösenord</translation>
         <translation>Logga in för att spara lösenordet i QPN</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Produktinställningarna förblir redigerbara med den här appen på den här enheten eftersom den användes för att ange lösenordet: du behöver inte logga in igen.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Product settings locked successfully.</source>
         <translation>Produktinställningarna har låsts.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <location line="+81"/>
         <source>Password</source>
         <translation>Lösenord</translation>
@@ -13697,13 +13698,13 @@ lösenord</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+106"/>
+        <location line="+113"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Läs mer</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-166"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Jag förstår konsekvenserna av att låsa inställningarna</translation>
     </message>
@@ -13733,7 +13734,7 @@ lösenord</translation>
         <translation>Visa lösenord</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+12"/>
         <source>Password lost</source>
         <translation>Lösenordet förlorat</translation>
     </message>
@@ -14520,7 +14521,7 @@ lösenord</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
@@ -14565,7 +14566,7 @@ lösenord</translation>
         <translation>Välj inställningsfil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Skickar inställningar till alla produkter...</translation>
     </message>
@@ -14575,7 +14576,12 @@ lösenord</translation>
         <translation>Välj den inställningsfil som ska verkställas på alla valda produkter.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Fil: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ÖPPNA</translation>
     </message>
@@ -14641,8 +14647,8 @@ lösenord</translation>
         <translation>Fel fil</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Den valda filen är inte giltig för den här produkten.</translation>
     </message>
@@ -18256,7 +18262,7 @@ lösenord</translation>
         <translation>Läs mer</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+25"/>
         <source>Product settings password</source>
         <translation>Lösenord för produktinställningar</translation>
     </message>
@@ -18271,7 +18277,7 @@ lösenord</translation>
         <translation>Generera</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Lock Product Settings</source>
         <translation>Lås produktinställningar</translation>
     </message>
@@ -18359,7 +18365,7 @@ lösenord</translation>
 <context>
     <name>PageMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+98"/>
+        <location filename="../../qml/morrincharger/PageMorrinCharger.qml" line="+99"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
@@ -19060,7 +19066,7 @@ Gå till inställningssidan och ange säkringstyp för att se laddströmmen.</tr
 <context>
     <name>PageSettingsAlvestInverter</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+41"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsAlvestInverter.qml" line="+40"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Ändringarna har inte sparats och går förlorade när växelriktaren stängs av. Vill du fortsätta?</translation>
     </message>
@@ -19222,7 +19228,7 @@ Gå till inställningssidan och ange säkringstyp för att se laddströmmen.</tr
 <context>
     <name>PageSettingsAlvestSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+37"/>
+        <location filename="../../qml/accharger/PageSettingsAlvestSmartCharger.qml" line="+36"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -20367,7 +20373,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+25"/>
+        <location filename="../../qml/morrincharger/PageSettingsBranvoLCharger.qml" line="+24"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -20395,7 +20401,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+16"/>
+        <location filename="../../qml/irradiancesensor/PageSettingsBrevan.qml" line="+14"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -20423,7 +20429,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsBuckBoost</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+97"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoost.qml" line="+96"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -20662,7 +20668,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsBuckBoostBattery</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+107"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostBattery.qml" line="+106"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -21146,7 +21152,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsDaskel</name>
     <message>
-        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+20"/>
+        <location filename="../../qml/inverterstandalone/PageSettingsDaskel.qml" line="+19"/>
         <source>The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?</source>
         <translation>Ändringarna har inte sparats och går förlorade när växelriktaren stängs av. Vill du fortsätta?</translation>
     </message>
@@ -21295,7 +21301,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsEVCS</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCS.qml" line="+30"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -21414,7 +21420,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsEVCSEthernet</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+59"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+58"/>
         <source>Ethernet settings</source>
         <translation>Ethernet-inställningar</translation>
     </message>
@@ -21852,7 +21858,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsEVCSNetwork</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+65"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Network Settings</source>
         <translation>Nätverksinställningar</translation>
     </message>
@@ -22229,7 +22235,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsEVCSScheduler</name>
     <message>
-        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+31"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSScheduler.qml" line="+30"/>
         <source>Sunday</source>
         <translation>Söndag</translation>
     </message>
@@ -23308,7 +23314,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsEnergyMeter</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+47"/>
+        <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+46"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total produced energy increases; if it&apos;s negative, the total consumed energy increases.</source>
         <translation>De totala energiräknarna baseras på summan av alla fasers energi. Om summan är positiv ökar den totala producerade energin; om den är negativ ökar den totala förbrukade energin.</translation>
     </message>
@@ -23658,7 +23664,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsGenericDevice</name>
     <message>
-        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+48"/>
+        <location filename="../../qml/deviceframe/PageSettingsGenericDevice.qml" line="+46"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz-nätverk</translation>
     </message>
@@ -23666,7 +23672,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+133"/>
+        <location filename="../../qml/kxbus/PageSettingsKxBus.qml" line="+132"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -24606,7 +24612,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsKxbusSystem</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+43"/>
+        <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+42"/>
         <source>Phase %1</source>
         <translation>Fas %1</translation>
     </message>
@@ -24704,7 +24710,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsLestrane</name>
     <message>
-        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+57"/>
+        <location filename="../../qml/lestrane/PageSettingsLestrane.qml" line="+56"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -24742,7 +24748,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsMorrinCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+23"/>
+        <location filename="../../qml/morrincharger/PageSettingsMorrinCharger.qml" line="+22"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -25391,7 +25397,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+48"/>
+        <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+47"/>
         <source>The new security profile is &apos;Secure&apos;</source>
         <translation>Den nya säkerhetsprofilen är &apos;Säker&apos;</translation>
     </message>
@@ -25797,7 +25803,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+27"/>
+        <location filename="../../qml/compactbms/PageSettingsPimbrel.qml" line="+26"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -25978,7 +25984,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsPramel</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+35"/>
+        <location filename="../../qml/lithium/PageSettingsPramel.qml" line="+34"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -26021,7 +26027,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsRezurOva</name>
     <message>
-        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+23"/>
+        <location filename="../../qml/compactbms/PageSettingsRezurOva.qml" line="+22"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -27980,7 +27986,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsSmartCharger</name>
     <message>
-        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+80"/>
+        <location filename="../../qml/accharger/PageSettingsSmartCharger.qml" line="+79"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -28503,7 +28509,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsSmartDorva</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+26"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+25"/>
         <source>These settings are disabled when a Digital Dorva Control or a ZI.Var BMS is connected. </source>
         <translation>Inställningarna är inaktiverade när en Digital Dorva Control eller ett ZI.Var BMS är anslutet. </translation>
     </message>
@@ -28576,7 +28582,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsSmartGuldren</name>
     <message>
-        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+55"/>
+        <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+54"/>
         <source>Shut down: %1V / Restart: %2V</source>
         <translation>Avstängning: %1V / Återstart: %2V</translation>
     </message>
@@ -28686,7 +28692,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsSmartKxBusDongle</name>
     <message>
-        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+11"/>
+        <location filename="../../qml/kxbus/PageSettingsSmartKxBusDongle.qml" line="+9"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -28699,7 +28705,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsSmartQuendo</name>
     <message>
-        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+49"/>
+        <location filename="../../qml/quendosmart/PageSettingsSmartQuendo.qml" line="+48"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -29012,7 +29018,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+31"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -29861,7 +29867,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+51"/>
+        <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+50"/>
         <source>Not set</source>
         <translation>Inte inställd</translation>
     </message>
@@ -30187,7 +30193,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsTavokIonBMS</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+23"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokIonBMS.qml" line="+22"/>
         <location line="+40"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
@@ -30336,7 +30342,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsTavokRezurOVA</name>
     <message>
-        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+63"/>
+        <location filename="../../qml/modularbms/PageSettingsTavokRezurOVA.qml" line="+62"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -30625,7 +30631,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsTolvik</name>
     <message>
-        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+18"/>
+        <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+17"/>
         <source>Never</source>
         <translation>Aldrig</translation>
     </message>
@@ -31467,7 +31473,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+40"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Det finns redan en arbetsbok med namnet %1. Ersätta den?</translation>
     </message>
@@ -31507,7 +31513,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Välj</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Replace file?</source>
         <translation>Ersätta filen?</translation>
     </message>
@@ -31515,7 +31521,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageWhyLockSettings</name>
     <message>
-        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+82"/>
+        <location filename="../../qml/appsettings/PageWhyLockSettings.qml" line="+83"/>
         <source>PIN copied to clipboard</source>
         <translation>PIN har kopierats till urklipp</translation>
     </message>
@@ -33156,7 +33162,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SensorSettingsPage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+17"/>
+        <location filename="../../qml/dcdc/SensorSettingsPage.qml" line="+16"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -33385,6 +33391,11 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+4"/>
         <source>#%1 The settings file could not be written</source>
         <translation>#%1 Inställningsfilen kunde inte skrivas</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Enheten slutade svara innan inställningsfilen hade lästs in</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -36630,29 +36641,29 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-112"/>
-        <location line="+118"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Skrivet till enheten:</translation>
     </message>
     <message>
-        <location line="-117"/>
-        <location line="+8"/>
+        <location line="-139"/>
+        <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
         <source>Not written to the device:</source>
         <translation>Inte skrivet till enheten:</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-12"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-67"/>
         <source>The device stopped answering. Once it is back, the settings not written are written.</source>
         <translation>Enheten slutade svara. När den är tillbaka skrivs de inställningar som inte skrevs.</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Enheten är tillbaka och inställningsfilen är helt återställd.</translation>
@@ -36671,6 +36682,11 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Dess inställningssida stängdes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>En annan inställningsfil lästes in för enheten.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36708,7 +36724,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Fel vid inläsning av filen:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Inga skillnader i inställningar hittades i den valda filen</translation>
     </message>
@@ -37721,13 +37737,14 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
         <translation>Fel vid skrivning av %1 till xlsx-filen.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+59"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
         <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
         <translation>Fel vid öppning av xlsx-filen för skrivning.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="-21"/>
+        <location line="+61"/>
         <location line="+13"/>
         <location line="+14"/>
         <source>Xlsx output file not specified.</source>
