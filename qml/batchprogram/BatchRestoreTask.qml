@@ -58,6 +58,17 @@ Item {
         row.lastResultText = text
     }
 
+    // The device is back and holds the whole file now: the row's failure is
+    // over, and it leaves the batch's errors.
+    function _endResumed(service) {
+        if (!row || service !== row.bindPrefix || !row.isTask(BatchProgram.Task.RestoreSettings)
+                || !row.isTaskState(BatchProgram.SettingsState.Error))
+            return
+        row.setError(BatchProgram.ErrorState.None)
+        row.updateProperty("settingsFile", "")
+        row.taskCompleted()
+    }
+
     function restoreSettings() {
         switch (row.taskState) {
         case BatchProgram.SettingsState.Idle:
@@ -160,6 +171,8 @@ Item {
                           ? root._incompleteText(written, notWritten, false)
                           : qsTranslate("ToolBarActionsSettingsMain", "The device is back and the settings file is restored in full.")
                             + "\n" + root._listLine(qsTranslate("ToolBarActionsSettingsMain", "Written to the device:"), written))
+            if (notWritten.length === 0)
+                root._endResumed(service)
         }
         onRestoreAbandoned: (service, reason, notWritten) => {
             root._tellLater(service, root._abandonedText(reason, notWritten))

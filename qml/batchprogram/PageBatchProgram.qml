@@ -21,6 +21,8 @@ VPage {
     property var currentItemsFilter: ({})
     property bool uidFilterSelected: preFilter.uidFilter.length > 0
     property int programMode: BatchProgram.Mode.None
+    // The name of the settings file chosen for the batch, as the card shows it.
+    property string settingsFileName: ""
 
     // The raw values behind each item filter, by item name. The filter texts
     // are made from them (escaped), so a value is removed exactly as it was
@@ -112,6 +114,8 @@ VPage {
             wrongSettingsFileDialog.open()
             return
         }
+        const local = Utils.fixFilePath(file)
+        settingsFileName = local.substring(Math.max(local.lastIndexOf("/"), local.lastIndexOf("\\")) + 1)
         _deviceModel.setPropertyToAll("settingsFile", String(file))
     }
 
@@ -366,8 +370,13 @@ VPage {
             visible: !_deviceModel.updateAvailable && !_deviceModel.updatingFirmware && !errorCard.visible
             iconName: "settings"
             title: root._restoring ? qsTr("Applying settings") : qsTr("Select settings file")
-            description: root._restoring ? qsTr("Sending settings to all products...")
-                                         : qsTr("Select the settings file that will be applied to all selected products.")
+            description: {
+                const what = root._restoring ? qsTr("Sending settings to all products...")
+                                             : qsTr("Select the settings file that will be applied to all selected products.")
+                // The name comes from the user's disk: shown as text.
+                return _deviceModel.settingsFileLoaded && root.settingsFileName !== ""
+                        ? what + "<br>" + qsTr("File: %1").arg(Utils.escapeHtml(root.settingsFileName)) : what
+            }
             buttons: [
                 FlatButton {
                     text: "MANUAL FW"

@@ -375,6 +375,12 @@ RowLayout {
                 root._tell(false, text)
                 return
             }
+            // The user's next file ended it: what follows is that file's
+            // restore, still this bar's own.
+            if (reason === 4) {
+                root._tell(root._restoreStartedHere, text)
+                return
+            }
             // A device that left the list takes its page along: the window
             // tells it, and this bar's message of the restore is over.
             if (reason === 3) {

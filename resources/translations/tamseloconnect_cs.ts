@@ -3458,13 +3458,13 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Nastavení bylo úspěšně použito</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Chyba obnovení nastavení</translation>
@@ -5535,7 +5535,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Kabel ZA.Vuravi připojen. Nyní můžete heslo odstranit.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Odemknout</translation>
     </message>
@@ -5550,7 +5550,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Heslo</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Zobrazit heslo</translation>
     </message>
@@ -7493,12 +7493,12 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Zjištěna změna konfigurace.&lt;br&gt;Načítání dat</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Demo produkt uzamčen.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Zvolili jste vypnutí Bluetooth pro toto zařízení. Návrat do seznamu zařízení vás od zařízení odpojí a Bluetooth již nikdy nebude možné zapnout.</translation>
     </message>
@@ -7957,12 +7957,12 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Žádost o spárování Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Zadejte PIN kód pro spárování s</translation>
     </message>
@@ -8329,7 +8329,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Změnit PIN kód</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Aktuální PIN</translation>
@@ -8453,7 +8453,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Resetovat PIN kód</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Chyba: neplatný kód PUK</translation>
     </message>
@@ -8502,7 +8502,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Tato funkce uzamkne TamseloConnect na tento demo produkt a ostatní funkce budou vypnuty. Zadejte kód, aby ostatní uživatelé nemohli uzamčený stav opustit.</translation>
     </message>
@@ -8531,19 +8531,19 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Zadejte heslo</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Pokračovat bez
 hesla</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Zobrazit heslo</translation>
     </message>
@@ -9072,7 +9072,7 @@ hesla</translation>
         <translation>Přidat síť Wi-Fi ručně</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9115,7 +9115,7 @@ hesla</translation>
         <translation>Změnit heslo</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Zkuste to znovu</translation>
     </message>
@@ -9125,7 +9125,7 @@ hesla</translation>
         <translation>Nové a zopakované heslo se neshodují. Zkusit znovu?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Nové heslo</translation>
@@ -13588,7 +13588,7 @@ hesla</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Není k dispozici</translation>
     </message>
@@ -13643,7 +13643,7 @@ hesla</translation>
         <translation>Proč zamykat nastavení produktu?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Zavřít</translation>
     </message>
@@ -13651,19 +13651,22 @@ hesla</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Heslo není zapamatováno</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect si heslo tohoto produktu nemůže zapamatovat: příště jej zadejte znovu, abyste mohli upravit jeho nastavení.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect čeká, až systémová klíčenka uloží heslo na tomto zařízení.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Na tomto zařízení není k dispozici systémová klíčenka: TamseloConnect si heslo ponechá jen do svého zavření.</translation>
     </message>
@@ -13758,7 +13761,7 @@ hesla</translation>
         <translation>Viz návod</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Heslo nastavení uloženo v QPN</translation>
     </message>
@@ -13773,7 +13776,7 @@ hesla</translation>
         <translation>Přihlaste se pro uložení hesla do QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Nastavení produktu zůstávají upravitelná v této aplikaci na tomto zařízení, protože bylo použito k nastavení hesla: není nutné se znovu přihlašovat.</translation>
     </message>
@@ -13784,12 +13787,12 @@ hesla</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Heslo</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Kopírovat nebo sdílet</translation>
     </message>
@@ -13811,12 +13814,12 @@ hesla</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Další informace</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Rozumím důsledkům uzamčení nastavení</translation>
     </message>
@@ -13836,12 +13839,12 @@ hesla</translation>
         <translation>Toto zařízení zná heslo zámku nastavení, proto lze upravovat všechna nastavení.&lt;br&gt;&lt;br&gt;Ostatní zařízení budou mít plný přístup k nastavení tohoto produktu až po zadání hesla nebo odstranění zámku.&lt;br&gt;&lt;br&gt;Aktualizace firmwaru a nekritická nastavení heslo nevyžadují.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Zadejte heslo pro úpravu nastavení produktu</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Zobrazit heslo</translation>
     </message>
@@ -13851,7 +13854,7 @@ hesla</translation>
         <translation>Zapomenuté heslo</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Nastavení produktu lze nyní upravovat</translation>
     </message>
@@ -14633,7 +14636,7 @@ hesla</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Dávkové programování</translation>
     </message>
@@ -14678,7 +14681,7 @@ hesla</translation>
         <translation>Vybrat soubor nastavení</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Odesílání nastavení do všech produktů...</translation>
     </message>
@@ -14688,7 +14691,12 @@ hesla</translation>
         <translation>Vyberte soubor nastavení, který bude použit na všechny vybrané produkty.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Soubor: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>OTEVŘÍT</translation>
     </message>
@@ -14754,8 +14762,8 @@ hesla</translation>
         <translation>Nesprávný soubor</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Vybraný soubor není pro tento produkt platný.</translation>
     </message>
@@ -18277,7 +18285,7 @@ hesla</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Knihovna: kompatibilní</translation>
     </message>
@@ -25734,7 +25742,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Neplatné heslo.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Zadejte heslo pro </translation>
     </message>
@@ -31580,7 +31588,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Sešit s názvem %1 již existuje. Nahradit jej?</translation>
     </message>
@@ -31953,7 +31961,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systémová klíčenka není k dispozici: hesla produktů se neukládají</translation>
     </message>
@@ -33500,6 +33508,11 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>#%1 Soubor nastavení nelze zapsat</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Zařízení přestalo odpovídat dříve, než byl soubor nastavení načten</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Soubor je příliš velký: soubor má %2 MiB, soubor nastavení může mít nejvýše %3 MiB</translation>
@@ -33818,7 +33831,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Vyžadovány zkušenosti</translation>
     </message>
@@ -33843,7 +33856,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Heslo</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>další</translation>
     </message>
@@ -36743,15 +36756,15 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Soubor byl vytvořen pro produkt se starší verzí firmwaru, která nepodporuje následující nastavení. Před použitím změn je zkontrolujte.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Zapsáno do zařízení:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36765,7 +36778,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Zařízení přestalo odpovídat. Jakmile bude opět připojeno, nezapsaná nastavení se zapíší.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Zařízení je opět připojeno a soubor nastavení je obnoven celý.</translation>
@@ -36784,6 +36797,11 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Jeho stránka nastavení byla zavřena.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Pro zařízení byl načten jiný soubor nastavení.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36821,7 +36839,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Chyba načtení souboru:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Ve vybraném souboru nebyly nalezeny žádné rozdíly nastavení</translation>
     </message>

@@ -3457,13 +3457,13 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Indstillingerne er anvendt</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Fejl ved gendannelse af indstillinger</translation>
@@ -5534,7 +5534,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>ZA.Vuravi-kabel tilsluttet. Nu kan du fjerne adgangskoden.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Lås op</translation>
     </message>
@@ -5549,7 +5549,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Adgangskode</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Vis adgangskode</translation>
     </message>
@@ -7492,12 +7492,12 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Konfigurationsændring registreret.&lt;br&gt;Henter data</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Demoprodukt låst.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Du har valgt at deaktivere Bluetooth for denne enhed. Når du går tilbage til enhedslisten, afbrydes forbindelsen til enheden, og der er ingen måde at aktivere Bluetooth igen.</translation>
     </message>
@@ -7956,12 +7956,12 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Anmodning om Bluetooth-parring</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Indtast pinkoden for at parre med</translation>
     </message>
@@ -8328,7 +8328,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Skift pinkode</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Nuværende pinkode</translation>
@@ -8452,7 +8452,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Nulstil pinkode</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Fejl: ugyldig PUK-kode</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Funktionen låser TamseloConnect til dette demoprodukt, og de øvrige funktioner deaktiveres. Angiv en kode for at forhindre andre brugere i at forlade den låste tilstand.</translation>
     </message>
@@ -8530,19 +8530,19 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Indtast adgangskode</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Fortsæt uden
 adgangskode</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Vis adgangskode</translation>
     </message>
@@ -9071,7 +9071,7 @@ adgangskode</translation>
         <translation>Tilføj Wi-Fi-netværk manuelt</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ adgangskode</translation>
         <translation>Skift adgangskode</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Prøv igen</translation>
     </message>
@@ -9124,7 +9124,7 @@ adgangskode</translation>
         <translation>Den nye adgangskode og den gentagne adgangskode stemmer ikke overens. Prøve igen?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Ny adgangskode</translation>
@@ -13586,7 +13586,7 @@ adgangskode</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Ikke tilgængelig</translation>
     </message>
@@ -13641,7 +13641,7 @@ adgangskode</translation>
         <translation>Hvorfor låse produktindstillinger?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Luk</translation>
     </message>
@@ -13649,19 +13649,22 @@ adgangskode</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Adgangskoden huskes ikke</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect kan ikke huske adgangskoden til dette produkt: indtast den igen næste gang for at redigere dets indstillinger.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect venter på, at systemets nøglering gemmer adgangskoden på denne enhed.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Der er ingen systemnøglering på denne enhed: TamseloConnect husker kun adgangskoden, indtil programmet lukkes.</translation>
     </message>
@@ -13756,7 +13759,7 @@ adgangskode</translation>
         <translation>Se manualen</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Adgangskoden til indstillinger er gemt i QPN</translation>
     </message>
@@ -13771,7 +13774,7 @@ adgangskode</translation>
         <translation>Log ind for at gemme adgangskoden i QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Produktindstillingerne forbliver redigerbare med denne app på denne enhed, da den blev brugt til at angive adgangskoden: du behøver ikke logge ind igen.</translation>
     </message>
@@ -13782,12 +13785,12 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Adgangskode</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Kopier eller del</translation>
     </message>
@@ -13809,12 +13812,12 @@ adgangskode</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Få mere at vide</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Jeg forstår konsekvenserne af at låse indstillingerne</translation>
     </message>
@@ -13834,12 +13837,12 @@ adgangskode</translation>
         <translation>Adgangskoden til indstillingslåsen er kendt af denne enhed, så alle indstillinger kan ændres.&lt;br&gt;&lt;br&gt;Andre enheder får først fuld adgang til produktets indstillinger efter at have indtastet adgangskoden eller fjernet låsen.&lt;br&gt;&lt;br&gt;Firmwareopdateringer og ikke-kritiske indstillinger kræver ikke adgangskoden.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Indtast adgangskoden for at redigere produktindstillingerne</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Vis adgangskode</translation>
     </message>
@@ -13849,7 +13852,7 @@ adgangskode</translation>
         <translation>Adgangskode mistet</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Produktindstillingerne kan nu redigeres</translation>
     </message>
@@ -14631,7 +14634,7 @@ adgangskode</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
@@ -14676,7 +14679,7 @@ adgangskode</translation>
         <translation>Vælg indstillingsfil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Sender indstillinger til alle produkter...</translation>
     </message>
@@ -14686,7 +14689,12 @@ adgangskode</translation>
         <translation>Vælg den indstillingsfil, der skal anvendes på alle valgte produkter.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Fil: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ÅBN</translation>
     </message>
@@ -14752,8 +14760,8 @@ adgangskode</translation>
         <translation>Forkert fil</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Den valgte fil er ikke gyldig for dette produkt.</translation>
     </message>
@@ -18275,7 +18283,7 @@ adgangskode</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Bibliotek: kompatible</translation>
     </message>
@@ -25732,7 +25740,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Ugyldig adgangskode.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Indtast adgangskode til </translation>
     </message>
@@ -31578,7 +31586,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Der findes allerede en projektmappe med navnet %1. Erstat den?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systemets nøglering er ikke tilgængelig: produktadgangskoder gemmes ikke</translation>
     </message>
@@ -33498,6 +33506,11 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>#%1 Indstillingsfilen kunne ikke skrives</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Enheden holdt op med at svare, før indstillingsfilen blev indlæst</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Filen er for stor: filen fylder %2 MiB, en indstillingsfil må højst fylde %3 MiB</translation>
@@ -33816,7 +33829,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Erfaring påkrævet</translation>
     </message>
@@ -33841,7 +33854,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Adgangskode</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>næste</translation>
     </message>
@@ -36741,15 +36754,15 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Filen er oprettet til et produkt med en ældre firmwareversion, der ikke understøtter følgende indstillinger. Kontroller den, før du anvender ændringerne.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Skrevet til enheden:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Enheden holdt op med at svare. Når den er tilbage, skrives de indstillinger, der ikke blev skrevet.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Enheden er tilbage, og indstillingsfilen er gendannet helt.</translation>
@@ -36782,6 +36795,11 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Dens indstillingsside blev lukket.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Der blev indlæst en anden indstillingsfil til enheden.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36819,7 +36837,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Fejl ved indlæsning af filen:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Der blev ikke fundet forskelle i indstillinger i den valgte fil</translation>
     </message>

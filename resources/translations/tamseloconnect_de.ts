@@ -3457,13 +3457,13 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Einstellungen erfolgreich übernommen</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Fehler beim Wiederherstellen der Einstellungen</translation>
@@ -5534,7 +5534,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>ZA.Vuravi-Kabel angeschlossen. Sie können das Passwort jetzt entfernen.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Entsperren</translation>
     </message>
@@ -5549,7 +5549,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Passwort</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Passwort anzeigen</translation>
     </message>
@@ -7492,12 +7492,12 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Konfigurationsänderung erkannt.&lt;br&gt;Daten werden abgerufen</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Demoprodukt gesperrt.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Sie haben gewählt, Bluetooth für dieses Gerät zu deaktivieren. Die Rückkehr zur Geräteliste trennt Sie vom Gerät, und Bluetooth lässt sich nie wieder aktivieren.</translation>
     </message>
@@ -7956,12 +7956,12 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Bluetooth-Kopplungsanfrage</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Geben Sie den PIN-Code ein, um zu koppeln mit</translation>
     </message>
@@ -8328,7 +8328,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>PIN-Code ändern</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Aktuelle PIN</translation>
@@ -8452,7 +8452,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>PIN-Code zurücksetzen</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Fehler: Ungültiger PUK-Code</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Diese Funktion sperrt TamseloConnect auf dieses Demoprodukt, und alle anderen Funktionen werden deaktiviert. Legen Sie einen Code fest, damit andere Benutzer den gesperrten Zustand nicht verlassen können.</translation>
     </message>
@@ -8530,19 +8530,19 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Passwort eingeben</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Ohne Passwort
 fortfahren</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Passwort anzeigen</translation>
     </message>
@@ -9071,7 +9071,7 @@ fortfahren</translation>
         <translation>WLAN-Netzwerk manuell hinzufügen</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ fortfahren</translation>
         <translation>Passwort ändern</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Bitte versuchen Sie es erneut</translation>
     </message>
@@ -9124,7 +9124,7 @@ fortfahren</translation>
         <translation>Neues Passwort und wiederholtes Passwort stimmen nicht überein. Bitte erneut versuchen?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Neues Passwort</translation>
@@ -13586,7 +13586,7 @@ fortfahren</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Nicht verfügbar</translation>
     </message>
@@ -13641,7 +13641,7 @@ fortfahren</translation>
         <translation>Warum Produkteinstellungen sperren?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
@@ -13649,19 +13649,22 @@ fortfahren</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Passwort nicht gespeichert</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect kann sich das Passwort dieses Produkts nicht merken: Geben Sie es beim nächsten Mal erneut ein, um seine Einstellungen zu bearbeiten.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect wartet darauf, dass der Systemschlüsselbund das Passwort auf diesem Gerät speichert.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Auf diesem Gerät ist kein Systemschlüsselbund verfügbar: TamseloConnect behält das Passwort nur, bis es geschlossen wird.</translation>
     </message>
@@ -13756,7 +13759,7 @@ fortfahren</translation>
         <translation>Siehe Handbuch</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Einstellungspasswort in QPN gespeichert</translation>
     </message>
@@ -13771,7 +13774,7 @@ fortfahren</translation>
         <translation>Anmelden, um das Passwort in QPN zu speichern</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Die Produkteinstellungen bleiben mit dieser App auf diesem Gerät bearbeitbar, da es zum Festlegen des Passworts verwendet wurde: Eine erneute Anmeldung ist nicht nötig.</translation>
     </message>
@@ -13782,12 +13785,12 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Passwort</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Kopieren oder teilen</translation>
     </message>
@@ -13809,12 +13812,12 @@ fortfahren</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Mehr erfahren</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ich verstehe die Folgen des Sperrens der Einstellungen</translation>
     </message>
@@ -13834,12 +13837,12 @@ fortfahren</translation>
         <translation>Das Passwort der Einstellungssperre ist diesem Gerät bekannt, daher können alle Einstellungen geändert werden.&lt;br&gt;&lt;br&gt;Andere Geräte erhalten erst nach Eingabe des Passworts oder durch Entfernen der Sperre vollen Zugriff auf die Einstellungen dieses Produkts.&lt;br&gt;&lt;br&gt;Firmware-Aktualisierungen und unkritische Einstellungen erfordern kein Passwort.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Passwort eingeben, um Produkteinstellungen zu bearbeiten</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Passwort anzeigen</translation>
     </message>
@@ -13849,7 +13852,7 @@ fortfahren</translation>
         <translation>Passwort vergessen</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Produkteinstellungen sind jetzt bearbeitbar</translation>
     </message>
@@ -14631,7 +14634,7 @@ fortfahren</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Stapelprogrammierung</translation>
     </message>
@@ -14676,7 +14679,7 @@ fortfahren</translation>
         <translation>Einstellungsdatei wählen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Einstellungen werden an alle Produkte gesendet...</translation>
     </message>
@@ -14686,7 +14689,12 @@ fortfahren</translation>
         <translation>Wählen Sie die Einstellungsdatei, die auf alle gewählten Produkte angewendet wird.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Datei: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ÖFFNEN</translation>
     </message>
@@ -14752,8 +14760,8 @@ fortfahren</translation>
         <translation>Falsche Datei</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Die gewählte Datei ist für dieses Produkt nicht gültig.</translation>
     </message>
@@ -18275,7 +18283,7 @@ fortfahren</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Bibliothek: kompatibel</translation>
     </message>
@@ -25732,7 +25740,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Ungültiges Passwort.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Passwort eingeben für </translation>
     </message>
@@ -31578,7 +31586,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Eine Arbeitsmappe namens %1 existiert bereits. Ersetzen?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systemschlüsselbund nicht verfügbar: Produktpasswörter werden nicht gespeichert</translation>
     </message>
@@ -33498,6 +33506,11 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>#%1 Die Einstellungsdatei konnte nicht geschrieben werden</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Das Gerät antwortete nicht mehr, bevor die Einstellungsdatei geladen war</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Datei zu groß: Die Datei ist %2 MiB groß, eine Einstellungsdatei darf höchstens %3 MiB groß sein</translation>
@@ -33816,7 +33829,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Erfahrung erforderlich</translation>
     </message>
@@ -33841,7 +33854,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Passwort</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>weiter</translation>
     </message>
@@ -36741,15 +36754,15 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die Datei wurde für ein Produkt mit älterer Firmware erstellt, die die folgenden Einstellungen nicht unterstützt. Prüfen Sie sie, bevor Sie die Änderungen übernehmen.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Auf das Gerät geschrieben:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Das Gerät antwortet nicht mehr. Sobald es wieder da ist, werden die nicht geschriebenen Einstellungen geschrieben.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Das Gerät ist wieder da, und die Einstellungsdatei ist vollständig wiederhergestellt.</translation>
@@ -36782,6 +36795,11 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Seine Einstellungsseite wurde geschlossen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Für das Gerät wurde eine andere Einstellungsdatei geladen.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36814,7 +36832,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Einstellungsdatei laden</translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+145"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Mit dieser Datei lassen sich die gespeicherten Einstellungen in diesem oder einem anderen Gerät desselben Modells wiederherstellen.&lt;br&gt;&lt;br&gt;Zum Ansehen öffnen Sie sie über das Seitenmenü der Geräteliste.</translation>
     </message>
@@ -36892,12 +36910,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>TamseloConnect-Einstellungsdatei (*.vozo)</translation>
     </message>
     <message>
-        <location line="-232"/>
+        <location line="-238"/>
         <source>Error loading file:</source>
         <translation>Fehler beim Laden der Datei:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Keine Unterschiede zu den Einstellungen in der ausgewählten Datei gefunden</translation>
     </message>

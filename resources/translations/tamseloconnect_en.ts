@@ -3457,13 +3457,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Settings successfully applied</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Error restoring settings</translation>
@@ -5534,7 +5534,7 @@ Bluetooth can be enabled again, </translation>
         <translation>ZA.Vuravi cable connected. You can now remove the password.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Unlock</translation>
     </message>
@@ -5549,7 +5549,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Password</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Show Password</translation>
     </message>
@@ -7492,12 +7492,12 @@ Bluetooth can be enabled again, </translation>
         <translation>Configuration change detected.&lt;br&gt;Retrieving data</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Demo product locked.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</translation>
     </message>
@@ -7956,12 +7956,12 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Bluetooth Pairing Request</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Enter the PIN code to pair with</translation>
     </message>
@@ -8328,7 +8328,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Change PIN code</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Current PIN</translation>
@@ -8452,7 +8452,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Reset PIN code</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Error: Invalid PUK code</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</translation>
     </message>
@@ -8530,19 +8530,19 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Insert Password</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Continue without
 a password</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Show password</translation>
     </message>
@@ -9071,7 +9071,7 @@ a password</translation>
         <translation>Add WiFi network manually</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ a password</translation>
         <translation>Change Password</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Please try again</translation>
     </message>
@@ -9124,7 +9124,7 @@ a password</translation>
         <translation>New Password and repeated Password doesn&apos;t match. Please try again?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>New Password</translation>
@@ -13586,7 +13586,7 @@ a password</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Not available</translation>
     </message>
@@ -13641,7 +13641,7 @@ a password</translation>
         <translation>Why lock product settings?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Close</translation>
     </message>
@@ -13649,19 +13649,22 @@ a password</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Password not remembered</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect is waiting for the system keychain to save the password on this device.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</translation>
     </message>
@@ -13756,7 +13759,7 @@ a password</translation>
         <translation>See the manual</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Settings password saved to QPN</translation>
     </message>
@@ -13771,7 +13774,7 @@ a password</translation>
         <translation>Login to save password in QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</translation>
     </message>
@@ -13782,12 +13785,12 @@ a password</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Password</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Copy or Share</translation>
     </message>
@@ -13809,12 +13812,12 @@ a password</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Learn more</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>I understand the implications of locking the settings</translation>
     </message>
@@ -13834,12 +13837,12 @@ a password</translation>
         <translation>The settings lock password is known by this device, therefore all settings are available to be modified.&lt;br&gt;&lt;br&gt;Other devices will only have full access to the settings of this product after entering the password, or by removing the lock.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings do not require the password to be set.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Enter password to edit product settings</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Show Password</translation>
     </message>
@@ -13849,7 +13852,7 @@ a password</translation>
         <translation>Password lost</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Product settings are now editable</translation>
     </message>
@@ -14631,7 +14634,7 @@ a password</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Batch program</translation>
     </message>
@@ -14676,7 +14679,7 @@ a password</translation>
         <translation>Select settings file</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Sending settings to all products...</translation>
     </message>
@@ -14686,7 +14689,12 @@ a password</translation>
         <translation>Select the settings file that will be applied to all selected products.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>OPEN</translation>
     </message>
@@ -14752,8 +14760,8 @@ a password</translation>
         <translation>Wrong file</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Selected file is not valid for this product.</translation>
     </message>
@@ -18275,7 +18283,7 @@ a password</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Library: Compatible</translation>
     </message>
@@ -25732,7 +25740,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Invalid password.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Enter password for </translation>
     </message>
@@ -31578,7 +31586,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>A workbook named %1 already exists. Replace it?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>System keychain not available: product passwords are not saved</translation>
     </message>
@@ -33498,6 +33506,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 The settings file could not be written</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 The device stopped answering before the settings file was loaded</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</translation>
@@ -33816,7 +33829,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Experience required</translation>
     </message>
@@ -33841,7 +33854,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Password</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>next</translation>
     </message>
@@ -36741,15 +36754,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Written to the device:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>The device stopped answering. Once it is back, the settings not written are written.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>The device is back and the settings file is restored in full.</translation>
@@ -36782,6 +36795,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Its settings page was closed.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Another settings file was loaded for the device.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36819,7 +36837,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Error loading file:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>No settings differences found in selected file</translation>
     </message>

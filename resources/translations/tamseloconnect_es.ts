@@ -3457,13 +3457,13 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Ajustes aplicados</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Error al restaurar los ajustes</translation>
@@ -5534,7 +5534,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Cable ZA.Vuravi conectado. Ya puede quitar la contraseña.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Desbloquear</translation>
     </message>
@@ -5549,7 +5549,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Contraseña</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Mostrar contraseña</translation>
     </message>
@@ -7492,12 +7492,12 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Cambio de configuración detectado.&lt;br&gt;Obteniendo datos</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Producto de demostración bloqueado.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Ha elegido desactivar el Bluetooth de este dispositivo. Al volver a la lista de dispositivos se desconectará del dispositivo y no habrá forma de volver a activar el Bluetooth.</translation>
     </message>
@@ -7956,12 +7956,12 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Solicitud de emparejamiento Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Introduzca el código PIN para emparejar con</translation>
     </message>
@@ -8328,7 +8328,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Cambiar código PIN</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN actual</translation>
@@ -8452,7 +8452,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Restablecer código PIN</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Error: código PUK no válido</translation>
     </message>
@@ -8501,7 +8501,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Esta función bloquea TamseloConnect en este producto de demostración y desactiva las demás funciones. Indique un código para impedir que otros usuarios salgan del estado bloqueado.</translation>
     </message>
@@ -8530,19 +8530,19 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Introducir contraseña</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Continuar sin
 contraseña</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Mostrar contraseña</translation>
     </message>
@@ -9071,7 +9071,7 @@ contraseña</translation>
         <translation>Añadir red Wi-Fi manualmente</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ contraseña</translation>
         <translation>Cambiar contraseña</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Vuelva a intentarlo</translation>
     </message>
@@ -9124,7 +9124,7 @@ contraseña</translation>
         <translation>La contraseña nueva y su repetición no coinciden. ¿Volver a intentarlo?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Contraseña nueva</translation>
@@ -13586,7 +13586,7 @@ contraseña</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>No disponible</translation>
     </message>
@@ -13641,7 +13641,7 @@ contraseña</translation>
         <translation>¿Por qué bloquear los ajustes del producto?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Cerrar</translation>
     </message>
@@ -13649,19 +13649,22 @@ contraseña</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Contraseña no recordada</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect no puede recordar la contraseña de este producto: vuelva a introducirla la próxima vez para editar sus ajustes.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect está esperando a que el llavero del sistema guarde la contraseña en este dispositivo.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>No hay ningún llavero del sistema disponible en este dispositivo: TamseloConnect guarda la contraseña solo hasta que se cierra.</translation>
     </message>
@@ -13756,7 +13759,7 @@ contraseña</translation>
         <translation>Ver el manual</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Contraseña de ajustes guardada en QPN</translation>
     </message>
@@ -13771,7 +13774,7 @@ contraseña</translation>
         <translation>Inicie sesión para guardar la contraseña en QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Los ajustes del producto siguen siendo editables con esta aplicación en este dispositivo, porque se usó para definir la contraseña: no hace falta volver a iniciar sesión.</translation>
     </message>
@@ -13782,12 +13785,12 @@ contraseña</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Contraseña</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Copiar o compartir</translation>
     </message>
@@ -13809,12 +13812,12 @@ contraseña</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Más información</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Entiendo las consecuencias de bloquear los ajustes</translation>
     </message>
@@ -13834,12 +13837,12 @@ contraseña</translation>
         <translation>Este dispositivo conoce la contraseña del bloqueo de ajustes, así que todos los ajustes pueden modificarse.&lt;br&gt;&lt;br&gt;Los demás dispositivos solo tendrán acceso completo a los ajustes de este producto tras introducir la contraseña o quitar el bloqueo.&lt;br&gt;&lt;br&gt;Las actualizaciones de firmware y los ajustes no críticos no requieren la contraseña.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Introduzca la contraseña para editar los ajustes del producto</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Mostrar contraseña</translation>
     </message>
@@ -13849,7 +13852,7 @@ contraseña</translation>
         <translation>Contraseña perdida</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Los ajustes del producto ya son editables</translation>
     </message>
@@ -14631,7 +14634,7 @@ contraseña</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Programación por lotes</translation>
     </message>
@@ -14676,7 +14679,7 @@ contraseña</translation>
         <translation>Seleccionar archivo de ajustes</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Enviando ajustes a todos los productos...</translation>
     </message>
@@ -14686,7 +14689,12 @@ contraseña</translation>
         <translation>Seleccione el archivo de ajustes que se aplicará a todos los productos seleccionados.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Archivo: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ABRIR</translation>
     </message>
@@ -14752,8 +14760,8 @@ contraseña</translation>
         <translation>Archivo incorrecto</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>El archivo seleccionado no es válido para este producto.</translation>
     </message>
@@ -18275,7 +18283,7 @@ contraseña</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Biblioteca: compatibles</translation>
     </message>
@@ -25732,7 +25740,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Contraseña no válida.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Introduzca la contraseña de </translation>
     </message>
@@ -31578,7 +31586,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Ya existe un libro llamado %1. ¿Sustituirlo?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Llavero del sistema no disponible: las contraseñas de los productos no se guardan</translation>
     </message>
@@ -33498,6 +33506,11 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>#%1 No se pudo escribir el archivo de ajustes</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 El dispositivo dejó de responder antes de que se cargara el archivo de ajustes</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Archivo demasiado grande: el archivo ocupa %2 MiB y un archivo de ajustes puede ocupar como máximo %3 MiB</translation>
@@ -33816,7 +33829,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Se requiere experiencia</translation>
     </message>
@@ -33841,7 +33854,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Contraseña</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>siguiente</translation>
     </message>
@@ -36741,15 +36754,15 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Archivo creado para un producto con una versión de firmware anterior que no admite los ajustes siguientes. Revíselo antes de aplicar los cambios.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Escrito en el dispositivo:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>El dispositivo dejó de responder. Cuando vuelva, se escribirán los ajustes que no se escribieron.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>El dispositivo ha vuelto y el archivo de ajustes se ha restaurado por completo.</translation>
@@ -36782,6 +36795,11 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Se cerró su página de ajustes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Se cargó otro archivo de ajustes para el dispositivo.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36819,7 +36837,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Error al cargar el archivo:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>No se encontraron diferencias de ajustes en el archivo seleccionado</translation>
     </message>

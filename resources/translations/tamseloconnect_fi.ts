@@ -3457,13 +3457,13 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Asetukset otettu käyttöön</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Virhe asetusten palauttamisessa</translation>
@@ -5534,7 +5534,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>ZA.Vuravi-kaapeli kytketty. Voit nyt poistaa salasanan.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Avaa lukitus</translation>
     </message>
@@ -5549,7 +5549,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Salasana</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Näytä salasana</translation>
     </message>
@@ -7492,12 +7492,12 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Kokoonpanon muutos havaittu.&lt;br&gt;Haetaan tietoja</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Demotuote lukittu.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Valitsit Bluetoothin poistamisen käytöstä tässä laitteessa. Laiteluetteloon palaaminen katkaisee yhteyden laitteeseen, eikä Bluetoothia voi enää koskaan ottaa käyttöön.</translation>
     </message>
@@ -7956,12 +7956,12 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Bluetooth-laiteparipyyntö</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Syötä PIN-koodi muodostaaksesi laiteparin kohteen kanssa</translation>
     </message>
@@ -8328,7 +8328,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Vaihda PIN-koodi</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Nykyinen PIN</translation>
@@ -8452,7 +8452,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Nollaa PIN-koodi</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Virhe: virheellinen PUK-koodi</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Tämä toiminto lukitsee TamseloConnectin tähän demotuotteeseen, ja muut toiminnot poistetaan käytöstä. Määritä koodi, jotta muut käyttäjät eivät voi poistua lukitusta tilasta.</translation>
     </message>
@@ -8530,19 +8530,19 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Syötä salasana</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Jatka ilman
 salasanaa</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Näytä salasana</translation>
     </message>
@@ -9071,7 +9071,7 @@ salasanaa</translation>
         <translation>Lisää WiFi-verkko manuaalisesti</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ salasanaa</translation>
         <translation>Vaihda salasana</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Yritä uudelleen</translation>
     </message>
@@ -9124,7 +9124,7 @@ salasanaa</translation>
         <translation>Uusi salasana ja toistettu salasana eivät täsmää. Yritä uudelleen.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Uusi salasana</translation>
@@ -13586,7 +13586,7 @@ salasanaa</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Ei käytettävissä</translation>
     </message>
@@ -13641,7 +13641,7 @@ salasanaa</translation>
         <translation>Miksi lukita tuoteasetukset?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Sulje</translation>
     </message>
@@ -13649,19 +13649,22 @@ salasanaa</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Salasanaa ei muistettu</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect ei voi muistaa tämän tuotteen salasanaa: syötä se uudelleen ensi kerralla muokataksesi sen asetuksia.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect odottaa, että järjestelmän avainnippu tallentaa salasanan tälle laitteelle.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Tässä laitteessa ei ole järjestelmän avainnippua: TamseloConnect säilyttää salasanan vain, kunnes se suljetaan.</translation>
     </message>
@@ -13756,7 +13759,7 @@ salasanaa</translation>
         <translation>Katso käyttöohje</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Asetusten salasana tallennettu QPN:ään</translation>
     </message>
@@ -13771,7 +13774,7 @@ salasanaa</translation>
         <translation>Kirjaudu tallentaaksesi salasanan QPN:ään</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Tuoteasetukset pysyvät muokattavina tällä sovelluksella tässä laitteessa, koska salasana asetettiin sillä: uudelleenkirjautumista ei tarvita.</translation>
     </message>
@@ -13782,12 +13785,12 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Salasana</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Kopioi tai jaa</translation>
     </message>
@@ -13809,12 +13812,12 @@ salasanaa</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Lue lisää</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ymmärrän asetusten lukitsemisen seuraukset</translation>
     </message>
@@ -13834,12 +13837,12 @@ salasanaa</translation>
         <translation>Tämä laite tuntee asetuslukituksen salasanan, joten kaikkia asetuksia voi muokata.&lt;br&gt;&lt;br&gt;Muut laitteet saavat täyden pääsyn tämän tuotteen asetuksiin vasta salasanan syöttämisen tai lukituksen poistamisen jälkeen.&lt;br&gt;&lt;br&gt;Laiteohjelmiston päivitykset ja ei-kriittiset asetukset eivät vaadi salasanaa.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Syötä salasana muokataksesi tuotteen asetuksia</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Näytä salasana</translation>
     </message>
@@ -13849,7 +13852,7 @@ salasanaa</translation>
         <translation>Salasana kadonnut</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Tuoteasetukset ovat nyt muokattavissa</translation>
     </message>
@@ -14631,7 +14634,7 @@ salasanaa</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Sarjaohjelmointi</translation>
     </message>
@@ -14676,7 +14679,7 @@ salasanaa</translation>
         <translation>Valitse asetustiedosto</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Lähetetään asetuksia kaikille tuotteille...</translation>
     </message>
@@ -14686,7 +14689,12 @@ salasanaa</translation>
         <translation>Valitse asetustiedosto, joka otetaan käyttöön kaikissa valituissa tuotteissa.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Tiedosto: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>AVAA</translation>
     </message>
@@ -14752,8 +14760,8 @@ salasanaa</translation>
         <translation>Väärä tiedosto</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Valittu tiedosto ei kelpaa tälle tuotteelle.</translation>
     </message>
@@ -18275,7 +18283,7 @@ salasanaa</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Kirjasto: yhteensopivat</translation>
     </message>
@@ -25732,7 +25740,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Virheellinen salasana.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Syötä salasana verkolle </translation>
     </message>
@@ -31578,7 +31586,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Työkirja nimeltä %1 on jo olemassa. Korvataanko se?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Järjestelmän avainnippu ei käytettävissä: tuotesalasanoja ei tallenneta</translation>
     </message>
@@ -33498,6 +33506,11 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>#%1 Asetustiedostoa ei voitu kirjoittaa</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Laite lakkasi vastaamasta ennen kuin asetustiedosto oli ladattu</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Tiedosto on liian suuri: tiedoston koko on %2 MiB, asetustiedoston enimmäiskoko on %3 MiB</translation>
@@ -33816,7 +33829,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Kokemusta vaaditaan</translation>
     </message>
@@ -33841,7 +33854,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Salasana</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>seuraava</translation>
     </message>
@@ -36741,15 +36754,15 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tiedosto on luotu tuotteelle, jossa on vanhempi laiteohjelmistoversio, joka ei tue seuraavia asetuksia. Tarkista se ennen muutosten käyttöönottoa.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Kirjoitettu laitteeseen:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Laite lakkasi vastaamasta. Kun se on taas yhteydessä, kirjoittamatta jääneet asetukset kirjoitetaan.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Laite on taas yhteydessä, ja asetustiedosto on palautettu kokonaan.</translation>
@@ -36782,6 +36795,11 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Sen asetussivu suljettiin.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Laitteelle ladattiin toinen asetustiedosto.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36819,7 +36837,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Virhe tiedoston latauksessa:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Valitussa tiedostossa ei havaittu asetuseroja</translation>
     </message>

@@ -3457,13 +3457,13 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Réglages appliqués</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Erreur lors de la restauration des réglages</translation>
@@ -5534,7 +5534,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Câble ZA.Vuravi branché. Vous pouvez maintenant retirer le mot de passe.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Déverrouiller</translation>
     </message>
@@ -5549,7 +5549,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Mot de passe</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Afficher le mot de passe</translation>
     </message>
@@ -7492,12 +7492,12 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Changement de configuration détecté.&lt;br&gt;Récupération des données</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Produit de démonstration verrouillé.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Vous avez choisi de désactiver le Bluetooth pour cet appareil. Revenir à la liste des appareils vous déconnecte de l&apos;appareil et il n&apos;y aura plus aucun moyen de réactiver le Bluetooth.</translation>
     </message>
@@ -7956,12 +7956,12 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Demande d&apos;appairage Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Saisissez le code PIN pour appairer avec</translation>
     </message>
@@ -8328,7 +8328,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Changer le code PIN</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN actuel</translation>
@@ -8452,7 +8452,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Réinitialiser le code PIN</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Erreur : code PUK non valide</translation>
     </message>
@@ -8501,7 +8501,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Cette fonction verrouille TamseloConnect sur ce produit de démonstration et désactive les autres fonctions. Indiquez un code pour empêcher d&apos;autres utilisateurs de quitter l&apos;état verrouillé.</translation>
     </message>
@@ -8530,19 +8530,19 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Saisir le mot de passe</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Continuer sans
 mot de passe</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Afficher le mot de passe</translation>
     </message>
@@ -9071,7 +9071,7 @@ mot de passe</translation>
         <translation>Ajouter un réseau Wi-Fi manuellement</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ mot de passe</translation>
         <translation>Changer le mot de passe</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Veuillez réessayer</translation>
     </message>
@@ -9124,7 +9124,7 @@ mot de passe</translation>
         <translation>Le nouveau mot de passe et sa confirmation ne correspondent pas. Réessayer ?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Nouveau mot de passe</translation>
@@ -13586,7 +13586,7 @@ mot de passe</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Non disponible</translation>
     </message>
@@ -13641,7 +13641,7 @@ mot de passe</translation>
         <translation>Pourquoi verrouiller les réglages du produit ?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Fermer</translation>
     </message>
@@ -13649,19 +13649,22 @@ mot de passe</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Mot de passe non mémorisé</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect ne peut pas mémoriser le mot de passe de ce produit : saisissez-le à nouveau la prochaine fois pour modifier ses réglages.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect attend que le trousseau du système enregistre le mot de passe sur cet appareil.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Aucun trousseau système n&apos;est disponible sur cet appareil : TamseloConnect ne garde le mot de passe que jusqu&apos;à sa fermeture.</translation>
     </message>
@@ -13756,7 +13759,7 @@ mot de passe</translation>
         <translation>Voir le manuel</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Mot de passe des réglages enregistré dans QPN</translation>
     </message>
@@ -13771,7 +13774,7 @@ mot de passe</translation>
         <translation>Connectez-vous pour enregistrer le mot de passe dans QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Les réglages du produit restent modifiables avec cette application sur cet appareil, car c&apos;est lui qui a servi à définir le mot de passe : inutile de vous reconnecter.</translation>
     </message>
@@ -13782,12 +13785,12 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Mot de passe</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Copier ou partager</translation>
     </message>
@@ -13809,12 +13812,12 @@ mot de passe</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>En savoir plus</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Je comprends les conséquences du verrouillage des réglages</translation>
     </message>
@@ -13834,12 +13837,12 @@ mot de passe</translation>
         <translation>Le mot de passe du verrouillage est connu de cet appareil ; tous les réglages peuvent donc être modifiés.&lt;br&gt;&lt;br&gt;Les autres appareils n&apos;auront un accès complet aux réglages de ce produit qu&apos;après avoir saisi le mot de passe ou retiré le verrou.&lt;br&gt;&lt;br&gt;Les mises à jour du firmware et les réglages non critiques ne nécessitent pas le mot de passe.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Saisissez le mot de passe pour modifier les réglages du produit</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Afficher le mot de passe</translation>
     </message>
@@ -13849,7 +13852,7 @@ mot de passe</translation>
         <translation>Mot de passe perdu</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Les réglages du produit sont maintenant modifiables</translation>
     </message>
@@ -14631,7 +14634,7 @@ mot de passe</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Programmation par lot</translation>
     </message>
@@ -14676,7 +14679,7 @@ mot de passe</translation>
         <translation>Sélectionner un fichier de réglages</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Envoi des réglages à tous les produits...</translation>
     </message>
@@ -14686,7 +14689,12 @@ mot de passe</translation>
         <translation>Sélectionnez le fichier de réglages qui sera appliqué à tous les produits sélectionnés.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Fichier : %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>OUVRIR</translation>
     </message>
@@ -14752,8 +14760,8 @@ mot de passe</translation>
         <translation>Mauvais fichier</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Le fichier choisi n&apos;est pas valide pour ce produit.</translation>
     </message>
@@ -18275,7 +18283,7 @@ mot de passe</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Bibliothèque : compatibles</translation>
     </message>
@@ -25732,7 +25740,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Mot de passe non valide.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Saisissez le mot de passe pour </translation>
     </message>
@@ -31578,7 +31586,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Un classeur nommé %1 existe déjà. Le remplacer ?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Trousseau système indisponible : les mots de passe des produits ne sont pas enregistrés</translation>
     </message>
@@ -33498,6 +33506,11 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>#%1 Le fichier de réglages n&apos;a pas pu être écrit</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 L&apos;appareil a cessé de répondre avant le chargement du fichier de réglages</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Fichier trop volumineux : le fichier fait %2 Mio, un fichier de réglages peut faire au plus %3 Mio</translation>
@@ -33816,7 +33829,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Expérience requise</translation>
     </message>
@@ -33841,7 +33854,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Mot de passe</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>suivant</translation>
     </message>
@@ -36741,15 +36754,15 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Fichier créé pour un produit doté d&apos;une version de firmware plus ancienne qui ne prend pas en charge les réglages suivants. Vérifiez-le avant d&apos;appliquer les modifications.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Écrit dans l&apos;appareil :</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>L&apos;appareil ne répond plus. Dès qu&apos;il sera de retour, les réglages non écrits seront écrits.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>L&apos;appareil est de retour et le fichier de réglages est entièrement restauré.</translation>
@@ -36782,6 +36795,11 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Sa page de réglages a été fermée.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Un autre fichier de réglages a été chargé pour l&apos;appareil.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36819,7 +36837,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Erreur de chargement du fichier :</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Aucune différence de réglages trouvée dans le fichier choisi</translation>
     </message>

@@ -3457,13 +3457,13 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Impostazioni applicate</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Errore nel ripristino delle impostazioni</translation>
@@ -5534,7 +5534,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Cavo ZA.Vuravi collegato. Ora è possibile rimuovere la password.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Sblocca</translation>
     </message>
@@ -5549,7 +5549,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Password</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Mostra password</translation>
     </message>
@@ -7492,12 +7492,12 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Rilevata modifica della configurazione.&lt;br&gt;Recupero dei dati</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Prodotto demo bloccato.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Si è scelto di disattivare il Bluetooth per questo dispositivo. Tornando all&apos;elenco dei dispositivi ci si disconnette dal dispositivo e non sarà più possibile riattivare il Bluetooth.</translation>
     </message>
@@ -7956,12 +7956,12 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Richiesta di abbinamento Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Inserire il codice PIN per l&apos;abbinamento con</translation>
     </message>
@@ -8328,7 +8328,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Cambia codice PIN</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN attuale</translation>
@@ -8452,7 +8452,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Azzera codice PIN</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Errore: codice PUK non valido</translation>
     </message>
@@ -8501,7 +8501,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Questa funzione blocca TamseloConnect su questo prodotto demo e disattiva le altre funzioni. Indicare un codice per impedire ad altri utenti di uscire dallo stato bloccato.</translation>
     </message>
@@ -8530,19 +8530,19 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Inserisci password</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Continua senza
 password</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Mostra password</translation>
     </message>
@@ -9071,7 +9071,7 @@ password</translation>
         <translation>Aggiungi rete Wi-Fi manualmente</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ password</translation>
         <translation>Cambia password</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Riprovare</translation>
     </message>
@@ -9124,7 +9124,7 @@ password</translation>
         <translation>La nuova password e la sua ripetizione non coincidono. Riprovare?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Nuova password</translation>
@@ -13586,7 +13586,7 @@ password</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Non disponibile</translation>
     </message>
@@ -13641,7 +13641,7 @@ password</translation>
         <translation>Perché bloccare le impostazioni del prodotto?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Chiudi</translation>
     </message>
@@ -13649,19 +13649,22 @@ password</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Password non memorizzata</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect non può memorizzare la password di questo prodotto: inseriscila di nuovo la prossima volta per modificarne le impostazioni.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect è in attesa che il portachiavi di sistema salvi la password su questo dispositivo.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Su questo dispositivo non è disponibile alcun portachiavi di sistema: TamseloConnect conserva la password solo fino alla sua chiusura.</translation>
     </message>
@@ -13756,7 +13759,7 @@ password</translation>
         <translation>Vedere il manuale</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Password delle impostazioni salvata in QPN</translation>
     </message>
@@ -13771,7 +13774,7 @@ password</translation>
         <translation>Accedere per salvare la password in QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Le impostazioni del prodotto restano modificabili con questa app su questo dispositivo, perché è stato usato per impostare la password: non serve accedere di nuovo.</translation>
     </message>
@@ -13782,12 +13785,12 @@ password</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Password</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Copia o condividi</translation>
     </message>
@@ -13809,12 +13812,12 @@ password</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Ulteriori informazioni</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ho compreso le conseguenze del blocco delle impostazioni</translation>
     </message>
@@ -13834,12 +13837,12 @@ password</translation>
         <translation>La password del blocco impostazioni è nota a questo dispositivo, quindi tutte le impostazioni possono essere modificate.&lt;br&gt;&lt;br&gt;Gli altri dispositivi avranno pieno accesso alle impostazioni di questo prodotto solo dopo aver inserito la password o rimosso il blocco.&lt;br&gt;&lt;br&gt;Aggiornamenti firmware e impostazioni non critiche non richiedono la password.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Inserire la password per modificare le impostazioni del prodotto</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Mostra password</translation>
     </message>
@@ -13849,7 +13852,7 @@ password</translation>
         <translation>Password persa</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Le impostazioni del prodotto sono ora modificabili</translation>
     </message>
@@ -14631,7 +14634,7 @@ password</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Programmazione in serie</translation>
     </message>
@@ -14676,7 +14679,7 @@ password</translation>
         <translation>Seleziona file impostazioni</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Invio delle impostazioni a tutti i prodotti...</translation>
     </message>
@@ -14686,7 +14689,12 @@ password</translation>
         <translation>Selezionare il file impostazioni da applicare a tutti i prodotti selezionati.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>APRI</translation>
     </message>
@@ -14752,8 +14760,8 @@ password</translation>
         <translation>File errato</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Il file selezionato non è valido per questo prodotto.</translation>
     </message>
@@ -18275,7 +18283,7 @@ password</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Libreria: compatibili</translation>
     </message>
@@ -25732,7 +25740,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Password non valida.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Inserire la password per </translation>
     </message>
@@ -31578,7 +31586,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Esiste già una cartella di lavoro chiamata %1. Sostituirla?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Portachiavi di sistema non disponibile: le password dei prodotti non vengono salvate</translation>
     </message>
@@ -33498,6 +33506,11 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>#%1 Impossibile scrivere il file impostazioni</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Il dispositivo ha smesso di rispondere prima che il file impostazioni fosse caricato</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 File troppo grande: il file occupa %2 MiB, un file impostazioni può occupare al massimo %3 MiB</translation>
@@ -33816,7 +33829,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Esperienza richiesta</translation>
     </message>
@@ -33841,7 +33854,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Password</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>avanti</translation>
     </message>
@@ -36741,15 +36754,15 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>File creato per un prodotto con una versione firmware precedente che non supporta le impostazioni seguenti. Controllarlo prima di applicare le modifiche.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Scritto nel dispositivo:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Il dispositivo ha smesso di rispondere. Appena sarà di nuovo disponibile, le impostazioni non scritte verranno scritte.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Il dispositivo è di nuovo disponibile e il file delle impostazioni è stato ripristinato completamente.</translation>
@@ -36782,6 +36795,11 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>La sua pagina delle impostazioni è stata chiusa.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>È stato caricato un altro file impostazioni per il dispositivo.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36819,7 +36837,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Errore nel caricamento del file:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Nessuna differenza di impostazioni trovata nel file selezionato</translation>
     </message>

@@ -3456,13 +3456,13 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>設定を適用しました</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>設定の復元中にエラーが発生しました</translation>
@@ -5533,7 +5533,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>ZA.Vuraviケーブルが接続されました。パスワードを解除できます。</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>ロック解除</translation>
     </message>
@@ -5548,7 +5548,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>パスワード</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>パスワードを表示</translation>
     </message>
@@ -7491,12 +7491,12 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>構成の変更を検出しました。&lt;br&gt;データを取得中</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>デモ製品はロックされています。</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>このデバイスのBluetoothを無効にすることを選択しました。デバイス一覧に戻るとデバイスから切断され、Bluetoothを再び有効にする方法はありません。</translation>
     </message>
@@ -7955,12 +7955,12 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Bluetoothペアリングの要求</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>ペアリングするPINコードを入力してください</translation>
     </message>
@@ -8327,7 +8327,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>PINコードを変更</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>現在のPIN</translation>
@@ -8451,7 +8451,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>PINコードをリセット</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>エラー：無効なPUKコード</translation>
     </message>
@@ -8500,7 +8500,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>この機能は、TamseloConnectをこのデモ製品にロックし、その他の機能を無効にします。他のユーザーがロック状態を解除できないよう、コードを指定してください。</translation>
     </message>
@@ -8529,19 +8529,19 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>パスワードを入力</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>パスワードなしで
 続行</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>パスワードを表示</translation>
     </message>
@@ -9070,7 +9070,7 @@ a password</source>
         <translation>WiFiネットワークを手動で追加</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9113,7 +9113,7 @@ a password</source>
         <translation>パスワードを変更</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>もう一度お試しください</translation>
     </message>
@@ -9123,7 +9123,7 @@ a password</source>
         <translation>新しいパスワードと再入力したパスワードが一致しません。もう一度お試しください。</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>新しいパスワード</translation>
@@ -13584,7 +13584,7 @@ a password</source>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>利用不可</translation>
     </message>
@@ -13639,7 +13639,7 @@ a password</source>
         <translation>製品設定をロックする理由</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>閉じる</translation>
     </message>
@@ -13647,19 +13647,22 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>パスワードは記憶されません</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect はこの製品のパスワードを記憶できません: 次回設定を編集するには、もう一度入力してください。</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect は、システムのキーチェーンがこのデバイスにパスワードを保存するのを待っています。</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>このデバイスではシステムのキーチェーンを利用できません：TamseloConnectは終了するまでの間だけパスワードを保持します。</translation>
     </message>
@@ -13754,7 +13757,7 @@ a password</source>
         <translation>マニュアルを見る</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>設定のパスワードをQPNに保存しました</translation>
     </message>
@@ -13769,7 +13772,7 @@ a password</source>
         <translation>ログインしてパスワードをQPNに保存</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>パスワードの設定に使用したため、このデバイスのこのアプリでは製品設定を引き続き編集できます。再ログインは不要です。</translation>
     </message>
@@ -13780,12 +13783,12 @@ a password</source>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>パスワード</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>コピーまたは共有</translation>
     </message>
@@ -13807,12 +13810,12 @@ a password</source>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>詳細を見る</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>設定をロックすることの影響を理解しました</translation>
     </message>
@@ -13832,12 +13835,12 @@ a password</source>
         <translation>このデバイスは設定ロックのパスワードを把握しているため、すべての設定を変更できます。&lt;br&gt;&lt;br&gt;他のデバイスでは、パスワードを入力するかロックを解除した後でのみ、この製品の設定に完全にアクセスできます。&lt;br&gt;&lt;br&gt;ファームウェアのアップデートと重要でない設定にはパスワードは不要です。</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>製品設定を編集するにはパスワードを入力してください</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>パスワードを表示</translation>
     </message>
@@ -13847,7 +13850,7 @@ a password</source>
         <translation>パスワードを紛失</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>製品設定を編集できるようになりました</translation>
     </message>
@@ -14629,7 +14632,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>一括プログラム</translation>
     </message>
@@ -14674,7 +14677,7 @@ a password</source>
         <translation>設定ファイルを選択</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>すべての製品に設定を送信中...</translation>
     </message>
@@ -14684,7 +14687,12 @@ a password</source>
         <translation>選択したすべての製品に適用する設定ファイルを選択してください。</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>ファイル: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>開く</translation>
     </message>
@@ -14750,8 +14758,8 @@ a password</source>
         <translation>ファイルが違います</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>選択したファイルはこの製品には無効です。</translation>
     </message>
@@ -18273,7 +18281,7 @@ a password</source>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>ライブラリ：互換</translation>
     </message>
@@ -25730,7 +25738,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>無効なパスワードです。</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>パスワードを入力： </translation>
     </message>
@@ -31576,7 +31584,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1という名前のブックはすでに存在します。置き換えますか？</translation>
     </message>
@@ -31949,7 +31957,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>システムのキーチェーンを利用できません：製品パスワードは保存されません</translation>
     </message>
@@ -33496,6 +33504,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 設定ファイルを書き込めませんでした</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 設定ファイルを読み込む前にデバイスが応答しなくなりました</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 ファイルが大きすぎます: ファイルは %2 MiB ですが、設定ファイルの上限は %3 MiB です</translation>
@@ -33814,7 +33827,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>経験が必要です</translation>
     </message>
@@ -33839,7 +33852,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>パスワード</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>次へ</translation>
     </message>
@@ -36739,15 +36752,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>このファイルは、以下の設定に対応していない古いファームウェアバージョンの製品用に作成されました。変更を適用する前に確認してください。</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>デバイスに書き込み済み:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36761,7 +36774,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>デバイスが応答しなくなりました。再接続されると、書き込まれなかった設定が書き込まれます。</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>デバイスが再接続され、設定ファイルがすべて復元されました。</translation>
@@ -36780,6 +36793,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>デバイスの設定ページが閉じられました。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>このデバイスに別の設定ファイルが読み込まれました。</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36817,7 +36835,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>ファイルの読み込み中にエラーが発生しました：</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>選択したファイルに設定の相違点は見つかりませんでした</translation>
     </message>

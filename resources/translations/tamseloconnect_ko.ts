@@ -3456,13 +3456,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>설정이 적용되었습니다</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>설정 복원 중 오류</translation>
@@ -5533,7 +5533,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>ZA.Vuravi 케이블이 연결되었습니다. 이제 암호를 제거할 수 있습니다.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>잠금 해제</translation>
     </message>
@@ -5548,7 +5548,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>비밀번호</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>비밀번호 표시</translation>
     </message>
@@ -7491,12 +7491,12 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>구성 변경이 감지되었습니다.&lt;br&gt;데이터 가져오는 중</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>데모 제품이 잠겼습니다.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>이 장치의 Bluetooth를 비활성화하도록 선택했습니다. 장치 목록으로 돌아가면 장치와의 연결이 끊기며 Bluetooth를 다시 활성화할 방법이 없습니다.</translation>
     </message>
@@ -7955,12 +7955,12 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Bluetooth 페어링 요청</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>페어링할 PIN 코드를 입력하십시오</translation>
     </message>
@@ -8327,7 +8327,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>PIN 코드 변경</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>현재 PIN</translation>
@@ -8451,7 +8451,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>PIN 코드 재설정</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>오류: 잘못된 PUK 코드</translation>
     </message>
@@ -8500,7 +8500,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>이 기능은 TamseloConnect를 이 데모 제품에 잠그고 나머지 기능을 비활성화합니다. 다른 사용자가 잠금 상태를 해제하지 못하도록 코드를 지정하십시오.</translation>
     </message>
@@ -8529,19 +8529,19 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>비밀번호 입력</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>비밀번호 없이
 계속</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>비밀번호 표시</translation>
     </message>
@@ -9070,7 +9070,7 @@ a password</source>
         <translation>WiFi 네트워크 수동 추가</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9113,7 +9113,7 @@ a password</source>
         <translation>비밀번호 변경</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>다시 시도하십시오</translation>
     </message>
@@ -9123,7 +9123,7 @@ a password</source>
         <translation>새 비밀번호와 다시 입력한 비밀번호가 일치하지 않습니다. 다시 시도하십시오.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>새 비밀번호</translation>
@@ -13584,7 +13584,7 @@ a password</source>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>사용할 수 없음</translation>
     </message>
@@ -13639,7 +13639,7 @@ a password</source>
         <translation>제품 설정을 잠그는 이유는?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>닫기</translation>
     </message>
@@ -13647,19 +13647,22 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>비밀번호가 기억되지 않음</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect는 이 제품의 비밀번호를 기억할 수 없습니다: 다음에 설정을 편집하려면 다시 입력하십시오.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect가 시스템 키체인이 이 장치에 비밀번호를 저장하기를 기다리고 있습니다.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>이 장치에서는 시스템 키체인을 사용할 수 없습니다: TamseloConnect는 종료될 때까지만 비밀번호를 보관합니다.</translation>
     </message>
@@ -13754,7 +13757,7 @@ a password</source>
         <translation>설명서 보기</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>설정 비밀번호를 QPN에 저장함</translation>
     </message>
@@ -13769,7 +13772,7 @@ a password</source>
         <translation>로그인하여 비밀번호를 QPN에 저장</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>이 장치의 이 앱으로 비밀번호를 설정했으므로 제품 설정을 계속 편집할 수 있습니다. 다시 로그인할 필요가 없습니다.</translation>
     </message>
@@ -13780,12 +13783,12 @@ a password</source>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>비밀번호</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>복사 또는 공유</translation>
     </message>
@@ -13807,12 +13810,12 @@ a password</source>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>자세히 알아보기</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>설정 잠금의 영향을 이해합니다</translation>
     </message>
@@ -13832,12 +13835,12 @@ a password</source>
         <translation>이 장치는 설정 잠금 비밀번호를 알고 있으므로 모든 설정을 수정할 수 있습니다.&lt;br&gt;&lt;br&gt;다른 장치는 비밀번호를 입력하거나 잠금을 제거한 후에만 이 제품의 설정에 완전히 접근할 수 있습니다.&lt;br&gt;&lt;br&gt;펌웨어 업데이트와 중요하지 않은 설정에는 비밀번호가 필요하지 않습니다.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>제품 설정을 편집하려면 암호를 입력하십시오</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>비밀번호 표시</translation>
     </message>
@@ -13847,7 +13850,7 @@ a password</source>
         <translation>비밀번호 분실</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>이제 제품 설정을 편집할 수 있습니다</translation>
     </message>
@@ -14629,7 +14632,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>일괄 프로그래밍</translation>
     </message>
@@ -14674,7 +14677,7 @@ a password</source>
         <translation>설정 파일 선택</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>모든 제품에 설정 전송 중...</translation>
     </message>
@@ -14684,7 +14687,12 @@ a password</source>
         <translation>선택한 모든 제품에 적용할 설정 파일을 선택하십시오.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>파일: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>열기</translation>
     </message>
@@ -14750,8 +14758,8 @@ a password</source>
         <translation>잘못된 파일</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>선택한 파일은 이 제품에 유효하지 않습니다.</translation>
     </message>
@@ -18273,7 +18281,7 @@ a password</source>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>라이브러리: 호환</translation>
     </message>
@@ -25730,7 +25738,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>잘못된 비밀번호입니다.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>비밀번호 입력: </translation>
     </message>
@@ -31576,7 +31584,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1이라는 이름의 통합 문서가 이미 있습니다. 바꾸시겠습니까?</translation>
     </message>
@@ -31949,7 +31957,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>시스템 키체인을 사용할 수 없음: 제품 비밀번호가 저장되지 않습니다</translation>
     </message>
@@ -33496,6 +33504,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 설정 파일을 쓸 수 없습니다</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 설정 파일을 불러오기 전에 장치가 응답을 멈췄습니다</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 파일이 너무 큽니다: 파일 크기는 %2 MiB이며, 설정 파일은 최대 %3 MiB까지 허용됩니다</translation>
@@ -33814,7 +33827,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>경험 필요</translation>
     </message>
@@ -33839,7 +33852,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>비밀번호</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>다음</translation>
     </message>
@@ -36739,15 +36752,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>다음 설정을 지원하지 않는 이전 펌웨어 버전을 실행하는 제품용으로 만들어진 파일입니다. 변경 사항을 적용하기 전에 확인하십시오.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>장치에 기록됨:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36761,7 +36774,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>장치가 응답을 멈췄습니다. 다시 연결되면 기록되지 않은 설정이 기록됩니다.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>장치가 다시 연결되었고 설정 파일이 모두 복원되었습니다.</translation>
@@ -36780,6 +36793,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>장치의 설정 페이지가 닫혔습니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>이 장치에 다른 설정 파일을 불러왔습니다.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36817,7 +36835,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>파일 로드 중 오류:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>선택한 파일에서 설정 차이가 발견되지 않았습니다</translation>
     </message>

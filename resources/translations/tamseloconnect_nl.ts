@@ -3457,13 +3457,13 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Instellingen toegepast</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Fout bij herstellen van instellingen</translation>
@@ -5534,7 +5534,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>ZA.Vuravi-kabel aangesloten. U kunt nu het wachtwoord verwijderen.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Ontgrendelen</translation>
     </message>
@@ -5549,7 +5549,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Wachtwoord</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Wachtwoord tonen</translation>
     </message>
@@ -7492,12 +7492,12 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Configuratiewijziging gedetecteerd.&lt;br&gt;Gegevens worden opgehaald</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Demoproduct vergrendeld.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>U hebt ervoor gekozen Bluetooth voor dit apparaat uit te schakelen. Als u teruggaat naar de apparatenlijst, wordt de verbinding met het apparaat verbroken en kan Bluetooth nooit meer worden ingeschakeld.</translation>
     </message>
@@ -7956,12 +7956,12 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Bluetooth-koppelverzoek</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Voer de pincode in om te koppelen met</translation>
     </message>
@@ -8328,7 +8328,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Pincode wijzigen</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Huidige pincode</translation>
@@ -8452,7 +8452,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Pincode resetten</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Fout: ongeldige PUK-code</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Deze functie vergrendelt TamseloConnect op dit demoproduct en schakelt de overige functies uit. Geef een code op om te voorkomen dat andere gebruikers de vergrendelde toestand verlaten.</translation>
     </message>
@@ -8530,19 +8530,19 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Wachtwoord invoeren</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Doorgaan zonder
 wachtwoord</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Wachtwoord tonen</translation>
     </message>
@@ -9071,7 +9071,7 @@ wachtwoord</translation>
         <translation>Wifi-netwerk handmatig toevoegen</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ wachtwoord</translation>
         <translation>Wachtwoord wijzigen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Probeer het opnieuw</translation>
     </message>
@@ -9124,7 +9124,7 @@ wachtwoord</translation>
         <translation>Nieuw wachtwoord en herhaald wachtwoord komen niet overeen. Opnieuw proberen?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Nieuw wachtwoord</translation>
@@ -13586,7 +13586,7 @@ wachtwoord</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Niet beschikbaar</translation>
     </message>
@@ -13641,7 +13641,7 @@ wachtwoord</translation>
         <translation>Waarom productinstellingen vergrendelen?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Sluiten</translation>
     </message>
@@ -13649,19 +13649,22 @@ wachtwoord</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Wachtwoord niet onthouden</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect kan het wachtwoord van dit product niet onthouden: voer het de volgende keer opnieuw in om de instellingen te bewerken.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect wacht tot de systeemsleutelhanger het wachtwoord op dit apparaat opslaat.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Op dit apparaat is geen systeemsleutelhanger beschikbaar: TamseloConnect bewaart het wachtwoord alleen tot het wordt gesloten.</translation>
     </message>
@@ -13756,7 +13759,7 @@ wachtwoord</translation>
         <translation>Zie de handleiding</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Instellingenwachtwoord opgeslagen in QPN</translation>
     </message>
@@ -13771,7 +13774,7 @@ wachtwoord</translation>
         <translation>Meld u aan om het wachtwoord in QPN op te slaan</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>De productinstellingen blijven bewerkbaar met deze app op dit apparaat, omdat het is gebruikt om het wachtwoord in te stellen: opnieuw aanmelden is niet nodig.</translation>
     </message>
@@ -13782,12 +13785,12 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Wachtwoord</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Kopiëren of delen</translation>
     </message>
@@ -13809,12 +13812,12 @@ wachtwoord</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Meer informatie</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ik begrijp de gevolgen van het vergrendelen van de instellingen</translation>
     </message>
@@ -13834,12 +13837,12 @@ wachtwoord</translation>
         <translation>Het wachtwoord van het instellingenslot is bekend op dit apparaat, dus alle instellingen kunnen worden gewijzigd.&lt;br&gt;&lt;br&gt;Andere apparaten krijgen pas volledige toegang tot de instellingen van dit product na het invoeren van het wachtwoord of door het slot te verwijderen.&lt;br&gt;&lt;br&gt;Voor firmware-updates en niet-kritieke instellingen is het wachtwoord niet nodig.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Voer het wachtwoord in om productinstellingen te bewerken</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Wachtwoord tonen</translation>
     </message>
@@ -13849,7 +13852,7 @@ wachtwoord</translation>
         <translation>Wachtwoord kwijt</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Productinstellingen zijn nu bewerkbaar</translation>
     </message>
@@ -14631,7 +14634,7 @@ wachtwoord</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Batchprogramma</translation>
     </message>
@@ -14676,7 +14679,7 @@ wachtwoord</translation>
         <translation>Instellingenbestand selecteren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Instellingen naar alle producten verzenden...</translation>
     </message>
@@ -14686,7 +14689,12 @@ wachtwoord</translation>
         <translation>Selecteer het instellingenbestand dat op alle geselecteerde producten wordt toegepast.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Bestand: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>OPENEN</translation>
     </message>
@@ -14752,8 +14760,8 @@ wachtwoord</translation>
         <translation>Verkeerd bestand</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Het gekozen bestand is niet geldig voor dit product.</translation>
     </message>
@@ -18275,7 +18283,7 @@ wachtwoord</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Bibliotheek: compatibel</translation>
     </message>
@@ -25732,7 +25740,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Ongeldig wachtwoord.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Voer het wachtwoord in voor </translation>
     </message>
@@ -31578,7 +31586,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Er bestaat al een werkmap met de naam %1. Vervangen?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systeemsleutelhanger niet beschikbaar: productwachtwoorden worden niet opgeslagen</translation>
     </message>
@@ -33498,6 +33506,11 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>#%1 Het instellingenbestand kon niet worden geschreven</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Het apparaat reageerde niet meer voordat het instellingenbestand was geladen</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Bestand te groot: het bestand is %2 MiB, een instellingenbestand mag hoogstens %3 MiB zijn</translation>
@@ -33816,7 +33829,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Ervaring vereist</translation>
     </message>
@@ -33841,7 +33854,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Wachtwoord</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>volgende</translation>
     </message>
@@ -36741,15 +36754,15 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Bestand gemaakt voor een product met een oudere firmwareversie die de volgende instellingen niet ondersteunt. Controleer het voordat u de wijzigingen toepast.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Naar het apparaat geschreven:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Het apparaat reageert niet meer. Zodra het terug is, worden de niet geschreven instellingen geschreven.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Het apparaat is terug en het instellingenbestand is volledig hersteld.</translation>
@@ -36782,6 +36795,11 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>De instellingenpagina ervan is gesloten.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Er is een ander instellingenbestand voor het apparaat geladen.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36814,7 +36832,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellingenbestand laden</translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+145"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
         <translation>Met dit bestand kunnen de opgeslagen instellingen worden hersteld op dit of een ander apparaat van hetzelfde model.&lt;br&gt;&lt;br&gt;Open het ter inzage via het zijmenu op de pagina met de apparatenlijst.</translation>
     </message>
@@ -36892,12 +36910,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>TamseloConnect-instellingenbestand (*.vozo)</translation>
     </message>
     <message>
-        <location line="-232"/>
+        <location line="-238"/>
         <source>Error loading file:</source>
         <translation>Fout bij laden van bestand:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Geen verschillen in instellingen gevonden in het gekozen bestand</translation>
     </message>

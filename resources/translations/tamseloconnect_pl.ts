@@ -3458,13 +3458,13 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Ustawienia zostały zastosowane</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Błąd przywracania ustawień</translation>
@@ -5535,7 +5535,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Kabel ZA.Vuravi podłączony. Możesz teraz usunąć hasło.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Odblokuj</translation>
     </message>
@@ -5550,7 +5550,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Hasło</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Pokaż hasło</translation>
     </message>
@@ -7493,12 +7493,12 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Konfiguracja uległa zmianie.&lt;br&gt;Pobieranie danych</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Produkt demonstracyjny zablokowany.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Wybrano wyłączenie Bluetooth dla tego urządzenia. Powrót do listy urządzeń rozłączy cię z urządzeniem i nie będzie już możliwości ponownego włączenia Bluetooth.</translation>
     </message>
@@ -7957,12 +7957,12 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Żądanie parowania Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Wpisz kod PIN, aby sparować z</translation>
     </message>
@@ -8329,7 +8329,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Zmień kod PIN</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Bieżący PIN</translation>
@@ -8453,7 +8453,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Resetuj kod PIN</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Błąd: nieprawidłowy kod PUK</translation>
     </message>
@@ -8502,7 +8502,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Ta funkcja zablokuje TamseloConnect na tym produkcie demonstracyjnym, a pozostałe funkcje zostaną wyłączone. Podaj kod, aby inni użytkownicy nie mogli wyjść ze stanu blokady.</translation>
     </message>
@@ -8531,19 +8531,19 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Wpisz hasło</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Kontynuuj bez
 hasła</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Pokaż hasło</translation>
     </message>
@@ -9072,7 +9072,7 @@ hasła</translation>
         <translation>Dodaj sieć Wi-Fi ręcznie</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9115,7 +9115,7 @@ hasła</translation>
         <translation>Zmień hasło</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Spróbuj ponownie</translation>
     </message>
@@ -9125,7 +9125,7 @@ hasła</translation>
         <translation>Nowe i powtórzone hasło nie są zgodne. Spróbować ponownie?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Nowe hasło</translation>
@@ -13588,7 +13588,7 @@ hasła</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Niedostępne</translation>
     </message>
@@ -13643,7 +13643,7 @@ hasła</translation>
         <translation>Dlaczego blokować ustawienia produktu?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Zamknij</translation>
     </message>
@@ -13651,19 +13651,22 @@ hasła</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Hasło nie zostało zapamiętane</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect nie może zapamiętać hasła tego produktu: wprowadź je ponownie następnym razem, aby edytować jego ustawienia.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect czeka, aż systemowy pęk kluczy zapisze hasło na tym urządzeniu.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Na tym urządzeniu nie ma systemowego pęku kluczy: TamseloConnect przechowuje hasło tylko do chwili zamknięcia.</translation>
     </message>
@@ -13758,7 +13761,7 @@ hasła</translation>
         <translation>Zobacz instrukcję</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Hasło ustawień zapisane w QPN</translation>
     </message>
@@ -13773,7 +13776,7 @@ hasła</translation>
         <translation>Zaloguj się, aby zapisać hasło w QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Ustawienia produktu pozostają edytowalne w tej aplikacji na tym urządzeniu, ponieważ użyto go do ustawienia hasła: nie trzeba logować się ponownie.</translation>
     </message>
@@ -13784,12 +13787,12 @@ hasła</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Hasło</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Kopiuj lub udostępnij</translation>
     </message>
@@ -13811,12 +13814,12 @@ hasła</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Więcej informacji</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Rozumiem skutki zablokowania ustawień</translation>
     </message>
@@ -13836,12 +13839,12 @@ hasła</translation>
         <translation>To urządzenie zna hasło blokady ustawień, dlatego wszystkie ustawienia można modyfikować.&lt;br&gt;&lt;br&gt;Inne urządzenia uzyskają pełny dostęp do ustawień tego produktu dopiero po wpisaniu hasła lub usunięciu blokady.&lt;br&gt;&lt;br&gt;Aktualizacje oprogramowania i ustawienia niekrytyczne nie wymagają hasła.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Wpisz hasło, aby edytować ustawienia produktu</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Pokaż hasło</translation>
     </message>
@@ -13851,7 +13854,7 @@ hasła</translation>
         <translation>Zapomniane hasło</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Ustawienia produktu są teraz edytowalne</translation>
     </message>
@@ -14633,7 +14636,7 @@ hasła</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Programowanie wsadowe</translation>
     </message>
@@ -14678,7 +14681,7 @@ hasła</translation>
         <translation>Wybierz plik ustawień</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Wysyłanie ustawień do wszystkich produktów...</translation>
     </message>
@@ -14688,7 +14691,12 @@ hasła</translation>
         <translation>Wybierz plik ustawień, który zostanie zastosowany do wszystkich wybranych produktów.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Plik: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>OTWÓRZ</translation>
     </message>
@@ -14754,8 +14762,8 @@ hasła</translation>
         <translation>Niewłaściwy plik</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Wybrany plik nie jest prawidłowy dla tego produktu.</translation>
     </message>
@@ -18277,7 +18285,7 @@ hasła</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Biblioteka: zgodne</translation>
     </message>
@@ -25734,7 +25742,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Nieprawidłowe hasło.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Wpisz hasło dla </translation>
     </message>
@@ -31580,7 +31588,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Skoroszyt o nazwie %1 już istnieje. Zastąpić go?</translation>
     </message>
@@ -31953,7 +31961,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systemowy pęk kluczy niedostępny: hasła produktów nie są zapisywane</translation>
     </message>
@@ -33500,6 +33508,11 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>#%1 Nie można zapisać pliku ustawień</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Urządzenie przestało odpowiadać, zanim plik ustawień został wczytany</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Plik jest za duży: plik ma %2 MiB, a plik ustawień może mieć najwyżej %3 MiB</translation>
@@ -33818,7 +33831,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Wymagane doświadczenie</translation>
     </message>
@@ -33843,7 +33856,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Hasło</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>dalej</translation>
     </message>
@@ -36743,15 +36756,15 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Plik utworzono dla produktu ze starszą wersją oprogramowania, która nie obsługuje poniższych ustawień. Sprawdź je przed zastosowaniem zmian.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Zapisano w urządzeniu:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36765,7 +36778,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Urządzenie przestało odpowiadać. Gdy wróci, niezapisane ustawienia zostaną zapisane.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Urządzenie wróciło, a plik ustawień został przywrócony w całości.</translation>
@@ -36784,6 +36797,11 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Jego strona ustawień została zamknięta.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Dla urządzenia wczytano inny plik ustawień.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36821,7 +36839,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Błąd ładowania pliku:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>W wybranym pliku nie znaleziono różnic w ustawieniach</translation>
     </message>

@@ -3457,13 +3457,13 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Definições aplicadas com êxito</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Erro ao restaurar as definições</translation>
@@ -5534,7 +5534,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Cabo ZA.Vuravi ligado. Já pode remover a palavra-passe.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Desbloquear</translation>
     </message>
@@ -5549,7 +5549,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Palavra-passe</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Mostrar palavra-passe</translation>
     </message>
@@ -7492,12 +7492,12 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Alteração de configuração detetada.&lt;br&gt;A obter os dados</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Produto de demonstração bloqueado.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Optou por desativar o Bluetooth neste dispositivo. Ao voltar à lista de dispositivos, a ligação ao dispositivo é terminada e não há forma de voltar a ativar o Bluetooth.</translation>
     </message>
@@ -7956,12 +7956,12 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Pedido de emparelhamento Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Introduza o código PIN para emparelhar com</translation>
     </message>
@@ -8328,7 +8328,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Alterar código PIN</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN atual</translation>
@@ -8452,7 +8452,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Repor código PIN</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Erro: código PUK inválido</translation>
     </message>
@@ -8501,7 +8501,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Esta função bloqueia o TamseloConnect neste produto de demonstração e as restantes funções serão desativadas. Especifique um código para impedir que outros utilizadores saiam do estado bloqueado.</translation>
     </message>
@@ -8530,19 +8530,19 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Introduzir palavra-passe</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Continuar sem
 palavra-passe</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Mostrar palavra-passe</translation>
     </message>
@@ -9071,7 +9071,7 @@ palavra-passe</translation>
         <translation>Adicionar rede Wi-Fi manualmente</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ palavra-passe</translation>
         <translation>Alterar palavra-passe</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Tente novamente</translation>
     </message>
@@ -9124,7 +9124,7 @@ palavra-passe</translation>
         <translation>A nova palavra-passe e a palavra-passe repetida não coincidem. Tentar novamente?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Nova palavra-passe</translation>
@@ -13586,7 +13586,7 @@ palavra-passe</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Não disponível</translation>
     </message>
@@ -13641,7 +13641,7 @@ palavra-passe</translation>
         <translation>Porquê bloquear as definições do produto?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Fechar</translation>
     </message>
@@ -13649,19 +13649,22 @@ palavra-passe</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Palavra-passe não memorizada</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>O TamseloConnect não consegue memorizar a palavra-passe deste produto: introduza-a novamente da próxima vez para editar as suas definições.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>O TamseloConnect está à espera que o porta-chaves do sistema guarde a palavra-passe neste dispositivo.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Não há nenhum porta-chaves do sistema disponível neste dispositivo: o TamseloConnect guarda a palavra-passe apenas até ser fechado.</translation>
     </message>
@@ -13756,7 +13759,7 @@ palavra-passe</translation>
         <translation>Consultar o manual</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Palavra-passe das definições guardada no QPN</translation>
     </message>
@@ -13771,7 +13774,7 @@ palavra-passe</translation>
         <translation>Inicie sessão para guardar a palavra-passe no QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>As definições do produto continuam editáveis com esta aplicação neste dispositivo, pois foi usado para definir a palavra-passe: não é necessário voltar a iniciar sessão.</translation>
     </message>
@@ -13782,12 +13785,12 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Palavra-passe</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Copiar ou partilhar</translation>
     </message>
@@ -13809,12 +13812,12 @@ palavra-passe</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Saber mais</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Compreendo as implicações de bloquear as definições</translation>
     </message>
@@ -13834,12 +13837,12 @@ palavra-passe</translation>
         <translation>A palavra-passe do bloqueio de definições é conhecida por este dispositivo, pelo que todas as definições podem ser modificadas.&lt;br&gt;&lt;br&gt;Os outros dispositivos só terão acesso total às definições deste produto depois de introduzirem a palavra-passe ou removerem o bloqueio.&lt;br&gt;&lt;br&gt;As atualizações de firmware e as definições não críticas não requerem a palavra-passe.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Introduza a palavra-passe para editar as definições do produto</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Mostrar palavra-passe</translation>
     </message>
@@ -13849,7 +13852,7 @@ palavra-passe</translation>
         <translation>Palavra-passe perdida</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>As definições do produto estão agora editáveis</translation>
     </message>
@@ -14631,7 +14634,7 @@ palavra-passe</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Programação em lote</translation>
     </message>
@@ -14676,7 +14679,7 @@ palavra-passe</translation>
         <translation>Selecionar ficheiro de definições</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>A enviar as definições para todos os produtos...</translation>
     </message>
@@ -14686,7 +14689,12 @@ palavra-passe</translation>
         <translation>Selecione o ficheiro de definições que será aplicado a todos os produtos selecionados.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Ficheiro: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ABRIR</translation>
     </message>
@@ -14752,8 +14760,8 @@ palavra-passe</translation>
         <translation>Ficheiro errado</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>O ficheiro selecionado não é válido para este produto.</translation>
     </message>
@@ -18275,7 +18283,7 @@ palavra-passe</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Biblioteca: compatíveis</translation>
     </message>
@@ -25732,7 +25740,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Palavra-passe inválida.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Introduza a palavra-passe de </translation>
     </message>
@@ -31578,7 +31586,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Já existe um livro com o nome %1. Substituí-lo?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Porta-chaves do sistema indisponível: as palavras-passe dos produtos não são guardadas</translation>
     </message>
@@ -33498,6 +33506,11 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>#%1 Não foi possível escrever o ficheiro de definições</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 O dispositivo deixou de responder antes de o ficheiro de definições ser carregado</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Ficheiro demasiado grande: o ficheiro tem %2 MiB e um ficheiro de definições pode ter no máximo %3 MiB</translation>
@@ -33816,7 +33829,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Experiência necessária</translation>
     </message>
@@ -33841,7 +33854,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Palavra-passe</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>seguinte</translation>
     </message>
@@ -36741,15 +36754,15 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Gravado no dispositivo:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>O dispositivo deixou de responder. Assim que voltar, as definições não escritas serão escritas.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>O dispositivo voltou e o ficheiro de definições foi restaurado na totalidade.</translation>
@@ -36782,6 +36795,11 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>A respetiva página de definições foi fechada.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Foi carregado outro ficheiro de definições para o dispositivo.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36819,7 +36837,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Erro ao carregar o ficheiro:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Não foram encontradas diferenças de definições no ficheiro selecionado</translation>
     </message>

@@ -3458,13 +3458,13 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Setări aplicate cu succes</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Eroare la restaurarea setărilor</translation>
@@ -5535,7 +5535,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Cablu ZA.Vuravi conectat. Acum puteți elimina parola.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Deblocare</translation>
     </message>
@@ -5550,7 +5550,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Parolă</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Afișare parolă</translation>
     </message>
@@ -7493,12 +7493,12 @@ Bluetooth poate fi reactivat, </translation>
         <translation>S-a detectat o modificare a configurației.&lt;br&gt;Se preiau datele</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Produs demo blocat.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Ați ales să dezactivați Bluetooth pentru acest dispozitiv. Revenirea la lista de dispozitive vă deconectează de la dispozitiv și nu va mai exista nicio modalitate de a activa Bluetooth.</translation>
     </message>
@@ -7957,12 +7957,12 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Cerere de asociere Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Introduceți codul PIN pentru asociere cu</translation>
     </message>
@@ -8329,7 +8329,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Schimbare cod PIN</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN curent</translation>
@@ -8453,7 +8453,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Resetare cod PIN</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Eroare: cod PUK nevalid</translation>
     </message>
@@ -8502,7 +8502,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Această funcție va bloca TamseloConnect pe acest produs demo, iar restul funcțiilor vor fi dezactivate. Specificați un cod pentru a împiedica alți utilizatori să iasă din starea de blocare.</translation>
     </message>
@@ -8531,19 +8531,19 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Introduceți parola</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Continuare fără
 parolă</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Afișare parolă</translation>
     </message>
@@ -9072,7 +9072,7 @@ parolă</translation>
         <translation>Adăugare manuală rețea WiFi</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9115,7 +9115,7 @@ parolă</translation>
         <translation>Schimbare parolă</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Încercați din nou</translation>
     </message>
@@ -9125,7 +9125,7 @@ parolă</translation>
         <translation>Parola nouă și parola repetată nu coincid. Încercați din nou?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Parolă nouă</translation>
@@ -13588,7 +13588,7 @@ parolă</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Indisponibil</translation>
     </message>
@@ -13643,7 +13643,7 @@ parolă</translation>
         <translation>De ce să blocați setările produsului?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Închidere</translation>
     </message>
@@ -13651,19 +13651,22 @@ parolă</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Parola nu este reținută</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect nu poate reține parola acestui produs: introduceți-o din nou data viitoare pentru a-i edita setările.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect așteaptă ca breloul de chei al sistemului să salveze parola pe acest dispozitiv.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Pe acest dispozitiv nu este disponibil niciun keychain al sistemului: TamseloConnect păstrează parola doar până la închidere.</translation>
     </message>
@@ -13758,7 +13761,7 @@ parolă</translation>
         <translation>Consultați manualul</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Parola setărilor salvată în QPN</translation>
     </message>
@@ -13773,7 +13776,7 @@ parolă</translation>
         <translation>Autentificați-vă pentru a salva parola în QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Setările produsului rămân editabile cu această aplicație pe acest dispozitiv, deoarece a fost folosit pentru setarea parolei: nu este nevoie de o nouă autentificare.</translation>
     </message>
@@ -13784,12 +13787,12 @@ parolă</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Parolă</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Copiere sau partajare</translation>
     </message>
@@ -13811,12 +13814,12 @@ parolă</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Aflați mai multe</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Înțeleg implicațiile blocării setărilor</translation>
     </message>
@@ -13836,12 +13839,12 @@ parolă</translation>
         <translation>Parola de blocare a setărilor este cunoscută de acest dispozitiv, prin urmare toate setările pot fi modificate.&lt;br&gt;&lt;br&gt;Alte dispozitive vor avea acces complet la setările acestui produs doar după introducerea parolei sau eliminarea blocării.&lt;br&gt;&lt;br&gt;Actualizările de firmware și setările necritice nu necesită parola.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Introduceți parola pentru a edita setările produsului</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Afișare parolă</translation>
     </message>
@@ -13851,7 +13854,7 @@ parolă</translation>
         <translation>Parolă pierdută</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Setările produsului sunt acum editabile</translation>
     </message>
@@ -14633,7 +14636,7 @@ parolă</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Programare în lot</translation>
     </message>
@@ -14678,7 +14681,7 @@ parolă</translation>
         <translation>Selectare fișier de setări</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Se trimit setările către toate produsele...</translation>
     </message>
@@ -14688,7 +14691,12 @@ parolă</translation>
         <translation>Selectați fișierul de setări care va fi aplicat tuturor produselor selectate.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Fișier: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>DESCHIDERE</translation>
     </message>
@@ -14754,8 +14762,8 @@ parolă</translation>
         <translation>Fișier greșit</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Fișierul selectat nu este valid pentru acest produs.</translation>
     </message>
@@ -18277,7 +18285,7 @@ parolă</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Bibliotecă: compatibile</translation>
     </message>
@@ -25734,7 +25742,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Parolă nevalidă.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Introduceți parola pentru </translation>
     </message>
@@ -31580,7 +31588,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Există deja un registru de lucru numit %1. Îl înlocuiți?</translation>
     </message>
@@ -31953,7 +31961,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Keychain-ul sistemului nu este disponibil: parolele produselor nu sunt salvate</translation>
     </message>
@@ -33500,6 +33508,11 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>#%1 Fișierul de setări nu a putut fi scris</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Dispozitivul a încetat să răspundă înainte ca fișierul de setări să fie încărcat</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Fișier prea mare: fișierul are %2 MiB, un fișier de setări poate avea cel mult %3 MiB</translation>
@@ -33818,7 +33831,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Experiență necesară</translation>
     </message>
@@ -33843,7 +33856,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Parolă</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>următorul</translation>
     </message>
@@ -36743,15 +36756,15 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Fișier creat pentru un produs cu o versiune de firmware mai veche, care nu acceptă următoarele setări. Verificați-le înainte de a aplica modificările.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Scris în dispozitiv:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36765,7 +36778,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Dispozitivul a încetat să răspundă. Când revine, setările nescrise vor fi scrise.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Dispozitivul a revenit, iar fișierul de setări a fost restaurat complet.</translation>
@@ -36784,6 +36797,11 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Pagina sa de setări a fost închisă.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>A fost încărcat un alt fișier de setări pentru dispozitiv.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36821,7 +36839,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Eroare la încărcarea fișierului:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Nu s-au găsit diferențe de setări în fișierul selectat</translation>
     </message>

@@ -3458,13 +3458,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Настройки успешно применены</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Ошибка восстановления настроек</translation>
@@ -5535,7 +5535,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Кабель ZA.Vuravi подключён. Теперь можно снять пароль.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Разблокировать</translation>
     </message>
@@ -5550,7 +5550,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Показать пароль</translation>
     </message>
@@ -7493,12 +7493,12 @@ Bluetooth можно включить снова, </translation>
         <translation>Обнаружено изменение конфигурации.&lt;br&gt;Получение данных</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Демо-продукт заблокирован.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Вы решили выключить Bluetooth для этого устройства. Возврат к списку устройств отключит вас от устройства, и включить Bluetooth снова будет невозможно.</translation>
     </message>
@@ -7957,12 +7957,12 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Запрос сопряжения Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Введите PIN-код для сопряжения с</translation>
     </message>
@@ -8329,7 +8329,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Сменить PIN-код</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Текущий PIN</translation>
@@ -8453,7 +8453,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Сбросить PIN-код</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Ошибка: неверный PUK-код</translation>
     </message>
@@ -8502,7 +8502,7 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Эта функция заблокирует TamseloConnect на этом демо-продукте, а остальные функции будут отключены. Задайте код, чтобы другие пользователи не могли выйти из заблокированного состояния.</translation>
     </message>
@@ -8531,19 +8531,19 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Введите пароль</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Продолжить без
 пароля</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Показать пароль</translation>
     </message>
@@ -9072,7 +9072,7 @@ a password</source>
         <translation>Добавить сеть WiFi вручную</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9115,7 +9115,7 @@ a password</source>
         <translation>Сменить пароль</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Повторите попытку</translation>
     </message>
@@ -9125,7 +9125,7 @@ a password</source>
         <translation>Новый пароль и повторённый пароль не совпадают. Повторить попытку?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Новый пароль</translation>
@@ -13588,7 +13588,7 @@ a password</source>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Недоступно</translation>
     </message>
@@ -13643,7 +13643,7 @@ a password</source>
         <translation>Зачем блокировать настройки продукта?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
@@ -13651,19 +13651,22 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Пароль не запомнен</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect не может запомнить пароль этого продукта: в следующий раз введите его снова, чтобы изменить его настройки.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect ожидает, пока системная связка ключей сохранит пароль на этом устройстве.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>На этом устройстве нет системной связки ключей: TamseloConnect хранит пароль только до своего закрытия.</translation>
     </message>
@@ -13758,7 +13761,7 @@ a password</source>
         <translation>См. руководство</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Пароль настроек сохранён в QPN</translation>
     </message>
@@ -13773,7 +13776,7 @@ a password</source>
         <translation>Войдите, чтобы сохранить пароль в QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Настройки продукта остаются изменяемыми в этом приложении на этом устройстве, так как на нём был задан пароль: повторный вход не нужен.</translation>
     </message>
@@ -13784,12 +13787,12 @@ a password</source>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Копировать или поделиться</translation>
     </message>
@@ -13811,12 +13814,12 @@ a password</source>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Подробнее</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Я понимаю последствия блокировки настроек</translation>
     </message>
@@ -13836,12 +13839,12 @@ a password</source>
         <translation>Пароль блокировки настроек известен этому устройству, поэтому все настройки доступны для изменения.&lt;br&gt;&lt;br&gt;Другие устройства получат полный доступ к настройкам этого продукта только после ввода пароля или снятия блокировки.&lt;br&gt;&lt;br&gt;Для обновлений прошивки и некритических настроек пароль не требуется.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Введите пароль для изменения настроек продукта</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Показать пароль</translation>
     </message>
@@ -13851,7 +13854,7 @@ a password</source>
         <translation>Пароль утерян</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Настройки продукта теперь можно изменять</translation>
     </message>
@@ -14633,7 +14636,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Пакетное программирование</translation>
     </message>
@@ -14678,7 +14681,7 @@ a password</source>
         <translation>Выберите файл настроек</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Отправка настроек во все продукты...</translation>
     </message>
@@ -14688,7 +14691,12 @@ a password</source>
         <translation>Выберите файл настроек, который будет применён ко всем выбранным продуктам.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Файл: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ОТКРЫТЬ</translation>
     </message>
@@ -14754,8 +14762,8 @@ a password</source>
         <translation>Неверный файл</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Выбранный файл не подходит для этого продукта.</translation>
     </message>
@@ -18277,7 +18285,7 @@ a password</source>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Библиотека: совместимые</translation>
     </message>
@@ -25734,7 +25742,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Неверный пароль.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Введите пароль для </translation>
     </message>
@@ -31580,7 +31588,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Книга с именем %1 уже существует. Заменить её?</translation>
     </message>
@@ -31953,7 +31961,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Системная связка ключей недоступна: пароли продуктов не сохраняются</translation>
     </message>
@@ -33500,6 +33508,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 Не удалось записать файл настроек</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Устройство перестало отвечать до загрузки файла настроек</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Файл слишком большой: размер файла %2 МиБ, а файл настроек может быть не больше %3 МиБ</translation>
@@ -33818,7 +33831,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Требуется опыт</translation>
     </message>
@@ -33843,7 +33856,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>далее</translation>
     </message>
@@ -36743,15 +36756,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Файл создан для продукта с более старой версией прошивки, которая не поддерживает следующие настройки. Проверьте его перед применением изменений.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Записано в устройство:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36765,7 +36778,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Устройство перестало отвечать. Как только оно вернётся, незаписанные настройки будут записаны.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Устройство вернулось, файл настроек восстановлен полностью.</translation>
@@ -36784,6 +36797,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Его страница настроек была закрыта.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Для устройства загружен другой файл настроек.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36821,7 +36839,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Ошибка загрузки файла:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>В выбранном файле отличий в настройках не найдено</translation>
     </message>

@@ -3457,13 +3457,13 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Inställningarna har verkställts</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Fel vid återställning av inställningar</translation>
@@ -5534,7 +5534,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>ZA.Vuravi-kabel ansluten. Nu kan du ta bort lösenordet.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Lås upp</translation>
     </message>
@@ -5549,7 +5549,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Lösenord</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Visa lösenord</translation>
     </message>
@@ -7492,12 +7492,12 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Konfigurationsändring upptäckt.&lt;br&gt;Hämtar data</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Demoprodukt låst.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Du valde att inaktivera Bluetooth för den här enheten. När du går tillbaka till enhetslistan kopplas du från enheten och det finns inget sätt att någonsin aktivera Bluetooth igen.</translation>
     </message>
@@ -7956,12 +7956,12 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Begäran om Bluetooth-parkoppling</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Ange PIN-koden för att parkoppla med</translation>
     </message>
@@ -8328,7 +8328,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Byt PIN-kod</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Nuvarande PIN</translation>
@@ -8452,7 +8452,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Återställ PIN-kod</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Fel: ogiltig PUK-kod</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Funktionen låser TamseloConnect till den här demoprodukten och övriga funktioner inaktiveras. Ange en kod för att hindra andra användare från att lämna det låsta läget.</translation>
     </message>
@@ -8530,19 +8530,19 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Ange lösenord</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Fortsätt utan
 lösenord</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Visa lösenord</translation>
     </message>
@@ -9071,7 +9071,7 @@ lösenord</translation>
         <translation>Lägg till Wi-Fi-nätverk manuellt</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9114,7 +9114,7 @@ lösenord</translation>
         <translation>Byt lösenord</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Försök igen</translation>
     </message>
@@ -9124,7 +9124,7 @@ lösenord</translation>
         <translation>Det nya lösenordet och det upprepade lösenordet stämmer inte överens. Försöka igen?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Nytt lösenord</translation>
@@ -13586,7 +13586,7 @@ lösenord</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Inte tillgänglig</translation>
     </message>
@@ -13641,7 +13641,7 @@ lösenord</translation>
         <translation>Varför låsa produktinställningar?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Stäng</translation>
     </message>
@@ -13649,19 +13649,22 @@ lösenord</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Lösenordet sparades inte</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect kan inte komma ihåg lösenordet för den här produkten: ange det igen nästa gång för att redigera dess inställningar.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect väntar på att systemets nyckelring sparar lösenordet på den här enheten.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Det finns ingen systemnyckelring på den här enheten: TamseloConnect behåller lösenordet bara tills programmet stängs.</translation>
     </message>
@@ -13756,7 +13759,7 @@ lösenord</translation>
         <translation>Se manualen</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Inställningslösenordet har sparats i QPN</translation>
     </message>
@@ -13771,7 +13774,7 @@ lösenord</translation>
         <translation>Logga in för att spara lösenordet i QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Produktinställningarna förblir redigerbara med den här appen på den här enheten eftersom den användes för att ange lösenordet: du behöver inte logga in igen.</translation>
     </message>
@@ -13782,12 +13785,12 @@ lösenord</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Lösenord</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Kopiera eller dela</translation>
     </message>
@@ -13809,12 +13812,12 @@ lösenord</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Läs mer</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Jag förstår konsekvenserna av att låsa inställningarna</translation>
     </message>
@@ -13834,12 +13837,12 @@ lösenord</translation>
         <translation>Lösenordet för inställningslåset är känt av den här enheten, så alla inställningar kan ändras.&lt;br&gt;&lt;br&gt;Andra enheter får full åtkomst till produktens inställningar först efter att ha angett lösenordet eller tagit bort låset.&lt;br&gt;&lt;br&gt;Firmwareuppdateringar och icke-kritiska inställningar kräver inte att lösenordet anges.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Ange lösenord för att redigera produktinställningarna</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Visa lösenord</translation>
     </message>
@@ -13849,7 +13852,7 @@ lösenord</translation>
         <translation>Lösenordet förlorat</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Produktinställningarna är nu redigerbara</translation>
     </message>
@@ -14631,7 +14634,7 @@ lösenord</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
@@ -14676,7 +14679,7 @@ lösenord</translation>
         <translation>Välj inställningsfil</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Skickar inställningar till alla produkter...</translation>
     </message>
@@ -14686,7 +14689,12 @@ lösenord</translation>
         <translation>Välj den inställningsfil som ska verkställas på alla valda produkter.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Fil: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ÖPPNA</translation>
     </message>
@@ -14752,8 +14760,8 @@ lösenord</translation>
         <translation>Fel fil</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Den valda filen är inte giltig för den här produkten.</translation>
     </message>
@@ -18275,7 +18283,7 @@ lösenord</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Bibliotek: kompatibla</translation>
     </message>
@@ -25732,7 +25740,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Ogiltigt lösenord.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Ange lösenord för </translation>
     </message>
@@ -31578,7 +31586,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Det finns redan en arbetsbok med namnet %1. Ersätta den?</translation>
     </message>
@@ -31951,7 +31959,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systemets nyckelring är inte tillgänglig: produktlösenord sparas inte</translation>
     </message>
@@ -33498,6 +33506,11 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>#%1 Inställningsfilen kunde inte skrivas</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Enheten slutade svara innan inställningsfilen hade lästs in</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Filen är för stor: filen är på %2 MiB, en inställningsfil får vara högst %3 MiB</translation>
@@ -33816,7 +33829,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Erfarenhet krävs</translation>
     </message>
@@ -33841,7 +33854,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Lösenord</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>nästa</translation>
     </message>
@@ -36741,15 +36754,15 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Skrivet till enheten:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36763,7 +36776,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Enheten slutade svara. När den är tillbaka skrivs de inställningar som inte skrevs.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Enheten är tillbaka och inställningsfilen är helt återställd.</translation>
@@ -36782,6 +36795,11 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Dess inställningssida stängdes.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>En annan inställningsfil lästes in för enheten.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36819,7 +36837,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Fel vid inläsning av filen:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Inga skillnader i inställningar hittades i den valda filen</translation>
     </message>

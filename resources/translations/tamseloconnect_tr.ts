@@ -3456,13 +3456,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Ayarlar başarıyla uygulandı</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Ayarlar geri yüklenirken hata oluştu</translation>
@@ -5533,7 +5533,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>ZA.Vuravi kablosu bağlandı. Artık parolayı kaldırabilirsiniz.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Kilidi aç</translation>
     </message>
@@ -5548,7 +5548,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Parola</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Parolayı göster</translation>
     </message>
@@ -7491,12 +7491,12 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Yapılandırma değişikliği algılandı.&lt;br&gt;Veriler alınıyor</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Demo ürün kilitlendi.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Bu cihaz için Bluetooth&apos;u devre dışı bırakmayı seçtiniz. Cihaz listesine dönmek cihazla bağlantınızı keser ve Bluetooth&apos;u bir daha etkinleştirmenin hiçbir yolu yoktur.</translation>
     </message>
@@ -7955,12 +7955,12 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Bluetooth eşleştirme isteği</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Eşleştirmek için PIN kodunu girin:</translation>
     </message>
@@ -8327,7 +8327,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>PIN kodunu değiştir</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Mevcut PIN</translation>
@@ -8451,7 +8451,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>PIN kodunu sıfırla</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Hata: Geçersiz PUK kodu</translation>
     </message>
@@ -8500,7 +8500,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Bu işlev TamseloConnect&apos;i bu demo ürüne kilitler ve diğer işlevler devre dışı bırakılır. Diğer kullanıcıların kilitli durumdan çıkmasını önlemek için bir kod belirleyin.</translation>
     </message>
@@ -8529,19 +8529,19 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Parola girin</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Parola olmadan
 devam et</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Parolayı göster</translation>
     </message>
@@ -9070,7 +9070,7 @@ devam et</translation>
         <translation>WiFi ağını manuel ekle</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9113,7 +9113,7 @@ devam et</translation>
         <translation>Parolayı değiştir</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Lütfen tekrar deneyin</translation>
     </message>
@@ -9123,7 +9123,7 @@ devam et</translation>
         <translation>Yeni parola ile tekrarlanan parola eşleşmiyor. Lütfen tekrar deneyin.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Yeni parola</translation>
@@ -13584,7 +13584,7 @@ devam et</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Mevcut değil</translation>
     </message>
@@ -13639,7 +13639,7 @@ devam et</translation>
         <translation>Ürün ayarları neden kilitlenir?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Kapat</translation>
     </message>
@@ -13647,19 +13647,22 @@ devam et</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Parola hatırlanmadı</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect bu ürünün parolasını hatırlayamıyor: ayarlarını düzenlemek için bir dahaki sefere yeniden girin.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect, sistem anahtarlığının parolayı bu cihaza kaydetmesini bekliyor.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Bu cihazda sistem anahtarlığı yok: TamseloConnect parolayı yalnızca kapatılana kadar tutar.</translation>
     </message>
@@ -13754,7 +13757,7 @@ devam et</translation>
         <translation>Kılavuza bakın</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Ayar parolası QPN&apos;e kaydedildi</translation>
     </message>
@@ -13769,7 +13772,7 @@ devam et</translation>
         <translation>Parolayı QPN&apos;e kaydetmek için oturum açın</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Parola bu cihazda bu uygulamayla belirlendiği için ürün ayarları burada düzenlenebilir kalır: yeniden oturum açmaya gerek yok.</translation>
     </message>
@@ -13780,12 +13783,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Parola</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Kopyala veya paylaş</translation>
     </message>
@@ -13807,12 +13810,12 @@ devam et</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Daha fazla bilgi</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ayarları kilitlemenin sonuçlarını anlıyorum</translation>
     </message>
@@ -13832,12 +13835,12 @@ devam et</translation>
         <translation>Ayar kilidi parolası bu cihaz tarafından biliniyor, bu nedenle tüm ayarlar değiştirilebilir.&lt;br&gt;&lt;br&gt;Diğer cihazlar bu ürünün ayarlarına ancak parolayı girdikten veya kilidi kaldırdıktan sonra tam erişim elde eder.&lt;br&gt;&lt;br&gt;Bellenim güncellemeleri ve kritik olmayan ayarlar parola gerektirmez.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Ürün ayarlarını düzenlemek için parolayı girin</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Parolayı göster</translation>
     </message>
@@ -13847,7 +13850,7 @@ devam et</translation>
         <translation>Parola kayboldu</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Ürün ayarları artık düzenlenebilir</translation>
     </message>
@@ -14629,7 +14632,7 @@ devam et</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Toplu programlama</translation>
     </message>
@@ -14674,7 +14677,7 @@ devam et</translation>
         <translation>Ayar dosyasını seçin</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Ayarlar tüm ürünlere gönderiliyor...</translation>
     </message>
@@ -14684,7 +14687,12 @@ devam et</translation>
         <translation>Seçilen tüm ürünlere uygulanacak ayar dosyasını seçin.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Dosya: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>AÇ</translation>
     </message>
@@ -14750,8 +14758,8 @@ devam et</translation>
         <translation>Yanlış dosya</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Seçilen dosya bu ürün için geçerli değil.</translation>
     </message>
@@ -18273,7 +18281,7 @@ devam et</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Kitaplık: Uyumlu</translation>
     </message>
@@ -25730,7 +25738,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Geçersiz parola.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Parolayı girin: </translation>
     </message>
@@ -31576,7 +31584,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1 adlı bir çalışma kitabı zaten var. Değiştirilsin mi?</translation>
     </message>
@@ -31949,7 +31957,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Sistem anahtarlığı kullanılamıyor: ürün parolaları kaydedilmedi</translation>
     </message>
@@ -33496,6 +33504,11 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>#%1 Ayar dosyası yazılamadı</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Ayar dosyası yüklenmeden önce cihaz yanıt vermeyi durdurdu</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Dosya çok büyük: dosya %2 MiB, bir ayar dosyası en fazla %3 MiB olabilir</translation>
@@ -33814,7 +33827,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Deneyim gerekli</translation>
     </message>
@@ -33839,7 +33852,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Parola</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>ileri</translation>
     </message>
@@ -36739,15 +36752,15 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Cihaza yazıldı:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36761,7 +36774,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Cihaz yanıt vermeyi durdurdu. Geri geldiğinde, yazılmayan ayarlar yazılacak.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Cihaz geri geldi ve ayar dosyası tamamen geri yüklendi.</translation>
@@ -36780,6 +36793,11 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Cihazın ayarlar sayfası kapatıldı.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Cihaz için başka bir ayar dosyası yüklendi.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36817,7 +36835,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Dosya yüklenirken hata:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Seçilen dosyada ayar farkı bulunamadı</translation>
     </message>

@@ -3458,13 +3458,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Налаштування успішно застосовано</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Помилка відновлення налаштувань</translation>
@@ -5535,7 +5535,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Кабель ZA.Vuravi підключено. Тепер можна зняти пароль.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Розблокувати</translation>
     </message>
@@ -5550,7 +5550,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Показати пароль</translation>
     </message>
@@ -7493,12 +7493,12 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Виявлено зміну конфігурації.&lt;br&gt;Отримання даних</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Демо-продукт заблоковано.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Ви вирішили вимкнути Bluetooth для цього пристрою. Повернення до списку пристроїв відключить вас від пристрою, і ввімкнути Bluetooth знову буде неможливо.</translation>
     </message>
@@ -7957,12 +7957,12 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Запит сполучення Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Введіть PIN-код для сполучення з</translation>
     </message>
@@ -8329,7 +8329,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Змінити PIN-код</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Поточний PIN</translation>
@@ -8453,7 +8453,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Скинути PIN-код</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Помилка: неправильний PUK-код</translation>
     </message>
@@ -8502,7 +8502,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Ця функція заблокує TamseloConnect на цьому демо-продукті, а решту функцій буде вимкнено. Задайте код, щоб інші користувачі не могли вийти із заблокованого стану.</translation>
     </message>
@@ -8531,19 +8531,19 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Введіть пароль</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Продовжити без
 пароля</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Показати пароль</translation>
     </message>
@@ -9072,7 +9072,7 @@ a password</source>
         <translation>Додати мережу WiFi вручну</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9115,7 +9115,7 @@ a password</source>
         <translation>Змінити пароль</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Повторіть спробу</translation>
     </message>
@@ -9125,7 +9125,7 @@ a password</source>
         <translation>Новий пароль і повторений пароль не збігаються. Повторити спробу?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Новий пароль</translation>
@@ -13588,7 +13588,7 @@ a password</source>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Недоступно</translation>
     </message>
@@ -13643,7 +13643,7 @@ a password</source>
         <translation>Навіщо блокувати налаштування продукту?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Закрити</translation>
     </message>
@@ -13651,19 +13651,22 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Пароль не запам’ятовано</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect не може запам’ятати пароль цього продукту: наступного разу введіть його знову, щоб змінити його налаштування.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect очікує, поки системна в’язка ключів збереже пароль на цьому пристрої.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>На цьому пристрої немає системної в&apos;язки ключів: TamseloConnect зберігає пароль лише до свого закриття.</translation>
     </message>
@@ -13758,7 +13761,7 @@ a password</source>
         <translation>Див. посібник</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Пароль налаштувань збережено в QPN</translation>
     </message>
@@ -13773,7 +13776,7 @@ a password</source>
         <translation>Увійдіть, щоб зберегти пароль у QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Налаштування продукту залишаються змінюваними в цьому застосунку на цьому пристрої, бо на ньому було задано пароль: повторний вхід не потрібен.</translation>
     </message>
@@ -13784,12 +13787,12 @@ a password</source>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Копіювати або поділитися</translation>
     </message>
@@ -13811,12 +13814,12 @@ a password</source>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Докладніше</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Я розумію наслідки блокування налаштувань</translation>
     </message>
@@ -13836,12 +13839,12 @@ a password</source>
         <translation>Пароль блокування налаштувань відомий цьому пристрою, тому всі налаштування доступні для зміни.&lt;br&gt;&lt;br&gt;Інші пристрої отримають повний доступ до налаштувань цього продукту лише після введення пароля або зняття блокування.&lt;br&gt;&lt;br&gt;Для оновлень мікропрограми і некритичних налаштувань пароль не потрібен.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Введіть пароль для зміни налаштувань продукту</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Показати пароль</translation>
     </message>
@@ -13851,7 +13854,7 @@ a password</source>
         <translation>Пароль утрачено</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Налаштування продукту тепер можна змінювати</translation>
     </message>
@@ -14633,7 +14636,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Пакетне програмування</translation>
     </message>
@@ -14678,7 +14681,7 @@ a password</source>
         <translation>Виберіть файл налаштувань</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Надсилання налаштувань до всіх продуктів...</translation>
     </message>
@@ -14688,7 +14691,12 @@ a password</source>
         <translation>Виберіть файл налаштувань, який буде застосовано до всіх вибраних продуктів.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Файл: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>ВІДКРИТИ</translation>
     </message>
@@ -14754,8 +14762,8 @@ a password</source>
         <translation>Неправильний файл</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Вибраний файл не підходить для цього продукту.</translation>
     </message>
@@ -18277,7 +18285,7 @@ a password</source>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Бібліотека: сумісні</translation>
     </message>
@@ -25734,7 +25742,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Неправильний пароль.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Введіть пароль для </translation>
     </message>
@@ -31580,7 +31588,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Книга з іменем %1 уже існує. Замінити її?</translation>
     </message>
@@ -31953,7 +31961,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Системна в&apos;язка ключів недоступна: паролі продуктів не зберігаються</translation>
     </message>
@@ -33500,6 +33508,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 Не вдалося записати файл налаштувань</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Пристрій перестав відповідати до завантаження файлу налаштувань</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Файл завеликий: розмір файлу %2 МіБ, а файл налаштувань може мати щонайбільше %3 МіБ</translation>
@@ -33818,7 +33831,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Потрібен досвід</translation>
     </message>
@@ -33843,7 +33856,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>далі</translation>
     </message>
@@ -36743,15 +36756,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Файл створено для продукту зі старішою версією мікропрограми, яка не підтримує такі налаштування. Перевірте його перед застосуванням змін.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Записано в пристрій:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36765,7 +36778,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Пристрій перестав відповідати. Щойно він повернеться, незаписані налаштування буде записано.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Пристрій повернувся, файл налаштувань відновлено повністю.</translation>
@@ -36784,6 +36797,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Його сторінку налаштувань закрито.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Для пристрою завантажено інший файл налаштувань.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36821,7 +36839,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Помилка завантаження файлу:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>У вибраному файлі відмінностей у налаштуваннях не знайдено</translation>
     </message>

@@ -3456,13 +3456,13 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>Đã áp dụng cài đặt thành công</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>Lỗi khôi phục cài đặt</translation>
@@ -5533,7 +5533,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Đã nối cáp ZA.Vuravi. Bây giờ bạn có thể gỡ mật khẩu.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>Mở khóa</translation>
     </message>
@@ -5548,7 +5548,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Mật khẩu</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>Hiện mật khẩu</translation>
     </message>
@@ -7491,12 +7491,12 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Phát hiện thay đổi cấu hình.&lt;br&gt;Đang lấy dữ liệu</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>Đã khóa sản phẩm demo.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>Bạn đã chọn tắt Bluetooth cho thiết bị này. Quay lại danh sách thiết bị sẽ ngắt kết nối với thiết bị và không có cách nào bật lại Bluetooth.</translation>
     </message>
@@ -7955,12 +7955,12 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>Yêu cầu ghép nối Bluetooth</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>Nhập mã PIN để ghép nối với</translation>
     </message>
@@ -8327,7 +8327,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Đổi mã PIN</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN hiện tại</translation>
@@ -8451,7 +8451,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Đặt lại mã PIN</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>Lỗi: Mã PUK không hợp lệ</translation>
     </message>
@@ -8500,7 +8500,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Chức năng này sẽ khóa TamseloConnect vào sản phẩm demo này và các chức năng khác sẽ bị tắt. Đặt một mã để ngăn người dùng khác thoát khỏi trạng thái khóa.</translation>
     </message>
@@ -8529,19 +8529,19 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>Nhập mật khẩu</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>Tiếp tục không
 cần mật khẩu</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>Hiện mật khẩu</translation>
     </message>
@@ -9070,7 +9070,7 @@ cần mật khẩu</translation>
         <translation>Thêm mạng WiFi thủ công</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9113,7 +9113,7 @@ cần mật khẩu</translation>
         <translation>Đổi mật khẩu</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>Vui lòng thử lại</translation>
     </message>
@@ -9123,7 +9123,7 @@ cần mật khẩu</translation>
         <translation>Mật khẩu mới và mật khẩu nhập lại không khớp. Vui lòng thử lại?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>Mật khẩu mới</translation>
@@ -13584,7 +13584,7 @@ cần mật khẩu</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Không khả dụng</translation>
     </message>
@@ -13639,7 +13639,7 @@ cần mật khẩu</translation>
         <translation>Tại sao khóa cài đặt sản phẩm?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>Đóng</translation>
     </message>
@@ -13647,19 +13647,22 @@ cần mật khẩu</translation>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>Mật khẩu không được ghi nhớ</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect không thể ghi nhớ mật khẩu của sản phẩm này: hãy nhập lại vào lần sau để chỉnh sửa cài đặt của nó.</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect đang chờ chuỗi khóa của hệ thống lưu mật khẩu trên thiết bị này.</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>Thiết bị này không có chuỗi khóa hệ thống: TamseloConnect chỉ giữ mật khẩu cho đến khi đóng ứng dụng.</translation>
     </message>
@@ -13754,7 +13757,7 @@ cần mật khẩu</translation>
         <translation>Xem hướng dẫn</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>Đã lưu mật khẩu cài đặt lên QPN</translation>
     </message>
@@ -13769,7 +13772,7 @@ cần mật khẩu</translation>
         <translation>Đăng nhập để lưu mật khẩu lên QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>Cài đặt sản phẩm vẫn sửa được bằng ứng dụng này trên thiết bị này vì đã dùng nó để đặt mật khẩu: không cần đăng nhập lại.</translation>
     </message>
@@ -13780,12 +13783,12 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>Mật khẩu</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>Sao chép hoặc chia sẻ</translation>
     </message>
@@ -13807,12 +13810,12 @@ cần mật khẩu</translation>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>Tìm hiểu thêm</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Tôi hiểu hệ quả của việc khóa cài đặt</translation>
     </message>
@@ -13832,12 +13835,12 @@ cần mật khẩu</translation>
         <translation>Thiết bị này biết mật khẩu khóa cài đặt, nên mọi cài đặt đều có thể sửa.&lt;br&gt;&lt;br&gt;Các thiết bị khác chỉ có toàn quyền truy cập cài đặt của sản phẩm này sau khi nhập mật khẩu hoặc gỡ khóa.&lt;br&gt;&lt;br&gt;Cập nhật firmware và cài đặt không quan trọng không cần mật khẩu.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>Nhập mật khẩu để sửa cài đặt sản phẩm</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>Hiện mật khẩu</translation>
     </message>
@@ -13847,7 +13850,7 @@ cần mật khẩu</translation>
         <translation>Mất mật khẩu</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>Cài đặt sản phẩm giờ có thể sửa</translation>
     </message>
@@ -14629,7 +14632,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>Lập trình hàng loạt</translation>
     </message>
@@ -14674,7 +14677,7 @@ cần mật khẩu</translation>
         <translation>Chọn tệp cài đặt</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>Đang gửi cài đặt tới mọi sản phẩm...</translation>
     </message>
@@ -14684,7 +14687,12 @@ cần mật khẩu</translation>
         <translation>Chọn tệp cài đặt sẽ áp dụng cho mọi sản phẩm đã chọn.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Tệp: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>MỞ</translation>
     </message>
@@ -14750,8 +14758,8 @@ cần mật khẩu</translation>
         <translation>Sai tệp</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Tệp đã chọn không hợp lệ cho sản phẩm này.</translation>
     </message>
@@ -18273,7 +18281,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>Thư viện: Tương thích</translation>
     </message>
@@ -25730,7 +25738,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Mật khẩu không hợp lệ.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>Nhập mật khẩu cho </translation>
     </message>
@@ -31576,7 +31584,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Sổ làm việc có tên %1 đã tồn tại. Thay thế sổ?</translation>
     </message>
@@ -31949,7 +31957,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Không có chuỗi khóa hệ thống: mật khẩu sản phẩm không được lưu</translation>
     </message>
@@ -33496,6 +33504,11 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>#%1 Không thể ghi tệp cài đặt</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 Thiết bị đã ngừng phản hồi trước khi tệp cài đặt được tải</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 Tệp quá lớn: tệp có dung lượng %2 MiB, tệp cài đặt chỉ được tối đa %3 MiB</translation>
@@ -33814,7 +33827,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>Yêu cầu có kinh nghiệm</translation>
     </message>
@@ -33839,7 +33852,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Mật khẩu</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>tiếp</translation>
     </message>
@@ -36739,15 +36752,15 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tệp được tạo cho sản phẩm chạy firmware cũ hơn, không hỗ trợ các cài đặt sau. Hãy kiểm tra trước khi áp dụng thay đổi.</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>Đã ghi vào thiết bị:</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36761,7 +36774,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Thiết bị đã ngừng phản hồi. Khi thiết bị kết nối lại, các cài đặt chưa được ghi sẽ được ghi.</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>Thiết bị đã kết nối lại và tệp cài đặt đã được khôi phục hoàn toàn.</translation>
@@ -36780,6 +36793,11 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>Trang cài đặt của thiết bị đã bị đóng.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>Một tệp cài đặt khác đã được tải cho thiết bị.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36817,7 +36835,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Lỗi tải tệp:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>Không tìm thấy khác biệt cài đặt trong tệp đã chọn</translation>
     </message>

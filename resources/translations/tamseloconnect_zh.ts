@@ -3456,13 +3456,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatchRestoreTask</name>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+96"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
         <source>Settings successfully applied</source>
         <translation>设置已成功应用</translation>
     </message>
     <message>
-        <location line="-65"/>
-        <location line="+70"/>
+        <location line="-76"/>
+        <location line="+81"/>
         <location line="+42"/>
         <source>Error restoring settings</source>
         <translation>恢复设置时出错</translation>
@@ -5533,7 +5533,7 @@ Bluetooth can be enabled again, </source>
         <translation>ZA.Vuravi 线缆已连接。现在可以移除密码。</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Unlock</source>
         <translation>解锁</translation>
     </message>
@@ -5548,7 +5548,7 @@ Bluetooth can be enabled again, </source>
         <translation>密码</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Show Password</source>
         <translation>显示密码</translation>
     </message>
@@ -7491,12 +7491,12 @@ Bluetooth can be enabled again, </source>
         <translation>检测到配置更改。&lt;br&gt;正在获取数据</translation>
     </message>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+338"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+341"/>
         <source>Demo product locked.</source>
         <translation>演示产品已锁定。</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+42"/>
         <source>You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.</source>
         <translation>您已选择禁用此设备的蓝牙。返回设备列表将断开与设备的连接，并且将无法再启用蓝牙。</translation>
     </message>
@@ -7955,12 +7955,12 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogBlePinRequest</name>
     <message>
-        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+24"/>
+        <location filename="../../qml/deviceframe/DialogBlePinRequest.qml" line="+23"/>
         <source>Bluetooth Pairing Request</source>
         <translation>蓝牙配对请求</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Enter the PIN code to pair with</source>
         <translation>输入要配对的 PIN 码</translation>
     </message>
@@ -8327,7 +8327,7 @@ Bluetooth can be enabled again, </source>
         <translation>更改 PIN 码</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+76"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>当前 PIN</translation>
@@ -8451,7 +8451,7 @@ Bluetooth can be enabled again, </source>
         <translation>重置 PIN 码</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Error: Invalid PUK code</source>
         <translation>错误：PUK 码无效</translation>
     </message>
@@ -8500,7 +8500,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+55"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>此功能将把 TamseloConnect 锁定到此演示产品，其余功能将被禁用。请指定一个代码，以防其他用户退出锁定状态。</translation>
     </message>
@@ -8529,19 +8529,19 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+39"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
         <source>Insert Password</source>
         <translation>输入密码</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+47"/>
         <source>Continue without
 a password</source>
         <translation>不设密码
 继续</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+44"/>
         <source>Show password</source>
         <translation>显示密码</translation>
     </message>
@@ -9070,7 +9070,7 @@ a password</source>
         <translation>手动添加 WiFi 网络</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+26"/>
         <source>SSID</source>
         <translation>SSID</translation>
     </message>
@@ -9113,7 +9113,7 @@ a password</source>
         <translation>更改密码</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Please try again</source>
         <translation>请重试</translation>
     </message>
@@ -9123,7 +9123,7 @@ a password</source>
         <translation>新密码与重复输入的密码不一致。请重试。</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <location line="+5"/>
         <source>New Password</source>
         <translation>新密码</translation>
@@ -13584,7 +13584,7 @@ a password</source>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>不可用</translation>
     </message>
@@ -13639,7 +13639,7 @@ a password</source>
         <translation>为什么要锁定产品设置？</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
@@ -13647,19 +13647,22 @@ a password</source>
 <context>
     <name>LockSettingsDialogs</name>
     <message>
+        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+81"/>
         <source>Password not remembered</source>
         <translation>未记住密码</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>TamseloConnect cannot remember the password of this product: enter it again to edit its settings next time.</source>
         <translation>TamseloConnect 无法记住此产品的密码：下次编辑其设置时请再次输入。</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>TamseloConnect is waiting for the system keychain to save the password on this device.</source>
         <translation>TamseloConnect 正在等待系统钥匙串在此设备上保存密码。</translation>
     </message>
     <message>
-        <location filename="../../qml/settingslock/LockSettingsDialogs.qml" line="+37"/>
+        <location line="-49"/>
         <source>No system keychain is available on this device: TamseloConnect keeps the password only until it is closed.</source>
         <translation>此设备上没有可用的系统钥匙串：TamseloConnect 仅在关闭前保留密码。</translation>
     </message>
@@ -13754,7 +13757,7 @@ a password</source>
         <translation>查看手册</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Settings password saved to QPN</source>
         <translation>设置密码已保存到 QPN</translation>
     </message>
@@ -13769,7 +13772,7 @@ a password</source>
         <translation>登录以将密码保存到 QPN</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.</source>
         <translation>由于此设备上的此应用被用于设置密码，产品设置在此保持可编辑：无需再次登录。</translation>
     </message>
@@ -13780,12 +13783,12 @@ a password</source>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+81"/>
+        <location line="+82"/>
         <source>Password</source>
         <translation>密码</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-81"/>
         <source>Copy or Share</source>
         <translation>复制或共享</translation>
     </message>
@@ -13807,12 +13810,12 @@ a password</source>
     <message>
         <location line="+1"/>
         <location line="+113"/>
-        <location line="+69"/>
+        <location line="+68"/>
         <source>Learn more</source>
         <translation>了解更多</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>I understand the implications of locking the settings</source>
         <translation>我了解锁定设置的影响</translation>
     </message>
@@ -13832,12 +13835,12 @@ a password</source>
         <translation>此设备已知设置锁定密码，因此可以修改所有设置。&lt;br&gt;&lt;br&gt;其他设备只有在输入密码或移除锁定后，才能完全访问此产品的设置。&lt;br&gt;&lt;br&gt;固件更新和非关键设置无需设置密码。</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Enter password to edit product settings</source>
         <translation>输入密码以编辑产品设置</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>Show Password</source>
         <translation>显示密码</translation>
     </message>
@@ -13847,7 +13850,7 @@ a password</source>
         <translation>密码丢失</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Product settings are now editable</source>
         <translation>产品设置现在可编辑</translation>
     </message>
@@ -14629,7 +14632,7 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+233"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
         <source>Batch program</source>
         <translation>批量编程</translation>
     </message>
@@ -14674,7 +14677,7 @@ a password</source>
         <translation>选择设置文件</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Sending settings to all products...</source>
         <translation>正在向所有产品发送设置...</translation>
     </message>
@@ -14684,7 +14687,12 @@ a password</source>
         <translation>选择将应用到所有所选产品的设置文件。</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>OPEN</source>
         <translation>打开</translation>
     </message>
@@ -14750,8 +14758,8 @@ a password</source>
         <translation>文件错误</translation>
     </message>
     <message>
-        <location line="-443"/>
-        <location line="+444"/>
+        <location line="-450"/>
+        <location line="+451"/>
         <source>Selected file is not valid for this product.</source>
         <translation>所选文件对此产品无效。</translation>
     </message>
@@ -18273,7 +18281,7 @@ a password</source>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+303"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
         <source>Library: Compatible</source>
         <translation>库：兼容</translation>
     </message>
@@ -25730,7 +25738,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>密码无效。</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>Enter password for </source>
         <translation>输入密码： </translation>
     </message>
@@ -31576,7 +31584,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+42"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>名为 %1 的工作簿已存在。是否替换？</translation>
     </message>
@@ -31949,7 +31957,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+318"/>
+        <location filename="../../src/security/PinManager.cpp" line="+345"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>系统钥匙串不可用：产品密码不会被保存</translation>
     </message>
@@ -33496,6 +33504,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>#%1 无法写入设置文件</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>#%1 The device stopped answering before the settings file was loaded</source>
+        <translation>#%1 加载设置文件之前设备已停止响应</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>#%1 File too large: the file holds %2 MiB, a settings file may hold at most %3 MiB</source>
         <translation>#%1 文件过大：该文件为 %2 MiB，设置文件最大为 %3 MiB</translation>
@@ -33814,7 +33827,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
         <source>Experience required</source>
         <translation>需要经验</translation>
     </message>
@@ -33839,7 +33852,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>密码</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>next</source>
         <translation>下一步</translation>
     </message>
@@ -36739,15 +36752,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>此文件是为运行旧固件版本的产品创建的，该版本不支持以下设置。应用更改前请检查。</translation>
     </message>
     <message>
-        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-123"/>
-        <location line="+129"/>
+        <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="-134"/>
+        <location line="+140"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+17"/>
         <location line="+12"/>
         <source>Written to the device:</source>
         <translation>已写入设备：</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-139"/>
         <location line="+14"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="-11"/>
         <location line="+69"/>
@@ -36761,7 +36774,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>设备已停止响应。设备恢复后，将写入尚未写入的设置。</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+136"/>
         <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+8"/>
         <source>The device is back and the settings file is restored in full.</source>
         <translation>设备已恢复，设置文件已完整还原。</translation>
@@ -36780,6 +36793,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+1"/>
         <source>Its settings page was closed.</source>
         <translation>其设置页面已关闭。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Another settings file was loaded for the device.</source>
+        <translation>已为该设备加载了另一个设置文件。</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36817,7 +36835,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>加载文件时出错：</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+60"/>
         <source>No settings differences found in selected file</source>
         <translation>所选文件中未发现设置差异</translation>
     </message>

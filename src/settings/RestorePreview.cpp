@@ -10,7 +10,8 @@ bool RestorePreview::stage(const RestoreValues& values, KxQItemLoader& loader)
     clear();
     bool outOfBounds = false;
     for (const RestoreValues::Entry& entry : values.entries()) {
-        if (entry.value.isValid())
+        // One the device has no item for is not read back: it was not written.
+        if (entry.value.isValid() && entry.item)
             mPaths.append(entry.path);
         if (entry.item && entry.item->state() == KxQItem::Offline)
             mAbsent.append(entry.path);

@@ -94,6 +94,12 @@ QStringList RestoreResume::forget(const QString& service)
     return {};
 }
 
+void RestoreResume::replace(const QString& service)
+{
+    if ((armed() || mBack || reading()) && mJob.service == service)
+        abandon(Abandoned::Replaced);
+}
+
 QStringList RestoreResume::abandon(Abandoned why)
 {
     const Job job = mJob;

@@ -60,6 +60,7 @@ public:
         Busy,          // the device came back while a job of the user's ran
         PageClosed,    // nobody looks at the device any more
         DeviceRemoved, // the device's service left the tree
+        Replaced,      // the user loaded another file for the device
     };
     Q_ENUM(Abandoned)
 
@@ -82,6 +83,9 @@ public:
     // display names of the settings that are not written, as abandoned()
     // gives them.
     QStringList forget(const QString& service);
+    // The user loaded another settings file for `service`: this one's rest
+    // is never written, waiting or under way, and abandoned() says so.
+    void replace(const QString& service);
     bool armed() const { return mService != nullptr; }
     // Its device is back and waits for its turn to be read.
     bool waitingTurn() const { return mBack; }

@@ -1,6 +1,7 @@
 #include "settings/RestoreValues.h"
 
 #include "platform/kxqitems/KxQItem.h"
+#include "settings/CapabilityGates.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
 #include "settings/SettingsManager.h"
@@ -106,6 +107,7 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
     mEntries.clear();
     mMissingSettings.clear();
     mMissingUnit.clear();
+    mUnmatched.clear();
 
     SettingsFile settingsTemplate(templatePath);
     SettingsFile file(filePath);
@@ -120,7 +122,9 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
         return SettingsManager::FileFwNewerThanProduct;
 
     const bool skipPhases = skipsPhaseConfiguration(productId);
-    const QList<SettingsFile::Capability> reported = file.getReportedCapabilities();
+    // What the device says it has counts as much as what the file's source had.
+    const QList<SettingsFile::Capability> reported =
+        file.getReportedCapabilities() + CapabilityGates::reportedBy(service, settingsTemplate);
     const QList<const SettingsFile::Setting*> settings =
         settingsTemplate.getFilteredSettings(firmware, file.dataFwVersion, productId, reported);
     for (const SettingsFile::Setting* setting : settings) {
@@ -135,10 +139,20 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
         }
         if (!settingsTemplate.isRegExSetting(setting->path)) {
             const auto value = file.data.constFind(setting->path);
+            if (value == file.data.cend())
+                continue;
             KxQItem* item = service->itemGet(setting->path);
-            if (value != file.data.cend() && item) {
+            if (item) {
                 tcInfo(lcSettings) << "Match for path:" << setting->path;
                 mEntries.append(entryFor(item, setting->path, setting->label, value.value()));
+            } else if (!SettingsFile::isNullValue(value.value()) &&
+                       !isNotAvailable(mItemTypes.value(setting->path), value.value())) {
+                // A value the device has nowhere to take: never written, and
+                // the restore must say so rather than look complete.
+                tcWarning(lcSettings) << "No item for" << setting->path << "on the device";
+                mEntries.append(
+                    Entry{nullptr, setting->path, setting->label, value.value(), false});
+                mUnmatched.append(setting->label.isEmpty() ? setting->path : setting->label);
             }
             continue;
         }

@@ -24,8 +24,8 @@ class RestoreValues
 public:
     struct Entry
     {
-        QPointer<KxQItem> item;
-        QString path; // below the service
+        QPointer<KxQItem> item; // null: the device has none to take the value
+        QString path;           // below the service
         QString label;
         QVariant value;           // invalid: the file holds nothing that can be written
         bool outOfBounds = false; // `value` is the item's default instead of the file's
@@ -47,6 +47,9 @@ public:
     const QStringList& missingSettings() const { return mMissingSettings; }
     // The file's key for a bus unit the system lacks (UnexpectedNumberOfDevices).
     const QString& missingUnit() const { return mMissingUnit; }
+    // Labels of the file's settings the device has no item for: their
+    // entries have a value and no item, and are never written.
+    const QStringList& unmatched() const { return mUnmatched; }
     // Labels of the entries with a value whose item holds another one.
     QStringList differing() const;
 
@@ -78,4 +81,5 @@ private:
     QList<Entry> mEntries;
     QStringList mMissingSettings;
     QString mMissingUnit;
+    QStringList mUnmatched;
 };

@@ -107,3 +107,11 @@ QStringList RestoreWaits::forget(const QString& service)
     RestoreResume* wait = of(service);
     return wait ? wait->forget(service) : QStringList();
 }
+
+void RestoreWaits::replace(const QString& service)
+{
+    if (RestoreResume* wait = of(service))
+        wait->replace(service);
+    // One with nothing left to tell goes without a word.
+    drop(of(service));
+}

@@ -34,8 +34,11 @@ public:
     // The service of the device whose rest is being read or written now;
     // empty while none is.
     const QString& resuming() const { return mResuming; }
-    // Ends a wait without a word: the user replaced its restore himself.
+    // Ends a wait without a word.
     void drop(RestoreResume* wait);
+    // A new file for `service`: its wait ends, and abandoned() tells the
+    // user why.
+    void replace(const QString& service);
     // See RestoreResume::forget(); empty when no restore waited for `service`.
     QStringList forget(const QString& service);
 

@@ -55,6 +55,9 @@ QString SettingsErrorText::describe(int code, qint64 fileBytes)
     case SettingsManager::FileNotWritten:
         text = tr("#%1 The settings file could not be written");
         break;
+    case SettingsManager::DeviceLost:
+        text = tr("#%1 The device stopped answering before the settings file was loaded");
+        break;
     case SettingsManager::FileTooLarge: {
         // Tenths of a MiB, rounded up: a file just over the limit must not
         // read as the limit itself.

@@ -150,6 +150,7 @@ void SettingsManager::requestSettings(const QString& service)
 
     mSettingsLoaded = false;
     mPendingItems.clear();
+    mGates.clear();
     mRequestedSettings = 0;
     mFetchedSettings = 0;
     emit requestedSettingsChanged();
@@ -179,19 +180,12 @@ void SettingsManager::requestSettings(const QString& service)
     // An item that answers while it is being asked must not end the fetch
     // before the rest of the settings are on the list.
     mCollecting = true;
-    for (const SettingsFile::Setting* setting : settings) {
-        if (!settingsTemplate.isRegExSetting(setting->path)) {
-            checkItem(serviceItem, setting->path, fetch);
-            continue;
-        }
-        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
-        const QList<KxQItem*> items = RestoreValues::itemsBelow(serviceItem);
-        for (KxQItem* item : items) {
-            const QString path = item->getRelId(serviceItem);
-            if (pattern.match(path).hasMatch())
-                checkItem(serviceItem, path, fetch);
-        }
-    }
+    for (const SettingsFile::Setting* setting : settings)
+        checkSetting(serviceItem, setting->path, setting->isRegEx, fetch);
+    // What the device says it has decides the rest: read with the settings.
+    mGates.plan(settingsTemplate, kx::AppVersion(firmware), productId, service, fetch);
+    for (const QString& path : mGates.capabilityPaths())
+        checkItem(serviceItem, path, fetch);
     // A restore's read-back: a setting only the file's capabilities bring in
     // is not on the template's list for the device, and a check made before
     // its write is answered would call it refused.
@@ -204,13 +198,42 @@ void SettingsManager::requestSettings(const QString& service)
             checkItem(serviceItem, path, fetch);
     }
     mCollecting = false;
-    if (mPendingItems.isEmpty()) {
+    if (mPendingItems.isEmpty() && !readBehindGates()) {
         tcInfo(lcSettings) << "All settings fetched for PID:" << productId;
         // Nothing to wait for: a second pass or a copy job that started this
         // read goes on now, or it would wait for an answer that never comes
         // and leave the manager busy.
         finishFetch(service);
     }
+}
+
+void SettingsManager::checkSetting(KxQItem* service, const QString& path, bool isRegEx, bool fetch)
+{
+    if (!isRegEx) {
+        checkItem(service, path, fetch);
+        return;
+    }
+    const QRegularExpression pattern = SettingsFile::pathPattern(path);
+    const QList<KxQItem*> items = RestoreValues::itemsBelow(service);
+    for (KxQItem* item : items) {
+        const QString below = item->getRelId(service);
+        if (pattern.match(below).hasMatch())
+            checkItem(service, below, fetch);
+    }
+}
+
+bool SettingsManager::readBehindGates()
+{
+    KxQItem* serviceItem = mRoot ? mRoot->itemGet(mGates.service()) : nullptr;
+    const bool fetch = mGates.fetch();
+    const QList<CapabilityGates::Gated> opened = mGates.take(serviceItem);
+    if (!serviceItem)
+        return false;
+    mCollecting = true;
+    for (const CapabilityGates::Gated& gated : opened)
+        checkSetting(serviceItem, gated.path, gated.isRegEx, fetch);
+    mCollecting = false;
+    return !mPendingItems.isEmpty();
 }
 
 void SettingsManager::checkItem(KxQItem* service, const QString& path, bool fetch)
@@ -252,7 +275,7 @@ void SettingsManager::onStateChanged(KxQItem::State state)
     emit fetchedSettingsChanged();
     tcDebug(lcSettings) << "Item synchronized:" << uid;
     tcDebug(lcSettings) << "Items pending to fetch: " << mPendingItems.size() << uid;
-    if (!mPendingItems.isEmpty() || mCollecting)
+    if (!mPendingItems.isEmpty() || mCollecting || readBehindGates())
         return;
 
     const KxQItem* serviceItem = item->producer() ? item->producer()->services() : nullptr;
@@ -297,6 +320,8 @@ void SettingsManager::finishFetch(const QString& service)
         const QString written = mServiceName;
         const QString filePath = mSettingsFile;
         loadSettings(written, filePath, false);
+        // A load that failed told why and keeps the names.
+        const bool loaded = mServiceName.isEmpty();
         // A setting the device did not take the first time is written once
         // more (it may have waited for another one); whatever it still keeps
         // after that is reported, never left looking restored.
@@ -307,6 +332,16 @@ void SettingsManager::finishFetch(const QString& service)
             mSettingsFile = filePath;
             mReadBack.startRefusalCheck(mPreview.paths());
             requestSettings(written);
+            return;
+        }
+        // Nothing writes a setting the device has no item for: the report
+        // names it.
+        if (loaded && !mUnmatched.isEmpty()) {
+            mServiceName = written;
+            mSettingsFile = filePath;
+            reportRefusedSettings();
+            mServiceName.clear();
+            mSettingsFile.clear();
             return;
         }
         mReadBack.clear();
@@ -359,14 +394,19 @@ void SettingsManager::load(const QString& service, const QString& filePath, bool
 {
     mPreviewReads.cancel();
     // The user's next file for the device goes first: its earlier restore
-    // still waiting is not resumed behind it. A restore that waits for
-    // another device goes on waiting.
-    mWaits.drop(mWaits.of(service));
+    // still waiting is not resumed behind it, and the user hears that its
+    // rest will not be written. A restore that waits for another device
+    // goes on waiting.
+    mWaits.replace(service);
     // Services are made by their owners; a device that is gone has nothing
-    // to preview on.
+    // to preview on. Every way out clears busy: the preview's reads set it,
+    // and a batch row waits for it.
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
     if (!serviceItem) {
         tcWarning(lcSettings) << "No such service" << service;
+        if (mBusy)
+            setBusy(false);
+        tell([&] { emit error(DeviceLost); });
         return;
     }
     const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
@@ -387,13 +427,19 @@ void SettingsManager::load(const QString& service, const QString& filePath, bool
 
     const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
-        tell([&] { emit error(SettingsDefinitionNotFound); });
-        tcCritical(lcSettings) << errorDescription(SettingsDefinitionNotFound);
+        // A device on its way out no longer tells its product: that is no
+        // product without a definition.
+        const Error why = productId == 0 ? DeviceLost : SettingsDefinitionNotFound;
+        if (mBusy)
+            setBusy(false);
+        tell([&] { emit error(why); });
+        tcCritical(lcSettings) << errorDescription(why);
         return;
     }
     setBusy(true);
     RestoreValues values(itemTypes());
     const int checked = values.collect(serviceItem, productId, firmware, templatePath, filePath);
+    mUnmatched = values.unmatched();
     if (checked == UnexpectedNumberOfDevices) {
         tell([&] { emit error(UnexpectedNumberOfDevices); });
         mLoader->discard();
@@ -436,7 +482,13 @@ void SettingsManager::load(const QString& service, const QString& filePath, bool
         // Nothing waits to be applied, so nothing may look as if it did:
         // no card is left to discard the rows' preview markers.
         mLoader->discard();
-        tell([&] { emit noChangesFound(); });
+        if (values.unmatched().isEmpty()) {
+            tell([&] { emit noChangesFound(); });
+        } else {
+            // Nothing to write, yet the device cannot take all of the file.
+            tell([&] { emit restoreIncomplete(service, {}, values.unmatched(), false); });
+            tell([&] { emit error(RestoreFailed); });
+        }
     } else {
         mSettingsFile = filePath;
         mServiceName = service;
@@ -537,8 +589,10 @@ void SettingsManager::discardSettings()
     mLoader->discard();
     mServiceName.clear();
     mReadBack.clear();
-    if (!mWaits.reading())
+    if (!mWaits.reading()) {
         mPendingItems.clear();
+        mGates.clear();
+    }
     mPreview.clear();
     setSettingsLoaded(false);
 }

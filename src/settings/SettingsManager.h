@@ -3,6 +3,7 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/BusUnitCopy.h"
+#include "settings/CapabilityGates.h"
 #include "settings/PreviewReads.h"
 #include "settings/RestorePreview.h"
 #include "settings/RestoreReadBack.h"
@@ -63,6 +64,8 @@ public:
         FileNotWritten = 10,
         // Over SettingsFile::MaxFileBytes: refused unread.
         FileTooLarge = 11,
+        // The device went away before its settings could be loaded.
+        DeviceLost = 13,
     };
     Q_ENUM(Error)
 
@@ -164,7 +167,8 @@ signals:
     // The device of an incomplete restore will not be written the rest:
     // `reason` 0 another unit answered in its place, 1 it came back while
     // the settings manager was busy with another job, 2 its page closed,
-    // 3 it left the tree. `notWritten`: the settings' display names.
+    // 3 it left the tree, 4 another file was loaded for it. `notWritten`:
+    // the settings' display names.
     void restoreAbandoned(const QString& service, int reason, const QStringList& notWritten);
     void settingsSaved();
     void settingOutOfBoundaries();
@@ -183,6 +187,11 @@ private:
     // copy pass when one is recorded.
     void finishFetch(const QString& service);
     void checkItem(KxQItem* service, const QString& path, bool fetch);
+    // A template setting: its item, or each existing item its pattern matches.
+    void checkSetting(KxQItem* service, const QString& path, bool isRegEx, bool fetch);
+    // The fetch's gates have answered: the settings behind those the device
+    // reports open are asked for. True when the fetch now waits for them.
+    bool readBehindGates();
     // After the second pass: what the device kept of its own was refused.
     void reportRefusedSettings();
     // Emits a message to the user, which one listener may take.
@@ -210,11 +219,14 @@ private:
     int mRequestedSettings = 0;
     int mFetchedSettings = 0;
     QStringList mPendingItems;
+    CapabilityGates mGates;
     RestorePreview mPreview;
     PreviewReads mPreviewReads;
     bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;
+    // The file's settings the last load found no item for on the device.
+    QStringList mUnmatched;
     RestoreReadBack mReadBack;
     RestoreReport mReport;
     QPointer<QObject> mMessageOwner;

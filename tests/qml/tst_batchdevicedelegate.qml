@@ -2,12 +2,14 @@ import QtQuick
 import QtTest
 import com.tamselo.kxlib 1.0
 import qml
+import "BatchUnits.js" as BatchUnits
 
 // The batch rows as workers over the item tree: a serial unit bonds by one
 // connect write, another product is left out with its reason, a settings
 // file is restored into a demo unit through the row's own settings manager
 // (and, when the line takes the rest, written once the unit is back, the
-// row's result saying so), locked settings stop the restore without a
+// row's result saying so), a setting the unit has nowhere to take is named
+// as not written, locked settings stop the restore without a
 // write, and hand-picked firmware
 // goes out only as a readable firmware file.
 TestCase {
@@ -110,17 +112,7 @@ TestCase {
     // input to 0, the unit holds 2: that one setting is written.
     // A unit that holds the demo file's settings but for those given.
     function unitHoldingTheFile(own) {
-        var values = {}
-        var request = new XMLHttpRequest()
-        request.open("GET", "qrc" + demoFile, false)
-        request.send()
-        var data = JSON.parse(request.responseText).data
-        for (var path in data)
-            if (path.indexOf("/Settings/") === 0)
-                values[path] = data[path]
-        for (var key in own)
-            values[key] = own[key]
-        return values
+        return BatchUnits.holdingTheFile(demoFile, own)
     }
 
     function test_restoreWritesTheDifferences() {
@@ -152,6 +144,26 @@ TestCase {
         compare(lines.length, 2)
         compare(lines[0], "Error restoring settings")
         verify(lines[1].indexOf("Not written to the device: ") === 0, lines[1])
+    }
+
+    // A charger whose load output the file sets, and which says it has none:
+    // nothing can take that setting, and the row names it as not written
+    // instead of saying the file was applied.
+    function test_settingTheUnitLacksIsNamed() {
+        const folder = String(FileHandler.getTempLocation()) + "/batchrows"
+        verify(TestFirmwareFiles.writeText(folder + "/load.vozo", JSON.stringify({
+            "productid": "0xa053", "minfwversion": "0x163ff", "appversion": "v6.51",
+            "structureversion": 1, "data": { "/FirmwareVersion": 91135,
+                "/Capabilities/HasLoadOutput": 1, "/Settings/Load/OperationMode": 1 } })))
+        TestTree.answerReads = true
+        serialUnit(unit, 0xA053, { "/Connected": 1, "/Capabilities/HasLoadOutput": 0 })
+        var batch = makeBatch()
+        startRestore(batch, unit, 0xA053, decodeURIComponent(folder.replace("file://", "")) + "/load.vozo")
+        tryCompare(batch.list.get(0), "pState", BatchProgram.ProcessState.Error, 10000)
+        compare(batch.list.get(0).error, BatchProgram.ErrorState.SettingsRestoreError)
+        compare(findChild(batch.rows.row(0), "resultLine").text,
+                "Error restoring settings\nNot written to the device: Load output")
+        compare(writesTo("/Settings/Load/OperationMode").length, 0)
     }
 
     // The line goes while the unit's one differing setting is written, each

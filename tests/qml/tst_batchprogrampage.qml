@@ -1,13 +1,17 @@
 import QtQuick
 import QtTest
+import com.tamselo.kxlib 1.0
 import qml
+import "BatchUnits.js" as BatchUnits
 
 // The batch page over the item tree: it opens in serial mode and scans;
 // three ready serial units of two products give the product dialog two
 // rows; picking one product takes exactly its units into the batch; a
 // settings file is checked against the batch's product; scanned labels are
 // checked and their filter alternatives escaped, so adding and removing
-// any of them leaves the others matching exactly.
+// any of them leaves the others matching exactly. The settings card names
+// the file chosen, and a restore whose unit came back and took the rest
+// leaves no error card behind.
 TestCase {
     id: testCase
     name: "BatchProgramPage"
@@ -18,6 +22,7 @@ TestCase {
 
     readonly property int pidA: 0xA06B
     readonly property int pidB: 0xA06C
+    readonly property string demoFile: ":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo"
 
     Component {
         id: pageComponent
@@ -105,6 +110,64 @@ TestCase {
         tryVerify(function () { return findChild(page, "applyButton").enabled }, 2000)
         verify(findChild(page, "applyButton").visible)
         verify(findChild(page, "openButton").visible)
+    }
+
+    function writesTo(path) {
+        return TestTree.writes().filter(function (w) { return w.uid === path })
+    }
+
+    // The line goes each time the unit's one differing setting is written:
+    // the row waits for the unit, the card says the batch has an error. The
+    // unit comes back and is written the rest: the error is over, and the
+    // card says so.
+    function test_resumedRestoreLeavesNoErrorCard() {
+        const uid = serialUnit("ttyUSB0", 0xA389, "HQ0001")
+        const aux = uid + "/Settings/AuxiliaryInputMode"
+        const held = BatchUnits.holdingTheFile(demoFile, { "/FirmwareVersion": 0x417,
+                                                           "/Settings/AuxiliaryInputMode": 2 })
+        for (const path in held)
+            TestTree.produce(uid + path, held[path])
+        TestTree.answerReads = true
+        const page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return findChild(page, "addChoice").visible }, 6000)
+        const dialog = findChild(page, "pidsDialog")
+        page.openPidSelector()
+        tryCompare(dialog, "opened", true)
+        dialog.selectedPid = 0xA389
+        dialog.accept()
+        tryCompare(page, "devicesCount", 1)
+        tryVerify(function () { return page.deviceModel.get(0).task === BatchProgram.Task.None }, 5000)
+
+        const card = findChild(page, "settingsCard")
+        const chooseText = "Select the settings file that will be applied to all selected products."
+        compare(card.description, chooseText)
+        page.settingsFileSelected(demoFile)
+        compare(card.description, chooseText + "<br>File: Lodrik_500A_50mV_a389.vozo")
+        const apply = findChild(page, "applyButton")
+        tryVerify(function () { return apply.enabled }, 2000)
+        TestTree.echoDelayMs = -1
+        mouseClick(apply)
+        for (let pass = 1; pass <= 2; ++pass) {
+            tryVerify(function () { return writesTo(aux).length === pass }, 10000)
+            TestTree.setState(aux, KxQuickItem.Offline)
+        }
+        const errorCard = findChild(page, "errorCard")
+        tryVerify(function () { return errorCard.visible }, 10000)
+        verify(!card.visible)
+
+        // Back, as a reconnection brings it.
+        TestTree.setState(uid + "/Serial", KxQuickItem.Offline)
+        TestTree.produce(uid + "/Connected", 0)
+        TestTree.echoDelayMs = 0
+        TestTree.setState(aux, KxQuickItem.Idle)
+        TestTree.produce(uid + "/Connected", 1)
+        TestTree.setState(uid + "/Serial", KxQuickItem.Idle)
+        tryVerify(function () { return writesTo(aux).length === 3 }, 10000)
+        tryVerify(function () { return !errorCard.visible }, 5000)
+        verify(card.visible)
+        compare(card.description, chooseText)
+        compare(page.deviceModel.get(0).error, BatchProgram.ErrorState.None)
+        compare(writesTo(aux)[2].value, 0)
     }
 
     // Five products: the dialog's frame holds every row, none drawn below it.

@@ -4,7 +4,8 @@ import qml
 
 // Pictures of the batch page for a person to look at, light and dark; only
 // when TC_SHOTS_DIR names a folder: the empty batch, a bonded batch with the
-// settings card, an update on offer, an error, and the product dialog with
+// settings card, the card naming the file chosen, an update on offer, an
+// error, and the product dialog with
 // five products; on the mobile page, the
 // scan view with a label's card, and the list of Bluetooth units.
 TestCase {
@@ -99,6 +100,13 @@ TestCase {
         var rows = findChild(page, "rows")
         rows.row(0).lastResultText = "Settings successfully applied"
         save("2-bonded", data.theme)
+        const folder = String(FileHandler.getTempLocation()) + "/batchshots"
+        verify(TestFirmwareFiles.writeText(folder + "/Boat chargers.vozo", JSON.stringify({
+            "productid": "0xa06b", "minfwversion": "0x100", "appversion": "v6.40",
+            "structureversion": 1, "data": { "/Settings/BatteryVoltage": 24 } })))
+        page.settingsFileSelected(decodeURIComponent(folder.replace("file://", "")) + "/Boat chargers.vozo")
+        save("2-file-chosen", data.theme)
+        page.deviceModel.setPropertyToAll("settingsFile", "")
 
         rows.row(1).updateFromVersionInt = 0x163FF
         rows.row(1).updateToVersionInt = 0x165FF

@@ -155,6 +155,29 @@ TestCase {
         }
     }
 
+    // A file that sets a load output, imported on a charger that has none:
+    // the bar names the setting as not written, never "no differences".
+    function test_settingTheDeviceLacksIsNamed() {
+        const write = function (name, data) {
+            const url = String(FileHandler.getSettingsLocation()) + "/" + name
+            verify(FileHandler.writeFile(JSON.stringify({
+                "productid": "0xa053", "minfwversion": "0x163ff", "appversion": "v6.51",
+                "structureversion": 1, "data": data }), url))
+            return url
+        }
+        const charger = write("no load output.vozo", { "/FirmwareVersion": 91135 })
+        const file = write("load output.vozo", { "/FirmwareVersion": 91135,
+                                                 "/Capabilities/HasLoadOutput": 1,
+                                                 "/Settings/Load/OperationMode": 1 })
+        const bar = makeBar({ bindPrefix: SettingsManager.createFakeTarget(charger) })
+        bar.loadFile(file)
+        verify(bar.messageDialog.visible)
+        compare(bar.messageDialog.text, bar.restoreIncompleteText([], ["Load output"], false))
+        bar.messageDialog.close()
+        FileHandler.removeFile(charger)
+        FileHandler.removeFile(file)
+    }
+
     function test_silencedConnections() {
         var bar = makeBar({ bindPrefix: SettingsManager.createFakeTarget(demoFile),
                             disableToolBarSettingsManagerConnections: true })

@@ -176,6 +176,10 @@ private slots:
     void unchangedFileLeavesNoPreview();
     void unreadSettingCountsOnceRead_data();
     void unreadSettingCountsOnceRead();
+    void settingBehindACapability_data();
+    void settingBehindACapability();
+    void deviceGoneDuringThePreviewsReads_data();
+    void deviceGoneDuringThePreviewsReads();
     void notAvailableMarkers_data();
     void notAvailableMarkers();
     void missingSettingsListed();
@@ -213,6 +217,8 @@ void TstSettingsManager::errorDescription_data()
                            << "#5 File created with a newer TamseloConnect version, update first";
     QTest::newRow("definition") << 8 << "#8 Missing settings definition for this product";
     QTest::newRow("not written") << 10 << "#10 The settings file could not be written";
+    QTest::newRow("device lost")
+        << 13 << "#13 The device stopped answering before the settings file was loaded";
     QTest::newRow("unknown") << 12 << "Unknown error";
     QTest::newRow("negative") << -1 << "Unknown error";
 }
@@ -635,8 +641,12 @@ void TstSettingsManager::demoAnswersAFreshRead()
 void TstSettingsManager::fetchAsksAndWaits()
 {
     // A solar charger: the template's plain settings, the tracker patterns
-    // over the two trackers that exist; the battery preset cannot be had.
+    // over the two trackers that exist, and the capability that the load
+    // output waits on; the battery preset cannot be had. The device says it
+    // has a load output: its setting is read too, once the capability is in.
     Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_1"), 0xA053, 0x0163FF);
+    device.producer.values.insert(QStringLiteral("/Capabilities/HasLoadOutput"), 1);
+    device.producer.values.insert(QStringLiteral("/Settings/Load/OperationMode"), 4);
     device.producer.values.insert(QStringLiteral("/Settings/BatteryVoltage"), 12);
     device.producer.values.insert(QStringLiteral("/Pv/0/Enabled"), 1);
     device.producer.values.insert(QStringLiteral("/Pv/1/Enabled"), 0);
@@ -654,7 +664,8 @@ void TstSettingsManager::fetchAsksAndWaits()
              kx::AppVersion(0x0163FF), kx::AppVersion(), 0xA053, {}))
         plain += !setting->isRegEx;
     manager.requestSettings(device.uid);
-    QCOMPARE(manager.requestedSettings(), plain + 2);
+    QCOMPARE(manager.requestedSettings(), plain + 2 + 1);
+    QVERIFY(!device.item("/Settings/Load/OperationMode"));
     QCOMPARE(fetched.count(), 0);
     QTRY_COMPARE(fetched.count(), 1);
     QCOMPARE(fetched.at(0).at(0).toString(), device.uid);
@@ -662,6 +673,7 @@ void TstSettingsManager::fetchAsksAndWaits()
     QCOMPARE(manager.fetchedSettings(), 0);
     QCOMPARE(device.item("/Settings/BatteryType")->state(), KxQItem::Offline);
     QCOMPARE(device.item("/Settings/BatteryVoltage")->getLocalValue().toInt(), 12);
+    QCOMPARE(device.item("/Settings/Load/OperationMode")->getLocalValue().toInt(), 4);
     QVERIFY(!device.item("/Pv/2"));
 
     // Everything known now: the next fetch ends at once, asking nothing.
@@ -886,6 +898,116 @@ void TstSettingsManager::unreadSettingCountsOnceRead()
     const QList<QPair<QString, QVariant>> none;
     QCOMPARE(device.producer.writes,
              held == 3 ? none : (QList<QPair<QString, QVariant>>{{QStringLiteral("/Mode"), 3}}));
+}
+
+void TstSettingsManager::settingBehindACapability_data()
+{
+    // What the device says of its load output, and the absorption voltage
+    // it holds; the file has a load output set to 1 and 14.4 V.
+    QTest::addColumn<int>("capability");
+    QTest::addColumn<double>("absorption");
+    QTest::newRow("device has a load output") << 1 << 14.4;
+    QTest::newRow("no load output, another setting differs") << 0 << 14.2;
+    QTest::newRow("no load output, nothing else differs") << 0 << 14.4;
+}
+
+// A charger whose page never asked for its load output, restored as a batch
+// row does it (fetch, load, commit): the fetch reads the capability the
+// setting waits on and, where the device has it, the setting too, which is
+// then written. A device without one cannot take the file's load output:
+// the restore names it as not written and never ends as restored.
+void TstSettingsManager::settingBehindACapability()
+{
+    QFETCH(int, capability);
+    QFETCH(double, absorption);
+    const QString load = QStringLiteral("/Settings/Load/OperationMode");
+    Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_20"), 0xA053, 0x0163FF);
+    device.produce(QStringLiteral("/Mgmt/Connection"), QStringLiteral("USB"));
+    device.producer.values.insert(QStringLiteral("/Capabilities/HasLoadOutput"), capability);
+    if (capability == 1)
+        device.producer.values.insert(load, 0);
+    device.producer.values.insert(QStringLiteral("/Settings/AbsorptionVoltage"), absorption);
+    const QString path = write(QStringLiteral("load output.vozo"), R"({"productid": "0xA053",
+        "minfwversion": "0x163FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 91135, "/Capabilities/HasLoadOutput": 1,
+                 "/Settings/Load/OperationMode": 1, "/Settings/AbsorptionVoltage": 14.4}})");
+    SettingsManager manager;
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    QSignalSpy confirmed(&manager, &SettingsManager::settingsConfirmed);
+    QSignalSpy incomplete(&manager, &SettingsManager::restoreIncomplete);
+    QSignalSpy noChanges(&manager, &SettingsManager::noChangesFound);
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    manager.requestSettings(device.uid);
+    QTRY_COMPARE(fetched.count(), 1);
+    QCOMPARE(bool(device.item(load)), capability == 1);
+    manager.loadSettings(device.uid, path);
+    QTRY_VERIFY(!manager.busy());
+    if (manager.settingsLoaded())
+        manager.commitSettings();
+    QTRY_VERIFY(confirmed.count() + incomplete.count() + noChanges.count() == 1 && !manager.busy());
+    QCOMPARE(noChanges.count(), 0);
+
+    QList<QPair<QString, QVariant>> expected;
+    if (absorption != 14.4)
+        expected.append({QStringLiteral("/Settings/AbsorptionVoltage"), 14.4});
+    if (capability == 1) {
+        expected.append({load, 1});
+        QCOMPARE(confirmed.count(), 1);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(device.item(load)->getLocalValue().toInt(), 1);
+    } else {
+        QCOMPARE(incomplete.count(), 1);
+        QCOMPARE(incomplete.at(0).at(0).toString(), device.uid);
+        QCOMPARE(incomplete.at(0).at(1).toStringList(),
+                 absorption != 14.4 ? QStringList{QStringLiteral("Absorption voltage")}
+                                    : QStringList());
+        QCOMPARE(incomplete.at(0).at(2).toStringList(), QStringList{QStringLiteral("Load output")});
+        QCOMPARE(incomplete.at(0).at(3).toBool(), false);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::RestoreFailed));
+    }
+    QCOMPARE(device.producer.writes, expected);
+}
+
+void TstSettingsManager::deviceGoneDuringThePreviewsReads_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("the line lost") << false;
+    QTest::newRow("the service removed") << true;
+}
+
+// The preview waits for a slow device's value, and the device goes: the user
+// hears that it went, not that its product has no definition, and the
+// manager is free again (a batch row waits for that).
+void TstSettingsManager::deviceGoneDuringThePreviewsReads()
+{
+    QFETCH(bool, removed);
+    auto device = std::make_unique<Device>(QStringLiteral("com.duraraverodiz.inverter.sim_21"),
+                                           0xA441, 0x0110FF);
+    device->producer.silent.insert(QStringLiteral("/Mode"));
+    KxQItem* mode = device->service->itemGetOrCreate(QStringLiteral("/Mode"), true, false);
+    const QString path = write(QStringLiteral("going.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 69887, "/Mode": 3}})");
+    SettingsManager manager;
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    manager.loadSettings(device->uid, path);
+    QVERIFY(manager.busy());
+    QVERIFY(errors.isEmpty());
+    if (removed) {
+        device.reset();
+    } else {
+        // What the device told of itself goes with the line.
+        for (const char* identity : {"/ProductId", "/FirmwareVersion"}) {
+            device->producer.lost.insert(QString::fromLatin1(identity));
+            device->item(QString::fromLatin1(identity))->produceValue(QVariant(), KxQItem::Offline);
+        }
+        mode->setState(KxQItem::Offline);
+    }
+    QTRY_COMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::DeviceLost));
+    QVERIFY(!manager.busy());
+    QVERIFY(!manager.settingsLoaded());
 }
 
 void TstSettingsManager::notAvailableMarkers_data()
@@ -1177,18 +1299,21 @@ void TstSettingsManager::interruptedRestoreResumes_data()
     QTest::addColumn<QString>("serialBack"); // of the device that answers on the service
     QTest::addColumn<QString>("meanwhile");  // what the user does before it is back
     QTest::addColumn<bool>("resumed");
-    // Why the user is told the rest will not follow; -1: not told (the user
-    // replaced the restore himself).
+    // Why the user is told the rest will not follow; -1: not told.
     QTest::addColumn<int>("abandoned");
     const QString sameSerial = QStringLiteral("HQ1");
     QTest::newRow("same device") << sameSerial << QString() << true << -1;
     QTest::newRow("another device on the port") << QStringLiteral("HQ2") << QString() << false
                                                 << int(RestoreResume::Abandoned::OtherDevice);
-    QTest::newRow("another file loaded") << sameSerial << QStringLiteral("load") << false << -1;
+    // The user's next file replaces the restore, and the user hears that
+    // its rest is not written.
+    QTest::newRow("another file loaded")
+        << sameSerial << QStringLiteral("load") << false << int(RestoreResume::Abandoned::Replaced);
     // The device is back and slow to answer the resume's reads: the user's
     // file goes first, and the page stops saying the rest is being written.
     QTest::newRow("another file loaded while it resumes")
-        << sameSerial << QStringLiteral("load while resuming") << false << -1;
+        << sameSerial << QStringLiteral("load while resuming") << false
+        << int(RestoreResume::Abandoned::Replaced);
     QTest::newRow("the page closed") << sameSerial << QStringLiteral("close") << false
                                      << int(RestoreResume::Abandoned::PageClosed);
     // The units of a bus are being copied when it is back: the copy waits

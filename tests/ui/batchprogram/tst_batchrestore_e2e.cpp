@@ -4,8 +4,9 @@
 // the item tree: the page's four tracker names bound whatever the device
 // has (saved as null), its load output read. The second charger's page was
 // never opened: the file restores on it all the same, what differs is
-// written, and a setting the device already holds is not written again. A
-// file that does not fit the system says why on the row.
+// written (its load output among them, which only the charger's own
+// capability brings in), and a setting the device already holds is not
+// written again. A file that does not fit the system says why on the row.
 #include "devices/models/KxQItemServiceFilter.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
@@ -25,6 +26,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
@@ -164,7 +166,8 @@ void TestBatchRestoreE2e::savedFileRestoresOnAChargerNeverShown()
     QVERIFY(!KxQItems::getRoot()->itemGet(uidOf(kNeverShown) + QStringLiteral("/Pv/0/Name")));
 
     // Both chargers moved off the file's absorption voltage, as on their
-    // own buttons.
+    // own buttons, and the one never shown has its load output off.
+    QVERIFY(m_sims[1]->setNamedValue(QStringLiteral("KX_REG_DC_OUTPUT_CONTROL"), 0));
     for (size_t sim = 0; sim < m_sims.size(); ++sim) {
         QVERIFY(m_sims[sim]->setNamedValue(QStringLiteral("KX_REG_ABSORPTION_VOLTAGE"), 14.2));
         m_sims[sim]->sendAsyncReport(AbsorptionRegister);
@@ -188,23 +191,28 @@ void TestBatchRestoreE2e::savedFileRestoresOnAChargerNeverShown()
     QVERIFY(success);
     QTRY_VERIFY(success->property("visible").toBool());
     // What differed is written, read back from the devices; the load output
-    // each holds as the file has it is not.
+    // the first holds as the file has it is not.
     for (size_t sim = 0; sim < m_sims.size(); ++sim) {
         QCOMPARE(
             qFromLittleEndian<quint16>(m_sims[sim]->registerValue(AbsorptionRegister).constData()),
             quint16(1440));
-        QCOMPARE(batchpage::writtenRegisters(*m_sims[sim]),
-                 QList<QByteArray>{batchpage::idText(AbsorptionRegister)});
+        QCOMPARE(m_sims[sim]->registerValue(LoadOutputRegister).at(0), char(1));
+        QList<QByteArray> written = batchpage::writtenRegisters(*m_sims[sim]);
+        std::sort(written.begin(), written.end());
+        QList<QByteArray> expected{batchpage::idText(AbsorptionRegister)};
+        if (sim == 1)
+            expected << batchpage::idText(LoadOutputRegister);
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(written, expected);
     }
     QMetaObject::invokeMethod(success, "close");
     QTRY_VERIFY(!success->property("visible").toBool());
 }
 
-// The second charger's page asked for its load output, and the device, busy
-// with it, has not answered yet when the batch loads the file: the batch's
-// fetch does not list the setting (only the file's capabilities bring it
-// in), so it is read before it counts as a difference. The device holds the
-// file's value: only what differs is written.
+// The second charger's load output is asked for afresh, and the device,
+// busy with it, has not answered yet when the batch starts: the setting is
+// read before it counts as a difference. The device holds the file's value:
+// only what differs is written.
 void TestBatchRestoreE2e::settingNotReadYetIsReadBeforeItCounts()
 {
     const QString uid = uidOf(kNeverShown);
@@ -212,6 +220,7 @@ void TestBatchRestoreE2e::settingNotReadYetIsReadBeforeItCounts()
     KxQItem* load = KxQItems::getRoot()->itemGetOrCreate(
         uid + QStringLiteral("/Settings/Load/OperationMode"), true, true);
     QVERIFY(load);
+    load->produceValue(QVariant(), KxQItem::Idle);
     load->getValue();
     QVERIFY(!load->getLocalValue().isValid());
     m_sims[1]->setNamedValue(QStringLiteral("KX_REG_ABSORPTION_VOLTAGE"), 14.2);
