@@ -36,6 +36,9 @@ public:
     // An item got its first viewer (KxQItem::addViewer()). The default does
     // nothing: without a line behind the tree no read waits.
     virtual void itemShown(KxQItem* item);
+    // Somebody waits for the value of a requested item
+    // (KxQItem::awaitValue()). The default does nothing, as above.
+    virtual void itemAwaited(KxQItem* item);
 
 private:
     KxQItem* m_services = nullptr;

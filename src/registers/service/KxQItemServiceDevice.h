@@ -71,6 +71,9 @@ public:
     void setValue(KxregItem* item, const QVariant& value);
     // A row on screen shows `item`: its queued reads go first.
     void itemShown(KxQItem* item);
+    // Somebody waits for `item` before going on: its queued reads go right
+    // after the writes, ahead of the shown ones.
+    void itemAwaited(KxQItem* item);
 
     // Service uid of the device's item, empty until the product id is known.
     QString uid() const;
@@ -107,6 +110,8 @@ private:
     void unlinkFromParent();
     QList<KxregItem*> registerItems() const;
 
+    // The registers a read of `item` asks for; none without a translator.
+    QList<ushort> readRegisters(KxQItem* item) const;
     bool sendAction(const Action& action);
     void readTimedOut(ushort id);
 

@@ -80,6 +80,12 @@ void KxServiceDeviceProducer::itemShown(KxQItem* item)
         mDevice->itemShown(item);
 }
 
+void KxServiceDeviceProducer::itemAwaited(KxQItem* item)
+{
+    if (mDevice)
+        mDevice->itemAwaited(item);
+}
+
 KxregItemProperties KxServiceDeviceProducer::getProperties(KxregItem* item)
 {
     return deviceItemProperties().value(item->getRelId(services()));

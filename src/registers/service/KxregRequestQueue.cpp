@@ -65,6 +65,7 @@ void KxregRequestQueue::insertWrite(const Action& action)
     if (mProcessing && mWritesEnd <= mSendingIndex)
         ++mSendingIndex;
     mPendingActions.insert(mWritesEnd++, action);
+    ++mHurriedEnd;
 }
 
 void KxregRequestQueue::answered(ushort id)
@@ -88,8 +89,47 @@ void KxregRequestQueue::promote(ushort id)
     }
 }
 
+void KxregRequestQueue::hurry(ushort id)
+{
+    // A read at the head already (a write's read-back among them) keeps
+    // its place; one on its way waits for its answer.
+    for (qsizetype i = 0; i < mHurriedEnd; ++i) {
+        const Action& action = mPendingActions.at(i);
+        if (!action.kind && action.registerId == id)
+            return;
+    }
+    auto queuedRead = [id](const Action& action) {
+        return !action.kind && action.registerId == id;
+    };
+    if (mProcessing && mSendingIndex >= mHurriedEnd && mSendingIndex < mPendingActions.size() &&
+        queuedRead(mPendingActions.at(mSendingIndex)))
+        return;
+    // A write since it was asked leaves it queued twice: it is read once,
+    // first, and sees the written value all the same.
+    bool queued = false;
+    for (qsizetype i = mPendingActions.size() - 1; i >= mHurriedEnd; --i) {
+        if (!queuedRead(mPendingActions.at(i)))
+            continue;
+        mPendingActions.removeAt(i);
+        if (mProcessing && i < mSendingIndex)
+            --mSendingIndex;
+        queued = true;
+    }
+    if (!queued)
+        return;
+    qCDebug(lcKxRegService).noquote()
+        << "[QISRVD] Reading" << hexReg(id) << "first: somebody waits for it";
+    // The action on its way keeps being found where it now stands.
+    if (mProcessing && mHurriedEnd <= mSendingIndex)
+        ++mSendingIndex;
+    mPendingActions.insert(mHurriedEnd++, Action{false, id, QByteArray()});
+}
+
 qsizetype KxregRequestQueue::nextIndex() const
 {
+    // Hurried reads wait for nobody but the writes: no shown read passes.
+    if (mHurriedEnd > mWritesEnd)
+        return 0;
     if (mShownReads.isEmpty() || mShownStreak >= MaxShownStreak)
         return 0;
     for (qsizetype i = 0; i < mPendingActions.size(); ++i) {
@@ -124,6 +164,7 @@ void KxregRequestQueue::clear()
     mReady = false;
     mPendingActions.remove(0, mPendingActions.size());
     mWritesEnd = 0;
+    mHurriedEnd = 0;
     mPendingReads.clear();
     mShownReads.clear();
     mShownStreak = 0;
@@ -175,6 +216,8 @@ void KxregRequestQueue::process()
             mPendingActions.removeAt(sent);
             if (sent < mWritesEnd)
                 --mWritesEnd;
+            if (sent < mHurriedEnd)
+                --mHurriedEnd;
             if (!action.kind)
                 mShownReads.remove(action.registerId);
             mShownStreak = index > 0 ? mShownStreak + 1 : 0;

@@ -19,6 +19,11 @@
 // A write, and its read-back, goes after the writes queued before it and
 // ahead of every read still waiting; writes keep their order.
 //
+// A read somebody waits for before going on (hurry(): a page before it
+// shows, a file's preview before it is made) goes right after the writes,
+// ahead of every other read, in the order hurried: on a slow line it would
+// otherwise wait for all that a page asked for before it.
+//
 // Reads of what a row on screen shows (promote()) go before the other reads,
 // each class in the order queued: on a slow line a page opened after a busy
 // one would otherwise wait for everything the busy one asked for. They never
@@ -61,6 +66,9 @@ public:
     void answered(ushort id);
     // A row on screen shows the register: its queued read goes first.
     void promote(ushort id);
+    // Somebody waits for the register: its queued read goes after the
+    // writes and the reads hurried before it.
+    void hurry(ushort id);
 
     static constexpr int MaxShownStreak = 3;
 
@@ -96,6 +104,8 @@ private:
     QList<Action> mPendingActions;
     // The writes and their read-backs at the head of mPendingActions.
     qsizetype mWritesEnd = 0;
+    // The hurried reads, after the writes: the head ends here.
+    qsizetype mHurriedEnd = 0;
     // Where the action on its way stands in mPendingActions.
     qsizetype mSendingIndex = 0;
     QSet<ushort> mPendingReads;

@@ -55,6 +55,8 @@ private slots:
     void answeredOrRefusedReadsDoNotTimeOut();
     void shownReadsGoFirst_data();
     void shownReadsGoFirst();
+    void awaitedReadsGoAheadOfTheRest_data();
+    void awaitedReadsGoAheadOfTheRest();
 
     // Device service.
     void connectionType_data();
@@ -334,6 +336,68 @@ void TestKxQItemServiceDevice::shownReadsGoFirst()
     }
     for (const QString& path : shown)
         dataSet.at(size_t(paths.indexOf(path)))->addViewer();
+    onePass();
+
+    QStringList got;
+    for (const Request& r : std::as_const(mTransport.requests))
+        got.append(QLatin1String(r.write ? "w " : "r ") +
+                   QString::number(r.registerId, 16).toUpper());
+    QCOMPARE(got, sent);
+}
+
+void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest_data()
+{
+    QTest::addColumn<QStringList>("awaited");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("writeFirst");
+    QTest::addColumn<QStringList>("sent");
+    const QStringList none;
+    // Asked for by a page's data set before a preview waits for two of them.
+    QTest::newRow("in the order awaited")
+        << QStringList{"/Settings/FloatVoltage", "/Settings/BatteryType"} << none << false
+        << QStringList{"r EDF6", "r EDF1", "r ED8D", "r ED8F", "r EDEF", "r EDF0", "r EDF7"};
+    // However many in a row: nothing that a row shows or nobody waits for
+    // passes them.
+    QTest::newRow("ahead of the shown, without a streak")
+        << QStringList{"/Settings/MaxCurrent", "/Settings/BatteryVoltage",
+                       "/Settings/AbsorptionVoltage", "/Settings/FloatVoltage"}
+        << QStringList{"/Dc/0/Current"} << false
+        << QStringList{"r EDF0", "r EDEF", "r EDF7", "r EDF6", "r ED8F", "r ED8D", "r EDF1"};
+    QTest::newRow("after a write and its read-back")
+        << QStringList{"/Dc/0/Current"} << none << true
+        << QStringList{"w EDAB", "r EDAB", "r ED8F", "r ED8D", "r EDF1",
+                       "r EDEF", "r EDF0", "r EDF7", "r EDF6"};
+    // Awaited again, or a write's read-back already: asked once, in place.
+    QTest::newRow("awaited twice")
+        << QStringList{"/Settings/FloatVoltage", "/Settings/BatteryType", "/Settings/FloatVoltage"}
+        << none << false
+        << QStringList{"r EDF6", "r EDF1", "r ED8D", "r ED8F", "r EDEF", "r EDF0", "r EDF7"};
+}
+
+// A reader that waits for a value before going on (KxQItem::awaitValue: a
+// page before it shows, a file's preview before it is made) has it read
+// right after the writes, before everything a page merely asked for.
+void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest()
+{
+    QFETCH(QStringList, awaited);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, writeFirst);
+    QFETCH(QStringList, sent);
+    const QStringList paths{"/Dc/0/Voltage",         "/Dc/0/Current",
+                            "/Settings/BatteryType", "/Settings/BatteryVoltage",
+                            "/Settings/MaxCurrent",  "/Settings/AbsorptionVoltage",
+                            "/Settings/FloatVoltage"};
+    std::vector<std::unique_ptr<KxQuickItem>> dataSet;
+    for (const QString& path : paths) {
+        dataSet.push_back(std::make_unique<KxQuickItem>());
+        dataSet.back()->setUid(mDevice->uid() + path);
+    }
+    if (writeFirst)
+        set(0xEDAB, QByteArray(1, '\x01'));
+    for (const QString& path : shown)
+        dataSet.at(size_t(paths.indexOf(path)))->addViewer();
+    for (const QString& path : awaited)
+        itemGetQuiet(path)->awaitValue();
     onePass();
 
     QStringList got;
