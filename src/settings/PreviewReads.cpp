@@ -33,7 +33,7 @@ bool PreviewReads::start(const RestoreValues& values, std::function<void()> done
     const QList<QPointer<KxQItem>> asked = mItems;
     for (const QPointer<KxQItem>& item : asked) {
         if (item && item->state() != KxQItem::Storing)
-            item->awaitValue();
+            item->awaitValue(KxQItem::Waiter::User);
     }
     return true;
 }

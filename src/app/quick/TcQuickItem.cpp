@@ -192,7 +192,7 @@ void TcQuickItem::requestValue()
 void TcQuickItem::awaitValue()
 {
     if (KxQItem* bound = item())
-        bound->awaitValue();
+        bound->awaitValue(KxQItem::Waiter::Page);
 }
 
 int TcQuickItem::setRawValue(const QVariant& value)

@@ -220,13 +220,13 @@ void KxQItem::markRemoved()
         child->markRemoved();
 }
 
-void KxQItem::awaitValue()
+void KxQItem::awaitValue(Waiter waiter)
 {
     getValue();
     // An item whose producer keeps no Requested state of its own stays Idle
     // while its read is on its way.
     if ((m_state == Requested || m_state == Idle) && m_producer)
-        m_producer->itemAwaited(this);
+        m_producer->itemAwaited(this, waiter);
 }
 
 QVariant KxQItem::getValue()

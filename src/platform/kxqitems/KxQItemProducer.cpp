@@ -13,7 +13,7 @@ void KxQItemProducer::requestItemValue(KxQItem*) {}
 
 void KxQItemProducer::itemShown(KxQItem*) {}
 
-void KxQItemProducer::itemAwaited(KxQItem*) {}
+void KxQItemProducer::itemAwaited(KxQItem*, KxQItem::Waiter) {}
 
 int KxQItemProducer::writeItemValue(KxQItem* item, const QVariant& value)
 {

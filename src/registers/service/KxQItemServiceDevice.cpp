@@ -434,11 +434,11 @@ void KxQItemServiceDevice::itemShown(KxQItem* item)
         mQueue.promote(id);
 }
 
-void KxQItemServiceDevice::itemAwaited(KxQItem* item)
+void KxQItemServiceDevice::itemAwaited(KxQItem* item, KxQItem::Waiter waiter)
 {
     const QList<ushort> ids = readRegisters(item);
     for (ushort id : ids)
-        mQueue.hurry(id);
+        mQueue.hurry(id, waiter == KxQItem::Waiter::User);
 }
 
 bool KxQItemServiceDevice::sendAction(const Action& action)

@@ -71,9 +71,10 @@ public:
     void setValue(KxregItem* item, const QVariant& value);
     // A row on screen shows `item`: its queued reads go first.
     void itemShown(KxQItem* item);
-    // Somebody waits for `item` before going on: its queued reads go right
-    // after the writes, ahead of the shown ones.
-    void itemAwaited(KxQItem* item);
+    // Somebody waits for `item` before going on: its queued reads go with
+    // the writes (the user) or right after them (a page, behind the shown
+    // ones).
+    void itemAwaited(KxQItem* item, KxQItem::Waiter waiter);
 
     // Service uid of the device's item, empty until the product id is known.
     QString uid() const;

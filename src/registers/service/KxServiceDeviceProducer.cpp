@@ -80,10 +80,10 @@ void KxServiceDeviceProducer::itemShown(KxQItem* item)
         mDevice->itemShown(item);
 }
 
-void KxServiceDeviceProducer::itemAwaited(KxQItem* item)
+void KxServiceDeviceProducer::itemAwaited(KxQItem* item, KxQItem::Waiter waiter)
 {
     if (mDevice)
-        mDevice->itemAwaited(item);
+        mDevice->itemAwaited(item, waiter);
 }
 
 KxregItemProperties KxServiceDeviceProducer::getProperties(KxregItem* item)

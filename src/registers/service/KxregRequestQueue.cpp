@@ -89,52 +89,57 @@ void KxregRequestQueue::promote(ushort id)
     }
 }
 
-void KxregRequestQueue::hurry(ushort id)
+void KxregRequestQueue::hurry(ushort id, bool byUser)
 {
-    // A read at the head already (a write's read-back among them) keeps
-    // its place; one on its way waits for its answer.
-    for (qsizetype i = 0; i < mHurriedEnd; ++i) {
-        const Action& action = mPendingActions.at(i);
-        if (!action.kind && action.registerId == id)
-            return;
-    }
+    // A read at its place already (a write's read-back among them) keeps
+    // it; one on its way waits for its answer.
+    const qsizetype place = byUser ? mWritesEnd : mHurriedEnd;
     auto queuedRead = [id](const Action& action) {
         return !action.kind && action.registerId == id;
     };
-    if (mProcessing && mSendingIndex >= mHurriedEnd && mSendingIndex < mPendingActions.size() &&
+    for (qsizetype i = 0; i < place; ++i) {
+        if (queuedRead(mPendingActions.at(i)))
+            return;
+    }
+    if (mProcessing && mSendingIndex >= place && mSendingIndex < mPendingActions.size() &&
         queuedRead(mPendingActions.at(mSendingIndex)))
         return;
     // A write since it was asked leaves it queued twice: it is read once,
     // first, and sees the written value all the same.
     bool queued = false;
-    for (qsizetype i = mPendingActions.size() - 1; i >= mHurriedEnd; --i) {
+    for (qsizetype i = mPendingActions.size() - 1; i >= place; --i) {
         if (!queuedRead(mPendingActions.at(i)))
             continue;
         mPendingActions.removeAt(i);
         if (mProcessing && i < mSendingIndex)
             --mSendingIndex;
+        if (i < mHurriedEnd)
+            --mHurriedEnd;
         queued = true;
     }
     if (!queued)
         return;
     qCDebug(lcKxRegService).noquote()
-        << "[QISRVD] Reading" << hexReg(id) << "first: somebody waits for it";
+        << "[QISRVD] Reading" << hexReg(id) << "first:" << (byUser ? "the user" : "a page")
+        << "waits for it";
     // The action on its way keeps being found where it now stands.
-    if (mProcessing && mHurriedEnd <= mSendingIndex)
+    if (mProcessing && place <= mSendingIndex)
         ++mSendingIndex;
-    mPendingActions.insert(mHurriedEnd++, Action{false, id, QByteArray()});
+    mPendingActions.insert(place, Action{false, id, QByteArray(), byUser});
+    if (byUser)
+        ++mWritesEnd;
+    ++mHurriedEnd;
 }
 
 qsizetype KxregRequestQueue::nextIndex() const
 {
-    // Hurried reads wait for nobody but the writes: no shown read passes.
-    if (mHurriedEnd > mWritesEnd)
-        return 0;
     if (mShownReads.isEmpty() || mShownStreak >= MaxShownStreak)
         return 0;
     for (qsizetype i = 0; i < mPendingActions.size(); ++i) {
         const Action& action = mPendingActions.at(i);
-        if (action.kind)
+        // What the user waits for goes with the writes; what a page waits
+        // for yields to rows on screen like the rest.
+        if (action.kind || action.awaited)
             break;
         if (mShownReads.contains(action.registerId))
             return i;

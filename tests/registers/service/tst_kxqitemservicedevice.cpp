@@ -347,36 +347,44 @@ void TestKxQItemServiceDevice::shownReadsGoFirst()
 
 void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest_data()
 {
+    // "page /path" or "user /path", in the order awaited.
     QTest::addColumn<QStringList>("awaited");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("writeFirst");
     QTest::addColumn<QStringList>("sent");
     const QStringList none;
-    // Asked for by a page's data set before a preview waits for two of them.
+    // Asked for by a page's data set before a page waits for two of them.
     QTest::newRow("in the order awaited")
-        << QStringList{"/Settings/FloatVoltage", "/Settings/BatteryType"} << none << false
+        << QStringList{"page /Settings/FloatVoltage", "page /Settings/BatteryType"} << none << false
         << QStringList{"r EDF6", "r EDF1", "r ED8D", "r ED8F", "r EDEF", "r EDF0", "r EDF7"};
-    // However many in a row: nothing that a row shows or nobody waits for
-    // passes them.
-    QTest::newRow("ahead of the shown, without a streak")
-        << QStringList{"/Settings/MaxCurrent", "/Settings/BatteryVoltage",
-                       "/Settings/AbsorptionVoltage", "/Settings/FloatVoltage"}
+    // A row on screen passes them (the user looks at it), nothing else does.
+    QTest::newRow("behind the shown, ahead of the rest")
+        << QStringList{"page /Settings/MaxCurrent", "page /Settings/BatteryVoltage",
+                       "page /Settings/AbsorptionVoltage", "page /Settings/FloatVoltage"}
         << QStringList{"/Dc/0/Current"} << false
-        << QStringList{"r EDF0", "r EDEF", "r EDF7", "r EDF6", "r ED8F", "r ED8D", "r EDF1"};
+        << QStringList{"r ED8F", "r EDF0", "r EDEF", "r EDF7", "r EDF6", "r ED8D", "r EDF1"};
     QTest::newRow("after a write and its read-back")
-        << QStringList{"/Dc/0/Current"} << none << true
-        << QStringList{"w EDAB", "r EDAB", "r ED8F", "r ED8D", "r EDF1",
-                       "r EDEF", "r EDF0", "r EDF7", "r EDF6"};
-    // Awaited again, or a write's read-back already: asked once, in place.
+        << QStringList{"user /Dc/0/Current"} << QStringList{"/Settings/FloatVoltage"} << true
+        << QStringList{"w EDAB", "r EDAB", "r ED8F", "r EDF6", "r ED8D",
+                       "r EDF1", "r EDEF", "r EDF0", "r EDF7"};
+    // The user's preview does not wait for what a page waits for.
+    QTest::newRow("the user's before a page's")
+        << QStringList{"page /Settings/FloatVoltage", "page /Settings/BatteryType",
+                       "user /Settings/MaxCurrent", "user /Settings/FloatVoltage"}
+        << none << false
+        << QStringList{"r EDF0", "r EDF6", "r EDF1", "r ED8D", "r ED8F", "r EDEF", "r EDF7"};
+    // Awaited again: asked once, in place.
     QTest::newRow("awaited twice")
-        << QStringList{"/Settings/FloatVoltage", "/Settings/BatteryType", "/Settings/FloatVoltage"}
+        << QStringList{"page /Settings/FloatVoltage", "page /Settings/BatteryType",
+                       "page /Settings/FloatVoltage"}
         << none << false
         << QStringList{"r EDF6", "r EDF1", "r ED8D", "r ED8F", "r EDEF", "r EDF0", "r EDF7"};
 }
 
-// A reader that waits for a value before going on (KxQItem::awaitValue: a
-// page before it shows, a file's preview before it is made) has it read
-// right after the writes, before everything a page merely asked for.
+// A reader that waits for a value before going on (KxQItem::awaitValue: the
+// user for a file's preview, a page before it shows) has it read before
+// everything a page merely asked for: the user's with the writes, a page's
+// right after them and the rows on screen.
 void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest()
 {
     QFETCH(QStringList, awaited);
@@ -392,12 +400,17 @@ void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest()
         dataSet.push_back(std::make_unique<KxQuickItem>());
         dataSet.back()->setUid(mDevice->uid() + path);
     }
+    // After the reads were asked for: the write leaves them queued twice.
     if (writeFirst)
         set(0xEDAB, QByteArray(1, '\x01'));
     for (const QString& path : shown)
         dataSet.at(size_t(paths.indexOf(path)))->addViewer();
-    for (const QString& path : awaited)
-        itemGetQuiet(path)->awaitValue();
+    for (const QString& entry : awaited) {
+        const QStringList parts = entry.split(u' ');
+        itemGetQuiet(parts.at(1))
+            ->awaitValue(parts.at(0) == QLatin1String("user") ? KxQItem::Waiter::User
+                                                              : KxQItem::Waiter::Page);
+    }
     onePass();
 
     QStringList got;
