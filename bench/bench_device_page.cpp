@@ -41,7 +41,10 @@
 #include "registers/helpers/GridCodesHelper.h"
 #include "registers/helpers/KxRegsHelper.h"
 #include "registers/service/KxQItemService.h"
+#include "registers/service/KxQItemServiceDevice.h"
+#include "registers/translate/KxregDataTranslator.h"
 #include "registers/translate/KxregDictionaryLoader.h"
+#include "settings/SettingsManager.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/qml/SourceFile.h"
 #include "tests/sim/SerialWiring.h"
@@ -54,6 +57,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtQml/QQmlComponent>
@@ -1040,6 +1044,274 @@ void BM_OpenBuckBoostPage_Paced19200(benchmark::State& state)
     openPage(state, true, &kBuckBoost);
 }
 BENCHMARK(BM_OpenBuckBoostPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(runs(2))
+    ->Unit(benchmark::kMillisecond);
+
+// A device answering 150 ms late, as over a slow link: the solar charger's
+// page, side by side with the reads it needs, as ratios. The page shows
+// (its blur goes) once its live data is in, beside those live values read
+// on their own once the page has settled; and a file's preview, loaded
+// 1.5 s after the settings panel opened while the page still reads its
+// settings, beside the reads of the file's settings on their own.
+constexpr int LateAnswerMs = 150;
+
+// The file's settings: the relay's and the DC input's levels, which the
+// settings page asks for among the last.
+const char* const kLateFileSettings[] = {
+    "/Settings/Relay/0/LowVoltage",    "/Settings/Relay/0/LowVoltageClear",
+    "/Settings/Relay/0/HighVoltage",   "/Settings/Relay/0/HighVoltageClear",
+    "/Settings/Dc/0/InputHighVoltage", "/Settings/Dc/0/InputHighVoltageClear"};
+
+// The uids of the data items of the set's group `group`.
+QStringList groupUids(QObject* items, const char* group)
+{
+    QStringList uids;
+    auto* g = items ? items->property(group).value<QObject*>() : nullptr;
+    const QMetaObject* meta = g ? g->metaObject() : nullptr;
+    for (int i = 0; meta && i < meta->propertyCount(); ++i) {
+        auto* member = meta->property(i).read(g).value<QObject*>();
+        const QString uid = member && member->objectName() == QLatin1String("ZUdiItem")
+                                ? member->property("uid").toString()
+                                : QString();
+        if (!uid.isEmpty() && !uids.contains(uid))
+            uids << uid;
+    }
+    return uids;
+}
+
+// The items read afresh with nothing else queued: the time until each has
+// its value again, in ms, and the requests that took.
+std::pair<double, int> readAlone(Rig& rig, const QStringList& uids)
+{
+    QList<KxQItem*> items;
+    for (const QString& uid : uids) {
+        if (KxQItem* item = KxQItems::getRoot()->itemGet(uid)) {
+            item->setState(KxQItem::Idle);
+            items << item;
+        }
+    }
+    rig.clearReceived();
+    QElapsedTimer clock;
+    clock.start();
+    for (KxQItem* item : std::as_const(items))
+        item->getValue();
+    const bool in = Rig::waitFor([&] {
+        return std::all_of(items.cbegin(), items.cend(), [](const KxQItem* item) {
+            return item->state() == KxQItem::Synchronized || item->state() == KxQItem::Offline;
+        });
+    });
+    return {in ? clock.nsecsElapsed() / 1e6 : 0, rig.receivedHexRequests()};
+}
+
+// The registers a read of the items asks the device for, each once.
+int registersOf(Rig& rig, const QStringList& uids)
+{
+    KxQItemServiceDevice* device = rig.service->device(InterfaceId, 1);
+    QSet<ushort> ids;
+    for (const QString& uid : uids) {
+        if (device && device->translator())
+            for (ushort id : device->translator()->readRegisters(uid.mid(rig.uid.size())))
+                ids.insert(id);
+    }
+    return int(ids.size());
+}
+
+// Until the device's queue and the line have been empty for a while: the
+// page's later reads (trends) are over.
+void settle(Rig& rig)
+{
+    KxQItemServiceDevice* device = rig.service->device(InterfaceId, 1);
+    for (int quiet = 0; quiet < 3;) {
+        BenchLoop::turnFor(300);
+        const bool idle =
+            device && device->pendingActions().isEmpty() && rig.driver->outstanding() == 0u;
+        quiet = idle ? quiet + 1 : 0;
+    }
+}
+
+void lateDevice(benchmark::State& state, bool preview)
+{
+    Rig rig;
+    if (!rig.start(false, &kSolarCharger, true)) {
+        state.SkipWithError("simulator or page not ready");
+        return;
+    }
+    rig.onSim([&rig] { rig.sim.setAnswerDelay(LateAnswerMs); });
+    auto* manager = rig.engine->rootContext()
+                        ->contextProperty(QStringLiteral("SettingsManager"))
+                        .value<SettingsManager*>();
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("late.vozo"));
+    double shown = 0;
+    double shownAgain = 0;
+    double liveAgainAlone = 0;
+    double live = 0;
+    double liveAlone = 0;
+    double loaded = 0;
+    double previewAlone = 0;
+    double readMs = 0;
+    int liveItems = 0;
+    int liveRegisters = 0;
+    for (auto _ : state) {
+        rig.clearReceived();
+        QElapsedTimer clock;
+        clock.start();
+        QQuickItem* page = rig.push();
+        if (!page) {
+            state.SkipWithError("no page");
+            return;
+        }
+        QObject* items = nullptr;
+        if (preview) {
+            // As soon as the header offers it, while the page still waits.
+            QObject* button = nullptr;
+            if (!Rig::waitFor([&] {
+                    button = page->findChild<QObject*>(QStringLiteral("settingsButton"));
+                    return button && button->property("enabled").toBool();
+                }) ||
+                !QMetaObject::invokeMethod(button, "clicked")) {
+                state.SkipWithError("no settings button");
+                return;
+            }
+            BenchLoop::turnFor(1500);
+            const QString service = rig.uid;
+            const uint product = KxQItems::getRoot()
+                                     ->itemGet(service + QStringLiteral("/ProductId"))
+                                     ->getLocalValue()
+                                     .toUInt();
+            const uint firmware = KxQItems::getRoot()
+                                      ->itemGet(service + QStringLiteral("/FirmwareVersion"))
+                                      ->getLocalValue()
+                                      .toUInt();
+            QString data = QStringLiteral("\"/FirmwareVersion\": %1").arg(firmware);
+            double level = 11.0;
+            for (const char* path : kLateFileSettings)
+                data += QStringLiteral(", \"%1\": %2").arg(QLatin1String(path)).arg(level += 0.5);
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly) ||
+                out.write(QStringLiteral("{\"productid\": \"0x%1\", \"minfwversion\": \"0x%2FF\", "
+                                         "\"appversion\": \"v1.00\", \"structureversion\": 1, "
+                                         "\"data\": {%3}}")
+                              .arg(product, 0, 16)
+                              .arg(firmware, 0, 16)
+                              .arg(data)
+                              .toUtf8()) < 0) {
+                state.SkipWithError("no settings file");
+                return;
+            }
+            out.close();
+            bool noChanges = false;
+            const QMetaObject::Connection none = QObject::connect(
+                manager, &SettingsManager::noChangesFound, [&noChanges] { noChanges = true; });
+            QElapsedTimer previewClock;
+            previewClock.start();
+            manager->loadSettings(service, file);
+            if (!Rig::waitFor(
+                    [&] { return !manager->busy() && (manager->settingsLoaded() || noChanges); })) {
+                state.SkipWithError("no preview");
+                return;
+            }
+            loaded = previewClock.nsecsElapsed() / 1e6;
+            QObject::disconnect(none);
+        }
+        if (!Rig::waitFor([&] {
+                items = page->property("items").value<QObject*>();
+                // The blur is also off while the stack pushes the page.
+                return items && page->property("connected").toBool() &&
+                       !page->property("mainStackViewBusy").toBool() &&
+                       !page->property("blurVisible").toBool();
+            })) {
+            state.SkipWithError("the page never showed");
+            return;
+        }
+        shown = clock.nsecsElapsed() / 1e6;
+        live = items->property("liveDataReady").toBool() ? shown : 0;
+        if (!Rig::waitFor([&] { return items->property("allSettingsFetched").toBool(); })) {
+            state.SkipWithError("settings never fetched");
+            return;
+        }
+        if (preview)
+            manager->discardSettings();
+        settle(rig);
+        if (!preview) {
+            // Opened again: what the first open left in the tree is read
+            // again, and must not wait behind the settings.
+            rig.popAll();
+            settle(rig);
+            clock.start();
+            page = rig.push();
+            if (!page || !Rig::waitFor([&] {
+                    items = page->property("items").value<QObject*>();
+                    return items && page->property("connected").toBool() &&
+                           !page->property("mainStackViewBusy").toBool() &&
+                           !page->property("blurVisible").toBool();
+                })) {
+                state.SkipWithError("the page never showed again");
+                return;
+            }
+            shownAgain = clock.nsecsElapsed() / 1e6;
+            if (!Rig::waitFor([&] { return items->property("allSettingsFetched").toBool(); })) {
+                state.SkipWithError("settings never fetched again");
+                return;
+            }
+            settle(rig);
+        }
+        state.SetIterationTime((preview ? loaded : shownAgain) / 1e3);
+        // A read of this device as it answers, from the file's settings read
+        // on their own: the live values' registers on a link that has not
+        // learned yet which of them the device lacks cost one each.
+        QStringList fileUids;
+        for (const char* path : kLateFileSettings)
+            fileUids << rig.uid + QLatin1String(path);
+        const auto [fileMs, fileRequests] = readAlone(rig, fileUids);
+        previewAlone = fileMs;
+        readMs = fileRequests > 0 ? fileMs / fileRequests : 0;
+        const QStringList liveUids = groupUids(items, "live_data");
+        liveItems = int(liveUids.size());
+        liveRegisters = registersOf(rig, liveUids);
+        liveAlone = liveRegisters * readMs;
+        // Read again as the second open reads them: the link now answers
+        // the registers the device lacks itself.
+        liveAgainAlone = readAlone(rig, liveUids).first;
+        rig.popAll();
+    }
+    state.counters["read_ms"] = readMs;
+    state.counters["shown_ms"] = shown;
+    state.counters["live_ms"] = live;
+    state.counters["live_items"] = liveItems;
+    state.counters["live_registers"] = liveRegisters;
+    state.counters["live_reads_ms"] = liveAlone;
+    state.counters["shown_ratio_to_live_reads"] = liveAlone > 0 ? shown / liveAlone : 0;
+    if (!preview) {
+        state.counters["shown_again_ms"] = shownAgain;
+        state.counters["live_again_reads_ms"] = liveAgainAlone;
+        state.counters["shown_again_ratio_to_live_reads"] =
+            liveAgainAlone > 0 ? shownAgain / liveAgainAlone : 0;
+    }
+    if (preview) {
+        state.counters["preview_ms"] = loaded;
+        state.counters["preview_reads_ms"] = previewAlone;
+        state.counters["preview_ratio_to_its_reads"] = previewAlone > 0 ? loaded / previewAlone : 0;
+    }
+}
+
+void BM_SolarChargerPageShown_Late150(benchmark::State& state)
+{
+    lateDevice(state, false);
+}
+BENCHMARK(BM_SolarChargerPageShown_Late150)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(runs(2))
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SolarChargerPreview_Late150(benchmark::State& state)
+{
+    lateDevice(state, true);
+}
+BENCHMARK(BM_SolarChargerPreview_Late150)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(runs(2))

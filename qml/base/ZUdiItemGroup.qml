@@ -23,6 +23,10 @@ QtObject {
     // of its readers (a gauge bound to the same path before the set was
     // made), and is not read once more behind the rest of the queue.
     property double fetchedSince: -1
+    // A page waits for the group before it shows (its live data): the
+    // group's reads go before what nobody waits for, such as the settings
+    // the page asked for at the same time.
+    property bool readFirst: false
 
     objectName: "ZUdiItemGroup"
 
@@ -120,6 +124,8 @@ QtObject {
         for (var j = 0; j < items.length; ++j) {
             if (_isFetched(items[j].state) && !_fetchedHere(items[j]))
                 items[j].requestValue()
+            if (readFirst && !_fetchedHere(items[j]))
+                items[j].awaitValue()
         }
     }
 

@@ -185,6 +185,9 @@ Pane {
     }
 
     onFeaturesChanged: featuresRepeater.model = getFeatures()
+    // The product may be known only after the network's registers came: its
+    // lines name the output battery then.
+    onAppliesToOutputBatteryChanged: featuresRepeater.model = getFeatures()
     onTransmittingChanged: transmittedRepeater.model = getTransmittedKxregs()
 
     visible: allItemsValid && (showFirstDevice || deviceIndex > 0)

@@ -336,6 +336,8 @@ QtObject {
                 groups[key] = group.allItemsFetchCompleted
             group.allItemsFetchCompletedChanged.connect(groupStateChanged.bind(root, group, key))
             group.fetchedSince = _openedAt
+            // The page shows once its live data is in: the settings follow.
+            group.readFirst = key.indexOf("live_data") !== -1
             group.active = Qt.binding(function () {
                 return root.connected
             })

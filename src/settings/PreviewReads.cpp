@@ -27,11 +27,13 @@ bool PreviewReads::start(const RestoreValues& values, std::function<void()> done
     if (mItems.isEmpty())
         return false;
     mDone = std::move(done);
-    // Copied: an answer given at once ends the wait inside the loop.
+    // Copied: an answer given at once ends the wait inside the loop. Read
+    // before what the page asked for: the user waits for the preview, and
+    // on a slow line the page's reads would hold it back for many seconds.
     const QList<QPointer<KxQItem>> asked = mItems;
     for (const QPointer<KxQItem>& item : asked) {
-        if (item && item->state() == KxQItem::Idle)
-            item->getValue();
+        if (item && item->state() != KxQItem::Storing)
+            item->awaitValue(KxQItem::Waiter::User);
     }
     return true;
 }

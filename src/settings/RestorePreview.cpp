@@ -19,10 +19,22 @@ bool RestorePreview::stage(const RestoreValues& values, KxQItemLoader& loader)
             !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
             mChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
         outOfBounds = outOfBounds || entry.outOfBounds;
+        // What the device holds already is no difference: staged, its row
+        // would be marked as one, and applying it writes nothing.
+        if (!entry.value.isValid() || !differs(entry))
+            continue;
         tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
         loader.addItem(entry.item, entry.value);
     }
     return outOfBounds;
+}
+
+bool RestorePreview::differs(const RestoreValues::Entry& entry)
+{
+    // A value the device has not told (it lacks the setting, or could not
+    // answer) may be anything: the file's is shown as a difference.
+    return !entry.item || entry.item->state() != KxQItem::Synchronized ||
+           !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value);
 }
 
 void RestorePreview::clear()

@@ -189,6 +189,12 @@ void TcQuickItem::requestValue()
         bound->getValue();
 }
 
+void TcQuickItem::awaitValue()
+{
+    if (KxQItem* bound = item())
+        bound->awaitValue(KxQItem::Waiter::Page);
+}
+
 int TcQuickItem::setRawValue(const QVariant& value)
 {
     // Through the base, which remembers the value: a row's write whose

@@ -93,6 +93,11 @@ public:
     // Reads the value afresh: an item that is not Idle is put back to Idle
     // and, when watched, asked again so its producer asks the device.
     Q_INVOKABLE void requestValue();
+    // The reader waits for the value before going on (a page before it
+    // shows): asked for if it is not on its way yet, and read before what
+    // nobody waits for (KxQItem::awaitValue()), after what the user waits
+    // for.
+    Q_INVOKABLE void awaitValue();
     // Writes a value given in display form; returns the producer's result
     // (0 taken), -1 while unbound.
     Q_INVOKABLE int setRawValue(const QVariant& value);

@@ -220,6 +220,15 @@ void KxQItem::markRemoved()
         child->markRemoved();
 }
 
+void KxQItem::awaitValue(Waiter waiter)
+{
+    getValue();
+    // An item whose producer keeps no Requested state of its own stays Idle
+    // while its read is on its way.
+    if ((m_state == Requested || m_state == Idle) && m_producer)
+        m_producer->itemAwaited(this, waiter);
+}
+
 QVariant KxQItem::getValue()
 {
     if (m_state == Idle) {

@@ -109,6 +109,15 @@ public:
     virtual QVariant getValue();
     // getValue() when `request`, else getLocalValue().
     virtual QVariant getValue(bool request);
+    // Who waits for a value: the user, whose reads go with the user's own
+    // writes (a file's preview before it is made), or a page before it
+    // shows, whose reads follow those and the rows on screen.
+    enum class Waiter { User, Page };
+    // Somebody waits for the value before going on: asks for it as
+    // getValue() does, and while it is still on its way tells the producer
+    // (KxQItemProducer::itemAwaited), whose device can then read it before
+    // anything nobody waits for.
+    void awaitValue(Waiter waiter);
     // The held value; asks nobody.
     virtual QVariant getLocalValue() const { return m_value; }
     // Text form of the value: a text produced with produceText(), else the value

@@ -13,6 +13,8 @@ void KxQItemProducer::requestItemValue(KxQItem*) {}
 
 void KxQItemProducer::itemShown(KxQItem*) {}
 
+void KxQItemProducer::itemAwaited(KxQItem*, KxQItem::Waiter) {}
+
 int KxQItemProducer::writeItemValue(KxQItem* item, const QVariant& value)
 {
     item->produceValue(value, KxQItem::Synchronized);

@@ -5,7 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
 
-class KxQItem;
+#include "platform/kxqitems/KxQItem.h"
 
 // Publishes one subtree of the item tree (for a device: its service item and
 // everything below). Every item created below an item of this producer comes
@@ -36,6 +36,9 @@ public:
     // An item got its first viewer (KxQItem::addViewer()). The default does
     // nothing: without a line behind the tree no read waits.
     virtual void itemShown(KxQItem* item);
+    // Somebody waits for the value of a requested item
+    // (KxQItem::awaitValue()). The default does nothing, as above.
+    virtual void itemAwaited(KxQItem* item, KxQItem::Waiter waiter);
 
 private:
     KxQItem* m_services = nullptr;

@@ -420,13 +420,25 @@ void KxQItemServiceDevice::addSetAction(ushort id, QByteArray value)
     mQueue.addWrite(id, value, !def || !def->isRequest);
 }
 
-void KxQItemServiceDevice::itemShown(KxQItem* item)
+QList<ushort> KxQItemServiceDevice::readRegisters(KxQItem* item) const
 {
     if (!mTranslator || !mServiceItem)
-        return;
-    const QList<ushort> ids = mTranslator->readRegisters(item->getRelId(mServiceItem));
+        return {};
+    return mTranslator->readRegisters(item->getRelId(mServiceItem));
+}
+
+void KxQItemServiceDevice::itemShown(KxQItem* item)
+{
+    const QList<ushort> ids = readRegisters(item);
     for (ushort id : ids)
         mQueue.promote(id);
+}
+
+void KxQItemServiceDevice::itemAwaited(KxQItem* item, KxQItem::Waiter waiter)
+{
+    const QList<ushort> ids = readRegisters(item);
+    for (ushort id : ids)
+        mQueue.hurry(id, waiter == KxQItem::Waiter::User);
 }
 
 bool KxQItemServiceDevice::sendAction(const Action& action)

@@ -71,6 +71,10 @@ public:
     void setValue(KxregItem* item, const QVariant& value);
     // A row on screen shows `item`: its queued reads go first.
     void itemShown(KxQItem* item);
+    // Somebody waits for `item` before going on: its queued reads go with
+    // the writes (the user) or right after them (a page, behind the shown
+    // ones).
+    void itemAwaited(KxQItem* item, KxQItem::Waiter waiter);
 
     // Service uid of the device's item, empty until the product id is known.
     QString uid() const;
@@ -107,6 +111,8 @@ private:
     void unlinkFromParent();
     QList<KxregItem*> registerItems() const;
 
+    // The registers a read of `item` asks for; none without a translator.
+    QList<ushort> readRegisters(KxQItem* item) const;
     bool sendAction(const Action& action);
     void readTimedOut(ushort id);
 

@@ -80,6 +80,12 @@ void KxServiceDeviceProducer::itemShown(KxQItem* item)
         mDevice->itemShown(item);
 }
 
+void KxServiceDeviceProducer::itemAwaited(KxQItem* item, KxQItem::Waiter waiter)
+{
+    if (mDevice)
+        mDevice->itemAwaited(item, waiter);
+}
+
 KxregItemProperties KxServiceDeviceProducer::getProperties(KxregItem* item)
 {
     return deviceItemProperties().value(item->getRelId(services()));

@@ -21,6 +21,7 @@ public:
     void setValue(KxregItem* item, const QVariant& value) override;
     void requestValue(KxregItem* item) override;
     void itemShown(KxQItem* item) override;
+    void itemAwaited(KxQItem* item, KxQItem::Waiter waiter) override;
     KxregItemProperties getProperties(KxregItem* item) override;
 
 private:

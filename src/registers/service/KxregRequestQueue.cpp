@@ -65,6 +65,7 @@ void KxregRequestQueue::insertWrite(const Action& action)
     if (mProcessing && mWritesEnd <= mSendingIndex)
         ++mSendingIndex;
     mPendingActions.insert(mWritesEnd++, action);
+    ++mHurriedEnd;
 }
 
 void KxregRequestQueue::answered(ushort id)
@@ -88,13 +89,57 @@ void KxregRequestQueue::promote(ushort id)
     }
 }
 
+void KxregRequestQueue::hurry(ushort id, bool byUser)
+{
+    // A read at its place already (a write's read-back among them) keeps
+    // it; one on its way waits for its answer.
+    const qsizetype place = byUser ? mWritesEnd : mHurriedEnd;
+    auto queuedRead = [id](const Action& action) {
+        return !action.kind && action.registerId == id;
+    };
+    for (qsizetype i = 0; i < place; ++i) {
+        if (queuedRead(mPendingActions.at(i)))
+            return;
+    }
+    if (mProcessing && mSendingIndex >= place && mSendingIndex < mPendingActions.size() &&
+        queuedRead(mPendingActions.at(mSendingIndex)))
+        return;
+    // A write since it was asked leaves it queued twice: it is read once,
+    // first, and sees the written value all the same.
+    bool queued = false;
+    for (qsizetype i = mPendingActions.size() - 1; i >= place; --i) {
+        if (!queuedRead(mPendingActions.at(i)))
+            continue;
+        mPendingActions.removeAt(i);
+        if (mProcessing && i < mSendingIndex)
+            --mSendingIndex;
+        if (i < mHurriedEnd)
+            --mHurriedEnd;
+        queued = true;
+    }
+    if (!queued)
+        return;
+    qCDebug(lcKxRegService).noquote()
+        << "[QISRVD] Reading" << hexReg(id) << "first:" << (byUser ? "the user" : "a page")
+        << "waits for it";
+    // The action on its way keeps being found where it now stands.
+    if (mProcessing && place <= mSendingIndex)
+        ++mSendingIndex;
+    mPendingActions.insert(place, Action{false, id, QByteArray(), byUser});
+    if (byUser)
+        ++mWritesEnd;
+    ++mHurriedEnd;
+}
+
 qsizetype KxregRequestQueue::nextIndex() const
 {
     if (mShownReads.isEmpty() || mShownStreak >= MaxShownStreak)
         return 0;
     for (qsizetype i = 0; i < mPendingActions.size(); ++i) {
         const Action& action = mPendingActions.at(i);
-        if (action.kind)
+        // What the user waits for goes with the writes; what a page waits
+        // for yields to rows on screen like the rest.
+        if (action.kind || action.awaited)
             break;
         if (mShownReads.contains(action.registerId))
             return i;
@@ -124,6 +169,7 @@ void KxregRequestQueue::clear()
     mReady = false;
     mPendingActions.remove(0, mPendingActions.size());
     mWritesEnd = 0;
+    mHurriedEnd = 0;
     mPendingReads.clear();
     mShownReads.clear();
     mShownStreak = 0;
@@ -175,6 +221,8 @@ void KxregRequestQueue::process()
             mPendingActions.removeAt(sent);
             if (sent < mWritesEnd)
                 --mWritesEnd;
+            if (sent < mHurriedEnd)
+                --mHurriedEnd;
             if (!action.kind)
                 mShownReads.remove(action.registerId);
             mShownStreak = index > 0 ? mShownStreak + 1 : 0;

@@ -19,6 +19,12 @@
 // A write, and its read-back, goes after the writes queued before it and
 // ahead of every read still waiting; writes keep their order.
 //
+// A read somebody waits for before going on (hurry()) goes ahead of the
+// other reads, in the order hurried: the user's (a file's preview before it
+// is made) with the writes, a page's (its live data before it shows) right
+// after them, where only the reads of rows on screen pass it. On a slow line
+// it would otherwise wait for all that a page asked for before it.
+//
 // Reads of what a row on screen shows (promote()) go before the other reads,
 // each class in the order queued: on a slow line a page opened after a busy
 // one would otherwise wait for everything the busy one asked for. They never
@@ -36,6 +42,7 @@ public:
         bool kind = false; // false: read, true: write
         ushort registerId = 0;
         QByteArray data;
+        bool awaited = false; // a read the user waits for
     };
 
     // What the queue asks of its device.
@@ -61,6 +68,9 @@ public:
     void answered(ushort id);
     // A row on screen shows the register: its queued read goes first.
     void promote(ushort id);
+    // Somebody waits for the register: its queued read goes after the writes
+    // and the reads hurried before it, or with the writes when `byUser`.
+    void hurry(ushort id, bool byUser);
 
     static constexpr int MaxShownStreak = 3;
 
@@ -94,8 +104,11 @@ private:
     // does not take an action off the emptied queue.
     quint32 mQueueGeneration = 0;
     QList<Action> mPendingActions;
-    // The writes and their read-backs at the head of mPendingActions.
+    // The writes, their read-backs and the reads the user waits for, at the
+    // head of mPendingActions.
     qsizetype mWritesEnd = 0;
+    // The reads a page waits for, after the writes: the head ends here.
+    qsizetype mHurriedEnd = 0;
     // Where the action on its way stands in mPendingActions.
     qsizetype mSendingIndex = 0;
     QSet<ushort> mPendingReads;

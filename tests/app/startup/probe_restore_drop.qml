@@ -2,7 +2,7 @@
 // modular BMS of the NG kind whose line closes during a restore: the
 // settings in the side panel saved to a file beside this probe, three of
 // them changed on the device, the file imported through the tool bar's menu
-// and applied, with the window's drawer then open over the page (as the
+// (its preview marks the rows of those three and no other) and applied, with the window's drawer then open over the page (as the
 // first-start tour leaves it), which must add no message. The simulator
 // takes the restore's first write, stores the second and closes the line
 // before answering it, and comes back with its registers as they were once
@@ -348,10 +348,23 @@ Item {
             if (!fileTaken(bar))
                 return
             break
-        case 7:
+        case 7: {
             if (!SettingsManager.settingsLoaded || !find(panel, "settingsFileCard"))
                 return
+            // The file was saved from the device: only the three settings
+            // changed since differ, and only their rows are marked.
+            for (const row of rows) {
+                const shown = findObject(panel, row.name)
+                const mark = shown ? findObject(shown, "previewMarker") : null
+                if (!mark || !mark.active)
+                    return fail(row.name + " is not marked as a difference: " + seen())
+            }
+            const marks = findAll(panel, "previewMarker", [], new Set()).filter(m => m.active)
+            if (marks.length !== rows.length)
+                return fail(marks.length + " rows marked as differences, not " + rows.length + ": "
+                            + seen())
             break
+        }
         case 8: {
             // The card slides in; a click before it stands still may miss.
             const card = find(panel, "settingsFileCard")

@@ -55,6 +55,8 @@ private slots:
     void answeredOrRefusedReadsDoNotTimeOut();
     void shownReadsGoFirst_data();
     void shownReadsGoFirst();
+    void awaitedReadsGoAheadOfTheRest_data();
+    void awaitedReadsGoAheadOfTheRest();
 
     // Device service.
     void connectionType_data();
@@ -334,6 +336,81 @@ void TestKxQItemServiceDevice::shownReadsGoFirst()
     }
     for (const QString& path : shown)
         dataSet.at(size_t(paths.indexOf(path)))->addViewer();
+    onePass();
+
+    QStringList got;
+    for (const Request& r : std::as_const(mTransport.requests))
+        got.append(QLatin1String(r.write ? "w " : "r ") +
+                   QString::number(r.registerId, 16).toUpper());
+    QCOMPARE(got, sent);
+}
+
+void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest_data()
+{
+    // "page /path" or "user /path", in the order awaited.
+    QTest::addColumn<QStringList>("awaited");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("writeFirst");
+    QTest::addColumn<QStringList>("sent");
+    const QStringList none;
+    // Asked for by a page's data set before a page waits for two of them.
+    QTest::newRow("in the order awaited")
+        << QStringList{"page /Settings/FloatVoltage", "page /Settings/BatteryType"} << none << false
+        << QStringList{"r EDF6", "r EDF1", "r ED8D", "r ED8F", "r EDEF", "r EDF0", "r EDF7"};
+    // A row on screen passes them (the user looks at it), nothing else does.
+    QTest::newRow("behind the shown, ahead of the rest")
+        << QStringList{"page /Settings/MaxCurrent", "page /Settings/BatteryVoltage",
+                       "page /Settings/AbsorptionVoltage", "page /Settings/FloatVoltage"}
+        << QStringList{"/Dc/0/Current"} << false
+        << QStringList{"r ED8F", "r EDF0", "r EDEF", "r EDF7", "r EDF6", "r ED8D", "r EDF1"};
+    QTest::newRow("after a write and its read-back")
+        << QStringList{"user /Dc/0/Current"} << QStringList{"/Settings/FloatVoltage"} << true
+        << QStringList{"w EDAB", "r EDAB", "r ED8F", "r EDF6", "r ED8D",
+                       "r EDF1", "r EDEF", "r EDF0", "r EDF7"};
+    // The user's preview does not wait for what a page waits for.
+    QTest::newRow("the user's before a page's")
+        << QStringList{"page /Settings/FloatVoltage", "page /Settings/BatteryType",
+                       "user /Settings/MaxCurrent", "user /Settings/FloatVoltage"}
+        << none << false
+        << QStringList{"r EDF0", "r EDF6", "r EDF1", "r ED8D", "r ED8F", "r EDEF", "r EDF7"};
+    // Awaited again: asked once, in place.
+    QTest::newRow("awaited twice")
+        << QStringList{"page /Settings/FloatVoltage", "page /Settings/BatteryType",
+                       "page /Settings/FloatVoltage"}
+        << none << false
+        << QStringList{"r EDF6", "r EDF1", "r ED8D", "r ED8F", "r EDEF", "r EDF0", "r EDF7"};
+}
+
+// A reader that waits for a value before going on (KxQItem::awaitValue: the
+// user for a file's preview, a page before it shows) has it read before
+// everything a page merely asked for: the user's with the writes, a page's
+// right after them and the rows on screen.
+void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest()
+{
+    QFETCH(QStringList, awaited);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, writeFirst);
+    QFETCH(QStringList, sent);
+    const QStringList paths{"/Dc/0/Voltage",         "/Dc/0/Current",
+                            "/Settings/BatteryType", "/Settings/BatteryVoltage",
+                            "/Settings/MaxCurrent",  "/Settings/AbsorptionVoltage",
+                            "/Settings/FloatVoltage"};
+    std::vector<std::unique_ptr<KxQuickItem>> dataSet;
+    for (const QString& path : paths) {
+        dataSet.push_back(std::make_unique<KxQuickItem>());
+        dataSet.back()->setUid(mDevice->uid() + path);
+    }
+    // After the reads were asked for: the write leaves them queued twice.
+    if (writeFirst)
+        set(0xEDAB, QByteArray(1, '\x01'));
+    for (const QString& path : shown)
+        dataSet.at(size_t(paths.indexOf(path)))->addViewer();
+    for (const QString& entry : awaited) {
+        const QStringList parts = entry.split(u' ');
+        itemGetQuiet(parts.at(1))
+            ->awaitValue(parts.at(0) == QLatin1String("user") ? KxQItem::Waiter::User
+                                                              : KxQItem::Waiter::Page);
+    }
     onePass();
 
     QStringList got;
