@@ -167,6 +167,9 @@ QtObject {
                     console.warn("PROBE PROGRESS", maxProgress)
                 if (startedAt > 0 && endedAt >= startedAt)
                     console.warn("PROBE UPDATE_MS", endedAt - startedAt)
+                const api = page.GraphicsInfo.api
+                console.warn("PROBE GRAPHICS", api === GraphicsInfo.OpenGL ? "opengl"
+                             : api === GraphicsInfo.Software ? "software" : api)
                 console.warn(again ? "PROBE FIRST" : "PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
                             named("endedLabel").text, "|", page.updateResultStr, "|", page.settingsNote)
                 if (again) {

@@ -110,6 +110,7 @@ for theme in $themes; do
     [ $code -eq 0 ] || abort_run "the program exited with $code"
     result=$(grep -F "PROBE RESULT" "$log")
     [ -n "$result" ] || abort_run "no result"
+    grep -qF "PROBE GRAPHICS $renderer" "$log" || abort_run "not drawn on the $renderer road"
     echo "$tag: $result"
     case $mode in
     baud-refused)
