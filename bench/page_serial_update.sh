@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# page_serial_update.sh [--size=BYTES] [--runs=N] BUILD_DIR
+# page_serial_update.sh [--size=BYTES] [--runs=N] [--one-cpu] BUILD_DIR
 # A serial firmware update through the real program's update page, beside
 # bench_hub_update's update of the same file through the hub alone. The
 # simulator paces its bytes at the wire's speed in both, and both program at
@@ -8,20 +8,24 @@
 # hub's from the start request to the updater's result. The page should add
 # nothing a user could notice: a ratio near 1.
 # BYTES of firmware (default 32768, the hub benchmark's own file size); N
-# runs of each (default 1), the median taken.
+# runs of each (default 1), the median taken. --one-cpu runs the program on
+# the first CPU it may use, as in a small virtual machine, where the global
+# thread pool has one thread.
 # QT_QPA_PLATFORM defaults to offscreen.
 set -euo pipefail
 size=32768
 runs=1
+pin=()
 while [[ ${1:-} == --* ]]; do
     case $1 in
     --size=*) size=${1#--size=} ;;
     --runs=*) runs=${1#--runs=} ;;
-    *) sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --one-cpu) pin=(taskset -c "$(taskset -cp $$ | sed -n 's/.*: *\([0-9]*\).*/\1/p')") ;;
+    *) sed -n '2,14s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
     shift
 done
-[ $# -eq 1 ] || { sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -eq 1 ] || { sed -n '2,14s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 program=$build/src/app/TamseloConnect
@@ -69,7 +73,7 @@ for run in $(seq "$runs"); do
         -e "s|@THEME@|1|" -e "s|@NO_PROGRESS_MS@|90000|" "$probe" >"$work/probe.qml"
     XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
         XDG_CACHE_HOME=$work/home/cache TAMSELO_EXTRA_SERIAL_PORTS=$work/tty \
-        TAMSELO_QML_PROBE=$work/probe.qml timeout 600 "$program" >"$work/page.log" 2>&1 ||
+        TAMSELO_QML_PROBE=$work/probe.qml timeout 600 "${pin[@]}" "$program" >"$work/page.log" 2>&1 ||
         fail "the program exited with $?"
     grep -qF "PROBE RESULT success" "$work/page.log" || fail "the page did not update (run $run)"
     ms=$(sed -n 's/.*PROBE UPDATE_MS \([0-9.]*\).*/\1/p' "$work/page.log" | tail -n 1)
@@ -94,7 +98,8 @@ EOF
 [ -n "$hub_s" ] || fail "no hub figure"
 
 page_s=$(printf '%s\n' "${page_ms[@]}" | median | awk '{printf "%.2f", $1 / 1000}')
-printf '%d bytes of firmware at 115200 baud, paced, median of %d:\n' "$size" "$runs"
+printf '%d bytes of firmware at 115200 baud, paced, median of %d%s:\n' "$size" "$runs" \
+    "${pin[*]:+, the program on CPU ${pin[2]}}"
 printf '  through the update page %8.2f s\n' "$page_s"
 printf '  through the hub alone   %8.2f s\n' "$hub_s"
 awk -v p="$page_s" -v h="$hub_s" 'BEGIN {printf "  x%.2f\n", p / h}'

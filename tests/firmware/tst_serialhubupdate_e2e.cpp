@@ -17,10 +17,15 @@
 #include "transport/kxdirect/dupfile/Firmware.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -116,6 +121,7 @@ private slots:
     void lostAnswerAtRaisedRateIsRetried_data();
     void lostAnswerAtRaisedRateIsRetried();
     void quittingMidUpdateDoesNotHang();
+    void updatesWhileTheGuiThreadPaintsOnAOneThreadPool();
     void everySettingNotRestoredIsNamed();
     void portTakenOverByAnotherUnitIsNotUpdated();
     void badLineEndsWithinTheRetryLimits_data();
@@ -163,13 +169,16 @@ void TestSerialHubUpdateE2e::init()
 
 void TestSerialHubUpdateE2e::cleanup()
 {
-    if (mUpdater)
+    if (mUpdater) {
+        mHub->clearSubscribers();
+        mHub->clearCtrlSubscribers();
         mUpdater->shutdown();
-    // A runner still on its thread ends within the engine's longest wait.
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    }
+    // Its going waits for a runner still on its thread, which ends within
+    // the engine's longest wait.
+    mUpdater.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     mDriver.reset();
-    mUpdater.reset();
     mHub.reset();
     mFinder.reset();
     mSim.reset();
@@ -471,9 +480,51 @@ void TestSerialHubUpdateE2e::quittingMidUpdateDoesNotHang()
     mHub->clearSubscribers();
     mHub->clearCtrlSubscribers();
     mUpdater->shutdown();
+    QElapsedTimer going;
+    going.start();
     mUpdater.reset();
+    // Given up, the runner ends within the engine's longest wait, which the
+    // updater's going waits for.
+    QVERIFY2(going.elapsed() < 30000, qPrintable(QString::number(going.elapsed())));
     mDriver.reset();
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+}
+
+// As on a machine with one CPU, where the global pool has one thread: the GUI
+// thread paints into an image all along the update, and the raster engine
+// hands each large fill to that pool and waits for it. A runner on that pool,
+// waiting for the GUI thread, would hold the one thread the paint waits for.
+void TestSerialHubUpdateE2e::updatesWhileTheGuiThreadPaintsOnAOneThreadPool()
+{
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const auto restorePool = qScopeGuard([&] { pool->setMaxThreadCount(poolThreads); });
+
+    const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
+    build(false);
+    startDriver();
+    QVERIFY(waitForDevice());
+    mUpdater->setUpdateContent({InterfaceId, Device}, dup);
+
+    // Rows enough for the fill to be split across the pool.
+    QImage canvas(640, 640, QImage::Format_ARGB32_Premultiplied);
+    int paintsDuringUpdate = 0;
+    QTimer painting;
+    painting.setInterval(2);
+    connect(&painting, &QTimer::timeout, this, [&] {
+        QPainter painter(&canvas);
+        painter.fillRect(canvas.rect(), QColor(20, 120, 200, 128));
+        if (!mService.statuses.isEmpty() && !mService.ended())
+            ++paintsDuringUpdate;
+    });
+    painting.start();
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    painting.stop();
+    QCOMPARE(mService.statuses, (QList<quint16>{R::StartedStatus, 0}));
+    QVERIFY(paintsDuringUpdate > 0);
+    checkFlash(dup);
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
 }
 
 // A device that refuses to take back 22 settings with long labels outside

@@ -19,6 +19,8 @@ const char* const kCameraPlugin = "labelscan/kx_labelcamera";
 
 LabelScanner::LabelScanner(QObject* parent) : QObject(parent)
 {
+    mDecoder.setMaxThreadCount(1);
+    mDecoder.setObjectName(QStringLiteral("LabelDecoder"));
     connect(&mDecoding, &QFutureWatcher<std::optional<QString>>::finished, this,
             &LabelScanner::onDecoded);
 }
@@ -106,7 +108,7 @@ std::optional<QString> LabelScanner::decodeImage(const QImage& image)
 
 void LabelScanner::onFrame(QImage image)
 {
-    mDecoding.setFuture(QtConcurrent::run(&LabelScanner::decodeImage, std::move(image)));
+    mDecoding.setFuture(QtConcurrent::run(&mDecoder, &LabelScanner::decodeImage, std::move(image)));
 }
 
 void LabelScanner::onDecoded()

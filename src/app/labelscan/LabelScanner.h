@@ -4,6 +4,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QThreadPool>
 #include <QtCore/QVariantMap>
 #include <QtGui/QImage>
 
@@ -14,7 +15,8 @@ class LabelCamera;
 // Reads product labels from the frames of a camera picture for the label scan
 // view: the view hands it the video sink of its picture and switches the
 // reading on and off; each new label read is reported once. Frames are decoded
-// off the GUI thread, one at a time; frames that arrive meanwhile are skipped.
+// off the GUI thread on a thread of the scanner's own, one at a time; frames
+// that arrive meanwhile are skipped.
 class LabelScanner : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,9 @@ private:
 
     QPointer<QObject> mSink;
     QMetaObject::Connection mFrames;
+    // The decodes' own thread: a frame on the global pool could hold up a
+    // paint of the GUI thread, whose raster fills wait for that pool.
+    QThreadPool mDecoder;
     QFutureWatcher<std::optional<QString>> mDecoding;
     QString mLastText;
     bool mProcessing = false;

@@ -97,7 +97,7 @@ public:
     QList<QString> deviceUids() const;
 
     // Reads and calls on a QML object from any thread: directly on the
-    // object's own thread, else blocking until that thread has done it.
+    // object's own thread, else waited for, bounded (see QmlObjectAccess).
     static QVariant safeReadQmlProp(QObject* object, const char* name);
     // Without an argument when `argument` is invalid; "{}" when the call fails.
     static QVariant callQmlFunction(QObject* object, const char* name, const QVariant& argument);

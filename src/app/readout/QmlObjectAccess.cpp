@@ -1,79 +1,76 @@
 #include "app/readout/QmlObjectAccess.h"
 
+#include "platform/threads/OwnerThreadCall.h"
+
 #include <QtCore/QMetaObject>
-#include <QtCore/QThread>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlListReference>
 #include <QtQml/QQmlProperty>
-
-namespace {
-
-// Runs `work` on the object's thread: directly when that is the caller's
-// thread (so the cache never waits on itself), else blocking until done.
-template <typename Work> void runOnObjectThread(QObject* object, Work work)
-{
-    if (object->thread() == QThread::currentThread())
-        work();
-    else
-        QMetaObject::invokeMethod(object, work, Qt::BlockingQueuedConnection);
-}
-
-} // namespace
 
 QVariant QmlObjectAccess::read(QObject* object, const char* name)
 {
     if (!object)
         return QVariant();
-    QVariant result;
-    runOnObjectThread(object, [object, name, &result]() { result = object->property(name); });
-    return result;
+    return ownerthread::call(*object, [object, name] { return object->property(name); })
+        .value_or(QVariant());
 }
 
 QVariant QmlObjectAccess::call(QObject* object, const char* name, const QVariant& argument)
 {
     if (!object)
         return QVariant();
-    QVariant result;
-    bool ok = false;
-    runOnObjectThread(object, [object, name, &argument, &result, &ok]() {
-        // Looked up first: a component without the function is an expected
-        // case, not one for the meta-object system's warning.
-        const QByteArray signature = QByteArray(name) + (argument.isValid() ? "(QVariant)" : "()");
-        if (object->metaObject()->indexOfMethod(signature.constData()) < 0)
-            return;
-        ok = argument.isValid() ? QMetaObject::invokeMethod(object, name, Qt::DirectConnection,
+    // Empty when the call failed (on the object's thread, or to get there).
+    const std::optional<std::optional<QVariant>> answer =
+        ownerthread::call(*object, [object, name, argument]() -> std::optional<QVariant> {
+            // Looked up first: a component without the function is an
+            // expected case, not one for the meta-object system's warning.
+            const QByteArray signature =
+                QByteArray(name) + (argument.isValid() ? "(QVariant)" : "()");
+            if (object->metaObject()->indexOfMethod(signature.constData()) < 0)
+                return std::nullopt;
+            QVariant result;
+            const bool ok = argument.isValid()
+                                ? QMetaObject::invokeMethod(object, name, Qt::DirectConnection,
                                                             Q_RETURN_ARG(QVariant, result),
                                                             Q_ARG(QVariant, argument))
                                 : QMetaObject::invokeMethod(object, name, Qt::DirectConnection,
                                                             Q_RETURN_ARG(QVariant, result));
-    });
-    if (!ok) {
+            if (!ok)
+                return std::nullopt;
+            // A script function hands back a script value, read where its
+            // engine runs; the cache reads maps and lists.
+            if (result.metaType() == QMetaType::fromType<QJSValue>())
+                return result.value<QJSValue>().toVariant();
+            return result;
+        });
+    if (!answer || !*answer) {
         // "{}" reads as an empty map and an empty list alike.
         return QVariant(QStringLiteral("{}"));
     }
-    // A script function hands back a script value; the cache reads maps and
-    // lists.
-    if (result.metaType() == QMetaType::fromType<QJSValue>())
-        return result.value<QJSValue>().toVariant();
-    return result;
+    return **answer;
 }
 
 QList<QPointer<QObject>> QmlObjectAccess::snapshotList(QObject* object, const char* name)
 {
-    QList<QPointer<QObject>> elements;
     if (!object)
-        return elements;
-    runOnObjectThread(object, [object, name, &elements]() {
-        // A list property reads as a list reference already; anything else is
-        // turned into one, which is invalid for a value of another type.
-        const QVariant value = QQmlProperty::read(object, QString::fromLatin1(name));
-        const QQmlListReference list = value.metaType() == QMetaType::fromType<QQmlListReference>()
-                                           ? value.value<QQmlListReference>()
-                                           : QQmlListReference(value);
-        if (!list.isValid())
-            return;
-        for (qsizetype i = 0; i < list.count(); ++i)
-            elements.append(QPointer<QObject>(list.at(i)));
-    });
-    return elements;
+        return {};
+    return ownerthread::call(*object,
+                             [object, name] {
+                                 QList<QPointer<QObject>> elements;
+                                 // A list property reads as a list reference
+                                 // already; anything else is turned into one,
+                                 // which is invalid for a value of another type.
+                                 const QVariant value =
+                                     QQmlProperty::read(object, QString::fromLatin1(name));
+                                 const QQmlListReference list =
+                                     value.metaType() == QMetaType::fromType<QQmlListReference>()
+                                         ? value.value<QQmlListReference>()
+                                         : QQmlListReference(value);
+                                 if (!list.isValid())
+                                     return elements;
+                                 for (qsizetype i = 0; i < list.count(); ++i)
+                                     elements.append(QPointer<QObject>(list.at(i)));
+                                 return elements;
+                             })
+        .value_or(QList<QPointer<QObject>>());
 }

@@ -6,7 +6,9 @@
 #include <QtCore/QVariant>
 
 // Reads and calls on a QML object from any thread: directly on the object's
-// own thread, else blocking until that thread has done it.
+// own thread, else queued to that thread and waited for, bounded (an empty
+// answer when it did not come in time: that thread may be waiting for the
+// caller).
 class QmlObjectAccess
 {
 public:

@@ -1,6 +1,7 @@
 #include "devices/products/ProductsJsHelper.h"
 
 #include "platform/logcore/TaggedCategory.h"
+#include "platform/threads/OwnerThreadCall.h"
 
 #include <QtCore/QThread>
 #include <QtQml/QQmlComponent>
@@ -36,9 +37,11 @@ QVariant ProductsJsHelper::callQmlFunction(const char* func, QVariant arg)
     QVariant result;
     if (thread() != QThread::currentThread()) {
         // The wrapper is made and called where the engine runs.
-        QMetaObject::invokeMethod(
-            this, [&] { result = callQmlFunction(func, arg); }, Qt::BlockingQueuedConnection);
-        return result;
+        const std::optional<QVariant> answer =
+            ownerthread::call(*this, [this, func, arg] { return callQmlFunction(func, arg); });
+        if (!answer)
+            tcWarning(lcProductsJs) << "no answer in time to" << func << "from another thread";
+        return answer.value_or(QVariant());
     }
     QObject* const target = wrapper();
     if (!target)

@@ -10,8 +10,9 @@ class QQmlEngine;
 // Lets the back end ask the product script (QML) what it knows of a product:
 // its pages, icon and built-in firmware folder. It creates one windowless
 // object of the QML type QmlProductsWrapper from the module "qml" and calls
-// its functions. The firmware manager's thread reaches it through a blocking
-// queued call, so the QML always runs on the thread that owns the engine.
+// its functions, always on the thread that owns the engine: a call from
+// another thread is carried there and waited for, bounded. (The firmware
+// feed asks its own way, with a bounded wait of its own.)
 // The object is made at the first call, not with the helper: importing the
 // module and compiling the product script would otherwise hold up the
 // program's first frame for something no page needs then.
@@ -23,8 +24,9 @@ public:
     explicit ProductsJsHelper(QQmlEngine* engine, QObject* parent = nullptr);
 
     // Calls the wrapper's function `func` with `arg` (no argument when `arg`
-    // is invalid): directly on the helper's thread, as a blocking queued call
-    // from any other. Invalid without a wrapper.
+    // is invalid): directly on the helper's thread, queued and waited for
+    // from any other. Invalid without a wrapper, and when the helper's thread
+    // did not answer in time (it may be waiting for the caller).
     Q_INVOKABLE QVariant callQmlFunction(const char* func, QVariant arg = QVariant());
     // The product script's description of the product; meant for the
     // helper's thread.

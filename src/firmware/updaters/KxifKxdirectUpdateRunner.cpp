@@ -87,7 +87,7 @@ QString Runner::where() const
         .arg(QLatin1String(stateText(tunnelState)));
 }
 
-// ---- pool thread -------------------------------------------------------------
+// ---- runner thread --------------------------------------------------------------
 
 void Runner::run()
 {

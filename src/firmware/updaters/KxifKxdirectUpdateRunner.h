@@ -18,7 +18,7 @@ namespace kxdirect {
 class ZcmSerial;
 }
 
-// One serial firmware update of one device. run() works on a pool thread:
+// One serial firmware update of one device. run() works on its own thread:
 // it builds the engine's endpoint over this object as its serial driver and
 // runs the update, which blocks until it has ended. The engine's driver calls
 // cross to the GUI thread (bounded, see OwnThreadCalls) and become writes of
@@ -45,10 +45,10 @@ public:
                  bool fastBaudRate);
     ~UpdateRunner() override;
 
-    // Pool thread: the whole update; emits done exactly once.
+    // Runner thread: the whole update; emits done exactly once.
     void run();
 
-    // Pool thread, called by the engine.
+    // Runner thread, called by the engine.
     bool openSerial(kxdirect::ZcmSerial& serial) override;
     void closeSerial() override;
     bool setBaudRate(std::uint32_t rate) override;

@@ -7,7 +7,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QThread>
-#include <QtCore/QThreadPool>
 
 namespace R = UpdateRegister;
 using KxIf::Address;
@@ -78,6 +77,10 @@ KxifKxdirectUpdater::KxifKxdirectUpdater(const DupUpdateFinder& updateFinder, bo
 KxifKxdirectUpdater::~KxifKxdirectUpdater()
 {
     shutdown();
+    // Given up, each runner winds down within the engine's own waits; its
+    // thread must be over before its object goes with this one.
+    for (QThread* thread : findChildren<QThread*>(Qt::FindDirectChildrenOnly))
+        thread->wait();
 }
 
 void KxifKxdirectUpdater::shutdown()
@@ -460,7 +463,19 @@ void KxifKxdirectUpdater::startUpdate(const DevicePtr& info)
             updaterProgress(key, state, progress);
         },
         Qt::QueuedConnection);
-    QThreadPool::globalInstance()->start([runner] { runner->run(); });
+    // A thread of its own: the runner waits for this thread, and this thread
+    // may wait for a pool thread (the raster engine's fills), so a runner on
+    // a shared pool could hold up the very thread it waits for.
+    QThread* thread = QThread::create([runner]() mutable {
+        // Let go here, so that the last hold on the runner is not the
+        // thread object's.
+        const std::shared_ptr<UpdateRunner> running = std::move(runner);
+        running->run();
+    });
+    thread->setObjectName(QStringLiteral("SerialUpdateRunner"));
+    thread->setParent(this);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
 }
 
 int KxifKxdirectUpdater::progressPercent(kxdirect::UpdateState state, int progress)

@@ -19,7 +19,7 @@
 // follows the devices behind a serial interface (product id 0xFE00 with
 // tunnel support), asks the .dup finder for an offer and reports it on
 // register 0x0018. A write of register 0x001A with an offer or a file handed
-// over by the user starts an UpdateRunner on the global thread pool, which
+// over by the user starts an UpdateRunner on a thread of its own, which
 // runs the blocking engine over the interface's tunnel register; progress and
 // the result come back here, queued, and go down as registers 0x0019 and
 // 0x0002. Everything else passes through unchanged. GUI thread only.

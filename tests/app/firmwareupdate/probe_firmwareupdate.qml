@@ -4,7 +4,8 @@
 // Update and follows the page to its end. Prints "PROBE PROGRESS" once the
 // page shows progress and "PROBE RESULT success|failure" with the page's
 // texts at the end; saves pictures of the page on the way when a folder is
-// named. Ends the program with 0 at the end, 1 when a step has not come in
+// named. With @AGAIN@ set a first update's end is "PROBE FIRST", and the probe
+// goes back to the device list and updates once more. Ends the program with 0 at the end, 1 when a step has not come in
 // 150 s.
 import QtQml
 import QtQuick
@@ -20,6 +21,9 @@ QtObject {
     readonly property int productId: Number("@PID@")
     // After the update, the library page with the file taken in.
     readonly property bool withLibrary: "@LIBRARY@" === "1"
+    // A failed first update is followed by a second one, as the user tries
+    // again from the device's page: "PROBE FIRST" has the first's texts.
+    property bool again: "@AGAIN@" === "1"
     property string devicePath: ""
     property int step: 0
     property var page: null
@@ -163,8 +167,22 @@ QtObject {
                     console.warn("PROBE PROGRESS", maxProgress)
                 if (startedAt > 0 && endedAt >= startedAt)
                     console.warn("PROBE UPDATE_MS", endedAt - startedAt)
-                console.warn("PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
+                const api = page.GraphicsInfo.api
+                console.warn("PROBE GRAPHICS", api === GraphicsInfo.OpenGL ? "opengl"
+                             : api === GraphicsInfo.Software ? "software" : api)
+                console.warn(again ? "PROBE FIRST" : "PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
                             named("endedLabel").text, "|", page.updateResultStr, "|", page.settingsNote)
+                if (again) {
+                    // Back to the device list, and from there as at the start.
+                    again = false
+                    probeWindow.stackView.pop(null)
+                    page = null
+                    maxProgress = 0
+                    startedAt = 0
+                    endedAt = 0
+                    step = 0
+                    return
+                }
                 if (!withLibrary)
                     Qt.exit(0)
             })

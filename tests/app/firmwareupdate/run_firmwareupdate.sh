@@ -6,8 +6,8 @@
 #   boot     the same for a device that is already in its boot loader when
 #            the program finds it (an earlier update broken off), with the
 #            note that it now runs on its default settings
-#   refused  the device refuses a programming step: a numbered error with the
-#            help links, never a success
+#   refused  the device refuses a programming step: its D31 with the help
+#            links, never a success
 #   erase-refused  the boot loader refuses the erase: a D92 that says the
 #            device was restarted and runs its previous firmware, which it
 #            does, never erased
@@ -19,18 +19,30 @@
 #            running the new firmware
 #   baud-refused  the boot loader refuses the faster line speed: the update
 #            goes on at the speed it runs at and ends as a plain success
-#   unplug   the line closes during programming: a failure (the page's own
-#            time-out, as no code comes back), never a success
+#   unplug   the line closes during programming: a failure with the serial
+#            updater's D26, never a success
 #   writeback  the line closes at the first setting written back after the new
 #            firmware runs: an update done, with the settings to check
+#   recover  the line closes during programming and opens again a second
+#            later with the device in its boot loader, half programmed; the
+#            user tries again from the device's page: the first update ends
+#            in D26, the second programs the device out of its boot loader
+#            and ends as an update, with the note of the default settings
 #   unplug-paced  the same on a line with a real cable's timing: the device
 #            drops off before the code comes back, which still gets the serial
 #            updater's words (D26)
 # After the ok update the file is taken into the library (as an opened file
 # is) and the library page must list it for the device.
+# The program runs on one CPU, as in a small virtual machine or a container:
+# there the global thread pool has a single thread, and an update that took
+# a pool thread and waited for the GUI thread, while the GUI thread painted
+# and waited in the raster engine for that pool, ended in a lost line.
+# RENDERER opengl runs the program under an X server of its own on the
+# OpenGL road a user's machine takes (here Mesa's software rasteriser);
+# otherwise it runs offscreen on Qt Quick's software renderer.
 # With TC_SHOTS_DIR set the probe saves pictures of the page (ready, running,
 # ended, and the library after ok) in the light and the dark theme.
-# Usage: run_firmwareupdate.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json PYTHON MAKE_DUP MODE
+# Usage: run_firmwareupdate.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json PYTHON MAKE_DUP MODE [RENDERER]
 program=$1
 simulator=$2
 probe=$3
@@ -38,6 +50,7 @@ table=$4
 python=$5
 make_dup=$6
 mode=$7
+renderer=${8:-software}
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
@@ -53,8 +66,7 @@ pace=
 [ "$mode" = lossy ] && size=1024
 "$python" "$make_dup" -o "$work/fw.dup" --size $size --block 64 --content 1 --firmware-id 0x4164 \
     --kxregs || abort_run "no firmware file"
-# The page gives up after this long without progress: its own 90 s, except
-# where the test waits for exactly that to happen.
+# The page gives up after this long without progress: its own 90 s.
 no_progress_ms=90000
 case $mode in
 ok) extra="--new-firmware 0x0164" ;;
@@ -63,12 +75,16 @@ refused) extra="--fault program-refused" ;;
 erase-refused) extra="--fault erase-refused" ;;
 lossy) extra="--fault boot-answer-lost --fault-every 3 --baud-revert 0 --new-firmware 0x0164" ;;
 baud-refused) extra="--fault baud-refused --new-firmware 0x0164" ;;
-unplug) extra="--unplug-at program:2" no_progress_ms=10000 ;;
+unplug) extra="--unplug-at program:2" ;;
 writeback) extra="--unplug-at set --new-firmware 0x0164" ;;
 unplug-paced) extra="--unplug-at program:2" pace=--pace ;;
+recover) extra="--unplug-at program:2 --replug-after 1000 --new-firmware 0x0164" ;;
 *) abort_run "unknown mode $mode" ;;
 esac
 
+# The first CPU this run may use.
+cpu=$(taskset -cp $$ 2>/dev/null | sed -n 's/.*: *\([0-9]*\).*/\1/p')
+[ -n "$cpu" ] || abort_run "no CPU to run the program on (taskset)"
 themes=1
 [ -n "$TC_SHOTS_DIR" ] && themes="1 2"
 for theme in $themes; do
@@ -79,15 +95,22 @@ for theme in $themes; do
     tag="$mode-$([ "$theme" = 1 ] && echo light || echo dark)"
     sed -e "s|@DUPFILE@|$work/fw.dup|" -e "s|@SHOTS@|$TC_SHOTS_DIR|" -e "s|@TAG@|$tag|" \
         -e "s|@PID@|0xA053|" -e "s|@THEME@|$theme|" -e "s|@NO_PROGRESS_MS@|$no_progress_ms|" \
-        -e "s|@LIBRARY@|$([ "$mode" = ok ] && echo 1)|" \
+        -e "s|@LIBRARY@|$([ "$mode" = ok ] && echo 1)|" -e "s|@AGAIN@|$([ "$mode" = recover ] && echo 1)|" \
         "$probe" >"$work/probe.qml"
     log="$work/run-$tag.log"
-    TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE="$work/probe.qml" timeout 200 \
-        "$program" >"$log" 2>&1
+    if [ "$renderer" = opengl ]; then
+        QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND= TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" \
+            TAMSELO_QML_PROBE="$work/probe.qml" timeout 200 "$with_xvfb" taskset -c "$cpu" \
+            "$program" >"$log" 2>&1
+    else
+        TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE="$work/probe.qml" timeout 200 \
+            taskset -c "$cpu" "$program" >"$log" 2>&1
+    fi
     code=$?
     [ $code -eq 0 ] || abort_run "the program exited with $code"
     result=$(grep -F "PROBE RESULT" "$log")
     [ -n "$result" ] || abort_run "no result"
+    grep -qF "PROBE GRAPHICS $renderer" "$log" || abort_run "not drawn on the $renderer road"
     echo "$tag: $result"
     case $mode in
     baud-refused)
@@ -115,8 +138,9 @@ for theme in $themes; do
         fi
         ;;
     refused)
-        echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || abort_run "not a failure: $result"
-        echo "$result" | grep -qE '\| D[0-9]+ ' || abort_run "no numbered error: $result"
+        # The serial updater's own code for a refused programming step.
+        echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D31 " ||
+            abort_run "not the refused programming step's D31: $result"
         echo "$result" | grep -qF "TamseloConnect-troubleshooting" || abort_run "no help link: $result"
         ;;
     writeback)
@@ -147,14 +171,23 @@ for theme in $themes; do
         # may cost a whole attempt, erase and all.
         grep -F "Update attempt" "$log" | grep -qF "failed" && abort_run "an attempt was lost"
         ;;
+    recover)
+        first=$(grep -F "PROBE FIRST" "$log")
+        echo "$first" | grep -qF "PROBE FIRST failure | Update failed! | D26 Communication lost." ||
+            abort_run "the first update did not end in D26: $first"
+        echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64 |  | D100 Product updated successfully. It was found in its boot loader" ||
+            abort_run "the recovery is not an update out of the boot loader: $result"
+        [ "$(grep -E '^   (boot loader|application)$' "$work/sim.log" | tail -n 1)" = "   application" ] ||
+            abort_run "the device was left in its boot loader"
+        ;;
     unplug-paced)
         echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D26 Communication lost." ||
             abort_run "not the serial updater's D26: $result"
         ;;
     unplug)
-        # The device is gone: no code comes back, the page's own time-out
-        # ends it as a failure.
-        echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || abort_run "not a failure: $result"
+        # The device is gone: the serial updater's code for a lost line.
+        echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D26 Communication lost." ||
+            abort_run "not the serial updater's D26: $result"
         echo "$result" | grep -qF "TamseloConnect-troubleshooting" || abort_run "no help link: $result"
         ;;
     esac

@@ -1,6 +1,9 @@
 #include "app/labelscan/LabelScanner.h"
 #include "app/labelscan/ProductLabel.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtMultimedia/QVideoFrame>
@@ -60,6 +63,7 @@ private slots:
     void parse();
     void stillPictureThroughTheSink();
     void reportsOnlyWhileProcessing();
+    void decodesWhileTheGlobalPoolIsTaken();
 };
 
 void TstLabelScanner::parse_data()
@@ -167,6 +171,39 @@ void TstLabelScanner::reportsOnlyWhileProcessing()
     scanner.requestCameraPermission();
     QCOMPARE(permission.count(), 0);
     QVERIFY(permission.wait(2000));
+}
+
+// The global pool is what the GUI thread's raster fills wait for; a decode
+// must neither wait behind that pool's work nor take its threads.
+void TstLabelScanner::decodesWhileTheGlobalPoolIsTaken()
+{
+    // Drawn before the pool is taken: its fills are the raster engine's.
+    const QVideoFrame frame = frameOf(pictureOf(kLabel));
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore held;
+    QSemaphore taken;
+    pool->start([&] {
+        taken.release();
+        held.acquire();
+    });
+    taken.acquire();
+    const auto release = qScopeGuard([&] {
+        held.release();
+        pool->waitForDone();
+        pool->setMaxThreadCount(poolThreads);
+    });
+
+    QVideoSink sink;
+    LabelScanner scanner;
+    QSignalSpy results(&scanner, &LabelScanner::scanResult);
+    scanner.setVideoSink(&sink);
+    scanner.processFrames(true);
+    sink.setVideoFrame(frame);
+    QVERIFY(results.wait(5000));
+    QCOMPARE(results.at(0).at(0).toMap().value(QStringLiteral("serial")).toString(),
+             QStringLiteral("HQ2215ABCDE"));
 }
 
 QTEST_MAIN(TstLabelScanner)

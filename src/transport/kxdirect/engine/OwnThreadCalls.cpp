@@ -1,9 +1,17 @@
 #include "transport/kxdirect/engine/OwnThreadCalls.h"
 
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 
 #include <chrono>
 #include <memory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcOwnThreadCalls, "kx.transport.hexengine.calls")
+
+} // namespace
 
 namespace kxdirect {
 
@@ -20,6 +28,15 @@ bool OwnThreadCalls::call(std::function<bool()> work)
         return false;
     if (QThread::currentThread() == mOwner.thread())
         return work();
+    // The owner's thread may itself wait for a thread of the global pool (the
+    // raster engine hands its fills there): a pool thread waiting here could
+    // hold the very thread that thread waits for, and both would sit out the
+    // time-out. Refused at once, so such a caller fails on every machine, not
+    // only on one whose pool is full.
+    if (QThreadPool::globalInstance()->contains(QThread::currentThread())) {
+        qCCritical(lcOwnThreadCalls) << "a call from a thread of the global pool is refused";
+        return false;
+    }
 
     auto call = std::make_shared<Call>();
     QMetaObject::invokeMethod(

@@ -14,7 +14,9 @@ namespace kxdirect {
 // call is bounded: it gives up after the time-out, and at once once
 // shutdown() has begun, so a GUI thread that waits for the engine to finish
 // (at quit) never deadlocks with an engine that waits for the GUI thread.
-// A call given up on is marked abandoned and is not carried out late.
+// A call given up on is marked abandoned and is not carried out late. The
+// caller runs on a thread of its own: a call from the global thread pool is
+// refused (see call()).
 class OwnThreadCalls
 {
 public:
@@ -23,7 +25,8 @@ public:
     OwnThreadCalls& operator=(const OwnThreadCalls&) = delete;
 
     // Runs work on the owner's thread (directly when called there) and
-    // returns its result; false after shutdown or the time-out.
+    // returns its result; false after shutdown or the time-out, and at once
+    // from a thread of the global pool.
     bool call(std::function<bool()> work);
 
     // From now on every call fails at once; calls in progress return false.
