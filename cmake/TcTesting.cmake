@@ -167,7 +167,7 @@ endfunction()
 set(TC_SERIAL_SCAN_SECOND
     tst_batchfirmware_e2e tst_batterybank_e2e tst_blenetworking_e2e tst_branvolcharger_e2e
     tst_devicelist_e2e tst_devicepage_e2e tst_firmwareupdate_app_boot
-    tst_firmwareupdate_app_unplug tst_firmwareupdate_app_unplug-paced
+    tst_firmwareupdate_app_recover tst_firmwareupdate_app_unplug tst_firmwareupdate_app_unplug-paced
     tst_firmwareupdate_app_writeback tst_itemset_e2e tst_kxbusframes tst_kxbusinterfaceservice
     tst_kxbuslist_e2e tst_kxbusunits tst_kxbusupdater tst_lestrane_ui_e2e tst_morrincharger_e2e
     tst_morrinip44_e2e tst_pimbrel_kxcan_e2e tst_ravindel_e2e tst_settingrows_e2e
