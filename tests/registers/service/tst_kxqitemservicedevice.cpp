@@ -78,6 +78,8 @@ private:
     void set(ushort id, const QByteArray& data) const;
     void answer(quint16 reg, const QByteArray& payload, qint32 result = 0);
     KxQItem* itemGetQuiet(const QString& path) const;
+    // What went out, in order: "w EDF0", "r ED8D".
+    QStringList sentRequests() const;
 
     FakeTransport mTransport;
     KxregDictionary mDictionary;
@@ -85,6 +87,15 @@ private:
     KxQItemServiceDevice* mDevice = nullptr;
     QList<std::pair<KxIf::Address, QByteArray>> mUpdates;
 };
+
+QStringList TestKxQItemServiceDevice::sentRequests() const
+{
+    QStringList sent;
+    for (const Request& r : std::as_const(mTransport.requests))
+        sent.append(QLatin1String(r.write ? "w " : "r ") +
+                    QString::number(r.registerId, 16).toUpper());
+    return sent;
+}
 
 void TestKxQItemServiceDevice::initTestCase()
 {
@@ -338,11 +349,7 @@ void TestKxQItemServiceDevice::shownReadsGoFirst()
         dataSet.at(size_t(paths.indexOf(path)))->addViewer();
     onePass();
 
-    QStringList got;
-    for (const Request& r : std::as_const(mTransport.requests))
-        got.append(QLatin1String(r.write ? "w " : "r ") +
-                   QString::number(r.registerId, 16).toUpper());
-    QCOMPARE(got, sent);
+    QCOMPARE(sentRequests(), sent);
 }
 
 void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest_data()
@@ -413,11 +420,7 @@ void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest()
     }
     onePass();
 
-    QStringList got;
-    for (const Request& r : std::as_const(mTransport.requests))
-        got.append(QLatin1String(r.write ? "w " : "r ") +
-                   QString::number(r.registerId, 16).toUpper());
-    QCOMPARE(got, sent);
+    QCOMPARE(sentRequests(), sent);
 }
 
 void TestKxQItemServiceDevice::pukBypassesTheQueue()
