@@ -90,8 +90,10 @@ void TestBuckBoostE2e::liveValuesReachTheItems()
     QTRY_COMPARE(member(m_items, "live_data", "alternatorTemp")->property("value").toDouble(),
                  25.0);
     QTRY_COMPARE(member(m_items, "live_data", "batteryTemp")->property("value").toDouble(), 21.0);
-    QCOMPARE(member(m_items, "emergency_charge", "inputSetpoint")->property("value").toDouble(),
-             28.2);
+    // The emergency charge's values are neither settings nor live data: they
+    // come in their turn in the queue, which the page's live values lead.
+    QTRY_COMPARE(member(m_items, "emergency_charge", "inputSetpoint")->property("value").toDouble(),
+                 28.2);
     QCOMPARE(member(m_items, "settings", "inputVoltageRangeMax")->property("value").toDouble(),
              35.0);
     QCOMPARE(member(m_items, "engine_settings", "engineShutDownDetectClearDelay")
