@@ -160,11 +160,12 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
         for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
             if (!pattern.match(it.key()).hasMatch())
                 continue;
-            KxQItem* item = service->itemGet(it.key());
             // A page binds the units it can show, whatever the device has, and
             // a save writes the ones without a value as null: such a key
             // describes no unit, so a system without it still takes the file.
-            if (!item && SettingsFile::isNullValue(it.value()))
+            const bool unset = SettingsFile::isNullValue(it.value());
+            KxQItem* item = unset ? service->itemGet(it.key()) : unitItem(service, it.key());
+            if (!item && unset)
                 continue;
             if (!item) {
                 mEntries.clear();
@@ -176,6 +177,16 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
     }
     mMissingSettings = settingsTemplate.missingSettings;
     return SettingsManager::NoError;
+}
+
+KxQItem* RestoreValues::unitItem(KxQItem* service, const QString& path) const
+{
+    if (!mAskForUnits)
+        return service->itemGet(path);
+    KxQItem* item = service->itemGetOrCreate(path, true, true);
+    if (item && item->state() == KxQItem::Offline && !item->getLocalValue().isValid())
+        return nullptr;
+    return item;
 }
 
 RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,

@@ -34,6 +34,13 @@ public:
     // The item types by path belong to the caller and must outlive this.
     explicit RestoreValues(const QHash<QString, QString>& itemTypes);
 
+    // A device asked one by one has only the items somebody asked for: a
+    // unit of the file's (a tracker, say) that no page has shown is made
+    // here, so that the preview reads it, and one the device answers
+    // without a value for is a unit it lacks. Units on a bus are only
+    // watched, and stay as the tree has them.
+    void askForUnits(bool ask) { mAskForUnits = ask; }
+
     // Reads the template and the file and fills entries(). Returns a
     // SettingsManager::Error: NoError when the file fits the device.
     int collect(KxQItem* service, uint productId, kx::AppVersion firmware,
@@ -77,7 +84,10 @@ private:
     Entry entryFor(KxQItem* item, const QString& path, const QString& label,
                    const QVariant& fileValue) const;
 
+    KxQItem* unitItem(KxQItem* service, const QString& path) const;
+
     const QHash<QString, QString>& mItemTypes;
+    bool mAskForUnits = false;
     QList<Entry> mEntries;
     QStringList mMissingSettings;
     QString mMissingUnit;

@@ -438,6 +438,7 @@ void SettingsManager::load(const QString& service, const QString& filePath, bool
     }
     setBusy(true);
     RestoreValues values(itemTypes());
+    values.askForUnits(asksOneByOne(serviceItem));
     const int checked = values.collect(serviceItem, productId, firmware, templatePath, filePath);
     mUnmatched = values.unmatched();
     if (checked == UnexpectedNumberOfDevices) {

@@ -178,6 +178,8 @@ private slots:
     void unreadSettingCountsOnceRead();
     void settingBehindACapability_data();
     void settingBehindACapability();
+    void unitsNoPageMadeAreAskedFor_data();
+    void unitsNoPageMadeAreAskedFor();
     void deviceGoneDuringThePreviewsReads_data();
     void deviceGoneDuringThePreviewsReads();
     void notAvailableMarkers_data();
@@ -969,6 +971,74 @@ void TstSettingsManager::settingBehindACapability()
     QCOMPARE(device.producer.writes, expected);
 }
 
+// A device asked one by one whose page was never opened: no item stands for
+// its trackers. The file's trackers are asked for before they count, and
+// what differs is written; a tracker the device does not have (it answers
+// without a value) is a system that does not fit the file, and nothing is
+// written.
+void TstSettingsManager::unitsNoPageMadeAreAskedFor_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<int>("error");
+    QTest::newRow("one tracker differs")
+        << R"("/Pv/0/Enabled": 1, "/Pv/1/Enabled": 0, "/Pv/2/Enabled": null)" << QVariant(0)
+        << int(SettingsManager::NoError);
+    QTest::newRow("all as the device holds them") << R"("/Pv/0/Enabled": 1, "/Pv/1/Enabled": 1)"
+                                                  << QVariant() << int(SettingsManager::NoError);
+    QTest::newRow("a tracker the device lacks")
+        << R"("/Pv/0/Enabled": 1, "/Pv/1/Enabled": 0, "/Pv/2/Enabled": 1)" << QVariant()
+        << int(SettingsManager::UnexpectedNumberOfDevices);
+}
+
+void TstSettingsManager::unitsNoPageMadeAreAskedFor()
+{
+    QFETCH(QString, data);
+    QFETCH(QVariant, written);
+    QFETCH(int, error);
+    Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_23"), 0xA053, 0x0163FF);
+    device.produce(QStringLiteral("/Mgmt/Connection"), QStringLiteral("USB"));
+    device.producer.values.insert(QStringLiteral("/Pv/0/Enabled"), 1);
+    device.producer.values.insert(QStringLiteral("/Pv/1/Enabled"), 1);
+    const QString path =
+        write(QStringLiteral("trackers.vozo"), QStringLiteral(R"({"productid": "0xA053",
+        "minfwversion": "0x163FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 91135, %1}})")
+                                                   .arg(data)
+                                                   .toUtf8());
+    SettingsManager manager;
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    QSignalSpy noChanges(&manager, &SettingsManager::noChangesFound);
+    manager.requestSettings(device.uid);
+    QTRY_COMPARE(fetched.count(), 1);
+    QVERIFY(!device.item("/Pv/0"));
+
+    manager.loadSettings(device.uid, path);
+    QTRY_VERIFY(!manager.busy());
+    QVERIFY(device.producer.reads.contains(QStringLiteral("/Pv/1/Enabled")));
+    // A unit the file holds no value for is not asked for.
+    QVERIFY(!device.item("/Pv/2/Enabled") || error != int(SettingsManager::NoError));
+    if (error != int(SettingsManager::NoError)) {
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toInt(), error);
+        QVERIFY(!manager.settingsLoaded());
+    } else if (!written.isValid()) {
+        QCOMPARE(noChanges.count(), 1);
+        QVERIFY(errors.isEmpty());
+    } else {
+        QVERIFY(errors.isEmpty());
+        QVERIFY(manager.settingsLoaded());
+        manager.commitSettings();
+        QTRY_VERIFY(!manager.busy() && !device.producer.writes.isEmpty());
+    }
+    const QList<QPair<QString, QVariant>> writes =
+        written.isValid()
+            ? QList<QPair<QString, QVariant>>{{QStringLiteral("/Pv/1/Enabled"), written}}
+            : QList<QPair<QString, QVariant>>{};
+    QCOMPARE(device.producer.writes, writes);
+}
+
 void TstSettingsManager::deviceGoneDuringThePreviewsReads_data()
 {
     QTest::addColumn<bool>("removed");
@@ -1189,6 +1259,8 @@ void TstSettingsManager::stationKeepsItsWifiPasswords()
 void TstSettingsManager::busFileWithTooManyUnits()
 {
     Device bus(QStringLiteral("com.duraraverodiz.kxbus.sim_9"), 0x1421, 0x0200FF);
+    // As the bus interface tells it: its units are watched, not asked for.
+    bus.produce(QStringLiteral("/Mgmt/Connection"), QStringLiteral("ZI.Var"));
     KxQItem* unit0 = bus.produce(QStringLiteral("/Devices/0/Settings/Is60Hz"), 0);
     KxQItem* unit1 = bus.produce(QStringLiteral("/Devices/1/Settings/Is60Hz"), 0);
     const QString path = write(QStringLiteral("three units.vozo"), R"({"productid": "0x1421",

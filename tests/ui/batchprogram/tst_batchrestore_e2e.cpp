@@ -2,11 +2,12 @@
 // simulated chargers of its product, found by the real scanner on pseudo
 // terminals. The file is saved from the first as its settings page leaves
 // the item tree: the page's four tracker names bound whatever the device
-// has (saved as null), its load output read. The second charger's page was
-// never opened: the file restores on it all the same, what differs is
-// written (its load output among them, which only the charger's own
-// capability brings in), and a setting the device already holds is not
-// written again. A file that does not fit the system says why on the row.
+// has (saved as null), the four trackers' switches, its load output read.
+// The second charger's page was never opened: the file restores on it all
+// the same, what differs is written (its load output among them, which only
+// the charger's own capability brings in, and a tracker switched off, whose
+// item no page made), and a setting the device already holds is not written
+// again. A file that does not fit the system says why on the row.
 #include "devices/models/KxQItemServiceFilter.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
@@ -40,6 +42,11 @@ constexpr quint16 Pid = 0xA053;
 constexpr quint16 AbsorptionRegister = 0xEDF7;
 // Its load output's mode.
 constexpr quint16 LoadOutputRegister = 0xEDAB;
+// The trackers' switches, two bits each (01 on, 10 off): three on, the
+// fourth off; on the second charger the third is off as well.
+const QString kTrackersRegister = QStringLiteral("KX_REG_PV_ENABLED");
+constexpr char ThreeTrackersOn = char(0x95);
+constexpr char TwoTrackersOn = char(0xA5);
 const QString kSavedFrom = QStringLiteral("HQ221600000");
 const QString kNeverShown = QStringLiteral("HQ221600001");
 // What the charger's settings page binds besides the template's settings.
@@ -47,6 +54,10 @@ const QStringList kPageBindings{QStringLiteral("/Pv/0/Name"),
                                 QStringLiteral("/Pv/1/Name"),
                                 QStringLiteral("/Pv/2/Name"),
                                 QStringLiteral("/Pv/3/Name"),
+                                QStringLiteral("/Pv/0/Enabled"),
+                                QStringLiteral("/Pv/1/Enabled"),
+                                QStringLiteral("/Pv/2/Enabled"),
+                                QStringLiteral("/Pv/3/Enabled"),
                                 QStringLiteral("/Capabilities/HasLoadOutput"),
                                 QStringLiteral("/Settings/Load/OperationMode")};
 
@@ -77,8 +88,12 @@ void TestBatchRestoreE2e::initTestCase()
                                   {kSavedFrom, kNeverShown}, FindTimeoutMs);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     // The load output on, on both.
-    for (auto& sim : m_sims)
+    for (auto& sim : m_sims) {
         QVERIFY(sim->setNamedValue(QStringLiteral("KX_REG_DC_OUTPUT_CONTROL"), 1));
+        const std::optional<quint16> trackers = sim->registerIdOf(kTrackersRegister);
+        QVERIFY(trackers);
+        sim->setRegister(*trackers, QByteArray(1, ThreeTrackersOn));
+    }
     QMetaObject::invokeMethod(m_page, "addPidFilter", Q_ARG(QVariant, int(Pid)));
     QTRY_COMPARE_WITH_TIMEOUT(m_list->property("count").toInt(), 2, FindTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "task"), (QVariantList{0, 0}),
@@ -162,12 +177,20 @@ void TestBatchRestoreE2e::savedFileRestoresOnAChargerNeverShown()
     }
     QCOMPARE(file.data.value(QStringLiteral("/Capabilities/HasLoadOutput")).toInt(), 1);
     QCOMPARE(file.data.value(QStringLiteral("/Settings/Load/OperationMode")).toInt(), 1);
+    for (int tracker = 0; tracker < 4; ++tracker) {
+        const QString key = QStringLiteral("/Pv/%1/Enabled").arg(tracker);
+        QCOMPARE(file.data.value(key).toInt(), tracker < 3 ? 1 : 0);
+    }
     QVERIFY(rowOf(kNeverShown));
-    QVERIFY(!KxQItems::getRoot()->itemGet(uidOf(kNeverShown) + QStringLiteral("/Pv/0/Name")));
+    for (const QString& path : {QStringLiteral("/Pv/0/Name"), QStringLiteral("/Pv/0/Enabled")})
+        QVERIFY2(!KxQItems::getRoot()->itemGet(uidOf(kNeverShown) + path), qPrintable(path));
 
     // Both chargers moved off the file's absorption voltage, as on their
     // own buttons, and the one never shown has its load output off.
     QVERIFY(m_sims[1]->setNamedValue(QStringLiteral("KX_REG_DC_OUTPUT_CONTROL"), 0));
+    const std::optional<quint16> trackers = m_sims[1]->registerIdOf(kTrackersRegister);
+    QVERIFY(trackers);
+    m_sims[1]->setRegister(*trackers, QByteArray(1, TwoTrackersOn));
     for (size_t sim = 0; sim < m_sims.size(); ++sim) {
         QVERIFY(m_sims[sim]->setNamedValue(QStringLiteral("KX_REG_ABSORPTION_VOLTAGE"), 14.2));
         m_sims[sim]->sendAsyncReport(AbsorptionRegister);
@@ -197,11 +220,12 @@ void TestBatchRestoreE2e::savedFileRestoresOnAChargerNeverShown()
             qFromLittleEndian<quint16>(m_sims[sim]->registerValue(AbsorptionRegister).constData()),
             quint16(1440));
         QCOMPARE(m_sims[sim]->registerValue(LoadOutputRegister).at(0), char(1));
+        QCOMPARE(m_sims[sim]->registerValue(*trackers), QByteArray(1, ThreeTrackersOn));
         QList<QByteArray> written = batchpage::writtenRegisters(*m_sims[sim]);
         std::sort(written.begin(), written.end());
         QList<QByteArray> expected{batchpage::idText(AbsorptionRegister)};
         if (sim == 1)
-            expected << batchpage::idText(LoadOutputRegister);
+            expected << batchpage::idText(LoadOutputRegister) << batchpage::idText(*trackers);
         std::sort(expected.begin(), expected.end());
         QCOMPARE(written, expected);
     }
