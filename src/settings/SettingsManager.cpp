@@ -2,7 +2,6 @@
 
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLoader.h"
-#include "platform/kxqitems/KxQItemProducer.h"
 #include "settings/BuiltInSettingsTables.h"
 #include "settings/BusUnitCopy.h"
 #include "settings/DemoTargetFactory.h"
@@ -11,7 +10,6 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QVariantMap>
 
 namespace {
@@ -30,8 +28,13 @@ bool asksOneByOne(KxQItem* service)
 } // namespace
 
 SettingsManager::SettingsManager(KxQItem* root, QObject* parent)
-    : QObject(parent), mRoot(root), mWaits(root, *this), mSave(root, *this)
+    : QObject(parent), mRoot(root), mFetch(root), mWaits(root, *this), mSave(root, *this)
 {
+    connect(&mFetch, &SettingsFetch::requestedChanged, this,
+            &SettingsManager::requestedSettingsChanged);
+    connect(&mFetch, &SettingsFetch::fetchedChanged, this,
+            &SettingsManager::fetchedSettingsChanged);
+    connect(&mFetch, &SettingsFetch::done, this, &SettingsManager::finishFetch);
     connect(
         &mWaits, &RestoreWaits::resumed, this,
         [this](const QString& service, const QStringList& written, const QStringList& notWritten) {
@@ -120,14 +123,6 @@ void SettingsManager::setSettingsLoaded(bool loaded)
     emit settingsLoadedChanged();
 }
 
-void SettingsManager::resetCounters()
-{
-    mRequestedSettings = 0;
-    mFetchedSettings = 0;
-    emit requestedSettingsChanged();
-    emit fetchedSettingsChanged();
-}
-
 QString SettingsManager::templateFor(uint productId) const
 {
     return mTemplates.value(productId);
@@ -149,12 +144,8 @@ void SettingsManager::requestSettings(const QString& service)
     tcInfo(lcSettings) << "Fetch all settings" << (fetch ? "true" : "false");
 
     mSettingsLoaded = false;
-    mPendingItems.clear();
-    mGates.clear();
-    mRequestedSettings = 0;
-    mFetchedSettings = 0;
-    emit requestedSettingsChanged();
-    emit fetchedSettingsChanged();
+    mFetch.clear();
+    mFetch.resetCounters();
     emit settingsLoadedChanged();
     mLoader->discard();
     // The preview is gone with the discard; a file not yet committed is
@@ -175,30 +166,16 @@ void SettingsManager::requestSettings(const QString& service)
     }
     SettingsFile settingsTemplate(templatePath);
     settingsTemplate.readFile();
-    const QList<const SettingsFile::Setting*> settings = settingsTemplate.getFilteredSettings(
-        kx::AppVersion(firmware), kx::AppVersion(), productId, {});
-    // An item that answers while it is being asked must not end the fetch
-    // before the rest of the settings are on the list.
-    mCollecting = true;
-    for (const SettingsFile::Setting* setting : settings)
-        checkSetting(serviceItem, setting->path, setting->isRegEx, fetch);
-    // What the device says it has decides the rest: read with the settings.
-    mGates.plan(settingsTemplate, kx::AppVersion(firmware), productId, service, fetch);
-    for (const QString& path : mGates.capabilityPaths())
-        checkItem(serviceItem, path, fetch);
+    QStringList alsoAsked;
     // A restore's read-back: a setting only the file's capabilities bring in
     // is not on the template's list for the device, and a check made before
     // its write is answered would call it refused.
-    if (mReadBack.active() && service == mServiceName) {
-        for (const QString& path : mReadBack.writtenPaths())
-            checkItem(serviceItem, path, fetch);
-    }
-    if (const RestoreResume* wait = mWaits.serving(service)) {
-        for (const QString& path : wait->waitedPaths())
-            checkItem(serviceItem, path, fetch);
-    }
-    mCollecting = false;
-    if (mPendingItems.isEmpty() && !readBehindGates()) {
+    if (mReadBack.active() && service == mServiceName)
+        alsoAsked += mReadBack.writtenPaths();
+    if (const RestoreResume* wait = mWaits.serving(service))
+        alsoAsked += wait->waitedPaths();
+    if (!mFetch.start(service, settingsTemplate, productId, kx::AppVersion(firmware), fetch,
+                      alsoAsked)) {
         tcInfo(lcSettings) << "All settings fetched for PID:" << productId;
         // Nothing to wait for: a second pass or a copy job that started this
         // read goes on now, or it would wait for an answer that never comes
@@ -207,87 +184,10 @@ void SettingsManager::requestSettings(const QString& service)
     }
 }
 
-void SettingsManager::checkSetting(KxQItem* service, const QString& path, bool isRegEx, bool fetch)
-{
-    if (!isRegEx) {
-        checkItem(service, path, fetch);
-        return;
-    }
-    const QRegularExpression pattern = SettingsFile::pathPattern(path);
-    const QList<KxQItem*> items = RestoreValues::itemsBelow(service);
-    for (KxQItem* item : items) {
-        const QString below = item->getRelId(service);
-        if (pattern.match(below).hasMatch())
-            checkItem(service, below, fetch);
-    }
-}
-
-bool SettingsManager::readBehindGates()
-{
-    KxQItem* serviceItem = mRoot ? mRoot->itemGet(mGates.service()) : nullptr;
-    const bool fetch = mGates.fetch();
-    const QList<CapabilityGates::Gated> opened = mGates.take(serviceItem);
-    if (!serviceItem)
-        return false;
-    mCollecting = true;
-    for (const CapabilityGates::Gated& gated : opened)
-        checkSetting(serviceItem, gated.path, gated.isRegEx, fetch);
-    mCollecting = false;
-    return !mPendingItems.isEmpty();
-}
-
-void SettingsManager::checkItem(KxQItem* service, const QString& path, bool fetch)
-{
-    KxQItem* item = service->itemGet(path);
-    if (!item && fetch)
-        item = service->itemGetOrCreate(path, true, true);
-    if (!item)
-        return;
-    const KxQItem::State state = item->state();
-    if (state == KxQItem::Synchronized || state == KxQItem::Offline)
-        return;
-    const QString uid = item->uniqueId();
-    if (mPendingItems.contains(uid))
-        return;
-    if (!fetch && state == KxQItem::Requested)
-        return;
-    mPendingItems.append(uid);
-    connect(item, &KxQItem::stateChanged, this, &SettingsManager::onStateChanged,
-            Qt::UniqueConnection);
-    if (fetch)
-        item->getValue();
-    ++mRequestedSettings;
-    emit requestedSettingsChanged();
-    tcInfo(lcSettings) << "Item" << path << "requested, items left:" << mPendingItems.size();
-}
-
-void SettingsManager::onStateChanged(KxQItem::State state)
-{
-    if (state != KxQItem::Synchronized && state != KxQItem::Offline)
-        return;
-    auto* item = qobject_cast<KxQItem*>(sender());
-    if (!item)
-        return;
-    disconnect(item, &KxQItem::stateChanged, this, &SettingsManager::onStateChanged);
-    const QString uid = item->uniqueId();
-    mPendingItems.removeAll(uid);
-    ++mFetchedSettings;
-    emit fetchedSettingsChanged();
-    tcDebug(lcSettings) << "Item synchronized:" << uid;
-    tcDebug(lcSettings) << "Items pending to fetch: " << mPendingItems.size() << uid;
-    if (!mPendingItems.isEmpty() || mCollecting || readBehindGates())
-        return;
-
-    const KxQItem* serviceItem = item->producer() ? item->producer()->services() : nullptr;
-    const QString service = serviceItem ? serviceItem->uniqueId() : QString();
-    tcDebug(lcSettings) << "All settings fetched for" << service;
-    finishFetch(service);
-}
-
 void SettingsManager::finishFetch(const QString& service)
 {
     setBusy(false);
-    resetCounters();
+    mFetch.resetCounters();
     emit settingsFetched(service);
 
     if (RestoreResume* wait = mWaits.serving(service)) {
@@ -590,10 +490,8 @@ void SettingsManager::discardSettings()
     mLoader->discard();
     mServiceName.clear();
     mReadBack.clear();
-    if (!mWaits.reading()) {
-        mPendingItems.clear();
-        mGates.clear();
-    }
+    if (!mWaits.reading())
+        mFetch.clear();
     mPreview.clear();
     setSettingsLoaded(false);
 }

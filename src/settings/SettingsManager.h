@@ -3,13 +3,13 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/BusUnitCopy.h"
-#include "settings/CapabilityGates.h"
 #include "settings/PreviewReads.h"
 #include "settings/RestorePreview.h"
 #include "settings/RestoreReadBack.h"
 #include "settings/RestoreReport.h"
 #include "settings/RestoreResume.h"
 #include "settings/RestoreWaits.h"
+#include "settings/SettingsFetch.h"
 #include "settings/SettingsSave.h"
 #include "settings/SettingsTemplates.h"
 
@@ -78,8 +78,8 @@ public:
 
     bool busy() const { return mBusy; }
     bool settingsLoaded() const { return mSettingsLoaded; }
-    int requestedSettings() const { return mRequestedSettings; }
-    int fetchedSettings() const { return mFetchedSettings; }
+    int requestedSettings() const { return mFetch.requested(); }
+    int fetchedSettings() const { return mFetch.fetched(); }
     const QString& resumingService() const { return mWaits.resuming(); }
 
     // Writes what the device's items hold now (fetch first) into a settings
@@ -139,9 +139,6 @@ public:
     // on its way out; empty when no restore waited for that device.
     Q_INVOKABLE QStringList forgetRestore(const QString& service);
 
-public slots:
-    void onStateChanged(KxQItem::State state);
-
 signals:
     void settingsFetched(const QString& service);
     void busyChanged();
@@ -182,16 +179,9 @@ private:
     void load(const QString& service, const QString& filePath, bool readFirst);
     void setBusy(bool busy);
     void setSettingsLoaded(bool loaded);
-    void resetCounters();
     // The end of a fetch: counters back to 0, then a second pass or the next
     // copy pass when one is recorded.
     void finishFetch(const QString& service);
-    void checkItem(KxQItem* service, const QString& path, bool fetch);
-    // A template setting: its item, or each existing item its pattern matches.
-    void checkSetting(KxQItem* service, const QString& path, bool isRegEx, bool fetch);
-    // The fetch's gates have answered: the settings behind those the device
-    // reports open are asked for. True when the fetch now waits for them.
-    bool readBehindGates();
     // After the second pass: what the device kept of its own was refused.
     void reportRefusedSettings();
     // Emits a message to the user, which one listener may take.
@@ -216,13 +206,9 @@ private:
     std::unique_ptr<KxQItemLoader> mLoader;
     bool mBusy = false;
     bool mSettingsLoaded = false;
-    int mRequestedSettings = 0;
-    int mFetchedSettings = 0;
-    QStringList mPendingItems;
-    CapabilityGates mGates;
+    SettingsFetch mFetch;
     RestorePreview mPreview;
     PreviewReads mPreviewReads;
-    bool mCollecting = false;
     QString mSettingsFile;
     QString mServiceName;
     // The file's settings the last load found no item for on the device.

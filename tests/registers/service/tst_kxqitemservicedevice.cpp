@@ -24,6 +24,13 @@ constexpr quint16 Pid = 0xA053;
 
 QStringList gLog;
 
+// What a charger's page binds, in the order it asks for them: two live
+// values, then its settings.
+const QStringList kPageDataSet{"/Dc/0/Voltage",         "/Dc/0/Current",
+                               "/Settings/BatteryType", "/Settings/BatteryVoltage",
+                               "/Settings/MaxCurrent",  "/Settings/AbsorptionVoltage",
+                               "/Settings/FloatVoltage"};
+
 void captureLog(QtMsgType, const QMessageLogContext&, const QString& text)
 {
     gLog.append(text);
@@ -78,6 +85,8 @@ private:
     void set(ushort id, const QByteArray& data) const;
     void answer(quint16 reg, const QByteArray& payload, qint32 result = 0);
     KxQItem* itemGetQuiet(const QString& path) const;
+    // The page's data set (kPageDataSet) bound on the device: its reads asked for.
+    std::vector<std::unique_ptr<KxQuickItem>> pageDataSet() const;
     // What went out, in order: "w EDF0", "r ED8D".
     QStringList sentRequests() const;
 
@@ -149,6 +158,16 @@ KxQItem* TestKxQItemServiceDevice::item(const QString& path) const
 KxQItem* TestKxQItemServiceDevice::itemGetQuiet(const QString& path) const
 {
     return mDevice->serviceItem()->itemGet(path);
+}
+
+std::vector<std::unique_ptr<KxQuickItem>> TestKxQItemServiceDevice::pageDataSet() const
+{
+    std::vector<std::unique_ptr<KxQuickItem>> dataSet;
+    for (const QString& path : kPageDataSet) {
+        dataSet.push_back(std::make_unique<KxQuickItem>());
+        dataSet.back()->setUid(mDevice->uid() + path);
+    }
+    return dataSet;
 }
 
 void TestKxQItemServiceDevice::get(ushort id) const
@@ -336,17 +355,9 @@ void TestKxQItemServiceDevice::shownReadsGoFirst()
     QFETCH(QStringList, sent);
     if (writeFirst)
         set(0xEDAB, QByteArray(1, '\x01'));
-    const QStringList paths{"/Dc/0/Voltage",         "/Dc/0/Current",
-                            "/Settings/BatteryType", "/Settings/BatteryVoltage",
-                            "/Settings/MaxCurrent",  "/Settings/AbsorptionVoltage",
-                            "/Settings/FloatVoltage"};
-    std::vector<std::unique_ptr<KxQuickItem>> dataSet;
-    for (const QString& path : paths) {
-        dataSet.push_back(std::make_unique<KxQuickItem>());
-        dataSet.back()->setUid(mDevice->uid() + path);
-    }
+    const std::vector<std::unique_ptr<KxQuickItem>> dataSet = pageDataSet();
     for (const QString& path : shown)
-        dataSet.at(size_t(paths.indexOf(path)))->addViewer();
+        dataSet.at(size_t(kPageDataSet.indexOf(path)))->addViewer();
     onePass();
 
     QCOMPARE(sentRequests(), sent);
@@ -398,20 +409,12 @@ void TestKxQItemServiceDevice::awaitedReadsGoAheadOfTheRest()
     QFETCH(QStringList, shown);
     QFETCH(bool, writeFirst);
     QFETCH(QStringList, sent);
-    const QStringList paths{"/Dc/0/Voltage",         "/Dc/0/Current",
-                            "/Settings/BatteryType", "/Settings/BatteryVoltage",
-                            "/Settings/MaxCurrent",  "/Settings/AbsorptionVoltage",
-                            "/Settings/FloatVoltage"};
-    std::vector<std::unique_ptr<KxQuickItem>> dataSet;
-    for (const QString& path : paths) {
-        dataSet.push_back(std::make_unique<KxQuickItem>());
-        dataSet.back()->setUid(mDevice->uid() + path);
-    }
+    const std::vector<std::unique_ptr<KxQuickItem>> dataSet = pageDataSet();
     // After the reads were asked for: the write leaves them queued twice.
     if (writeFirst)
         set(0xEDAB, QByteArray(1, '\x01'));
     for (const QString& path : shown)
-        dataSet.at(size_t(paths.indexOf(path)))->addViewer();
+        dataSet.at(size_t(kPageDataSet.indexOf(path)))->addViewer();
     for (const QString& entry : awaited) {
         const QStringList parts = entry.split(u' ');
         itemGetQuiet(parts.at(1))
