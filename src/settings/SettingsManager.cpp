@@ -4,6 +4,7 @@
 #include "platform/kxqitems/KxQItemLoader.h"
 #include "settings/BuiltInSettingsTables.h"
 #include "settings/BusUnitCopy.h"
+#include "settings/DemoDeviceProducer.h"
 #include "settings/DemoTargetFactory.h"
 #include "settings/RestoreValues.h"
 #include "settings/SettingsErrorText.h"
@@ -15,14 +16,22 @@
 namespace {
 
 const QString kConnectionPath = QStringLiteral("/Mgmt/Connection");
-// Units on the bus answer through the bus interface: their items are only
-// watched, never created or asked for one by one.
 const QString kBusConnection = QStringLiteral("zi.var");
 
-bool asksOneByOne(KxQItem* service)
+// How a device's items come to hold its values: asked for one by one (a
+// device on its own line or link); watched, as the bus interface reports its
+// units, never made or asked for; or held from the start, as a demo holds
+// what its file gave it and answers no read of anything else.
+enum class Reads { OneByOne, Watched, Held };
+
+Reads readsOf(KxQItem* service)
 {
+    if (qobject_cast<const DemoDeviceProducer*>(service->producer()))
+        return Reads::Held;
     KxQItem* connection = service->itemGetOrCreate(kConnectionPath, true, true);
-    return !connection || connection->getValue().toString().toLower() != kBusConnection;
+    return connection && connection->getValue().toString().toLower() == kBusConnection
+               ? Reads::Watched
+               : Reads::OneByOne;
 }
 
 } // namespace
@@ -140,7 +149,8 @@ void SettingsManager::requestSettings(const QString& service)
     const uint productId = RestoreValues::deviceNumber(serviceItem, SettingsFile::productIdPath);
     const uint firmware =
         RestoreValues::deviceNumber(serviceItem, SettingsFile::firmwareVersionPath);
-    const bool fetch = asksOneByOne(serviceItem);
+    const Reads reads = readsOf(serviceItem);
+    const bool fetch = reads == Reads::OneByOne;
     tcInfo(lcSettings) << "Fetch all settings" << (fetch ? "true" : "false");
 
     mSettingsLoaded = false;
@@ -174,8 +184,8 @@ void SettingsManager::requestSettings(const QString& service)
         alsoAsked += mReadBack.writtenPaths();
     if (const RestoreResume* wait = mWaits.serving(service))
         alsoAsked += wait->waitedPaths();
-    if (!mFetch.start(service, settingsTemplate, productId, kx::AppVersion(firmware), fetch,
-                      alsoAsked)) {
+    if (reads == Reads::Held || !mFetch.start(service, settingsTemplate, productId,
+                                              kx::AppVersion(firmware), fetch, alsoAsked)) {
         tcInfo(lcSettings) << "All settings fetched for PID:" << productId;
         // Nothing to wait for: a second pass or a copy job that started this
         // read goes on now, or it would wait for an answer that never comes
@@ -338,7 +348,8 @@ void SettingsManager::load(const QString& service, const QString& filePath, bool
     }
     setBusy(true);
     RestoreValues values(itemTypes());
-    values.askForUnits(asksOneByOne(serviceItem));
+    const bool asked = readsOf(serviceItem) == Reads::OneByOne;
+    values.askForUnits(asked);
     const int checked = values.collect(serviceItem, productId, firmware, templatePath, filePath);
     mUnmatched = values.unmatched();
     if (checked == UnexpectedNumberOfDevices) {
@@ -362,8 +373,8 @@ void SettingsManager::load(const QString& service, const QString& filePath, bool
     // answered yet, would count as a difference and be written whatever the
     // device holds: the preview waits for the device's own value. Units on
     // a bus are not asked one by one, and some of their items never get a
-    // value: their preview waits for nothing.
-    if (readFirst && !secondPass && asksOneByOne(serviceItem) &&
+    // value; a demo holds all it has: their preview waits for nothing.
+    if (readFirst && !secondPass && asked &&
         mPreviewReads.start(values, [this, service, filePath] { load(service, filePath, false); }))
         return;
     // One word for the whole file, however many of its values were adapted.

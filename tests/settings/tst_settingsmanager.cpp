@@ -180,6 +180,7 @@ private slots:
     void settingBehindACapability();
     void unitsNoPageMadeAreAskedFor_data();
     void unitsNoPageMadeAreAskedFor();
+    void demoTakesAFileAtOnce();
     void deviceGoneDuringThePreviewsReads_data();
     void deviceGoneDuringThePreviewsReads();
     void notAvailableMarkers_data();
@@ -1037,6 +1038,52 @@ void TstSettingsManager::unitsNoPageMadeAreAskedFor()
             ? QList<QPair<QString, QVariant>>{{QStringLiteral("/Pv/1/Enabled"), written}}
             : QList<QPair<QString, QVariant>>{};
     QCOMPARE(device.producer.writes, writes);
+}
+
+// A demo holds what its file gave it and answers nothing else: its fetch
+// ends at once, a file restored on it is confirmed, and a file with a unit
+// it does not have says so at once.
+void TstSettingsManager::demoTakesAFileAtOnce()
+{
+    SettingsManager manager;
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    QSignalSpy confirmed(&manager, &SettingsManager::settingsConfirmed);
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    const QString own = manager.createFakeTarget(
+        QStringLiteral(":/settings_files/demos/solar_charger/Gavrin_A040_a040.vozo"));
+    KxQItem* absorption = KxQItems::getRoot()->itemGet(own + "/Settings/AbsorptionVoltage");
+    QVERIFY(absorption);
+    const double higher = absorption->getLocalValue().toDouble() + 0.2;
+    manager.requestSettings(own);
+    QCOMPARE(fetched.count(), 1);
+    const QString changed =
+        write(QStringLiteral("changed.vozo"), QStringLiteral(R"({"productid": "0xA040",
+        "minfwversion": "0x100FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/Settings/AbsorptionVoltage": %1}})")
+                                                  .arg(higher)
+                                                  .toUtf8());
+    manager.loadSettings(own, changed);
+    QVERIFY(manager.settingsLoaded());
+    manager.commitSettings();
+    QTRY_COMPARE(confirmed.count(), 1);
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(absorption->getLocalValue().toDouble(), higher);
+    QVERIFY(!manager.busy());
+
+    const QString demo = write(QStringLiteral("two trackers.vozo"), R"({"productid": "0xA053",
+        "minfwversion": "0x163FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 91135, "/Pv/0/Enabled": 1, "/Pv/1/Enabled": 1}})");
+    const QString path = write(QStringLiteral("three trackers.vozo"), R"({"productid": "0xA053",
+        "minfwversion": "0x163FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 91135, "/Pv/0/Enabled": 1, "/Pv/1/Enabled": 0,
+                 "/Pv/2/Enabled": 1}})");
+    const QString uid = manager.createFakeTarget(demo);
+    QVERIFY(!uid.isEmpty());
+    manager.loadSettings(uid, path);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::UnexpectedNumberOfDevices));
+    QVERIFY(!manager.busy());
+    QVERIFY(!KxQItems::getRoot()->itemGet(uid + "/Pv/2"));
 }
 
 void TstSettingsManager::deviceGoneDuringThePreviewsReads_data()
