@@ -5,9 +5,9 @@
 // has (saved as null), the four trackers' switches, its load output read.
 // The second charger's page was never opened: the file restores on it all
 // the same, what differs is written (its load output among them, which only
-// the charger's own capability brings in, and a tracker switched off, whose
-// item no page made), and a setting the device already holds is not written
-// again. A file that does not fit the system says why on the row.
+// the charger's own capability brings in, and a tracker it has off that the
+// file has on, whose item no page made), and a setting the device already
+// holds is not written again. A file that does not fit the system says why on the row.
 #include "devices/models/KxQItemServiceFilter.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
