@@ -22,12 +22,6 @@ VDialog {
     property int maxWidth: 360
     property int preferedWidth: Math.trunc(Math.min(VStyle.windowWidth - 40, maxWidth))
 
-    function enableOkButton(enabled) {
-        const ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = enabled
-    }
-
     title: qsTr("Insert Password")
     standardButtons: Dialog.Ok | Dialog.Cancel
     columnSpacing: 0

@@ -135,9 +135,7 @@ VDialog {
     onValidInputValuesChanged: {
         if (!_completed)
             return
-        const ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = validInputValues
+        enableOkButton(validInputValues)
     }
 
     onVisibleChanged: {

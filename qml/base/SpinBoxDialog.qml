@@ -33,11 +33,9 @@ VDialog {
     onOpened: _spinBox.onShowSetup()
 
     Component.onCompleted: {
-        var ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = Qt.binding(function () {
-                return _spinBox.validInputValue
-            })
+        enableOkButton(Qt.binding(function () {
+            return _spinBox.validInputValue
+        }))
     }
 
     ColumnLayout {

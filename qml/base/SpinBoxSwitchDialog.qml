@@ -48,9 +48,7 @@ VDialog {
     onValidInputValueChanged: {
         if (!_completed)
             return
-        var ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = validInputValue
+        enableOkButton(validInputValue)
     }
     Component.onCompleted: _completed = true
 

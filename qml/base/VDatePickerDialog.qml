@@ -29,11 +29,8 @@ VDialog {
     readonly property alias dateRangeRadioButton: dateRangeRadioButton
 
     function checkOkButton() {
-        var ok = standardButton(Dialog.Ok)
-        if (!ok)
-            return
-        ok.enabled = asPastNDays > 0 || Utils.isValidDate(selectedDate)
-                || (Utils.isValidDate(startDate) && Utils.isValidDate(endDate))
+        enableOkButton(asPastNDays > 0 || Utils.isValidDate(selectedDate)
+                       || (Utils.isValidDate(startDate) && Utils.isValidDate(endDate)))
     }
 
     function _spinBoxActive() {

@@ -33,6 +33,15 @@ Dialog {
         return VStyle.isAndroid ? h / Screen.devicePixelRatio : h
     }
 
+    // OK as far as the dialog's own state allows it (a tick, a valid entry):
+    // a value, or a Qt.binding that keeps it so. The style makes the button
+    // with standardButtons, so there may be none yet.
+    function enableOkButton(enabled) {
+        const ok = standardButton(Dialog.Ok)
+        if (ok)
+            ok.enabled = enabled
+    }
+
     // Enter gets no further than the OK button would: not where it is
     // missing or disabled, nor while the entry's validator refuses the text.
     function acceptFromKeys() {

@@ -249,9 +249,7 @@ ColumnLayout {
         id: ackDialog
         property alias acknowledged: ackBox.checked
         function _syncOk() {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = acknowledged
+            enableOkButton(acknowledged)
         }
 
         standardButtons: Dialog.Ok | Dialog.Cancel

@@ -275,7 +275,7 @@ Pane {
         Component.onCompleted: standardButton(Dialog.Ok).text = qsTr("Unlock")
         onAboutToShow: {
             passwordField.text = ""
-            standardButton(Dialog.Ok).enabled = false
+            enableOkButton(false)
         }
         // A typed password does not outlive the dialog.
         onClosed: passwordField.text = ""
@@ -316,7 +316,7 @@ Pane {
                 leftPadding: 10
                 rightPadding: 10
                 font.family: passwordLabel.font.family
-                onTextChanged: passwordDialog.standardButton(Dialog.Ok).enabled = acceptableInput
+                onTextChanged: passwordDialog.enableOkButton(acceptableInput)
             }
             CheckBox {
                 id: showPassword

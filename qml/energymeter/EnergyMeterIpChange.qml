@@ -256,7 +256,7 @@ Item {
             netmaskField.value = root.dotted(root._s ? root._s.ipv4subnetMask : null)
             gatewayField.value = root.dotted(root._s ? root._s.ipv4defaultGateway : null)
         }
-        onOpened: standardButton(Dialog.Ok).enabled = Qt.binding(() => networkEditDialog.allValid)
+        onOpened: enableOkButton(Qt.binding(() => networkEditDialog.allValid))
         onAccepted: root.configurationHasStarted = true
         onRejected: root.configurationCancelled = true
 

@@ -17,11 +17,9 @@ VMessageDialog {
     standardButtons: Dialog.Ok | Dialog.Cancel
     onAboutToShow: awareBox.checked = false
     onOpened: {
-        var ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = Qt.binding(function () {
-                return awareBox.checked
-            })
+        enableOkButton(Qt.binding(function () {
+            return awareBox.checked
+        }))
     }
     onRejected: {
         if (stackView)

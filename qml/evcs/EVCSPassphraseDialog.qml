@@ -37,11 +37,9 @@ DialogInputText {
     }
 
     onOpened: {
-        var ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = Qt.binding(function () {
-                return dialog.textOk
-            })
+        enableOkButton(Qt.binding(function () {
+            return dialog.textOk
+        }))
     }
     onAccepted: {
         if (!textOk)

@@ -240,11 +240,9 @@ ItemsGroup {
             open()
         }
         onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = Qt.binding(function () {
-                    return apIpRow.valid
-                })
+            enableOkButton(Qt.binding(function () {
+                return apIpRow.valid
+            }))
         }
         onAccepted: {
             if (apIpRow.valid)

@@ -275,11 +275,9 @@ DeviceSettingsPage {
         title: qsTr("Manual IP settings")
         standardButtons: Dialog.Ok | Dialog.Cancel
         onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = Qt.binding(function () {
-                    return ipField.valid && maskField.valid && gatewayField.valid && dnsField.valid
-                })
+            enableOkButton(Qt.binding(function () {
+                return ipField.valid && maskField.valid && gatewayField.valid && dnsField.valid
+            }))
         }
         onAccepted: {
             root.chosenMode = 0

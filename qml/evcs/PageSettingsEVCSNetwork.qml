@@ -529,11 +529,9 @@ DeviceSettingsPage {
         property int fieldIndex: -1
         standardButtons: Dialog.Ok | Dialog.Cancel
         onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = Qt.binding(function () {
-                    return ipRow.valid
-                })
+            enableOkButton(Qt.binding(function () {
+                return ipRow.valid
+            }))
         }
         onAccepted: {
             if (!ipRow.valid)

@@ -116,11 +116,9 @@ SettingsPage {
         standardButtons: Dialog.Ok | Dialog.Cancel
         onAboutToShow: ipRow.value = ""
         onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = Qt.binding(function () {
-                    return ipRow.valid
-                })
+            enableOkButton(Qt.binding(function () {
+                return ipRow.valid
+            }))
         }
         onAccepted: {
             if (ipRow.valid)

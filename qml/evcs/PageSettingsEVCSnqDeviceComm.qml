@@ -379,11 +379,9 @@ SettingsPage {
         standardButtons: Dialog.Ok | Dialog.Cancel
         onAboutToShow: nqIpRow.value = root.nqip
         onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = Qt.binding(function () {
-                    return nqIpRow.valid
-                })
+            enableOkButton(Qt.binding(function () {
+                return nqIpRow.valid
+            }))
         }
         onAccepted: {
             if (!nqIpRow.valid)
@@ -457,11 +455,9 @@ SettingsPage {
 
         onAboutToShow: awareBox.checked = false
         onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = Qt.binding(function () {
-                    return awareBox.checked
-                })
+            enableOkButton(Qt.binding(function () {
+                return awareBox.checked
+            }))
         }
         onAccepted: onAcceptedAction()
         onRejected: onRejectedAction()
@@ -483,11 +479,9 @@ SettingsPage {
               + qsTr("The communication between the EVCS and the NQ device will be lost.")
         standardButtons: Dialog.Ok | Dialog.Cancel
         onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = Qt.binding(function () {
-                    return unpairBox.checked
-                })
+            enableOkButton(Qt.binding(function () {
+                return unpairBox.checked
+            }))
         }
         onAccepted: {
             root._nq.unpairCmd.setValue(1)

@@ -51,9 +51,7 @@ VMessageDialog {
 
     // Asked by the buttons' bindings: OK only with the tick from step 1 on.
     function _updateOk() {
-        var ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = step === 0 || ackBox.checked
+        enableOkButton(step === 0 || ackBox.checked)
     }
 
     onStepChanged: _updateOk()

@@ -349,14 +349,10 @@ SettingsPage {
             takeSystemBox.checked = false
         }
         onOkEnabledChanged: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = okEnabled
+            enableOkButton(okEnabled)
         }
         onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = okEnabled
+            enableOkButton(okEnabled)
         }
 
         ColumnLayout {

@@ -101,9 +101,7 @@ VDialog {
     onValidPukTextChanged: _enableOk()
     onStandardButtonsChanged: _enableOk()
     function _enableOk() {
-        const ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = validPukText
+        enableOkButton(validPukText)
     }
 
     onAccepted: {

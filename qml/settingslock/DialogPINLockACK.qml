@@ -16,9 +16,7 @@ VDialog {
     readonly property alias acknowledged: acknowledge.checked
 
     function _enableOk() {
-        const ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = acknowledge.checked
+        enableOkButton(acknowledge.checked)
     }
 
     standardButtons: Dialog.Ok | Dialog.Cancel

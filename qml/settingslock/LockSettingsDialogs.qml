@@ -129,9 +129,8 @@ QtObject {
             }
 
             Component.onCompleted: {
-                const ok = standardButton(Dialog.Ok)
-                ok.text = qsTr("Continue")
-                ok.enabled = Qt.binding(function () { return understoodBox.checked })
+                standardButton(Dialog.Ok).text = qsTr("Continue")
+                enableOkButton(Qt.binding(function () { return understoodBox.checked }))
             }
         }
     }
@@ -226,9 +225,9 @@ QtObject {
             }
 
             Component.onCompleted: {
-                standardButton(Dialog.Ok).enabled = Qt.binding(function () {
+                enableOkButton(Qt.binding(function () {
                     return passwordField.acceptableInput
-                })
+                }))
             }
             onAccepted: {
                 if (passwordField.acceptableInput)

@@ -74,6 +74,9 @@ TestCase {
     function test_extension_data() {
         return [
             { tag: "added", path: "file:///tmp/boat", expected: "file:///tmp/boat.vozo" },
+            // As the desktop's file dialog gives it: a plain path.
+            { tag: "added to a path", path: "/tmp/out #1/\u0437\u0430\u0440\u044f\u0434 #2",
+              expected: "/tmp/out #1/\u0437\u0430\u0440\u044f\u0434 #2.vozo" },
             { tag: "kept", path: "/tmp/boat.vozo", expected: "/tmp/boat.vozo" },
             { tag: "capitals kept", path: "/tmp/boat.VOZO", expected: "/tmp/boat.VOZO" },
         ]
