@@ -1,12 +1,12 @@
 #include "gateway/PortalEndpoints.h"
 
 #include "gateway/GatewayLog.h"
+#include "platform/wholefile/WholeFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 
 namespace {
@@ -89,9 +89,9 @@ QString brokerTrustStore()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/portal-broker-ca.pem");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size() || !file.commit()) {
-        qCWarning(lcKxGateway) << "Broker authority could not be written to" << path;
+    QString error;
+    if (!wholefile::write(path, pem, &error)) {
+        qCWarning(lcKxGateway) << "Broker authority could not be written to" << path << error;
         return {};
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);

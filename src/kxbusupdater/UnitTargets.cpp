@@ -6,8 +6,7 @@
 #include "kxbus_common/KxbusFrames.h"
 #include "kxbusupdater/UnitUpdateMachine.h"
 #include "kxbusupdater/VffFile.h"
-
-#include <QtCore/QSaveFile>
+#include "platform/wholefile/WholeFile.h"
 
 #include <cstring>
 
@@ -205,11 +204,6 @@ int p18knCheckIds()
 void savePendingTIDs()
 {
     logI(UnitModule, "Open pending TIDs file");
-    // Written whole or not at all; the program's own data folder.
-    QSaveFile file(unitPendingTargetsPath);
-    const bool open = !unitPendingTargetsPath.isEmpty() && file.open(QIODevice::WriteOnly);
-    if (!open)
-        logE(UnitModule, "Pending TIDs file open failed");
     QByteArray text = "{\"PendingTargets\":{\n\"Version\":\"1.01\",";
     int n = 0;
     for (KxbusDevice* d = kxbusSystem.devices; d && n < UnitMaxTargets; d = d->next) {
@@ -225,16 +219,14 @@ void savePendingTIDs()
     }
     um.tids[n] = 0;
     text += "\n}}";
-    if (open) {
-        file.write(text);
-        file.commit();
-    }
+    // Written whole or not at all; the program's own data folder.
+    if (unitPendingTargetsPath.isEmpty() || !wholefile::write(unitPendingTargetsPath, text))
+        logE(UnitModule, "Pending TIDs file open failed");
 }
 
 void emptyPendingTIDs()
 {
-    QSaveFile file(unitPendingTargetsPath);
-    if (unitPendingTargetsPath.isEmpty() || !file.open(QIODevice::WriteOnly) || !file.commit())
+    if (unitPendingTargetsPath.isEmpty() || !wholefile::write(unitPendingTargetsPath, {}))
         logE(UnitModule, "Pending TIDs file open failed");
 }
 

@@ -1,12 +1,12 @@
 #include "settings/CompressedFile.h"
 
+#include "platform/wholefile/WholeFile.h"
 #include "settings/DialogFiles.h"
 #include "settings/SettingsLog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 
 #include <zlib.h>
@@ -132,21 +132,12 @@ bool writeFile(const QByteArray& bytes, const QUrl& url)
     if (!info.dir().exists() && !QDir().mkdir(info.path()))
         tcWarning(lcFileManager) << "Failed to create folder:" << info.path();
 
-    // The old file stays in place until the new one is complete: a full disk
-    // or a crash half-way must not cost the user the file they had.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        tcDebug(lcFileManager) << "Not possible to write file:" << url.toString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        tcWarning(lcFileManager) << "Short write, file left as it was:" << url.toString();
-        return false;
-    }
-    if (!file.commit()) {
-        tcWarning(lcFileManager) << "Not possible to write file:" << url.toString()
-                                 << file.errorString();
+    // The old file stays in place until the new one is whole on disk: a full
+    // disk or a crash half-way must not cost the user the file they had.
+    QString error;
+    if (!wholefile::write(path, bytes, &error)) {
+        tcWarning(lcFileManager) << "Not possible to write file, left as it was:" << url.toString()
+                                 << error;
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "settings/FileManager.h"
 
 #include "platform/filelimit/FirmwareFileLimit.h"
+#include "platform/wholefile/WholeFile.h"
 #include "settings/AppFolders.h"
 #include "settings/CompressedFile.h"
 #include "settings/SettingsLog.h"
@@ -9,6 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QXmlStreamReader>
 
@@ -32,7 +34,7 @@ QString openablePath(const QString& pathOrUrl)
     return pathOrUrl;
 }
 
-bool appendFile(QFile& in, QFile& out)
+bool appendFile(QFile& in, QIODevice& out)
 {
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kMergeChunk);
@@ -203,20 +205,21 @@ QUrl FileManager::mergeFiles(const QUrl& a, const QUrl& b, const QUrl& out, bool
     const bool openB = fileB.open(QIODevice::ReadOnly);
     if (!openB)
         tcDebug(lcFileManager) << "Cannot open" << b << "for reading:" << fileB.errorString();
-    QFile fileOut(pathOut);
-    if (!fileOut.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written aside and renamed over an older output only once whole on disk.
+    QSaveFile fileOut(pathOut);
+    if (!fileOut.open(QIODevice::WriteOnly)) {
         tcDebug(lcFileManager) << "Cannot open" << out << "for writing:" << fileOut.errorString();
         return QUrl();
     }
     if (!openA || !openB)
         return QUrl();
-    const bool copied = appendFile(fileA, fileOut) && appendFile(fileB, fileOut);
-    fileA.close();
-    fileB.close();
-    fileOut.close();
     // A short output would pass as a whole configuration file.
-    if (!copied || fileOut.error() != QFileDevice::NoError)
+    QString error;
+    if (!appendFile(fileA, fileOut) || !appendFile(fileB, fileOut) ||
+        !wholefile::commit(fileOut, &error)) {
+        tcWarning(lcFileManager) << "Failed to write merged file" << out << error;
         return QUrl();
+    }
     if (!renameToMd5)
         return out;
     const QFileInfo info(pathOut);

@@ -1,6 +1,7 @@
 #include "firmware/formats/BupFile.h"
 
 #include "platform/logcore/KxLog.h"
+#include "platform/wholefile/WholeFile.h"
 #include "transport/KxRegisterIds.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 
@@ -528,7 +529,7 @@ void BupFile::saveFile(const QString& fileName)
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
+    if (xml.hasError() || !wholefile::commit(file)) {
         setError(WriteError);
         return;
     }

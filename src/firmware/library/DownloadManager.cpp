@@ -2,6 +2,7 @@
 
 #include "firmware/formats/FirmwareLog.h"
 #include "firmware/library/FirmwareUtils.h"
+#include "platform/wholefile/WholeFile.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
@@ -290,8 +291,8 @@ QString DownloadManager::store(const QString& temporary, const QString& finalPat
             return in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
         }
     }
-    if (!out.commit())
-        return out.errorString();
+    if (QString error; !wholefile::commit(out, &error))
+        return error;
     QFile::setPermissions(finalPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return {};

@@ -10,6 +10,7 @@
 #include "firmware/library/FirmwarePaths.h"
 #include "firmware/library/FirmwareReleaseNotes.h"
 #include "firmware/library/FirmwareRequest.h"
+#include "platform/wholefile/WholeFile.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -229,8 +230,7 @@ void FirmwareFeed::onFirmwareListReceived(const QJsonArray& firmwares, uint last
     QJsonObject saved;
     saved.insert(QStringLiteral("firmwares"), firmwares);
     saved.insert(QStringLiteral("lastModified"), QString::number(lastModified));
-    if (FirmwareUtils::writeFileAtomically(inspection,
-                                           QJsonDocument(saved).toJson(QJsonDocument::Indented)))
+    if (wholefile::write(inspection, QJsonDocument(saved).toJson(QJsonDocument::Indented)))
         tcDebug(lcFirmware) << "Saved remote firmware list to" << inspection;
     else
         tcWarning(lcFirmware) << "Failed to save remote firmware list to" << inspection;

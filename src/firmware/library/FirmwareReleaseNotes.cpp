@@ -3,6 +3,7 @@
 #include "firmware/formats/FirmwareLog.h"
 #include "firmware/library/FirmwareCatalog.h"
 #include "firmware/library/FirmwareUtils.h"
+#include "platform/wholefile/WholeFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -72,7 +73,7 @@ void FirmwareReleaseNotes::store(const QJsonArray& notes, FirmwareCatalog& catal
         }
         if (text.isEmpty())
             continue;
-        if (FirmwareUtils::writeFileAtomically(file, text.toUtf8()))
+        if (wholefile::write(file, text.toUtf8()))
             tcDebug(lcFirmware) << where << "File correctly saved" << name;
         else
             tcDebug(lcFirmware) << where << "Failed when open the file" << name;

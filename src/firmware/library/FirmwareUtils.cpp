@@ -1,6 +1,7 @@
 #include "firmware/library/FirmwareUtils.h"
 
 #include "firmware/formats/FirmwareLog.h"
+#include "platform/wholefile/WholeFile.h"
 #include "settings/SettingsFile.h"
 
 #include <QtCore/QDebug>
@@ -12,7 +13,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 
 #include <filesystem>
@@ -170,7 +170,7 @@ std::optional<QString> FirmwareUtils::copyResourceFileToLocal(const QString& res
         return std::nullopt;
     }
     const QString target = folder + QLatin1Char('/') + name;
-    if (!writeFileAtomically(target, in.readAll())) {
+    if (!wholefile::write(target, in.readAll())) {
         tcCritical(lcFirmwareUtils) << "Failed to open target file for writing:" << target;
         return std::nullopt;
     }
@@ -269,7 +269,7 @@ bool FirmwareUtils::generateMinimalVersionsJsonCompact(const QString& path,
 
     QJsonObject document;
     document.insert(QLatin1String(Reader::KeyRows), rows);
-    if (!writeFileAtomically(path, QJsonDocument(document).toJson(QJsonDocument::Indented))) {
+    if (!wholefile::write(path, QJsonDocument(document).toJson(QJsonDocument::Indented))) {
         tcCritical(lcFirmwareUtils) << "Failed to open file for writing:" << path;
         return false;
     }
@@ -321,19 +321,6 @@ void FirmwareUtils::cleanOrphanedFilesFast(const QString& folder, const Metadata
     }
     tcWarning(lcFirmwareUtils) << Where << "Files scanned:" << scanned << "Files removed"
                                << removed;
-}
-
-bool FirmwareUtils::writeFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    // QSaveFile flushes and syncs the temporary file before the rename.
-    return out.commit();
 }
 
 bool FirmwareUtils::safeCopyFile(const QString& source, const QString& destination)

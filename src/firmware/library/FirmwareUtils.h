@@ -45,9 +45,6 @@ public:
                                        const QStringList& exceptionNames,
                                        const QString& libraryFolder);
 
-    // Writes `bytes` through a temporary file that replaces `path` only when
-    // complete and synced; an old file at `path` survives any failure.
-    static bool writeFileAtomically(const QString& path, const QByteArray& bytes);
     // Copies `source` over `destination` through a synced temporary copy, with
     // a few attempts; a failure leaves the file that was there.
     static bool safeCopyFile(const QString& source, const QString& destination);

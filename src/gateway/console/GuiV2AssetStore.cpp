@@ -2,6 +2,7 @@
 
 #include "gateway/console/ConsoleLog.h"
 #include "gateway/console/GuiV2Build.h"
+#include "platform/wholefile/WholeFile.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
@@ -10,7 +11,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStorageInfo>
 
 #include <algorithm>
@@ -95,12 +95,10 @@ QJsonObject GuiV2AssetStore::loadIndex() const
 void GuiV2AssetStore::saveIndex(const QJsonObject& index) const
 {
     QDir().mkpath(mRoot);
-    QSaveFile file(mRoot + QLatin1Char('/') + QLatin1String(kIndexFile));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(index).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        qCWarning(lcConsoleAssets) << "gui-v2 cache cannot save its index" << file.errorString();
+    QString error;
+    if (!wholefile::write(mRoot + QLatin1Char('/') + QLatin1String(kIndexFile),
+                          QJsonDocument(index).toJson(QJsonDocument::Compact), &error))
+        qCWarning(lcConsoleAssets) << "gui-v2 cache cannot save its index" << error;
 }
 
 void GuiV2AssetStore::recordUse(const QString& version, bool downloaded, bool fromGateway,
@@ -158,9 +156,9 @@ bool GuiV2AssetStore::writeFile(const QString& folder, const QString& name, cons
 {
     const QString path = folder + QLatin1Char('/') + name;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        qCWarning(lcConsoleAssets) << "gui-v2 cache cannot write" << path << file.errorString();
+    QString error;
+    if (!wholefile::write(path, data, &error)) {
+        qCWarning(lcConsoleAssets) << "gui-v2 cache cannot write" << path << error;
         return false;
     }
     return true;

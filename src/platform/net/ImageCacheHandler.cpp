@@ -1,6 +1,7 @@
 #include "platform/net/ImageCacheHandler.h"
 
 #include "platform/net/NetLog.h"
+#include "platform/wholefile/WholeFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -199,5 +200,5 @@ bool ImageCacheHandler::saveImage(const QImage& image, const QString& path, int 
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return wholefile::commit(file);
 }
