@@ -4,6 +4,7 @@
 // clean-up.
 #include "firmware/library/FileMetadata.h"
 #include "firmware/library/FirmwareUtils.h"
+#include "tests/platform/wholefile/FileSizeLimit.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -384,6 +385,22 @@ void TestFirmwareUtils::minimalVersionsFile()
     // An unwritable target changes nothing.
     QVERIFY(!FirmwareUtils::generateMinimalVersionsJsonCompact(dir.filePath("no/such/dir/x.json"),
                                                                metadata, active));
+
+    // Nor does a disk that fills half-way (a file size limit): the file
+    // that was there keeps its bytes.
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    metadata.remove("m2");
+    {
+        FileSizeLimit bound{rlim_t(before.size() / 2)};
+        QVERIFY(bound.active());
+        QVERIFY(!FirmwareUtils::generateMinimalVersionsJsonCompact(path, metadata, active));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"minFwVersions.json"});
 }
 
 void TestFirmwareUtils::orphanCleanUp()

@@ -4,6 +4,8 @@
 // leaves behind, what is served when the gateway is away, the names that
 // never reach the disk, and the two clean-up rules.
 #include "gateway/console/GuiV2AssetCache.h"
+#include "gateway/console/GuiV2AssetStore.h"
+#include "tests/platform/wholefile/FileSizeLimit.h"
 #include "tests/sim/ConsoleHostsFixture.h"
 #include "tests/sim/TestPki.h"
 
@@ -82,6 +84,8 @@ private slots:
     void pruning();
     void freeSpaceBudget_data();
     void freeSpaceBudget();
+    void fullDiskKeepsTheCache_data();
+    void fullDiskKeepsTheCache();
 
 private:
     QString root() const { return mCacheDir->path() + QStringLiteral("/guiv2"); }
@@ -439,6 +443,52 @@ void TestGuiV2AssetCache::freeSpaceBudget()
         QCOMPARE(QFileInfo::exists(root() + QStringLiteral("/b%1").arg(i)), !removed.contains(i));
     if (removed.isEmpty())
         QCOMPARE(readFile(root() + QStringLiteral("/index.json")), before);
+}
+
+void TestGuiV2AssetCache::fullDiskKeepsTheCache_data()
+{
+    QTest::addColumn<bool>("index");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("index, no room") << true << 0;
+    QTest::newRow("build file, no room") << false << 0;
+    // Smaller than Qt's write buffer: its bytes meet the disk only at the end.
+    QTest::newRow("build file, cut short") << false << 4096;
+}
+
+// The cache's index and a build's file, written where a file size limit
+// fails writes as a full disk does: the file that was there keeps its bytes.
+void TestGuiV2AssetCache::fullDiskKeepsTheCache()
+{
+    QFETCH(bool, index);
+    QFETCH(int, limit);
+    GuiV2AssetStore store;
+    store.setRoot(root());
+    const QString build = root() + QStringLiteral("/b1");
+    const QString path =
+        index ? root() + QStringLiteral("/index.json") : build + QStringLiteral("/index.html");
+    if (index)
+        store.recordUse(QStringLiteral("b1"), true, false, true);
+    else
+        QVERIFY(GuiV2AssetStore::writeFile(build, QStringLiteral("index.html"), "<html></html>"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    QVERIFY(!old.isEmpty());
+
+    {
+        FileSizeLimit bound{rlim_t(limit)};
+        QVERIFY(bound.active());
+        if (index)
+            store.recordUse(QStringLiteral("b2"), true, true, false);
+        else
+            QVERIFY(!GuiV2AssetStore::writeFile(build, QStringLiteral("index.html"),
+                                                QByteArray(5000, 'h')));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files),
+             QStringList{QFileInfo(path).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestGuiV2AssetCache)

@@ -1,6 +1,7 @@
 #include "settings/AppFolders.h"
 #include "settings/DialogFiles.h"
 #include "settings/FileManager.h"
+#include "tests/platform/wholefile/FileSizeLimit.h"
 #include "tests/settings/FixtureFile.h"
 
 #include <QtCore/QCryptographicHash>
@@ -43,6 +44,8 @@ private slots:
     void fileExists();
     void mergeFiles();
     void mergeRefusesDuplicates();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void removeTempFileStaysInside_data();
     void removeTempFileStaysInside();
     void dialogAnswers_data();
@@ -213,9 +216,50 @@ void TstFileManager::mergeRefusesDuplicates()
     const QString twisted = mUser.path() + QStringLiteral("/./a");
     QVERIFY(FileManager::mergeFiles(QUrl(pathA), QUrl(pathB), QUrl(twisted), false).isEmpty());
     QCOMPARE(contentOf(pathA), QByteArray("first"));
-    QVERIFY(FileManager::mergeFiles(QUrl(pathA), QUrl(mUser.filePath("none")),
-                                    QUrl(mUser.filePath("out")), false)
+    // An input that cannot be read leaves an older output as it was.
+    const QString out = writeFixture(mUser, QStringLiteral("out"), "older");
+    QVERIFY(FileManager::mergeFiles(QUrl(pathA), QUrl(mUser.filePath("none")), QUrl(out), false)
                 .isEmpty());
+    QCOMPARE(contentOf(out), QByteArray("older"));
+}
+
+void TstFileManager::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("merge");
+    QTest::addColumn<int>("limit");
+    // Smaller than Qt's write buffer: its bytes meet the disk only at the end.
+    QTest::newRow("csv export, cut short") << false << 4096;
+    QTest::newRow("csv export, no room") << false << 0;
+    QTest::newRow("merged configuration, cut short") << true << 4096;
+}
+
+// The History tab's CSV export and the merged configuration file, written
+// where a file size limit fails writes as a full disk does: false, and the
+// file that was there keeps its bytes.
+void TstFileManager::fullDiskKeepsTheOldFile()
+{
+    QFETCH(bool, merge);
+    QFETCH(int, limit);
+    const QByteArray old = "Date,Yield (Wh)\n2024-05-01,1200\n";
+    const QString path = writeFixture(mUser, QStringLiteral("keep.csv"), old);
+    const QByteArray part(3000, 'p');
+    const QString pathA = writeFixture(mUser, QStringLiteral("part1"), part);
+    const QString pathB = writeFixture(mUser, QStringLiteral("part2"), part);
+    QByteArray csv = "Date,Yield (Wh)\n";
+    for (int day = 1; day <= 300; ++day)
+        csv += "2024-05-" + QByteArray::number(day % 28 + 1) + ",1200\n";
+
+    bool written = true;
+    {
+        FileSizeLimit bound{rlim_t(limit)};
+        QVERIFY(bound.active());
+        written =
+            merge ? !FileManager::mergeFiles(QUrl(pathA), QUrl(pathB), QUrl(path), false).isEmpty()
+                  : FileManager::writeFile(csv, QUrl::fromLocalFile(path));
+    }
+    QVERIFY(!written);
+    QCOMPARE(contentOf(path), old);
+    QCOMPARE(filesIn(mUser.path()), (QStringList{"keep.csv", "part1", "part2"}));
 }
 
 void TstFileManager::removeTempFileStaysInside_data()

@@ -3,6 +3,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsManager.h"
 #include "tests/platform/kxqitems/KxTestTree.h"
+#include "tests/platform/wholefile/FileSizeLimit.h"
 #include "tests/settings/FixtureFile.h"
 
 #include <QtCore/QDirIterator>
@@ -170,6 +171,8 @@ private slots:
     void fetchAsksAndWaits();
     void busFetchOnlyWatches();
     void saveMarkersAndSecrets();
+    void saveOntoAFullDisk_data();
+    void saveOntoAFullDisk();
     void loadRefusals_data();
     void loadRefusals();
     void previewRules();
@@ -767,6 +770,54 @@ void TstSettingsManager::saveMarkersAndSecrets()
     QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::FileNotWritten));
     QVERIFY(manager.errorDescription(SettingsManager::FileNotWritten).startsWith("#10 "));
     QVERIFY(!manager.busy());
+}
+
+void TstSettingsManager::saveOntoAFullDisk_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("replacing a file") << true;
+    QTest::newRow("new name") << false;
+}
+
+// A disk with no room left (a file size limit of nothing): the save is an
+// error, and the file the user had stays byte for byte.
+void TstSettingsManager::saveOntoAFullDisk()
+{
+    QFETCH(bool, replacing);
+    Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_5"), 0xA053, 0x0163FF);
+    device.produce(QStringLiteral("/Settings/BatteryVoltage"), 24);
+    const QString path = mDir.filePath(QStringLiteral("keep.vozo"));
+    QFile::remove(path);
+    const QByteArray old(5114, 'k');
+    if (replacing)
+        write(QStringLiteral("keep.vozo"), old);
+
+    SettingsManager manager;
+    QSignalSpy saved(&manager, &SettingsManager::settingsSaved);
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    {
+        FileSizeLimit full{0};
+        QVERIFY(full.active());
+        manager.saveSettingsFromDevice(device.uid, path);
+    }
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::FileNotWritten));
+    QVERIFY(!manager.busy());
+    if (replacing) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // With room again, the same save is done.
+    manager.saveSettingsFromDevice(device.uid, path);
+    QCOMPARE(saved.count(), 1);
+    SettingsFile file(path);
+    QVERIFY(file.readFile());
+    QCOMPARE(file.data.value("/Settings/BatteryVoltage").toInt(), 24);
 }
 
 void TstSettingsManager::loadRefusals_data()
