@@ -146,6 +146,9 @@ Item {
         property int shownYear: root.currentDate.getFullYear()
 
         modal: true
+        // Escape closes a popup only while it has the focus; taken there, it
+        // goes no further (the page stays).
+        focus: true
         width: root.width * 0.8
         height: root.height * 7
         x: (root.width - width) / 2

@@ -76,7 +76,8 @@ PageGraphs {
         var day = overview.selectedDay
         var toBattery = 0
         var fromBattery = 0
-        _manager.getHourlyAverages(currentKxreg, day, true).forEach(function (v) {
+        // Every hour the clock went through counts, a repeated one twice.
+        _manager.getDayHourAverages(currentKxreg, day, true).forEach(function (v) {
             var charge = isNaN(v) ? 0 : v
             if (charge > 0)
                 toBattery += charge

@@ -43,10 +43,18 @@ PageGraphs {
         enabled: root.hasLoadOutputCurrent
     }
 
+    // Averages of a register over the day: one per hour of the clock for the
+    // chart, or one per hour the clock went through (dayHours) for the
+    // export and the day's totals, which count a repeated hour twice.
+    function averages(kxreg, day, partial, dayHours) {
+        return dayHours ? _manager.getDayHourAverages(kxreg, day, partial)
+                        : _manager.getHourlyAverages(kxreg, day, partial)
+    }
+
     // The load a day's chart draws and exports: current times voltage hour by hour.
-    function dayLoad(day) {
-        var current = _manager.getHourlyAverages(loadCurrentKxreg, day, true)
-        var voltage = _manager.getHourlyAverages(batteryVoltageKxreg, day, false)
+    function dayLoad(day, dayHours) {
+        var current = averages(loadCurrentKxreg, day, true, dayHours)
+        var voltage = averages(batteryVoltageKxreg, day, false, dayHours)
         return current.map(function (c, h) {
             var v = voltage[h]
             return isNaN(c) || isNaN(v) ? 0 : c * v
@@ -79,11 +87,11 @@ PageGraphs {
     trendsOverview.customLoadDataCallback: function (overview) {
         var day = overview.selectedDay
         overview.chart.setBarData(_manager.getHourlyAverages(inputPowerKxreg, day, true))
-        overview.chart.setSecondBarData(dayLoad(day))
+        overview.chart.setSecondBarData(dayLoad(day, false))
         overview.chart.setLineData(_manager.getHourlyAverages(batteryVoltageKxreg, day, false))
     }
     trendsOverview.csvSeriesCallback: function (config, day) {
-        return config === trendsOverview.secondBarConfig ? dayLoad(day) : undefined
+        return config === trendsOverview.secondBarConfig ? dayLoad(day, true) : undefined
     }
     trendsOverview.updateSummaryCallback: function (overview) {
         var day = overview.selectedDay
@@ -91,14 +99,14 @@ PageGraphs {
         model.clear()
         model.append({
                          "title": qsTr("Yield"),
-                         "value": Utils.fixed(_sum(_manager.getHourlyAverages(inputPowerKxreg, day, true)), 0),
+                         "value": Utils.fixed(_sum(averages(inputPowerKxreg, day, true, true)), 0),
                          "unit": "Wh",
                          "icon": "qrc:/theme/ic_pv_yield_today_solid_gray.svg"
                      })
         if (hasLoadOutputCurrent)
             model.append({
                              "title": qsTr("Load"),
-                             "value": Utils.fixed(_sum(dayLoad(day)), 0),
+                             "value": Utils.fixed(_sum(dayLoad(day, true)), 0),
                              "unit": "Wh",
                              "icon": "qrc:/theme/ic_output_solid_gray.svg"
                          })

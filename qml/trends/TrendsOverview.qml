@@ -15,8 +15,9 @@ Rectangle {
     property alias lineConfig: chart.lineConfig
     property var customLoadDataCallback
     property var updateSummaryCallback
-    // (config, day) -> the day's 24 values of a series that the chart draws
-    // computed rather than as stored; undefined for the stored averages.
+    // (config, day) -> the values of a series that the chart draws computed
+    // rather than as stored, one per hour of trendsManager.getDayHourStarts;
+    // undefined for the stored averages.
     property var csvSeriesCallback
     property var dates: []
     property date selectedDate: new Date()
@@ -90,14 +91,15 @@ Rectangle {
         var configs = [mainBarConfig, secondBarConfig, lineConfig].filter(function (c) { return c.kxregId !== 0 })
         var lines = [TrendsCsv.header(repair, configs.map(function (c) { return c.name + " (" + c.unit + ")" }))]
         for (var d = 0; d < dates.length; ++d) {
-            var parts = String(dates[d]).split("-")
+            // One row per hour the clock went through: 23 on the day it
+            // skips one, 25 on the day it goes through one twice.
+            var starts = _manager.getDayHourStarts(dates[d])
             var series = configs.map(function (c) {
                 var computed = csvSeriesCallback ? csvSeriesCallback(c, dates[d]) : undefined
-                return computed !== undefined ? computed : _manager.getHourlyAverages(c.kxregId, dates[d], false)
+                return computed !== undefined ? computed : _manager.getDayHourAverages(c.kxregId, dates[d], false)
             })
-            for (var h = 0; h < 24; ++h) {
-                var moment = new Date(Number(parts[0]), Number(parts[1]) - 1, Number(parts[2]), h, 0, 0)
-                var cells = TrendsCsv.timeCells(repair, Math.floor(moment.getTime() / 1000))
+            for (var h = 0; h < starts.length; ++h) {
+                var cells = TrendsCsv.timeCells(repair, starts[h])
                 for (var s = 0; s < configs.length; ++s)
                     cells.push(TrendsCsv.number(series[s][h], configs[s].numDecimals))
                 lines.push(cells.join(","))

@@ -79,6 +79,17 @@ public:
     {
         return mQueries.getHourlyAverages(kxregId, day, partialValues);
     }
+    // The day's hours as the clock went through them, for lists that must
+    // show each hour once (an export, a day's total).
+    Q_INVOKABLE QList<qint64> getDayHourStarts(QDate day) const
+    {
+        return mQueries.getDayHourStarts(day);
+    }
+    Q_INVOKABLE QList<double> getDayHourAverages(int kxregId, QDate day,
+                                                 bool partialValues = false) const
+    {
+        return mQueries.getDayHourAverages(kxregId, day, partialValues);
+    }
     Q_INVOKABLE double getDailyMin(int kxregId, QDate day) const
     {
         return mQueries.getDailyMin(kxregId, day);

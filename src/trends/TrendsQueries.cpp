@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
 
-int hourOf(qint64 secs)
+// The UTC second at which the local hour holding `secs` began. The local
+// clock's minutes and seconds tell it: `secs % 3600` counts from the UTC hour,
+// which is 30 or 45 minutes off in zones such as +5:30, -3:30 or +12:45.
+qint64 localHourStart(qint64 secs)
 {
-    return QDateTime::fromSecsSinceEpoch(secs).time().hour();
+    const QTime t = QDateTime::fromSecsSinceEpoch(secs).time();
+    return secs - (t.minute() * 60 + t.second());
 }
 
 // The first and last second of a local calendar day, in UTC seconds.
@@ -205,44 +210,89 @@ double TrendsQueries::getDailyMin(int kxregId, QDate day) const
     return dailyExtreme(kxregId, day, false);
 }
 
-QList<double> TrendsQueries::getHourlyAverages(int kxregId, QDate day, bool partialValues) const
+QList<qint64> TrendsQueries::getDayHourStarts(QDate day) const
 {
-    QList<double> sums(24, 0.0);
-    QList<int> counts(24, 0);
+    const auto [from, to] = dayRange(day);
+    QList<qint64> starts;
+    // An hour after a start lies in the next local hour, or past it when the
+    // clock skipped one (spring), or in the same hour of the clock once more
+    // when it was set back (autumn).
+    for (qint64 h = localHourStart(from); h <= to; h = localHourStart(h + 3600))
+        starts.append(h);
+    return starts;
+}
+
+void TrendsQueries::forEachDaySample(int kxregId, QDate day, bool partialValues,
+                                     const std::function<void(qint64, double)>& take) const
+{
     const auto reg = mState.trendData.constFind(ushort(kxregId));
     if (reg == mState.trendData.cend())
-        return QList<double>(24, std::nan(""));
+        return;
     const auto [from, to] = dayRange(day);
     for (auto it = reg->lowerBound(from); it != reg->cend() && it.key() <= to; ++it) {
         const qint64 t = it.key();
         double v = *it;
-        const int hour = hourOf(t);
         if (partialValues) {
+            const qint64 hour = localHourStart(t);
             const auto next = std::next(it);
             const qint64 tp = it == reg->cbegin() ? t : std::prev(it).key();
-            const qint64 s = t % 3600;
-            if (next != reg->cend() && next.key() != 0 && hourOf(next.key()) != hour &&
+            const qint64 s = t - hour;
+            if (next != reg->cend() && next.key() != 0 && localHourStart(next.key()) != hour &&
                 next.key() - t < 3600) {
                 const float wn = float(double(3600 - s) / double(next.key() - t));
                 v = v + double(wn * *next);
-            } else if (tp != 0 && hourOf(tp) != hour && t - tp < 3600) {
+            } else if (tp != 0 && localHourStart(tp) != hour && t - tp < 3600) {
                 const float wp = float(double(s) / double(t - tp));
                 v = double(wp) * v;
             }
         }
-        sums[hour] += v;
-        ++counts[hour];
+        take(t, v);
     }
-    const bool temperature = mDecoder.isTemperatureKxReg(ushort(kxregId));
+}
+
+double TrendsQueries::mean(int kxregId, double sum, int count) const
+{
+    if (count == 0)
+        return std::nan("");
+    if (mDecoder.isTemperatureKxReg(ushort(kxregId)))
+        return double(toDisplayTempUnit(sum / count));
+    return sum / count;
+}
+
+QList<double> TrendsQueries::getHourlyAverages(int kxregId, QDate day, bool partialValues) const
+{
+    // Both runs of an hour that the clock went through twice share its
+    // element; an hour that the clock skipped has none.
+    QList<double> sums(24, 0.0);
+    QList<int> counts(24, 0);
+    forEachDaySample(kxregId, day, partialValues, [&](qint64 t, double v) {
+        const int h = QDateTime::fromSecsSinceEpoch(t).time().hour();
+        sums[h] += v;
+        ++counts[h];
+    });
     QList<double> out(24);
-    for (int h = 0; h < 24; ++h) {
-        if (counts.at(h) == 0)
-            out[h] = std::nan("");
-        else if (temperature)
-            out[h] = double(toDisplayTempUnit(sums.at(h) / counts.at(h)));
-        else
-            out[h] = sums.at(h) / counts.at(h);
-    }
+    for (int h = 0; h < 24; ++h)
+        out[h] = mean(kxregId, sums.at(h), counts.at(h));
+    return out;
+}
+
+QList<double> TrendsQueries::getDayHourAverages(int kxregId, QDate day, bool partialValues) const
+{
+    const QList<qint64> starts = getDayHourStarts(day);
+    QList<double> sums(starts.size(), 0.0);
+    QList<int> counts(starts.size(), 0);
+    forEachDaySample(kxregId, day, partialValues, [&](qint64 t, double v) {
+        // The hour whose start is the last one at or before the sample.
+        const auto after = std::upper_bound(starts.cbegin(), starts.cend(), t);
+        if (after == starts.cbegin())
+            return;
+        const qsizetype i = std::distance(starts.cbegin(), after) - 1;
+        sums[i] += v;
+        ++counts[i];
+    });
+    QList<double> out(starts.size());
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        out[i] = mean(kxregId, sums.at(i), counts.at(i));
     return out;
 }
 

@@ -23,6 +23,14 @@ TestCase {
     }
     Component { id: spyComponent; SignalSpy { signalName: "dateChanged" } }
 
+    // The page's way back, as the window has it.
+    Shortcut {
+        id: backShortcut
+        sequences: ["Esc"]
+        property int activations: 0
+        onActivated: ++activations
+    }
+
     function cleanup() {
         if (Translations.selectedLanguage !== "en")
             Translations.selectLanguage("en")
@@ -93,6 +101,23 @@ TestCase {
         mouseClick(cell)
         compare(p.picker.currentDayText, "2026-12-30")
         tryCompare(calendar, "opened", false)
+    }
+
+    // Escape closes the open calendar and nothing else; the next one goes
+    // back as ever.
+    function test_escapeClosesTheCalendarOnly() {
+        var p = makePicker()
+        p.picker.availableDates = ["2026-03-28", "2026-03-29"]
+        backShortcut.activations = 0
+        mouseClick(findChild(p.picker, "dayLabel"))
+        var calendar = findChild(p.picker, "calendar")
+        tryCompare(calendar, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(calendar, "visible", false)
+        compare(backShortcut.activations, 0)
+        compare(p.picker.currentDayText, "2026-03-29")
+        keyClick(Qt.Key_Escape)
+        compare(backShortcut.activations, 1)
     }
 
     // The texts of the calendar's cells and week-day heads, in grid order.

@@ -267,6 +267,65 @@ TestCase {
         compare(row.split(","), data.noon.map(function (c) { return c.replace("%1", String(noon)) }))
     }
 
+    // The days of 2026 on which this zone's clock skips an hour (23 hours
+    // long) and goes through one twice (25 hours long).
+    function changeDays() {
+        var out = {}
+        for (var d = new Date(2026, 0, 1); d.getFullYear() === 2026; d = new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1)) {
+            var hours = Math.round((new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1) - d) / 3600000)
+            if (hours !== 24 && out[hours] === undefined)
+                out[hours] = d
+        }
+        return out
+    }
+
+    // On the days the clock changes, the export lists each hour the clock
+    // went through once: 23 rows and 25, an hour of time apart, whose
+    // values add up to the day's samples. Samples every 15 minutes, each
+    // worth its hour of the clock plus one.
+    function test_exportOfClockChangeDays() {
+        ProfileManager.setProfile(repairProfile)
+        var host = createTemporaryObject(pageComponent, testCase)
+        host.page.items = createTemporaryObject(itemsComponent, testCase)
+        var days = changeDays()
+        verify(days[23] && days[25], "the zone changes its clock")
+        var samples = []
+        var totals = {}
+        for (var hours of [23, 25]) {
+            var day = days[hours]
+            var text = Qt.formatDate(day, "yyyy-MM-dd")
+            totals[text] = 0
+            for (var t = day.getTime() / 1000; t < day.getTime() / 1000 + hours * 3600; t += 900) {
+                var value = new Date(t * 1000).getHours() + 1
+                samples.push({ "ts": t, "v": [12.5, value] })
+                totals[text] += value / 4
+            }
+        }
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C"], "version": 1, "data": samples }, service)
+        var overview = findChild(host.page, "trendsOverview")
+        tryCompare(overview, "dates", Object.keys(totals).sort())
+        var lines = overview.getCsvData().split("\n")
+        compare(lines[0], "UTC Timestamp,Local date,Charge (Ah)")
+        for (hours of [23, 25]) {
+            day = days[hours]
+            text = Qt.formatDate(day, "yyyy-MM-dd")
+            var rows = lines.filter(function (l) { return l.split(",")[1] !== undefined && l.split(",")[1].startsWith(text) })
+                            .map(function (l) { return l.split(",") })
+            compare(rows.length, hours, text)
+            var sum = 0
+            var clock = {}
+            for (var i = 0; i < rows.length; ++i) {
+                compare(Number(rows[i][0]), day.getTime() / 1000 + i * 3600, text + " row " + i)
+                verify(rows[i][1].endsWith(":00:00"), rows[i][1])
+                clock[rows[i][1]] = true
+                sum += Number(rows[i][2])
+            }
+            // The hour gone through twice is listed twice under its name.
+            compare(Object.keys(clock).length, 23 + (hours === 25 ? 1 : 0), text)
+            fuzzyCompare(sum, totals[text], 0.01, text)
+        }
+    }
+
     // The day shown is the day asked of the manager, in any zone: samples
     // at the first and the last half hour of a local day fall on that day's
     // first and last bars.

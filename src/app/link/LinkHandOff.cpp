@@ -1,6 +1,8 @@
 #include "app/link/LinkHandOff.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
 #include <QtNetwork/QLocalSocket>
@@ -23,7 +25,28 @@ bool isUrlSchemeLink(int argc, const char* const* argv)
 
 QString socketName()
 {
-    return QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/tamselo-connect-url"));
+    const QString tmp = QDir::tempPath();
+    const QString name = QDir::toNativeSeparators(tmp + QStringLiteral("/tamselo-connect-url"));
+    if (QFile::encodeName(name).size() <= kMaxSocketNameBytes)
+        return name;
+
+    // A temporary folder too deep for a socket address: a short name of this
+    // user's, still one per temporary folder (its digest), in the user's
+    // runtime folder when there is one, else in /tmp.
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(tmp), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    const QString leaf = QStringLiteral("/tamselo-connect-url-%1-%2")
+                             .arg(::getuid())
+                             .arg(QString::fromLatin1(digest));
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QFileInfo runtimeInfo(runtime);
+    if (!runtime.isEmpty() && runtimeInfo.isAbsolute() && runtimeInfo.isDir() &&
+        runtimeInfo.ownerId() == ::getuid() &&
+        QFile::encodeName(runtime + leaf).size() <= kMaxSocketNameBytes)
+        return runtime + leaf;
+    return QStringLiteral("/tmp") + leaf;
 }
 
 bool postUrlSchemeLink(const QString& link)

@@ -12,8 +12,16 @@ inline constexpr char kSchemePrefix[] = "tamselo-connect://";
 // True when the first argument (argv[1]) is a link of the program's scheme.
 bool isUrlSchemeLink(int argc, const char* const* argv);
 
-// The listener's name: the temporary folder, then "/tamselo-connect-url".
-// The temporary folder follows TMPDIR, which lets tests keep to their own.
+// The longest socket name that the listener can take, in bytes: a socket
+// address holds 107 bytes, and a listener closed to other users is first
+// bound in a private folder beside the name, 8 bytes longer ("XXXXXX/s").
+inline constexpr int kMaxSocketNameBytes = 99;
+
+// The listener's name, the one both the running instance and a second start
+// use: the temporary folder, then "/tamselo-connect-url". When that is longer
+// than kMaxSocketNameBytes, a short name of this user's derived from the
+// temporary folder, in $XDG_RUNTIME_DIR or /tmp. The temporary folder follows
+// TMPDIR, which lets tests keep to their own.
 QString socketName();
 
 // Hands the link to a running instance; true only when it was written within

@@ -47,9 +47,10 @@ UrlProtocolHandler::UrlProtocolHandler(QObject* parent) : QObject(parent)
     // Only this user's processes may hand links over.
     mServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(mServer, &QLocalServer::newConnection, this, &UrlProtocolHandler::receiveLink);
+    // Without a listener a second start's link would be lost unnoticed.
     if (!mServer->listen(name))
-        qCInfo(lcUrlHandler).noquote()
-            << "Error creating URL protocol listener " + mServer->errorString();
+        qCWarning(lcUrlHandler).noquote()
+            << "Error creating URL protocol listener " + mServer->errorString() + " (" + name + ")";
 
     connect(this, &UrlProtocolHandler::urlReceived, this, &UrlProtocolHandler::processReceivedUrl,
             Qt::DirectConnection);

@@ -1,3 +1,4 @@
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -10,11 +11,46 @@
 #include "app/link/UrlLinkParser.h"
 #include "app/link/UrlProtocolHandler.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace {
 // Run with these arguments, this executable is the second start of the
 // program that hands a link over; its exit code tells the result.
 constexpr char kPostArg[] = "--post-link";
 constexpr int kPostFailed = 3;
+
+// Sets TMPDIR and XDG_RUNTIME_DIR (unset when empty) for its lifetime.
+class FolderGuard
+{
+public:
+    FolderGuard(const QString& tmp, const QString& runtime)
+        : mTmp(qgetenv("TMPDIR")), mRuntime(qgetenv("XDG_RUNTIME_DIR")),
+          mHadRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
+    ~FolderGuard()
+    {
+        qputenv("TMPDIR", mTmp);
+        if (mHadRuntime)
+            qputenv("XDG_RUNTIME_DIR", mRuntime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+private:
+    QByteArray mTmp;
+    QByteArray mRuntime;
+    bool mHadRuntime;
+};
 
 // Stands in for the desktop's browser so no test starts one.
 class BrowserRecordingHandler : public UrlProtocolHandler
@@ -45,6 +81,9 @@ private slots:
     void noInstance();
     void newestInstanceTakesOver();
     void listenerIsPrivate();
+    void anyTemporaryFolder_data();
+    void anyTemporaryFolder();
+    void failedListenIsReported();
     void silentConnectionBlocksNothing();
     void oversizedLinkRefused();
     void dispatch_data();
@@ -54,6 +93,8 @@ private slots:
 private:
     // Starts the sender; returns its exit code (-1 when it did not end).
     int runSender(const QString& link);
+    // A new folder under ours whose path is `length` characters long.
+    QString folderOfLength(const QString& name, int length);
     QStringList recordEvents(UrlProtocolHandler& handler);
 
     QTemporaryDir mTmp;
@@ -149,6 +190,81 @@ void TstUrlProtocolHandler::listenerIsPrivate()
     const QFileInfo info(LinkHandOff::socketName());
     QVERIFY(info.exists());
     QCOMPARE(info.permissions() & others, QFile::Permissions());
+}
+
+QString TstUrlProtocolHandler::folderOfLength(const QString& name, int length)
+{
+    QString path = mTmp.path() + QLatin1Char('/') + name;
+    while (path.size() < length)
+        path += QLatin1Char('/') + QString(std::min<qsizetype>(40, length - path.size() - 1), 'd');
+    if (path.size() != length || !QDir().mkpath(path))
+        return {};
+    return path;
+}
+
+void TstUrlProtocolHandler::anyTemporaryFolder_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("runtimeFolder");
+    QTest::addColumn<QString>("place"); // tmp, runtime or /tmp
+
+    // The name beside the folder is 20 characters longer than the folder.
+    const int longest = LinkHandOff::kMaxSocketNameBytes - 20;
+    QTest::newRow("longest folder that holds its name") << longest << false << "tmp";
+    QTest::newRow("one character more") << longest + 1 << false << "/tmp";
+    QTest::newRow("150 characters") << 150 << false << "/tmp";
+    QTest::newRow("150 characters, runtime folder") << 150 << true << "runtime";
+}
+
+// The listener takes a name the socket address holds, however deep the
+// temporary folder, and a second start with the same folders finds it.
+void TstUrlProtocolHandler::anyTemporaryFolder()
+{
+    QFETCH(int, length);
+    QFETCH(bool, runtimeFolder);
+    QFETCH(QString, place);
+
+    const QString tmp = folderOfLength(QStringLiteral("deep"), length);
+    QVERIFY(!tmp.isEmpty());
+    const QString runtime = runtimeFolder ? mTmp.path() + QStringLiteral("/run") : QString();
+    QVERIFY(runtime.isEmpty() || QDir().mkpath(runtime));
+    const FolderGuard guard(tmp, runtime);
+
+    const QString name = LinkHandOff::socketName();
+    QVERIFY2(QFile::encodeName(name).size() <= LinkHandOff::kMaxSocketNameBytes, qPrintable(name));
+    const QString folder = place == "tmp" ? tmp : place == "runtime" ? runtime : place;
+    QCOMPARE(QFileInfo(name).path(), folder);
+    if (place != "tmp") {
+        // Still one listener per temporary folder, and per user.
+        QVERIFY(QFileInfo(name).fileName().contains(QString::number(::getuid())));
+        const QString other = folderOfLength(QStringLiteral("peer"), length);
+        const FolderGuard otherGuard(other, runtime);
+        QVERIFY(LinkHandOff::socketName() != name);
+    }
+
+    UrlProtocolHandler handler;
+    QVERIFY(handler.isListening());
+    QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
+    QCOMPARE(runSender(QStringLiteral("tamselo-connect://qtc?c=deep")), 0);
+    QVERIFY(quick.count() == 1 || quick.wait(UrlProtocolHandler::kReceiveTimeoutMs));
+    QCOMPARE(quick.takeFirst().at(0).toString(), QStringLiteral("tamselo-connect://qtc?c=deep"));
+}
+
+// A listener that cannot be made is said at warning level, with the reason
+// and the name; the handler goes on without one. (A folder holds the name.)
+void TstUrlProtocolHandler::failedListenIsReported()
+{
+    const QString tmp = mTmp.path() + QStringLiteral("/taken");
+    QVERIFY(QDir().mkpath(tmp));
+    const FolderGuard guard(tmp, QString());
+    const QString name = LinkHandOff::socketName();
+    QVERIFY(name.startsWith(tmp));
+    QVERIFY(QDir().mkpath(name + QStringLiteral("/in-the-way")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Error creating URL protocol listener \\S.* \\(" +
+                                            QRegularExpression::escape(name) + "\\)$"));
+    UrlProtocolHandler handler;
+    QVERIFY(!handler.isListening());
 }
 
 void TstUrlProtocolHandler::silentConnectionBlocksNothing()

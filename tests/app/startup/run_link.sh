@@ -2,10 +2,12 @@
 # A second start with a link hands it to the running instance and exits 0 at
 # once, without a window; the running instance receives it, prints what the
 # probe says of it and ends with 0.
-# Usage: run_link.sh PROGRAM PROBE.qml [--first LINK --ready TEXT] LINK
+# Usage: run_link.sh PROGRAM PROBE.qml [--first LINK] --ready TEXT LINK
 #                    [--expect TEXT]... [--secret TEXT]...
-#   --first   a link on the running instance's own command line; the hand-off
-#             waits until the instance printed READY TEXT for it
+#   --first   a link on the running instance's own command line
+#   --ready   text the running instance prints once its probe is loaded (and
+#             so its listener made) and, with --first, that link taken: the
+#             hand-off waits for it, and the second link replaces the first
 #   --expect  text the running instance must print
 #   --secret  text no line of the output may show
 # (TMPDIR is the test's own folder)
@@ -26,8 +28,8 @@ while [ $# -gt 0 ]; do
     *) link=$1; shift ;;
     esac
 done
-if [ -z "$link" ]; then
-    echo "FAIL: no link to hand over"
+if [ -z "$link" ] || [ -z "$ready" ]; then
+    echo "FAIL: no link to hand over, or no text that says the instance is ready"
     exit 1
 fi
 
@@ -47,18 +49,15 @@ else
     TAMSELO_QML_PROBE=$probe "$program" >"$out" 2>&1 &
 fi
 pid=$!
-socket="${TMPDIR:-/tmp}/tamselo-connect-url"
-wait_while test ! -S "$socket"
-if [ ! -S "$socket" ]; then
+# The listener's name follows the temporary folder and its depth: the
+# program's own line says when it has none.
+not_ready() { ! grep -qF -- "$ready" "$out" && kill -0 $pid 2>/dev/null; }
+wait_while not_ready
+if grep -q "Error creating URL protocol listener" "$out" || ! grep -qF -- "$ready" "$out"; then
     kill -KILL $pid 2>/dev/null
     cat "$out"
-    echo "FAIL: the running instance never listened on $socket"
+    echo "FAIL: the running instance never listened for links (TMPDIR=${TMPDIR:-/tmp})"
     exit 1
-fi
-# The first link is taken before the second is sent: the second replaces it.
-if [ -n "$ready" ]; then
-    not_ready() { ! grep -qF -- "$ready" "$out" && kill -0 $pid 2>/dev/null; }
-    wait_while not_ready
 fi
 # The hand-off time-outs are 500 ms each: 10 s is generous, 60 s is a window
 # that opened instead.
