@@ -195,7 +195,7 @@ ListView {
                         objectName: "serialPortProblem"
                         x: 32
                         width: parent.width - 32 - 34
-                        text: SerialPortProblems.summary(modelData) + _tr
+                        text: SerialPortProblems.title(modelData) + _tr
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         color: VStyle.descriptionTextColor

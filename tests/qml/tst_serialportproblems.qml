@@ -76,14 +76,14 @@ TestCase {
         var port = TestSerialPorts.port
         return [
             { tag: "no access", failure: "noAccess",
-              line: port + ": no access to the port", title: "No access to " + port,
+              title: "No access to " + port,
               details: ["group \"", "sudo usermod -aG ", " $USER", "log out and log in again"],
               icon: "lock" },
             { tag: "busy", failure: "inUse",
-              line: port + ": in use by another program", title: port + " is in use",
+              title: port + " is in use",
               details: ["Another program has the serial port", "Close that program"], icon: "usb" },
             { tag: "another copy's lock", failure: "inUseByUs",
-              line: port + ": in use by another copy of TamseloConnect", title: port + " is in use",
+              title: port + " is in use",
               details: ["Another copy of TamseloConnect uses the serial port", "Close that copy"],
               icon: "usb" }
         ]
@@ -97,7 +97,7 @@ TestCase {
         tryCompare(list, "noDevicesFound", true)
         tryCompare(DeviceDiscovery.serialPortProblems, "length", 1)
         tryVerify(() => emptyStateLines(list).length === 1)
-        compare(emptyStateLines(list), [data.line])
+        compare(emptyStateLines(list), [data.title])
 
         mouseClick(child(page, "emptyStateAdviceButton"))
         tryCompare(window.stackView, "depth", 2)
