@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtSerialPort/QSerialPort>
 
 #include <cerrno>
@@ -150,6 +151,11 @@ std::optional<KxSerialPortOpener::LockHolder> KxSerialPortOpener::liveLock(const
     return std::nullopt;
 }
 
+QString KxSerialPortOpener::ownProgramName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
 KxSerialOpenFailure KxSerialPortOpener::open(QSerialPort& port) const
 {
     const QString location = locationOf(port.portName());
@@ -163,12 +169,12 @@ KxSerialOpenFailure KxSerialPortOpener::open(QSerialPort& port) const
     if (mOpen(port))
         return failure;
     failure.detail = port.errorString();
-    // Qt's own lock, which Qt has just honoured: ours if the application
-    // line is this program's.
+    // Qt's own lock, which Qt has just honoured: ours if its application
+    // line names this program. Qt writes the executable's name there, not
+    // the application name the program gives itself.
     if (const std::optional<LockHolder> holder = liveLock(location, false)) {
-        failure.kind = holder->application == QCoreApplication::applicationName()
-                           ? KxSerialOpenFailure::InUseByUs
-                           : KxSerialOpenFailure::InUse;
+        failure.kind = holder->application == ownProgramName() ? KxSerialOpenFailure::InUseByUs
+                                                               : KxSerialOpenFailure::InUse;
         failure.holderPid = holder->pid;
         return failure;
     }

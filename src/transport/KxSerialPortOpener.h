@@ -70,6 +70,8 @@ public:
     static std::optional<LockHolder> readLock(const QString& file);
     // kill(pid, 0): a process of another user is alive too.
     static bool processAlive(qint64 pid);
+    // What Qt's lock files of this program name it: the executable's name.
+    static QString ownProgramName();
 
 private:
     // A live lock of another process at one of the port's lock names.

@@ -70,7 +70,7 @@ public:
             QFile file(lock);
             if (file.open(QIODevice::WriteOnly))
                 file.write(QByteArray::number(qint64(::getppid())) + '\n' +
-                           QCoreApplication::applicationName().toUtf8() + "\nhost\n");
+                           KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n");
         }
     }
 

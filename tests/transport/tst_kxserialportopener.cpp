@@ -69,6 +69,9 @@ private:
 
 void TestKxSerialPortOpener::initTestCase()
 {
+    // As the program does: the name it gives itself is not the one Qt's
+    // lock files carry.
+    QCoreApplication::setApplicationName(QStringLiteral("Serial Opener Test"));
     mLive.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     QVERIFY(mLive.waitForStarted());
     QProcess dead;
@@ -143,7 +146,7 @@ void TestKxSerialPortOpener::failures_data()
                                         << 0 << int(F::None) << true << true;
     // Qt's form, which Qt's port honours itself: named after its holder.
     QTest::newRow("another copy of this program")
-        << QByteArray("%1\n" + QCoreApplication::applicationName().toUtf8() + "\nhost\n") << live
+        << QByteArray("%1\n" + KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n") << live
         << false << true << 0 << int(F::InUseByUs) << true << true;
     QTest::newRow("another program's Qt lock")
         << QByteArray("%1\nterminal\nhost\n") << live << false << true << 0 << int(F::InUse) << true

@@ -968,7 +968,7 @@ void TestKxDeviceScanner::portKeptFromUsListedUntilItOpens()
         QFile file(lockFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::number(qint64(::getppid())) + '\n' +
-                   QCoreApplication::applicationName().toUtf8() + "\nhost\n");
+                   KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n");
     }
 
     bool keep = true;
