@@ -450,6 +450,7 @@ VPage {
                     objectName: "localDevicesListView"
                     width: parent.width
                     model: typeof localDevices !== "undefined" ? localDevices : null
+                    serialPortProblems: root._discovery ? root._discovery.serialPortProblems : []
                     visible: root.localDeviceModelEnabled
                     section.property: "isKnownProduct"
                     section.criteria: ViewSection.FullString

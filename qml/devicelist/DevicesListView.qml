@@ -28,6 +28,9 @@ ListView {
     property int shownOtherRows: 0
     readonly property bool noDevicesFound: !_firstScan && _scanEnded && _childrenCounted
                                            && _visibleChildren < _minimumVisible
+    // Serial ports that were found but could not be opened, named in the
+    // empty state: a port kept from the program is no port without devices.
+    property var serialPortProblems: []
     property string anchorKey: ""
     property real anchorOffset: 0
     property bool restoringAnchor: false
@@ -183,6 +186,20 @@ ListView {
                     // The theme's secondary text colour, opaque: a faded
                     // text colour is barely legible on the dark background.
                     color: VStyle.descriptionTextColor
+                }
+
+                Repeater {
+                    model: listView.serialPortProblems
+                    VLabel {
+                        required property var modelData
+                        objectName: "serialPortProblem"
+                        x: 32
+                        width: parent.width - 32 - 34
+                        text: SerialPortProblems.title(modelData) + _tr
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        color: VStyle.descriptionTextColor
+                    }
                 }
 
                 VButton {

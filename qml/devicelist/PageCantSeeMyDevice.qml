@@ -4,7 +4,8 @@ import qml
 
 // Why a product may not show up in the device list: first what the program
 // can see wrong on this phone or computer, each with a way to the system
-// settings, then general suggestions. The rows call back by this page's id.
+// settings or what to do (a serial port it may not open or that another
+// program holds), then general suggestions. The rows call back by this page's id.
 VPage {
     id: pageCantSeeMyDevice
 
@@ -32,6 +33,10 @@ VPage {
     readonly property bool locationServicesIssue: isAndroid && !PlatformHelper.locationEnabled
     readonly property bool localNetworkIssue: (isIos || isOsx) && !PlatformHelper.localNetworkPermissions
     readonly property int appState: Qt.application.state
+    // Serial ports found but not opened (no access, in use), as the scanner
+    // names them.
+    readonly property var serialPortProblems: typeof DeviceDiscovery !== "undefined" && DeviceDiscovery
+                                              ? DeviceDiscovery.serialPortProblems : []
 
     readonly property string _shortLinkBase: "https://" + Utils.shortLinkHost
 
@@ -90,6 +95,11 @@ VPage {
             _append(category, "router", qsTr("Local network access unavailable"), true,
                     qsTr("TamseloConnect lacks permission to access the local network, required for searching NQ or other LAN/WiFi products. Enable it in the app settings."),
                     "openManageLocalNetworkPermissions", qsTr("Open app permissions"))
+        for (var i = 0; i < serialPortProblems.length; ++i) {
+            var problem = serialPortProblems[i]
+            _append(category, problem.reason === "noAccess" ? "lock" : "usb",
+                    SerialPortProblems.title(problem), true, SerialPortProblems.details(problem), "", "")
+        }
 
         category = issuesModel.count > 0 ? PageCantSeeMyDevice.TroubleshootType.Possible
                                          : PageCantSeeMyDevice.TroubleshootType.None
@@ -138,6 +148,7 @@ VPage {
         console.debug("PageCantSeeMyDevice.qml onLocalNetworkIssueChanged to " + localNetworkIssue)
         updateConditions()
     }
+    onSerialPortProblemsChanged: updateConditions()
     onBluetoothPermissionIssueAndroidChanged: console.debug(
                                                   "PageCantSeeMyDevice.qml onBluetoothPermissionIssueAndroidChanged to "
                                                   + bluetoothPermissionIssueAndroid)

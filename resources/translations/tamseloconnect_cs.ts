@@ -5268,7 +5268,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Zobrazit</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Přečetl(a) jsem si výše uvedené informace a rozumím jim</translation>
     </message>
@@ -7054,7 +7054,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Filtrovat podle štítku QPN</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Moje zařízení</translation>
     </message>
@@ -7605,12 +7605,12 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Nenalezena žádná zařízení</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nevidíte hledaný produkt?</translation>
     </message>
@@ -8453,7 +8453,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Resetovat PIN kód</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Chyba: neplatný kód PUK</translation>
     </message>
@@ -8502,7 +8502,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Tato funkce uzamkne TamseloConnect na tento demo produkt a ostatní funkce budou vypnuty. Zadejte kód, aby ostatní uživatelé nemohli uzamčený stav opustit.</translation>
     </message>
@@ -8531,7 +8531,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Zadejte heslo</translation>
     </message>
@@ -8771,7 +8771,7 @@ hesla</translation>
         <translation>Uvědomte si, že pokud se něco pokazí, byť je to nepravděpodobné, může být nutné poslat někoho na místo, aby systém obnovil.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Rozumím a chci pokračovat.</translation>
     </message>
@@ -9165,7 +9165,7 @@ hesla</translation>
         <translation>ke ztrátě spojení s EVCS.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Jsem si vědom(a) ztráty spojení</translation>
     </message>
@@ -9374,7 +9374,7 @@ hesla</translation>
         <translation>Heslo musí mít alespoň 8 znaků.&lt;br&gt;Použijte malá a VELKÁ písmena, číslice a speciální znaky.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Zobrazit heslo</translation>
     </message>
@@ -9697,12 +9697,12 @@ hesla</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP adresa</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Přidat ručně</translation>
     </message>
@@ -13787,12 +13787,12 @@ hesla</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Heslo</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopírovat nebo sdílet</translation>
     </message>
@@ -13813,18 +13813,18 @@ hesla</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Další informace</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Rozumím důsledkům uzamčení nastavení</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Pokračovat</translation>
     </message>
@@ -15177,7 +15177,7 @@ hesla</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth je vypnut</translation>
     </message>
@@ -15238,7 +15238,7 @@ hesla</translation>
         <translation>TamseloConnect nemá oprávnění k přístupu k místní síti, které je nutné pro vyhledávání zařízení NQ nebo jiných produktů LAN/Wi-Fi. Povolte jej v nastavení aplikace.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Bluetooth ve Windows není</translation>
     </message>
@@ -15313,7 +15313,7 @@ hesla</translation>
         <translation>Řešení problémů</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnostika</translation>
     </message>
@@ -21711,30 +21711,30 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP adresa</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>Maska IP</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Brána</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC adresa</translation>
     </message>
@@ -22066,12 +22066,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP adresa</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Nastavení Wi-Fi</translation>
     </message>
@@ -22221,7 +22221,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Maska sítě přístupového bodu</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Další síť nelze přidat!</translation>
     </message>
@@ -22982,7 +22982,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Ruční nastavení IP</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP adresa</translation>
     </message>
@@ -23244,12 +23244,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP adresa</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>ID portálu QPN</translation>
     </message>
@@ -23356,7 +23356,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Ruční nastavení IP</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Nové ID portálu QPN:</translation>
     </message>
@@ -23401,7 +23401,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>ke ztrátě spojení s EVCS.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Jsem si vědom(a) ztráty spojení</translation>
     </message>
@@ -23421,7 +23421,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Komunikace mezi EVCS a zařízením NQ bude ztracena.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Zrušit spárování komunikace</translation>
     </message>
@@ -28014,7 +28014,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Tato jednotka pracuje v paralelním nebo vícefázovém systému.&lt;br&gt;&lt;br&gt;Zapnutím ‘Synchronizace nastavení systému’ se některá nastavení budou synchronizovat mezi všemi jednotkami v systému.&lt;br&gt;&lt;br&gt;Zvolte, která sada nastavení bude v systému použita.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Zapnout synchronizaci</translation>
     </message>
@@ -33298,6 +33298,34 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Žádný přístup k %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 se používá</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Váš uživatelský účet nesmí otevřít sériový port %1, takže produkt na něm nelze najít. Port patří skupině &quot;%2&quot;. Přidejte svůj účet do této skupiny tímto příkazem:%3Poté se odhlaste a znovu přihlaste: nová skupina platí až od příštího přihlášení.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Sériový port %1 používá jiná kopie TamseloConnect. Zavřete ji a poté obnovte seznam zařízení.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Sériový port %1 má otevřený jiný program. Zavřete ho a poté obnovte seznam zařízení.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37171,7 +37199,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Vybrat data</translation>
     </message>

@@ -5267,7 +5267,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <translation>Vis</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Jeg har læst og forstået oplysningerne ovenfor</translation>
     </message>
@@ -7053,7 +7053,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Filtrer efter QPN-mærke</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Mine enheder</translation>
     </message>
@@ -7604,12 +7604,12 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Ingen enheder fundet</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Kan du ikke se det produkt, du ledte efter?</translation>
     </message>
@@ -8452,7 +8452,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Nulstil pinkode</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Fejl: ugyldig PUK-kode</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Funktionen låser TamseloConnect til dette demoprodukt, og de øvrige funktioner deaktiveres. Angiv en kode for at forhindre andre brugere i at forlade den låste tilstand.</translation>
     </message>
@@ -8530,7 +8530,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Indtast adgangskode</translation>
     </message>
@@ -8770,7 +8770,7 @@ adgangskode</translation>
         <translation>Vær opmærksom på, at hvis noget går galt, hvor usandsynligt det end er, kan det blive nødvendigt at sende en person ud for at gendanne systemet.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Jeg forstår og vil gerne fortsætte.</translation>
     </message>
@@ -9164,7 +9164,7 @@ adgangskode</translation>
         <translation>at forbindelsen til EVCS går tabt.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Jeg er klar over, at forbindelsen kan gå tabt</translation>
     </message>
@@ -9373,7 +9373,7 @@ adgangskode</translation>
         <translation>Adgangssætningen har mindst 8 tegn.&lt;br&gt;Brug små bogstaver, STORE BOGSTAVER, tal og specialtegn.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Vis adgangskode</translation>
     </message>
@@ -9696,12 +9696,12 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP-adresse</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Tilføj manuelt</translation>
     </message>
@@ -13785,12 +13785,12 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Adgangskode</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopier eller del</translation>
     </message>
@@ -13811,18 +13811,18 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Få mere at vide</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Jeg forstår konsekvenserne af at låse indstillingerne</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Fortsæt</translation>
     </message>
@@ -15175,7 +15175,7 @@ adgangskode</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth er deaktiveret</translation>
     </message>
@@ -15236,7 +15236,7 @@ adgangskode</translation>
         <translation>TamseloConnect mangler tilladelse til det lokale netværk, som er nødvendig for at søge efter NQ- eller andre LAN/Wi-Fi-produkter. Aktiver den i appens indstillinger.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Ingen Bluetooth i Windows</translation>
     </message>
@@ -15311,7 +15311,7 @@ adgangskode</translation>
         <translation>Fejlfinding</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Selvdiagnosticeret</translation>
     </message>
@@ -21709,30 +21709,30 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP-adresse</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>IP-maske</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Gateway</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC-adresse</translation>
     </message>
@@ -22064,12 +22064,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP-adresse</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Wi-Fi-indstillinger</translation>
     </message>
@@ -22219,7 +22219,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Adgangspunktets netmaske</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Kan ikke tilføje flere netværk!</translation>
     </message>
@@ -22980,7 +22980,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Manuelle IP-indstillinger</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP-adresse</translation>
     </message>
@@ -23242,12 +23242,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-adresse</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPN-portal-ID</translation>
     </message>
@@ -23354,7 +23354,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Manuelle IP-indstillinger</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Nyt QPN-portal-ID:</translation>
     </message>
@@ -23399,7 +23399,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>at forbindelsen til EVCS går tabt.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Jeg er klar over, at forbindelsen kan gå tabt</translation>
     </message>
@@ -23419,7 +23419,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Kommunikationen mellem EVCS og NQ-enheden går tabt.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Fjern kommunikationens parring</translation>
     </message>
@@ -28012,7 +28012,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Enheden arbejder i et parallel- eller flerfasesystem.&lt;br&gt;&lt;br&gt;Når &apos;Synkronisering af systemindstillinger&apos; aktiveres, synkroniseres visse indstillinger på tværs af alle enheder i systemet.&lt;br&gt;&lt;br&gt;Vælg, hvilket sæt indstillinger der skal bruges i systemet.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Aktiver synkronisering</translation>
     </message>
@@ -33296,6 +33296,34 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Ingen adgang til %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 er i brug</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Din brugerkonto må ikke åbne den serielle port %1, så et produkt på den kan ikke findes. Porten tilhører gruppen &quot;%2&quot;. Føj din konto til gruppen med denne kommando:%3Log derefter ud og ind igen: den nye gruppe gælder fra næste login.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>En anden kopi af TamseloConnect bruger den serielle port %1. Luk den kopi, og opdater derefter enhedslisten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Et andet program har den serielle port %1 åben. Luk det program, og opdater derefter enhedslisten.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37169,7 +37197,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Vælg datoer</translation>
     </message>

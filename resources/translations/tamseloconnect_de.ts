@@ -5267,7 +5267,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <translation>Anzeigen</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Ich habe die obigen Informationen gelesen und verstanden</translation>
     </message>
@@ -7053,7 +7053,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Nach QPN-Tag filtern</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Meine Geräte</translation>
     </message>
@@ -7604,12 +7604,12 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Keine Geräte gefunden</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Das gesuchte Produkt ist nicht dabei?</translation>
     </message>
@@ -8452,7 +8452,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>PIN-Code zurücksetzen</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Fehler: Ungültiger PUK-Code</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Diese Funktion sperrt TamseloConnect auf dieses Demoprodukt, und alle anderen Funktionen werden deaktiviert. Legen Sie einen Code fest, damit andere Benutzer den gesperrten Zustand nicht verlassen können.</translation>
     </message>
@@ -8530,7 +8530,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Passwort eingeben</translation>
     </message>
@@ -8770,7 +8770,7 @@ fortfahren</translation>
         <translation>Beachten Sie, dass es, falls doch etwas schiefgeht, nötig sein kann, jemanden vor Ort zu schicken, um das System wiederherzustellen.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Ich habe verstanden und möchte fortfahren.</translation>
     </message>
@@ -9164,7 +9164,7 @@ fortfahren</translation>
         <translation>zum Verlust der Verbindung mit der EVCS führen.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Mir ist bewusst, dass die Verbindung verloren gehen kann</translation>
     </message>
@@ -9373,7 +9373,7 @@ fortfahren</translation>
         <translation>Die Passphrase hat mindestens 8 Zeichen.&lt;br&gt;Verwenden Sie Kleinbuchstaben, GROSSBUCHSTABEN, Ziffern und Sonderzeichen.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Passwort anzeigen</translation>
     </message>
@@ -9696,12 +9696,12 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP-Adresse</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Manuell hinzufügen</translation>
     </message>
@@ -13785,12 +13785,12 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Passwort</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopieren oder teilen</translation>
     </message>
@@ -13811,18 +13811,18 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Mehr erfahren</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ich verstehe die Folgen des Sperrens der Einstellungen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Weiter</translation>
     </message>
@@ -15175,7 +15175,7 @@ fortfahren</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth ist deaktiviert</translation>
     </message>
@@ -15236,7 +15236,7 @@ fortfahren</translation>
         <translation>TamseloConnect fehlt die Berechtigung für den Zugriff auf das lokale Netzwerk, die für die Suche nach NQ- oder anderen LAN/WLAN-Produkten nötig ist. Aktivieren Sie sie in den App-Einstellungen.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Kein Bluetooth unter Windows</translation>
     </message>
@@ -15311,7 +15311,7 @@ fortfahren</translation>
         <translation>Fehlersuche</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Selbstdiagnose</translation>
     </message>
@@ -21709,30 +21709,30 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP-Adresse</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>IP-Maske</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Gateway</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC-Adresse</translation>
     </message>
@@ -22064,12 +22064,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP-Adresse</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>WLAN-Einstellungen</translation>
     </message>
@@ -22219,7 +22219,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Netzmaske des Zugangspunkts</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Es kann kein weiteres Netzwerk hinzugefügt werden!</translation>
     </message>
@@ -22980,7 +22980,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Manuelle IP-Einstellungen</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP-Adresse</translation>
     </message>
@@ -23242,12 +23242,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-Adresse</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPN-Portal-ID</translation>
     </message>
@@ -23354,7 +23354,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Manuelle IP-Einstellungen</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Neue QPN-Portal-ID:</translation>
     </message>
@@ -23399,7 +23399,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>zum Verlust der Verbindung mit der EVCS führen.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Mir ist bewusst, dass die Verbindung verloren gehen kann</translation>
     </message>
@@ -23419,7 +23419,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die Kommunikation zwischen EVCS und NQ-Gerät geht verloren.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Kommunikation entkoppeln</translation>
     </message>
@@ -28012,7 +28012,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Dieses Gerät arbeitet in einem Parallel- oder Mehrphasensystem.&lt;br&gt;&lt;br&gt;Durch Aktivieren von &apos;System Settings Sync&apos; werden einige Einstellungen über alle Geräte im System synchronisiert.&lt;br&gt;&lt;br&gt;Wählen Sie, welcher Satz Einstellungen im System verwendet wird.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Synchronisierung aktivieren</translation>
     </message>
@@ -33296,6 +33296,34 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Kein Zugriff auf %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 wird verwendet</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Ihr Benutzerkonto darf die serielle Schnittstelle %1 nicht öffnen, daher kann ein Produkt daran nicht gefunden werden. Die Schnittstelle gehört der Gruppe &quot;%2&quot;. Fügen Sie Ihr Konto mit diesem Befehl der Gruppe hinzu:%3Melden Sie sich dann ab und wieder an: Die neue Gruppe gilt ab der nächsten Anmeldung.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Eine andere Instanz von TamseloConnect verwendet die serielle Schnittstelle %1. Schließen Sie sie und aktualisieren Sie dann die Geräteliste.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Ein anderes Programm hat die serielle Schnittstelle %1 geöffnet. Schließen Sie es und aktualisieren Sie dann die Geräteliste.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37169,7 +37197,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Daten wählen</translation>
     </message>

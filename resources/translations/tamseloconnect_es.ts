@@ -5267,7 +5267,7 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>Mostrar</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>He leído y comprendido la información anterior</translation>
     </message>
@@ -7053,7 +7053,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Filtrar por etiqueta QPN</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Mis dispositivos</translation>
     </message>
@@ -7604,12 +7604,12 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>No se encontraron dispositivos</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>¿No ve el producto que buscaba?</translation>
     </message>
@@ -8452,7 +8452,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Restablecer código PIN</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Error: código PUK no válido</translation>
     </message>
@@ -8501,7 +8501,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Esta función bloquea TamseloConnect en este producto de demostración y desactiva las demás funciones. Indique un código para impedir que otros usuarios salgan del estado bloqueado.</translation>
     </message>
@@ -8530,7 +8530,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Introducir contraseña</translation>
     </message>
@@ -8770,7 +8770,7 @@ contraseña</translation>
         <translation>Tenga en cuenta que, si algo sale mal, por improbable que sea, puede ser necesario enviar a alguien al lugar para restablecer el sistema.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Lo entiendo y deseo continuar.</translation>
     </message>
@@ -9164,7 +9164,7 @@ contraseña</translation>
         <translation>la pérdida de la conexión con la estación de carga.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Sé que puede perderse la conexión</translation>
     </message>
@@ -9373,7 +9373,7 @@ contraseña</translation>
         <translation>La frase de acceso debe tener al menos 8 caracteres.&lt;br&gt;Use minúsculas, MAYÚSCULAS, números y caracteres especiales.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Mostrar contraseña</translation>
     </message>
@@ -9696,12 +9696,12 @@ contraseña</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>Dirección IP</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Añadir manualmente</translation>
     </message>
@@ -13785,12 +13785,12 @@ contraseña</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Contraseña</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copiar o compartir</translation>
     </message>
@@ -13811,18 +13811,18 @@ contraseña</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Más información</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Entiendo las consecuencias de bloquear los ajustes</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Continuar</translation>
     </message>
@@ -15175,7 +15175,7 @@ contraseña</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>El Bluetooth está desactivado</translation>
     </message>
@@ -15236,7 +15236,7 @@ contraseña</translation>
         <translation>TamseloConnect no tiene permiso para acceder a la red local, necesario para buscar dispositivos NQ u otros productos LAN/Wi-Fi. Actívelo en los ajustes de la aplicación.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Sin Bluetooth en Windows</translation>
     </message>
@@ -15311,7 +15311,7 @@ contraseña</translation>
         <translation>Solución de problemas</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnóstico</translation>
     </message>
@@ -21709,30 +21709,30 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>Dirección IP</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>Máscara IP</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Pasarela</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>Dirección MAC</translation>
     </message>
@@ -22064,12 +22064,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>Dirección IP</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Ajustes Wi-Fi</translation>
     </message>
@@ -22219,7 +22219,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Máscara de red del punto de acceso</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>¡No se puede añadir otra red!</translation>
     </message>
@@ -22980,7 +22980,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Ajustes IP manuales</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>Dirección IP</translation>
     </message>
@@ -23242,12 +23242,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Dirección IP</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>ID del portal QPN</translation>
     </message>
@@ -23354,7 +23354,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Ajustes IP manuales</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Nuevo ID del portal QPN:</translation>
     </message>
@@ -23399,7 +23399,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>la pérdida de la conexión con la estación de carga.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Sé que puede perderse la conexión</translation>
     </message>
@@ -23419,7 +23419,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Se perderá la comunicación entre la estación de carga y el dispositivo NQ.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Desemparejar la comunicación</translation>
     </message>
@@ -28012,7 +28012,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Esta unidad funciona en un sistema en paralelo o multifásico.&lt;br&gt;&lt;br&gt;Al activar la &apos;Sincronización de ajustes del sistema&apos;, algunos ajustes se sincronizarán en todas las unidades del sistema.&lt;br&gt;&lt;br&gt;Elija el conjunto de ajustes que se usará en el sistema.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Activar la sincronización</translation>
     </message>
@@ -33296,6 +33296,34 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Sin acceso a %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 está en uso</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Su cuenta de usuario no puede abrir el puerto serie %1, por lo que no se puede encontrar un producto conectado a él. El puerto pertenece al grupo &quot;%2&quot;. Añada su cuenta a ese grupo con este comando:%3Después cierre la sesión y vuelva a iniciarla: el nuevo grupo cuenta a partir del siguiente inicio de sesión.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Otra copia de TamseloConnect usa el puerto serie %1. Ciérrela y después actualice la lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Otro programa tiene abierto el puerto serie %1. Cierre ese programa y después actualice la lista de dispositivos.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37169,7 +37197,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Seleccionar fechas</translation>
     </message>

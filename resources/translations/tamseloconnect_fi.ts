@@ -5267,7 +5267,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Näytä</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Olen lukenut ja ymmärtänyt yllä olevat tiedot</translation>
     </message>
@@ -7053,7 +7053,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Suodata QPN-tunnisteella</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Omat laitteet</translation>
     </message>
@@ -7604,12 +7604,12 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Laitteita ei löytynyt</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Etkö löydä etsimääsi tuotetta?</translation>
     </message>
@@ -8452,7 +8452,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Nollaa PIN-koodi</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Virhe: virheellinen PUK-koodi</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Tämä toiminto lukitsee TamseloConnectin tähän demotuotteeseen, ja muut toiminnot poistetaan käytöstä. Määritä koodi, jotta muut käyttäjät eivät voi poistua lukitusta tilasta.</translation>
     </message>
@@ -8530,7 +8530,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Syötä salasana</translation>
     </message>
@@ -8770,7 +8770,7 @@ salasanaa</translation>
         <translation>Huomaa, että jos jokin menee pieleen, vaikka se onkin epätodennäköistä, paikalle voi olla tarpeen lähettää joku palauttamaan järjestelmä.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Ymmärrän ja haluan jatkaa.</translation>
     </message>
@@ -9164,7 +9164,7 @@ salasanaa</translation>
         <translation>yhteyden katkeamiseen latausasemaan.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Ymmärrän, että yhteys voi katketa</translation>
     </message>
@@ -9373,7 +9373,7 @@ salasanaa</translation>
         <translation>Tunnuslauseessa on oltava vähintään 8 merkkiä.&lt;br&gt;Käytä pieniä ja ISOJA kirjaimia, numeroita ja erikoismerkkejä.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Näytä salasana</translation>
     </message>
@@ -9696,12 +9696,12 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP-osoite</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Lisää manuaalisesti</translation>
     </message>
@@ -13785,12 +13785,12 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Salasana</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopioi tai jaa</translation>
     </message>
@@ -13811,18 +13811,18 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Lue lisää</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ymmärrän asetusten lukitsemisen seuraukset</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Jatka</translation>
     </message>
@@ -15175,7 +15175,7 @@ salasanaa</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth on pois käytöstä</translation>
     </message>
@@ -15236,7 +15236,7 @@ salasanaa</translation>
         <translation>TamseloConnectilla ei ole lupaa käyttää lähiverkkoa, mikä tarvitaan NQ- tai muiden LAN/WiFi-tuotteiden hakuun. Ota lupa käyttöön sovelluksen asetuksissa.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Ei Bluetoothia Windowsissa</translation>
     </message>
@@ -15311,7 +15311,7 @@ salasanaa</translation>
         <translation>Vianmääritys</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Itsediagnosoitu</translation>
     </message>
@@ -21709,30 +21709,30 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP-osoite</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>IP-maski</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Yhdyskäytävä</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC-osoite</translation>
     </message>
@@ -22064,12 +22064,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP-osoite</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>WiFi-asetukset</translation>
     </message>
@@ -22219,7 +22219,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tukiaseman verkkomaski</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Uutta verkkoa ei voi lisätä!</translation>
     </message>
@@ -22980,7 +22980,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Manuaaliset IP-asetukset</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP-osoite</translation>
     </message>
@@ -23242,12 +23242,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-osoite</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPN-portaalin tunnus</translation>
     </message>
@@ -23354,7 +23354,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Manuaaliset IP-asetukset</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Uusi QPN-portaalin tunnus:</translation>
     </message>
@@ -23399,7 +23399,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>yhteyden katkeamiseen latausasemaan.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Ymmärrän, että yhteys voi katketa</translation>
     </message>
@@ -23419,7 +23419,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Latausaseman ja NQ-laitteen välinen tiedonsiirto katkeaa.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Pura tiedonsiirto</translation>
     </message>
@@ -28012,7 +28012,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tämä laite toimii rinnakkais- tai monivaihejärjestelmässä.&lt;br&gt;&lt;br&gt;Kun &apos;Järjestelmäasetusten synkronointi&apos; otetaan käyttöön, jotkin asetukset synkronoidaan kaikkien järjestelmän laitteiden kesken.&lt;br&gt;&lt;br&gt;Valitse, mitä asetuksia järjestelmässä käytetään.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Ota synkronointi käyttöön</translation>
     </message>
@@ -33296,6 +33296,34 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Ei käyttöoikeutta: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 on käytössä</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Käyttäjätililläsi ei ole oikeutta avata sarjaporttia %1, joten siihen liitettyä tuotetta ei löydy. Portti kuuluu ryhmään &quot;%2&quot;. Lisää tilisi ryhmään tällä komennolla:%3Kirjaudu sitten ulos ja uudelleen sisään: uusi ryhmä on voimassa seuraavasta kirjautumisesta alkaen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Toinen TamseloConnect-kopio käyttää sarjaporttia %1. Sulje se ja päivitä sitten laiteluettelo.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Toinen ohjelma on avannut sarjaportin %1. Sulje se ja päivitä sitten laiteluettelo.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37169,7 +37197,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Valitse päivät</translation>
     </message>

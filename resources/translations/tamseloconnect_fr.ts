@@ -5267,7 +5267,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Afficher</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>J&apos;ai lu et compris les informations ci-dessus</translation>
     </message>
@@ -7053,7 +7053,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Filtrer par étiquette QPN</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Mes appareils</translation>
     </message>
@@ -7604,12 +7604,12 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Aucun appareil trouvé</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Vous ne voyez pas le produit recherché ?</translation>
     </message>
@@ -8452,7 +8452,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Réinitialiser le code PIN</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Erreur : code PUK non valide</translation>
     </message>
@@ -8501,7 +8501,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Cette fonction verrouille TamseloConnect sur ce produit de démonstration et désactive les autres fonctions. Indiquez un code pour empêcher d&apos;autres utilisateurs de quitter l&apos;état verrouillé.</translation>
     </message>
@@ -8530,7 +8530,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Saisir le mot de passe</translation>
     </message>
@@ -8770,7 +8770,7 @@ mot de passe</translation>
         <translation>Sachez qu&apos;en cas de problème, même improbable, il peut être nécessaire d&apos;envoyer quelqu&apos;un sur place pour rétablir le système.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Je comprends et je veux continuer.</translation>
     </message>
@@ -9164,7 +9164,7 @@ mot de passe</translation>
         <translation>la perte de la connexion avec la borne.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Je sais que la connexion peut être perdue</translation>
     </message>
@@ -9373,7 +9373,7 @@ mot de passe</translation>
         <translation>La phrase secrète doit comporter au moins 8 caractères.&lt;br&gt;Utilisez minuscules, MAJUSCULES, chiffres et caractères spéciaux.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Afficher le mot de passe</translation>
     </message>
@@ -9696,12 +9696,12 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>Adresse IP</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Ajouter manuellement</translation>
     </message>
@@ -13785,12 +13785,12 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Mot de passe</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copier ou partager</translation>
     </message>
@@ -13811,18 +13811,18 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>En savoir plus</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Je comprends les conséquences du verrouillage des réglages</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Continuer</translation>
     </message>
@@ -15175,7 +15175,7 @@ mot de passe</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Le Bluetooth est désactivé</translation>
     </message>
@@ -15236,7 +15236,7 @@ mot de passe</translation>
         <translation>TamseloConnect n&apos;a pas l&apos;autorisation d&apos;accéder au réseau local, nécessaire pour rechercher les appareils NQ ou d&apos;autres produits LAN/Wi-Fi. Activez-la dans les réglages de l&apos;application.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Pas de Bluetooth sous Windows</translation>
     </message>
@@ -15311,7 +15311,7 @@ mot de passe</translation>
         <translation>Dépannage</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnostic</translation>
     </message>
@@ -21709,30 +21709,30 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>Adresse IP</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>Masque IP</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Passerelle</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>Adresse MAC</translation>
     </message>
@@ -22064,12 +22064,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>Adresse IP</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Réglages Wi-Fi</translation>
     </message>
@@ -22219,7 +22219,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Masque réseau du point d&apos;accès</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Impossible d&apos;ajouter un autre réseau !</translation>
     </message>
@@ -22980,7 +22980,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Réglages IP manuels</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>Adresse IP</translation>
     </message>
@@ -23242,12 +23242,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Adresse IP</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>ID du portail QPN</translation>
     </message>
@@ -23354,7 +23354,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Réglages IP manuels</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Nouvel ID du portail QPN :</translation>
     </message>
@@ -23399,7 +23399,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>la perte de la connexion avec la borne.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Je sais que la connexion peut être perdue</translation>
     </message>
@@ -23419,7 +23419,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>La communication entre la borne et l&apos;appareil NQ sera perdue.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Désappairer la communication</translation>
     </message>
@@ -28012,7 +28012,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Cette unité fonctionne dans un système parallèle ou multiphase.&lt;br&gt;&lt;br&gt;En activant la « Synchronisation des réglages système », certains réglages seront synchronisés sur toutes les unités du système.&lt;br&gt;&lt;br&gt;Choisissez le jeu de réglages qui sera utilisé dans le système.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Activer la synchronisation</translation>
     </message>
@@ -33296,6 +33296,34 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Aucun accès à %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 est utilisé</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Votre compte utilisateur ne peut pas ouvrir le port série %1 ; un produit qui y est branché ne peut donc pas être trouvé. Le port appartient au groupe &quot;%2&quot;. Ajoutez votre compte à ce groupe avec cette commande :%3Puis déconnectez-vous et reconnectez-vous : le nouveau groupe compte à partir de la prochaine connexion.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Une autre copie de TamseloConnect utilise le port série %1. Fermez-la, puis actualisez la liste des appareils.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Un autre programme a ouvert le port série %1. Fermez ce programme, puis actualisez la liste des appareils.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37169,7 +37197,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Choisir les dates</translation>
     </message>

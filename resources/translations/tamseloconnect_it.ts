@@ -5267,7 +5267,7 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <translation>Mostra</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Ho letto e compreso le informazioni sopra</translation>
     </message>
@@ -7053,7 +7053,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Filtra per tag QPN</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>I miei dispositivi</translation>
     </message>
@@ -7604,12 +7604,12 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Nessun dispositivo trovato</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Non trovate il prodotto cercato?</translation>
     </message>
@@ -8452,7 +8452,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Azzera codice PIN</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Errore: codice PUK non valido</translation>
     </message>
@@ -8501,7 +8501,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Questa funzione blocca TamseloConnect su questo prodotto demo e disattiva le altre funzioni. Indicare un codice per impedire ad altri utenti di uscire dallo stato bloccato.</translation>
     </message>
@@ -8530,7 +8530,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Inserisci password</translation>
     </message>
@@ -8770,7 +8770,7 @@ password</translation>
         <translation>Tenere presente che, se qualcosa va storto, per quanto improbabile, potrebbe essere necessario inviare qualcuno sul posto per ripristinare il sistema.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Ho capito e desidero continuare.</translation>
     </message>
@@ -9164,7 +9164,7 @@ password</translation>
         <translation>la perdita della connessione con la stazione di ricarica.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>So che la connessione potrebbe interrompersi</translation>
     </message>
@@ -9373,7 +9373,7 @@ password</translation>
         <translation>La passphrase deve avere almeno 8 caratteri.&lt;br&gt;Usare minuscole, MAIUSCOLE, numeri e caratteri speciali.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Mostra password</translation>
     </message>
@@ -9696,12 +9696,12 @@ password</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>Indirizzo IP</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Aggiungi manualmente</translation>
     </message>
@@ -13785,12 +13785,12 @@ password</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Password</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copia o condividi</translation>
     </message>
@@ -13811,18 +13811,18 @@ password</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Ulteriori informazioni</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ho compreso le conseguenze del blocco delle impostazioni</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Continua</translation>
     </message>
@@ -15175,7 +15175,7 @@ password</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Il Bluetooth è disattivato</translation>
     </message>
@@ -15236,7 +15236,7 @@ password</translation>
         <translation>TamseloConnect non ha l&apos;autorizzazione ad accedere alla rete locale, necessaria per cercare dispositivi NQ o altri prodotti LAN/Wi-Fi. Attivarla nelle impostazioni dell&apos;app.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Niente Bluetooth su Windows</translation>
     </message>
@@ -15311,7 +15311,7 @@ password</translation>
         <translation>Risoluzione dei problemi</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnosi</translation>
     </message>
@@ -21709,30 +21709,30 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>Indirizzo IP</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>Maschera IP</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Gateway</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>Indirizzo MAC</translation>
     </message>
@@ -22064,12 +22064,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>Indirizzo IP</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Impostazioni Wi-Fi</translation>
     </message>
@@ -22219,7 +22219,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Maschera di rete del punto di accesso</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Impossibile aggiungere un&apos;altra rete!</translation>
     </message>
@@ -22980,7 +22980,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Impostazioni IP manuali</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>Indirizzo IP</translation>
     </message>
@@ -23242,12 +23242,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Indirizzo IP</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>ID del portale QPN</translation>
     </message>
@@ -23354,7 +23354,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Impostazioni IP manuali</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Nuovo ID del portale QPN:</translation>
     </message>
@@ -23399,7 +23399,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>la perdita della connessione con la stazione di ricarica.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>So che la connessione potrebbe interrompersi</translation>
     </message>
@@ -23419,7 +23419,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>La comunicazione tra la stazione di ricarica e il dispositivo NQ verrà persa.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Disabbina la comunicazione</translation>
     </message>
@@ -28012,7 +28012,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Questa unità funziona in un sistema in parallelo o multifase.&lt;br&gt;&lt;br&gt;Attivando la &apos;Sincronizzazione impostazioni di sistema&apos;, alcune impostazioni verranno sincronizzate su tutte le unità del sistema.&lt;br&gt;&lt;br&gt;Scegliere quale set di impostazioni usare nel sistema.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Attiva la sincronizzazione</translation>
     </message>
@@ -33296,6 +33296,34 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Nessun accesso a %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 è in uso</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Il tuo account utente non può aprire la porta seriale %1, quindi un prodotto collegato non può essere trovato. La porta appartiene al gruppo &quot;%2&quot;. Aggiungi il tuo account a quel gruppo con questo comando:%3Poi esci e accedi di nuovo: il nuovo gruppo vale dal prossimo accesso.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Un'altra copia di TamseloConnect usa la porta seriale %1. Chiudila, poi aggiorna l'elenco dei dispositivi.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Un altro programma ha aperto la porta seriale %1. Chiudi quel programma, poi aggiorna l'elenco dei dispositivi.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37169,7 +37197,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Seleziona date</translation>
     </message>

@@ -5266,7 +5266,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>表示</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>上記の情報を読み、理解しました</translation>
     </message>
@@ -7052,7 +7052,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>QPNタグで絞り込み</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>マイデバイス</translation>
     </message>
@@ -7603,12 +7603,12 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>デバイスが見つかりません</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>お探しの製品が見つかりませんか？</translation>
     </message>
@@ -8451,7 +8451,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>PINコードをリセット</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>エラー：無効なPUKコード</translation>
     </message>
@@ -8500,7 +8500,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>この機能は、TamseloConnectをこのデモ製品にロックし、その他の機能を無効にします。他のユーザーがロック状態を解除できないよう、コードを指定してください。</translation>
     </message>
@@ -8529,7 +8529,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>パスワードを入力</translation>
     </message>
@@ -8769,7 +8769,7 @@ a password</source>
         <translation>万一問題が発生した場合、システムを復旧するために誰かを現地に派遣する必要があるかもしれないことに注意してください。</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>理解しました。続行します。</translation>
     </message>
@@ -9163,7 +9163,7 @@ a password</source>
         <translation>EVCSとの接続が失われる可能性があります。</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>接続が失われる可能性を理解しています</translation>
     </message>
@@ -9372,7 +9372,7 @@ a password</source>
         <translation>パスフレーズは8文字以上です。&lt;br&gt;小文字、大文字、数字、特殊文字を使用してください。</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>パスワードを表示</translation>
     </message>
@@ -9695,12 +9695,12 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IPアドレス</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>手動で追加</translation>
     </message>
@@ -13783,12 +13783,12 @@ a password</source>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>パスワード</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>コピーまたは共有</translation>
     </message>
@@ -13809,18 +13809,18 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>詳細を見る</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>設定をロックすることの影響を理解しました</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>続行</translation>
     </message>
@@ -15173,7 +15173,7 @@ a password</source>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetoothが無効です</translation>
     </message>
@@ -15234,7 +15234,7 @@ a password</source>
         <translation>TamseloConnectには、NQやその他のLAN/WiFi製品の検索に必要なローカルネットワークへのアクセス権限がありません。アプリの設定で有効にしてください。</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>WindowsではBluetoothを使用できません</translation>
     </message>
@@ -15309,7 +15309,7 @@ a password</source>
         <translation>トラブルシューティング</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>自己診断</translation>
     </message>
@@ -21707,30 +21707,30 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IPアドレス</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>IPマスク</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>ゲートウェイ</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MACアドレス</translation>
     </message>
@@ -22062,12 +22062,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IPアドレス</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>WiFi設定</translation>
     </message>
@@ -22217,7 +22217,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>アクセスポイントのネットマスク</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>これ以上ネットワークを追加できません！</translation>
     </message>
@@ -22978,7 +22978,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>手動IP設定</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IPアドレス</translation>
     </message>
@@ -23240,12 +23240,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IPアドレス</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPNポータルID</translation>
     </message>
@@ -23352,7 +23352,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>手動IP設定</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>新しいQPNポータルID：</translation>
     </message>
@@ -23397,7 +23397,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>EVCSとの接続が失われる可能性があります。</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>接続が失われる可能性を理解しています</translation>
     </message>
@@ -23417,7 +23417,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>EVCSとNQデバイス間の通信が失われます。</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>通信のペアリングを解除</translation>
     </message>
@@ -28010,7 +28010,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>このユニットは並列または多相システムで動作しています。&lt;br&gt;&lt;br&gt;「システム設定の同期」を有効にすると、一部の設定がシステム内のすべてのユニット間で同期されます。&lt;br&gt;&lt;br&gt;システムで使用する設定セットを選択してください。</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>同期を有効にする</translation>
     </message>
@@ -33294,6 +33294,34 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>%1 にアクセスできません</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 は使用中です</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>お使いのユーザーアカウントはシリアルポート %1 を開けないため、接続された製品が見つかりません。このポートはグループ &quot;%2&quot; に属しています。次のコマンドでアカウントをこのグループに追加してください:%3その後、ログアウトして再度ログインしてください。新しいグループは次回のログインから有効になります。</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>別の TamseloConnect がシリアルポート %1 を使用しています。それを閉じてから、デバイスリストを更新してください。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>別のプログラムがシリアルポート %1 を開いています。そのプログラムを閉じてから、デバイスリストを更新してください。</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37167,7 +37195,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>日付を選択</translation>
     </message>

@@ -5266,7 +5266,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>표시</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>위의 정보를 읽고 이해했습니다</translation>
     </message>
@@ -7052,7 +7052,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>QPN 태그로 필터</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>내 장치</translation>
     </message>
@@ -7603,12 +7603,12 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>장치를 찾을 수 없음</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>찾는 제품이 보이지 않습니까?</translation>
     </message>
@@ -8451,7 +8451,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>PIN 코드 재설정</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>오류: 잘못된 PUK 코드</translation>
     </message>
@@ -8500,7 +8500,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>이 기능은 TamseloConnect를 이 데모 제품에 잠그고 나머지 기능을 비활성화합니다. 다른 사용자가 잠금 상태를 해제하지 못하도록 코드를 지정하십시오.</translation>
     </message>
@@ -8529,7 +8529,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>비밀번호 입력</translation>
     </message>
@@ -8769,7 +8769,7 @@ a password</source>
         <translation>가능성은 낮지만 문제가 발생하면 시스템을 복구하기 위해 현장에 사람을 보내야 할 수도 있습니다.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>이해했으며 계속하겠습니다.</translation>
     </message>
@@ -9163,7 +9163,7 @@ a password</source>
         <translation>EVCS와의 연결이 끊길 수 있습니다.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>연결이 끊길 수 있음을 알고 있습니다</translation>
     </message>
@@ -9372,7 +9372,7 @@ a password</source>
         <translation>암호 문구는 8자 이상입니다.&lt;br&gt;소문자, 대문자, 숫자 및 특수 문자를 사용하십시오.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>비밀번호 표시</translation>
     </message>
@@ -9695,12 +9695,12 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>수동 추가</translation>
     </message>
@@ -13783,12 +13783,12 @@ a password</source>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>비밀번호</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>복사 또는 공유</translation>
     </message>
@@ -13809,18 +13809,18 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>자세히 알아보기</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>설정 잠금의 영향을 이해합니다</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>계속</translation>
     </message>
@@ -15173,7 +15173,7 @@ a password</source>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth가 비활성화됨</translation>
     </message>
@@ -15234,7 +15234,7 @@ a password</source>
         <translation>TamseloConnect에 NQ 또는 기타 LAN/WiFi 제품 검색에 필요한 로컬 네트워크 접근 권한이 없습니다. 앱 설정에서 활성화하십시오.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Windows에서는 Bluetooth 없음</translation>
     </message>
@@ -15309,7 +15309,7 @@ a password</source>
         <translation>문제 해결</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>자가 진단</translation>
     </message>
@@ -21707,30 +21707,30 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>IP 마스크</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>게이트웨이</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC 주소</translation>
     </message>
@@ -22062,12 +22062,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>WiFi 설정</translation>
     </message>
@@ -22217,7 +22217,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>액세스 포인트 네트워크 마스크</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>네트워크를 더 추가할 수 없습니다!</translation>
     </message>
@@ -22978,7 +22978,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>수동 IP 설정</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
@@ -23240,12 +23240,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPN 포털 ID</translation>
     </message>
@@ -23352,7 +23352,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>수동 IP 설정</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>새 QPN 포털 ID:</translation>
     </message>
@@ -23397,7 +23397,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>EVCS와의 연결이 끊길 수 있습니다.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>연결이 끊길 수 있음을 알고 있습니다</translation>
     </message>
@@ -23417,7 +23417,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>EVCS와 NQ 장치 간의 통신이 끊깁니다.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>통신 페어링 해제</translation>
     </message>
@@ -28010,7 +28010,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>이 장치는 병렬 또는 다상 시스템에서 작동하고 있습니다.&lt;br&gt;&lt;br&gt;&apos;시스템 설정 동기화&apos;를 활성화하면 일부 설정이 시스템의 모든 장치 간에 동기화됩니다.&lt;br&gt;&lt;br&gt;시스템에서 사용할 설정 세트를 선택하십시오.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>동기화 사용</translation>
     </message>
@@ -33294,6 +33294,34 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>%1에 접근할 수 없음</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 사용 중</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>사용자 계정이 직렬 포트 %1을(를) 열 수 없어 연결된 제품을 찾을 수 없습니다. 이 포트는 &quot;%2&quot; 그룹에 속합니다. 다음 명령으로 계정을 그룹에 추가하세요:%3그런 다음 로그아웃했다가 다시 로그인하세요. 새 그룹은 다음 로그인부터 적용됩니다.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>다른 TamseloConnect가 직렬 포트 %1을(를) 사용 중입니다. 그것을 닫은 다음 장치 목록을 새로 고치세요.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>다른 프로그램이 직렬 포트 %1을(를) 열고 있습니다. 그 프로그램을 닫은 다음 장치 목록을 새로 고치세요.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37167,7 +37195,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>날짜 선택</translation>
     </message>

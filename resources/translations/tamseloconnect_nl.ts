@@ -5267,7 +5267,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>Tonen</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Ik heb de bovenstaande informatie gelezen en begrepen</translation>
     </message>
@@ -7053,7 +7053,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Filteren op QPN-tag</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Mijn apparaten</translation>
     </message>
@@ -7604,12 +7604,12 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Geen apparaten gevonden</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ziet u het product dat u zocht niet?</translation>
     </message>
@@ -8452,7 +8452,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Pincode resetten</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Fout: ongeldige PUK-code</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Deze functie vergrendelt TamseloConnect op dit demoproduct en schakelt de overige functies uit. Geef een code op om te voorkomen dat andere gebruikers de vergrendelde toestand verlaten.</translation>
     </message>
@@ -8530,7 +8530,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Wachtwoord invoeren</translation>
     </message>
@@ -8770,7 +8770,7 @@ wachtwoord</translation>
         <translation>Houd er rekening mee dat, als er iets misgaat, hoe onwaarschijnlijk ook, mogelijk iemand ter plaatse moet komen om het systeem te herstellen.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Ik begrijp het en wil doorgaan.</translation>
     </message>
@@ -9164,7 +9164,7 @@ wachtwoord</translation>
         <translation>tot verlies van de verbinding met het laadstation.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Ik ben me bewust van het verlies van de verbinding</translation>
     </message>
@@ -9373,7 +9373,7 @@ wachtwoord</translation>
         <translation>De wachtwoordzin moet minstens 8 tekens hebben.&lt;br&gt;Gebruik kleine letters, HOOFDLETTERS, cijfers en speciale tekens.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Wachtwoord tonen</translation>
     </message>
@@ -9696,12 +9696,12 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP-adres</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Handmatig toevoegen</translation>
     </message>
@@ -13785,12 +13785,12 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Wachtwoord</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopiëren of delen</translation>
     </message>
@@ -13811,18 +13811,18 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Meer informatie</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ik begrijp de gevolgen van het vergrendelen van de instellingen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Doorgaan</translation>
     </message>
@@ -15175,7 +15175,7 @@ wachtwoord</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth is uitgeschakeld</translation>
     </message>
@@ -15236,7 +15236,7 @@ wachtwoord</translation>
         <translation>TamseloConnect heeft geen toestemming voor toegang tot het lokale netwerk, die nodig is om NQ- of andere LAN/wifi-producten te zoeken. Schakel dit in bij de app-instellingen.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Geen Bluetooth onder Windows</translation>
     </message>
@@ -15311,7 +15311,7 @@ wachtwoord</translation>
         <translation>Probleemoplossing</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Zelf gediagnosticeerd</translation>
     </message>
@@ -21709,30 +21709,30 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP-adres</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>IP-masker</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Gateway</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC-adres</translation>
     </message>
@@ -22064,12 +22064,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP-adres</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Wifi-instellingen</translation>
     </message>
@@ -22219,7 +22219,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Netmasker toegangspunt</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Kan geen netwerk meer toevoegen!</translation>
     </message>
@@ -22980,7 +22980,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Handmatige IP-instellingen</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP-adres</translation>
     </message>
@@ -23242,12 +23242,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-adres</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPN-portaal-ID</translation>
     </message>
@@ -23354,7 +23354,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Handmatige IP-instellingen</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Nieuwe QPN-portaal-ID:</translation>
     </message>
@@ -23399,7 +23399,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>tot verlies van de verbinding met het laadstation.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Ik ben me bewust van het verlies van de verbinding</translation>
     </message>
@@ -23419,7 +23419,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>De communicatie tussen het laadstation en het NQ-apparaat gaat verloren.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>De communicatie ontkoppelen</translation>
     </message>
@@ -28012,7 +28012,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Deze eenheid werkt in een parallel of meerfasig systeem.&lt;br&gt;&lt;br&gt;Door &apos;Systeeminstellingen synchroniseren&apos; in te schakelen, worden sommige instellingen over alle eenheden in het systeem gesynchroniseerd.&lt;br&gt;&lt;br&gt;Kies welke set instellingen in het systeem wordt gebruikt.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Synchronisatie inschakelen</translation>
     </message>
@@ -33296,6 +33296,34 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Geen toegang tot %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 is in gebruik</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Uw gebruikersaccount mag de seriële poort %1 niet openen, dus een product daarop kan niet worden gevonden. De poort hoort bij de groep &quot;%2&quot;. Voeg uw account met deze opdracht aan die groep toe:%3Meld u daarna af en weer aan: de nieuwe groep telt vanaf de volgende aanmelding.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Een andere kopie van TamseloConnect gebruikt de seriële poort %1. Sluit die kopie en vernieuw daarna de apparatenlijst.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Een ander programma heeft de seriële poort %1 geopend. Sluit dat programma en vernieuw daarna de apparatenlijst.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37169,7 +37197,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Datums selecteren</translation>
     </message>

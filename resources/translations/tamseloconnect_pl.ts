@@ -5268,7 +5268,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Pokaż</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Przeczytałem(-am) i rozumiem powyższe informacje</translation>
     </message>
@@ -7054,7 +7054,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Filtruj według tagu QPN</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Moje urządzenia</translation>
     </message>
@@ -7605,12 +7605,12 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Nie znaleziono urządzeń</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nie widzisz szukanego produktu?</translation>
     </message>
@@ -8453,7 +8453,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Resetuj kod PIN</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Błąd: nieprawidłowy kod PUK</translation>
     </message>
@@ -8502,7 +8502,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Ta funkcja zablokuje TamseloConnect na tym produkcie demonstracyjnym, a pozostałe funkcje zostaną wyłączone. Podaj kod, aby inni użytkownicy nie mogli wyjść ze stanu blokady.</translation>
     </message>
@@ -8531,7 +8531,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Wpisz hasło</translation>
     </message>
@@ -8771,7 +8771,7 @@ hasła</translation>
         <translation>Pamiętaj, że jeśli coś pójdzie nie tak, choć jest to mało prawdopodobne, może być konieczne wysłanie kogoś na miejsce w celu przywrócenia systemu.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Rozumiem i chcę kontynuować.</translation>
     </message>
@@ -9165,7 +9165,7 @@ hasła</translation>
         <translation>utratę połączenia z EVCS.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Wiem, że połączenie może zostać utracone</translation>
     </message>
@@ -9374,7 +9374,7 @@ hasła</translation>
         <translation>Hasło musi mieć co najmniej 8 znaków.&lt;br&gt;Użyj małych i WIELKICH liter, cyfr i znaków specjalnych.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Pokaż hasło</translation>
     </message>
@@ -9697,12 +9697,12 @@ hasła</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>Adres IP</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Dodaj ręcznie</translation>
     </message>
@@ -13787,12 +13787,12 @@ hasła</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Hasło</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopiuj lub udostępnij</translation>
     </message>
@@ -13813,18 +13813,18 @@ hasła</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Więcej informacji</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Rozumiem skutki zablokowania ustawień</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Dalej</translation>
     </message>
@@ -15177,7 +15177,7 @@ hasła</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth jest wyłączony</translation>
     </message>
@@ -15238,7 +15238,7 @@ hasła</translation>
         <translation>TamseloConnect nie ma uprawnienia dostępu do sieci lokalnej, wymaganego do wyszukiwania urządzeń NQ lub innych produktów LAN/Wi-Fi. Włącz je w ustawieniach aplikacji.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Brak Bluetooth w Windows</translation>
     </message>
@@ -15313,7 +15313,7 @@ hasła</translation>
         <translation>Rozwiązywanie problemów</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnoza</translation>
     </message>
@@ -21711,30 +21711,30 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>Adres IP</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>Maska IP</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Bramka</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>Adres MAC</translation>
     </message>
@@ -22066,12 +22066,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>Adres IP</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Ustawienia Wi-Fi</translation>
     </message>
@@ -22221,7 +22221,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Maska sieci punktu dostępu</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Nie można dodać kolejnej sieci!</translation>
     </message>
@@ -22982,7 +22982,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ręczne ustawienia IP</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>Adres IP</translation>
     </message>
@@ -23244,12 +23244,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Adres IP</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>ID portalu QPN</translation>
     </message>
@@ -23356,7 +23356,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ręczne ustawienia IP</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Nowe ID portalu QPN:</translation>
     </message>
@@ -23401,7 +23401,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>utratę połączenia z EVCS.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Wiem, że połączenie może zostać utracone</translation>
     </message>
@@ -23421,7 +23421,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Komunikacja między EVCS a urządzeniem NQ zostanie utracona.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Rozparuj komunikację</translation>
     </message>
@@ -28014,7 +28014,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>To urządzenie pracuje w systemie równoległym lub wielofazowym.&lt;br&gt;&lt;br&gt;Po włączeniu ‘Synchronizacji ustawień systemu’ niektóre ustawienia będą synchronizowane między wszystkimi urządzeniami w systemie.&lt;br&gt;&lt;br&gt;Wybierz, który zestaw ustawień będzie używany w systemie.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Włącz synchronizację</translation>
     </message>
@@ -33298,6 +33298,34 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Brak dostępu do %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 jest w użyciu</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Twoje konto użytkownika nie może otworzyć portu szeregowego %1, więc nie można znaleźć podłączonego do niego produktu. Port należy do grupy &quot;%2&quot;. Dodaj swoje konto do tej grupy tym poleceniem:%3Następnie wyloguj się i zaloguj ponownie: nowa grupa obowiązuje od następnego logowania.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Inna kopia TamseloConnect używa portu szeregowego %1. Zamknij ją, a następnie odśwież listę urządzeń.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Inny program ma otwarty port szeregowy %1. Zamknij ten program, a następnie odśwież listę urządzeń.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37171,7 +37199,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Wybierz daty</translation>
     </message>

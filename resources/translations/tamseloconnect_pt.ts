@@ -5267,7 +5267,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Mostrar</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Li e compreendi as informações acima</translation>
     </message>
@@ -7053,7 +7053,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Filtrar por etiqueta QPN</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Os meus dispositivos</translation>
     </message>
@@ -7604,12 +7604,12 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Nenhum dispositivo encontrado</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Não vê o produto que procurava?</translation>
     </message>
@@ -8452,7 +8452,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Repor código PIN</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Erro: código PUK inválido</translation>
     </message>
@@ -8501,7 +8501,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Esta função bloqueia o TamseloConnect neste produto de demonstração e as restantes funções serão desativadas. Especifique um código para impedir que outros utilizadores saiam do estado bloqueado.</translation>
     </message>
@@ -8530,7 +8530,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Introduzir palavra-passe</translation>
     </message>
@@ -8770,7 +8770,7 @@ palavra-passe</translation>
         <translation>Tenha em atenção que, caso algo corra mal, por improvável que seja, pode ser necessário enviar alguém ao local para restaurar o sistema.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Compreendo e pretendo continuar.</translation>
     </message>
@@ -9164,7 +9164,7 @@ palavra-passe</translation>
         <translation>a perda da ligação ao EVCS.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Estou ciente de que posso perder a ligação</translation>
     </message>
@@ -9373,7 +9373,7 @@ palavra-passe</translation>
         <translation>A frase-passe tem pelo menos 8 caracteres.&lt;br&gt;Use minúsculas, MAIÚSCULAS, números e caracteres especiais.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Mostrar palavra-passe</translation>
     </message>
@@ -9696,12 +9696,12 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>Endereço IP</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Adicionar manualmente</translation>
     </message>
@@ -13785,12 +13785,12 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Palavra-passe</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copiar ou partilhar</translation>
     </message>
@@ -13811,18 +13811,18 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Saber mais</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Compreendo as implicações de bloquear as definições</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Continuar</translation>
     </message>
@@ -15175,7 +15175,7 @@ palavra-passe</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>O Bluetooth está desativado</translation>
     </message>
@@ -15236,7 +15236,7 @@ palavra-passe</translation>
         <translation>O TamseloConnect não tem permissão para aceder à rede local, necessária para procurar produtos NQ ou outros produtos LAN/Wi-Fi. Ative-a nas definições da aplicação.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Sem Bluetooth no Windows</translation>
     </message>
@@ -15311,7 +15311,7 @@ palavra-passe</translation>
         <translation>Resolução de problemas</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnosticado</translation>
     </message>
@@ -21709,30 +21709,30 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>Endereço IP</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>Máscara IP</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Gateway</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>Endereço MAC</translation>
     </message>
@@ -22064,12 +22064,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>Endereço IP</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Definições Wi-Fi</translation>
     </message>
@@ -22219,7 +22219,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Máscara de rede do ponto de acesso</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Não é possível adicionar outra rede!</translation>
     </message>
@@ -22980,7 +22980,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Definições de IP manuais</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>Endereço IP</translation>
     </message>
@@ -23242,12 +23242,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Endereço IP</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>ID do portal QPN</translation>
     </message>
@@ -23354,7 +23354,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Definições de IP manuais</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Novo ID do portal QPN:</translation>
     </message>
@@ -23399,7 +23399,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>a perda da ligação ao EVCS.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Estou ciente de que posso perder a ligação</translation>
     </message>
@@ -23419,7 +23419,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>A comunicação entre o EVCS e o dispositivo NQ vai perder-se.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Desemparelhar a comunicação</translation>
     </message>
@@ -28012,7 +28012,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Esta unidade está a funcionar num sistema paralelo ou multifásico.&lt;br&gt;&lt;br&gt;Ao ativar a &apos;Sincronização das definições do sistema&apos;, algumas definições serão sincronizadas em todas as unidades do sistema.&lt;br&gt;&lt;br&gt;Selecione o conjunto de definições que será usado no sistema.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Ativar sincronização</translation>
     </message>
@@ -33296,6 +33296,34 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Sem acesso a %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 está em uso</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>A sua conta de utilizador não pode abrir a porta série %1, por isso um produto ligado a ela não pode ser encontrado. A porta pertence ao grupo &quot;%2&quot;. Adicione a sua conta a esse grupo com este comando:%3Depois termine a sessão e volte a iniciá-la: o novo grupo conta a partir do próximo início de sessão.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Outra cópia do TamseloConnect usa a porta série %1. Feche essa cópia e depois atualize a lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Outro programa tem a porta série %1 aberta. Feche esse programa e depois atualize a lista de dispositivos.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37169,7 +37197,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Selecionar datas</translation>
     </message>

@@ -5268,7 +5268,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>Afișare</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Am citit și am înțeles informațiile de mai sus</translation>
     </message>
@@ -7054,7 +7054,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Filtrare după eticheta QPN</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Dispozitivele mele</translation>
     </message>
@@ -7605,12 +7605,12 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Niciun dispozitiv găsit</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nu vedeți produsul căutat?</translation>
     </message>
@@ -8453,7 +8453,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Resetare cod PIN</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Eroare: cod PUK nevalid</translation>
     </message>
@@ -8502,7 +8502,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Această funcție va bloca TamseloConnect pe acest produs demo, iar restul funcțiilor vor fi dezactivate. Specificați un cod pentru a împiedica alți utilizatori să iasă din starea de blocare.</translation>
     </message>
@@ -8531,7 +8531,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Introduceți parola</translation>
     </message>
@@ -8771,7 +8771,7 @@ parolă</translation>
         <translation>Rețineți că, dacă ceva nu merge bine, oricât de puțin probabil, poate fi necesar să trimiteți pe cineva la fața locului pentru a restaura sistemul.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Înțeleg și doresc să continui.</translation>
     </message>
@@ -9165,7 +9165,7 @@ parolă</translation>
         <translation>la pierderea conexiunii cu EVCS.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Sunt conștient de pierderea conexiunii</translation>
     </message>
@@ -9374,7 +9374,7 @@ parolă</translation>
         <translation>Parola trebuie să aibă cel puțin 8 caractere.&lt;br&gt;Folosiți litere mici, MAJUSCULE, cifre și caractere speciale.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Afișare parolă</translation>
     </message>
@@ -9697,12 +9697,12 @@ parolă</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>Adresă IP</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Adăugare manuală</translation>
     </message>
@@ -13787,12 +13787,12 @@ parolă</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Parolă</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copiere sau partajare</translation>
     </message>
@@ -13813,18 +13813,18 @@ parolă</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Aflați mai multe</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Înțeleg implicațiile blocării setărilor</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Continuare</translation>
     </message>
@@ -15177,7 +15177,7 @@ parolă</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth este dezactivat</translation>
     </message>
@@ -15238,7 +15238,7 @@ parolă</translation>
         <translation>TamseloConnect nu are permisiunea de a accesa rețeaua locală, necesară pentru căutarea dispozitivelor NQ sau a altor produse LAN/WiFi. Activați-o în setările aplicației.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Fără Bluetooth pe Windows</translation>
     </message>
@@ -15313,7 +15313,7 @@ parolă</translation>
         <translation>Depanare</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnosticat</translation>
     </message>
@@ -21711,30 +21711,30 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>Adresă IP</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>Mască IP</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Gateway</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>Adresă MAC</translation>
     </message>
@@ -22066,12 +22066,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>Adresă IP</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Setări WiFi</translation>
     </message>
@@ -22221,7 +22221,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Mască de rețea punct de acces</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Nu se mai poate adăuga o rețea!</translation>
     </message>
@@ -22982,7 +22982,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Setări IP manuale</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>Adresă IP</translation>
     </message>
@@ -23244,12 +23244,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Adresă IP</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>ID portal QPN</translation>
     </message>
@@ -23356,7 +23356,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Setări IP manuale</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>ID nou portal QPN:</translation>
     </message>
@@ -23401,7 +23401,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>la pierderea conexiunii cu EVCS.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Sunt conștient de pierderea conexiunii</translation>
     </message>
@@ -23421,7 +23421,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Comunicarea dintre EVCS și dispozitivul NQ se va pierde.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Dezasociere comunicare</translation>
     </message>
@@ -28014,7 +28014,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Această unitate funcționează într-un sistem paralel sau multifazic.&lt;br&gt;&lt;br&gt;Prin activarea ‘Sincronizare setări sistem’, unele setări vor fi sincronizate pe toate unitățile din sistem.&lt;br&gt;&lt;br&gt;Selectați ce set de setări va fi folosit în sistem.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Activare sincronizare</translation>
     </message>
@@ -33298,6 +33298,34 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Fără acces la %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 este folosit</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Contul dvs. de utilizator nu are voie să deschidă portul serial %1, deci un produs conectat la el nu poate fi găsit. Portul aparține grupului &quot;%2&quot;. Adăugați contul în acest grup cu această comandă:%3Apoi deconectați-vă și conectați-vă din nou: noul grup contează de la următoarea conectare.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>O altă copie TamseloConnect folosește portul serial %1. Închideți-o, apoi reîmprospătați lista de dispozitive.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Un alt program are portul serial %1 deschis. Închideți acel program, apoi reîmprospătați lista de dispozitive.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37171,7 +37199,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Selectare date</translation>
     </message>

@@ -5268,7 +5268,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Показать</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Я прочитал(а) и понял(а) приведённую выше информацию</translation>
     </message>
@@ -7054,7 +7054,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Фильтр по тегу QPN</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Мои устройства</translation>
     </message>
@@ -7605,12 +7605,12 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Устройства не найдены</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Не видите нужный продукт?</translation>
     </message>
@@ -8453,7 +8453,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Сбросить PIN-код</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Ошибка: неверный PUK-код</translation>
     </message>
@@ -8502,7 +8502,7 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Эта функция заблокирует TamseloConnect на этом демо-продукте, а остальные функции будут отключены. Задайте код, чтобы другие пользователи не могли выйти из заблокированного состояния.</translation>
     </message>
@@ -8531,7 +8531,7 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Введите пароль</translation>
     </message>
@@ -8771,7 +8771,7 @@ a password</source>
         <translation>Помните, что если что-то пойдёт не так, пусть это и маловероятно, может потребоваться выезд специалиста на место для восстановления системы.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Я понимаю и хочу продолжить.</translation>
     </message>
@@ -9165,7 +9165,7 @@ a password</source>
         <translation>к потере связи с EVCS.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Я знаю о возможной потере связи</translation>
     </message>
@@ -9374,7 +9374,7 @@ a password</source>
         <translation>Пароль должен содержать не менее 8 символов.&lt;br&gt;Используйте строчные и ПРОПИСНЫЕ буквы, цифры и специальные символы.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Показать пароль</translation>
     </message>
@@ -9697,12 +9697,12 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP-адрес</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Добавить вручную</translation>
     </message>
@@ -13787,12 +13787,12 @@ a password</source>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Копировать или поделиться</translation>
     </message>
@@ -13813,18 +13813,18 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Подробнее</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Я понимаю последствия блокировки настроек</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Продолжить</translation>
     </message>
@@ -15177,7 +15177,7 @@ a password</source>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth выключен</translation>
     </message>
@@ -15238,7 +15238,7 @@ a password</source>
         <translation>У TamseloConnect нет разрешения на доступ к локальной сети, необходимого для поиска NQ или других продуктов LAN/WiFi. Включите его в настройках приложения.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Нет Bluetooth в Windows</translation>
     </message>
@@ -15313,7 +15313,7 @@ a password</source>
         <translation>Устранение неполадок</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Самодиагностика</translation>
     </message>
@@ -21711,30 +21711,30 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP-адрес</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>Маска IP</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Шлюз</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC-адрес</translation>
     </message>
@@ -22066,12 +22066,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP-адрес</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Настройки WiFi</translation>
     </message>
@@ -22221,7 +22221,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Маска сети точки доступа</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Невозможно добавить ещё одну сеть!</translation>
     </message>
@@ -22982,7 +22982,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Ручные настройки IP</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP-адрес</translation>
     </message>
@@ -23244,12 +23244,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-адрес</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>ID портала QPN</translation>
     </message>
@@ -23356,7 +23356,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Ручные настройки IP</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Новый ID портала QPN:</translation>
     </message>
@@ -23401,7 +23401,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>к потере связи с EVCS.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Я знаю о возможной потере связи</translation>
     </message>
@@ -23421,7 +23421,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Связь между EVCS и устройством NQ будет потеряна.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Разорвать связь</translation>
     </message>
@@ -28014,7 +28014,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Это устройство работает в параллельной или многофазной системе.&lt;br&gt;&lt;br&gt;При включении &apos;Синхронизации настроек системы&apos; некоторые настройки будут синхронизироваться между всеми блоками системы.&lt;br&gt;&lt;br&gt;Выберите, какой набор настроек будет использоваться в системе.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Включить синхронизацию</translation>
     </message>
@@ -33298,6 +33298,34 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Нет доступа к %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 занят</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Ваша учётная запись не может открыть последовательный порт %1, поэтому подключённое к нему устройство не найти. Порт принадлежит группе &quot;%2&quot;. Добавьте свою учётную запись в эту группу командой:%3Затем выйдите из системы и войдите снова: новая группа действует со следующего входа.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Последовательный порт %1 использует другая копия TamseloConnect. Закройте её, затем обновите список устройств.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Последовательный порт %1 открыт другой программой. Закройте её, затем обновите список устройств.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37171,7 +37199,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Выберите даты</translation>
     </message>

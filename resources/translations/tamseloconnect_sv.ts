@@ -5267,7 +5267,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>Visa</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Jag har läst och förstått informationen ovan</translation>
     </message>
@@ -7053,7 +7053,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Filtrera efter QPN-tagg</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Mina enheter</translation>
     </message>
@@ -7604,12 +7604,12 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Inga enheter hittades</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ser du inte produkten du letade efter?</translation>
     </message>
@@ -8452,7 +8452,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Återställ PIN-kod</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Fel: ogiltig PUK-kod</translation>
     </message>
@@ -8501,7 +8501,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Funktionen låser TamseloConnect till den här demoprodukten och övriga funktioner inaktiveras. Ange en kod för att hindra andra användare från att lämna det låsta läget.</translation>
     </message>
@@ -8530,7 +8530,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Ange lösenord</translation>
     </message>
@@ -8770,7 +8770,7 @@ lösenord</translation>
         <translation>Tänk på att om något går fel, hur osannolikt det än är, kan det bli nödvändigt att skicka någon till platsen för att återställa systemet.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Jag förstår och vill fortsätta.</translation>
     </message>
@@ -9164,7 +9164,7 @@ lösenord</translation>
         <translation>att anslutningen till EVCS förloras.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Jag är medveten om att anslutningen kan förloras</translation>
     </message>
@@ -9373,7 +9373,7 @@ lösenord</translation>
         <translation>Lösenfrasen har minst 8 tecken.&lt;br&gt;Använd gemener, VERSALER, siffror och specialtecken.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Visa lösenord</translation>
     </message>
@@ -9696,12 +9696,12 @@ lösenord</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP-adress</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Lägg till manuellt</translation>
     </message>
@@ -13785,12 +13785,12 @@ lösenord</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Lösenord</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopiera eller dela</translation>
     </message>
@@ -13811,18 +13811,18 @@ lösenord</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Läs mer</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Jag förstår konsekvenserna av att låsa inställningarna</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Fortsätt</translation>
     </message>
@@ -15175,7 +15175,7 @@ lösenord</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth är inaktiverat</translation>
     </message>
@@ -15236,7 +15236,7 @@ lösenord</translation>
         <translation>TamseloConnect saknar behörighet till det lokala nätverket, vilket krävs för att söka efter NQ- eller andra LAN/Wi-Fi-produkter. Aktivera den i appens inställningar.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Inget Bluetooth i Windows</translation>
     </message>
@@ -15311,7 +15311,7 @@ lösenord</translation>
         <translation>Felsökning</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Självdiagnostiserat</translation>
     </message>
@@ -21709,30 +21709,30 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP-adress</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>IP-mask</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Gateway</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC-adress</translation>
     </message>
@@ -22064,12 +22064,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP-adress</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Wi-Fi-inställningar</translation>
     </message>
@@ -22219,7 +22219,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Åtkomstpunktens nätmask</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Kan inte lägga till fler nätverk!</translation>
     </message>
@@ -22980,7 +22980,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Manuella IP-inställningar</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP-adress</translation>
     </message>
@@ -23242,12 +23242,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-adress</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPN-portal-ID</translation>
     </message>
@@ -23354,7 +23354,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Manuella IP-inställningar</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Nytt QPN-portal-ID:</translation>
     </message>
@@ -23399,7 +23399,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>att anslutningen till EVCS förloras.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Jag är medveten om att anslutningen kan förloras</translation>
     </message>
@@ -23419,7 +23419,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Kommunikationen mellan EVCS och NQ-enheten förloras.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Ta bort kommunikationens parkoppling</translation>
     </message>
@@ -28012,7 +28012,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Enheten arbetar i ett parallell- eller flerfassystem.&lt;br&gt;&lt;br&gt;När &apos;Synkronisering av systeminställningar&apos; aktiveras synkroniseras vissa inställningar mellan alla enheter i systemet.&lt;br&gt;&lt;br&gt;Välj vilken inställningsuppsättning som ska användas i systemet.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Aktivera synkronisering</translation>
     </message>
@@ -33296,6 +33296,34 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Ingen åtkomst till %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 används</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Ditt användarkonto får inte öppna serieporten %1, så en produkt på den kan inte hittas. Porten tillhör gruppen &quot;%2&quot;. Lägg till ditt konto i gruppen med det här kommandot:%3Logga sedan ut och in igen: den nya gruppen gäller från nästa inloggning.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>En annan kopia av TamseloConnect använder serieporten %1. Stäng den och uppdatera sedan enhetslistan.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Ett annat program har serieporten %1 öppen. Stäng det programmet och uppdatera sedan enhetslistan.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37169,7 +37197,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Välj datum</translation>
     </message>

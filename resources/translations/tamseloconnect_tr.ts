@@ -5266,7 +5266,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Göster</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Yukarıdaki bilgileri okudum ve anladım</translation>
     </message>
@@ -7052,7 +7052,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>QPN etiketine göre filtrele</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Cihazlarım</translation>
     </message>
@@ -7603,12 +7603,12 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Cihaz bulunamadı</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Aradığınız ürünü göremiyor musunuz?</translation>
     </message>
@@ -8451,7 +8451,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>PIN kodunu sıfırla</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Hata: Geçersiz PUK kodu</translation>
     </message>
@@ -8500,7 +8500,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Bu işlev TamseloConnect&apos;i bu demo ürüne kilitler ve diğer işlevler devre dışı bırakılır. Diğer kullanıcıların kilitli durumdan çıkmasını önlemek için bir kod belirleyin.</translation>
     </message>
@@ -8529,7 +8529,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Parola girin</translation>
     </message>
@@ -8769,7 +8769,7 @@ devam et</translation>
         <translation>Bir şeyler ters giderse, ne kadar olası olmasa da, sistemi geri yüklemek için sahaya birini göndermek gerekebileceğini unutmayın.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Anlıyorum ve devam etmek istiyorum.</translation>
     </message>
@@ -9163,7 +9163,7 @@ devam et</translation>
         <translation>şarj istasyonuyla bağlantının kaybolmasına neden olabilir.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Bağlantının kaybolabileceğinin farkındayım</translation>
     </message>
@@ -9372,7 +9372,7 @@ devam et</translation>
         <translation>Parola en az 8 karakter olmalıdır.&lt;br&gt;Küçük harf, BÜYÜK harf, rakam ve özel karakter kullanın.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Parolayı göster</translation>
     </message>
@@ -9695,12 +9695,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP adresi</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Manuel ekle</translation>
     </message>
@@ -13783,12 +13783,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Parola</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopyala veya paylaş</translation>
     </message>
@@ -13809,18 +13809,18 @@ devam et</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Daha fazla bilgi</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Ayarları kilitlemenin sonuçlarını anlıyorum</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Devam</translation>
     </message>
@@ -15173,7 +15173,7 @@ devam et</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth devre dışı</translation>
     </message>
@@ -15234,7 +15234,7 @@ devam et</translation>
         <translation>TamseloConnect&apos;in NQ veya diğer LAN/WiFi ürünlerini aramak için gereken yerel ağ erişim izni yok. Uygulama ayarlarından etkinleştirin.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Windows&apos;ta Bluetooth yok</translation>
     </message>
@@ -15309,7 +15309,7 @@ devam et</translation>
         <translation>Sorun giderme</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Kendi kendine teşhis</translation>
     </message>
@@ -21707,30 +21707,30 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP adresi</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>IP maskesi</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Ağ geçidi</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC adresi</translation>
     </message>
@@ -22062,12 +22062,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP adresi</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>WiFi ayarları</translation>
     </message>
@@ -22217,7 +22217,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Erişim noktası ağ maskesi</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Başka bir ağ eklenemiyor!</translation>
     </message>
@@ -22978,7 +22978,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Manuel IP ayarları</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP adresi</translation>
     </message>
@@ -23240,12 +23240,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP adresi</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPN portal kimliği</translation>
     </message>
@@ -23352,7 +23352,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Manuel IP ayarları</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>Yeni QPN portal kimliği:</translation>
     </message>
@@ -23397,7 +23397,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>şarj istasyonuyla bağlantının kaybolmasına neden olabilir.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Bağlantının kaybolabileceğinin farkındayım</translation>
     </message>
@@ -23417,7 +23417,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Şarj istasyonu ile NQ cihazı arasındaki iletişim kaybolacak.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>İletişim eşleştirmesini kaldır</translation>
     </message>
@@ -28010,7 +28010,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Bu ünite paralel veya çok fazlı bir sistemde çalışıyor.&lt;br&gt;&lt;br&gt;&apos;Sistem ayarları senkronizasyonu&apos; etkinleştirildiğinde bazı ayarlar sistemdeki tüm ünitelerde senkronize edilir.&lt;br&gt;&lt;br&gt;Sistemde hangi ayar setinin kullanılacağını seçin.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Senkronizasyonu etkinleştir</translation>
     </message>
@@ -33294,6 +33294,34 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>%1 erişimi yok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 kullanımda</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Kullanıcı hesabınız %1 seri portunu açamıyor, bu yüzden ona bağlı bir ürün bulunamıyor. Port &quot;%2&quot; grubuna ait. Hesabınızı şu komutla bu gruba ekleyin:%3Ardından oturumu kapatıp yeniden açın: yeni grup bir sonraki oturum açmadan itibaren geçerlidir.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Başka bir TamseloConnect kopyası %1 seri portunu kullanıyor. O kopyayı kapatın, ardından cihaz listesini yenileyin.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Başka bir program %1 seri portunu açık tutuyor. O programı kapatın, ardından cihaz listesini yenileyin.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37167,7 +37195,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Tarihleri seçin</translation>
     </message>

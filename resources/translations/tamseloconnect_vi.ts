@@ -5266,7 +5266,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Hiện</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>Tôi đã đọc và hiểu thông tin trên</translation>
     </message>
@@ -7052,7 +7052,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Lọc theo thẻ QPN</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>Thiết bị của tôi</translation>
     </message>
@@ -7603,12 +7603,12 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>Không tìm thấy thiết bị</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Không thấy sản phẩm bạn đang tìm?</translation>
     </message>
@@ -8451,7 +8451,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Đặt lại mã PIN</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>Lỗi: Mã PUK không hợp lệ</translation>
     </message>
@@ -8500,7 +8500,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Chức năng này sẽ khóa TamseloConnect vào sản phẩm demo này và các chức năng khác sẽ bị tắt. Đặt một mã để ngăn người dùng khác thoát khỏi trạng thái khóa.</translation>
     </message>
@@ -8529,7 +8529,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>Nhập mật khẩu</translation>
     </message>
@@ -8769,7 +8769,7 @@ cần mật khẩu</translation>
         <translation>Lưu ý rằng nếu có sự cố, dù khó xảy ra, có thể cần cử người đến tận nơi để khôi phục hệ thống.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>Tôi hiểu và muốn tiếp tục.</translation>
     </message>
@@ -9163,7 +9163,7 @@ cần mật khẩu</translation>
         <translation>mất kết nối với trạm sạc.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Tôi biết có thể mất kết nối</translation>
     </message>
@@ -9372,7 +9372,7 @@ cần mật khẩu</translation>
         <translation>Mật khẩu phải có ít nhất 8 ký tự.&lt;br&gt;Hãy dùng chữ thường, CHỮ HOA, chữ số và ký tự đặc biệt.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>Hiện mật khẩu</translation>
     </message>
@@ -9695,12 +9695,12 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>Địa chỉ IP</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>Thêm thủ công</translation>
     </message>
@@ -13783,12 +13783,12 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Mật khẩu</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Sao chép hoặc chia sẻ</translation>
     </message>
@@ -13809,18 +13809,18 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>Tìm hiểu thêm</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>Tôi hiểu hệ quả của việc khóa cài đặt</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>Tiếp tục</translation>
     </message>
@@ -15173,7 +15173,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth đang tắt</translation>
     </message>
@@ -15234,7 +15234,7 @@ cần mật khẩu</translation>
         <translation>TamseloConnect không có quyền truy cập mạng cục bộ, cần để tìm NQ hoặc sản phẩm LAN/WiFi khác. Hãy bật trong cài đặt ứng dụng.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Không có Bluetooth trên Windows</translation>
     </message>
@@ -15309,7 +15309,7 @@ cần mật khẩu</translation>
         <translation>Khắc phục sự cố</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>Tự chẩn đoán</translation>
     </message>
@@ -21707,30 +21707,30 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>Địa chỉ IP</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>Mặt nạ IP</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>Cổng kết nối</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>Địa chỉ MAC</translation>
     </message>
@@ -22062,12 +22062,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>Địa chỉ IP</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>Cài đặt WiFi</translation>
     </message>
@@ -22217,7 +22217,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Mặt nạ mạng điểm truy cập</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>Không thể thêm mạng khác!</translation>
     </message>
@@ -22978,7 +22978,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cài đặt IP thủ công</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>Địa chỉ IP</translation>
     </message>
@@ -23240,12 +23240,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Địa chỉ IP</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPN Portal ID</translation>
     </message>
@@ -23352,7 +23352,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cài đặt IP thủ công</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>QPN Portal ID mới:</translation>
     </message>
@@ -23397,7 +23397,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>mất kết nối với trạm sạc.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>Tôi biết có thể mất kết nối</translation>
     </message>
@@ -23417,7 +23417,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Liên lạc giữa EVCS và thiết bị NQ sẽ bị mất.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>Hủy ghép nối liên lạc</translation>
     </message>
@@ -28010,7 +28010,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Thiết bị này đang làm việc trong hệ thống song song hoặc đa pha.&lt;br&gt;&lt;br&gt;Khi bật &apos;Đồng bộ cài đặt hệ thống&apos;, một số cài đặt sẽ được đồng bộ trên tất cả các thiết bị trong hệ thống.&lt;br&gt;&lt;br&gt;Chọn bộ cài đặt nào sẽ được sử dụng trên hệ thống.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>Bật đồng bộ</translation>
     </message>
@@ -33294,6 +33294,34 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>Không có quyền truy cập %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 đang được sử dụng</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>Tài khoản người dùng của bạn không được mở cổng nối tiếp %1, vì vậy không thể tìm thấy sản phẩm trên cổng đó. Cổng thuộc nhóm &quot;%2&quot;. Thêm tài khoản của bạn vào nhóm đó bằng lệnh này:%3Sau đó đăng xuất và đăng nhập lại: nhóm mới có hiệu lực từ lần đăng nhập tiếp theo.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>Một bản TamseloConnect khác đang dùng cổng nối tiếp %1. Hãy đóng bản đó, rồi làm mới danh sách thiết bị.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>Một chương trình khác đang mở cổng nối tiếp %1. Hãy đóng chương trình đó, rồi làm mới danh sách thiết bị.</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37167,7 +37195,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>Chọn ngày</translation>
     </message>

@@ -5266,7 +5266,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>显示</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>I have read and understood the information above</source>
         <translation>我已阅读并理解以上信息</translation>
     </message>
@@ -7052,7 +7052,7 @@ Bluetooth can be enabled again, </source>
         <translation>按 QPN 标签筛选</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>My devices</source>
         <translation>我的设备</translation>
     </message>
@@ -7603,12 +7603,12 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+178"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
         <source>No devices found</source>
         <translation>未找到设备</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+35"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>没有找到您要找的产品？</translation>
     </message>
@@ -8451,7 +8451,7 @@ Bluetooth can be enabled again, </source>
         <translation>重置 PIN 码</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Error: Invalid PUK code</source>
         <translation>错误：PUK 码无效</translation>
     </message>
@@ -8500,7 +8500,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+56"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>此功能将把 TamseloConnect 锁定到此演示产品，其余功能将被禁用。请指定一个代码，以防其他用户退出锁定状态。</translation>
     </message>
@@ -8529,7 +8529,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogPassword</name>
     <message>
-        <location filename="../../qml/base/DialogPassword.qml" line="+31"/>
+        <location filename="../../qml/base/DialogPassword.qml" line="+25"/>
         <source>Insert Password</source>
         <translation>输入密码</translation>
     </message>
@@ -8769,7 +8769,7 @@ a password</source>
         <translation>请注意，万一出现问题（尽管可能性很小），可能需要派人到现场恢复系统。</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+46"/>
         <source>I understand and I would like to continue.</source>
         <translation>我了解并希望继续。</translation>
     </message>
@@ -9163,7 +9163,7 @@ a password</source>
         <translation>与 EVCS 的连接丢失。</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>我知道连接可能丢失</translation>
     </message>
@@ -9372,7 +9372,7 @@ a password</source>
         <translation>密码短语至少 8 个字符。&lt;br&gt;请使用小写、大写、数字和特殊字符。</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+24"/>
         <source>Show Password</source>
         <translation>显示密码</translation>
     </message>
@@ -9695,12 +9695,12 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+90"/>
+        <location line="+88"/>
         <source>IP Address</source>
         <translation>IP 地址</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-81"/>
         <source>Add manually</source>
         <translation>手动添加</translation>
     </message>
@@ -13783,12 +13783,12 @@ a password</source>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>密码</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>复制或共享</translation>
     </message>
@@ -13809,18 +13809,18 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+113"/>
+        <location line="+112"/>
         <location line="+68"/>
         <source>Learn more</source>
         <translation>了解更多</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-164"/>
         <source>I understand the implications of locking the settings</source>
         <translation>我了解锁定设置的影响</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Continue</source>
         <translation>继续</translation>
     </message>
@@ -15173,7 +15173,7 @@ a password</source>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+77"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
         <source>Bluetooth is disabled</source>
         <translation>蓝牙已禁用</translation>
     </message>
@@ -15234,7 +15234,7 @@ a password</source>
         <translation>TamseloConnect 缺少访问本地网络的权限，而搜索 NQ 或其他 LAN/WiFi 产品需要此权限。请在应用设置中启用。</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>No Bluetooth on Windows</source>
         <translation>Windows 上无蓝牙</translation>
     </message>
@@ -15309,7 +15309,7 @@ a password</source>
         <translation>故障排除</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+74"/>
         <source>Self-diagnosed</source>
         <translation>自诊断</translation>
     </message>
@@ -21707,30 +21707,30 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+17"/>
-        <location line="+44"/>
+        <location line="+42"/>
         <source>IP Address</source>
         <translation>IP 地址</translation>
     </message>
     <message>
-        <location line="-44"/>
-        <location line="+51"/>
+        <location line="-42"/>
+        <location line="+49"/>
         <source>IP Mask</source>
         <translation>IP 掩码</translation>
     </message>
     <message>
-        <location line="-50"/>
-        <location line="+57"/>
+        <location line="-48"/>
+        <location line="+55"/>
         <source>Gateway</source>
         <translation>网关</translation>
     </message>
     <message>
-        <location line="-57"/>
-        <location line="+64"/>
+        <location line="-55"/>
+        <location line="+62"/>
         <source>DNS</source>
         <translation>DNS</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-61"/>
         <source>MAC Address</source>
         <translation>MAC 地址</translation>
     </message>
@@ -22062,12 +22062,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+156"/>
+        <location line="+154"/>
         <source>IP Address</source>
         <translation>IP 地址</translation>
     </message>
     <message>
-        <location line="-222"/>
+        <location line="-220"/>
         <source>WiFi settings</source>
         <translation>WiFi 设置</translation>
     </message>
@@ -22217,7 +22217,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>接入点子网掩码</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+60"/>
         <source>Cannot add another network!</source>
         <translation>无法再添加网络！</translation>
     </message>
@@ -22978,7 +22978,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>手动 IP 设置</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>IP Address</source>
         <translation>IP 地址</translation>
     </message>
@@ -23240,12 +23240,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+19"/>
-        <location line="+158"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP 地址</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-147"/>
         <source>QPN Portal ID</source>
         <translation>QPN 门户 ID</translation>
     </message>
@@ -23352,7 +23352,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>手动 IP 设置</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+27"/>
         <source>New QPN Portal ID:</source>
         <translation>新 QPN 门户 ID：</translation>
     </message>
@@ -23397,7 +23397,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>与 EVCS 的连接丢失。</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>I&apos;m aware about losing the connection</source>
         <translation>我知道连接可能丢失</translation>
     </message>
@@ -23417,7 +23417,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>EVCS 与 NQ 设备之间的通信将丢失。</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Unpair the communication</source>
         <translation>解除通信配对</translation>
     </message>
@@ -28010,7 +28010,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>此设备正在并联或多相系统中运行。&lt;br&gt;&lt;br&gt;启用“系统设置同步”后，部分设置将在系统中的所有设备之间同步。&lt;br&gt;&lt;br&gt;请选择系统中将使用的设置集。</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+58"/>
         <source>Enable sync</source>
         <translation>启用同步</translation>
     </message>
@@ -33294,6 +33294,34 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SerialPortProblems</name>
+    <message>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <source>No access to %1</source>
+        <translation>无法访问 %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is in use</source>
+        <translation>%1 正在使用中</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
+        <translation>您的用户帐户无权打开串口 %1，因此无法找到其上的产品。该端口属于组 &quot;%2&quot;。请用以下命令将您的帐户加入该组：%3然后注销并重新登录：新组从下次登录起生效。</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
+        <translation>另一个 TamseloConnect 副本正在使用串口 %1。请关闭它，然后刷新设备列表。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
+        <translation>另一个程序已打开串口 %1。请关闭该程序，然后刷新设备列表。</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemAlarmRangeSlider</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemAlarmRangeSlider.qml" line="+18"/>
@@ -37167,7 +37195,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VDatePickerDialog</name>
     <message>
-        <location filename="../../qml/base/VDatePickerDialog.qml" line="+43"/>
+        <location filename="../../qml/base/VDatePickerDialog.qml" line="+40"/>
         <source>Select dates</source>
         <translation>选择日期</translation>
     </message>

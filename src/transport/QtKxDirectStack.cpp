@@ -59,7 +59,7 @@ void QtKxDirectStack::start()
 {
     qCDebug(lcKxSerial) << "[QTKXDS]"
                         << "Starting kxdirectStack (on this thread) on port" << mPort.portName();
-    mPort.open(QIODevice::ReadWrite);
+    mOpenFailure = mOpener.open(mPort);
     handleOpenPortResults(mPort.isOpen());
 }
 
@@ -67,12 +67,13 @@ void QtKxDirectStack::handleOpenPortResults(bool openResult)
 {
     if (!openResult) {
         if (!std::exchange(mOpenFailureLogged, true))
-            qCWarning(lcKxSerial) << "[QTKXDS]"
-                                  << "Opening" << mPort.portName() << "failed."
-                                  << mPort.errorString();
+            qCWarning(lcKxSerial).noquote()
+                << "[QTKXDS]"
+                << "Opening" << mPort.portName() << "failed." << mOpenFailure.describe();
         return;
     }
     mOpenFailureLogged = false;
+    mOpenFailure = {};
     KxDirectStack::start();
     // Steps count from here: a timer set on the clock before is void.
     mTimer.stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transport/KxDirectStack.h"
+#include "transport/KxSerialPortOpener.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>
@@ -38,6 +39,10 @@ public:
 
     // Opens the port on the calling thread and starts ticking.
     void start();
+    // How start() opens the port; the system's unless a test sets another.
+    void setOpener(const KxSerialPortOpener& opener) { mOpener = opener; }
+    // Why the last start() could not open the port; None once it opened.
+    const KxSerialOpenFailure& openFailure() const { return mOpenFailure; }
 
     QByteArray interfaceName() const { return mInterfaceName; }
     // False before start() and after the device went (the link ended with
@@ -73,6 +78,8 @@ private:
     qint64 mTicksRun = 0;
     qint64 mTimerStep = 0; // the step the timer is set for
     QSerialPort mPort;
+    KxSerialPortOpener mOpener;
+    KxSerialOpenFailure mOpenFailure;
     QByteArray mInterfaceName;
     QByteArray mLogLine;
     bool mClosing = false;

@@ -34,6 +34,7 @@
 #include "tests/qml/OpenedUrls.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/qml/ScriptedQuickConnect.h"
+#include "tests/qml/SerialPortFailures.h"
 #include "tests/qml/TemplateSettings.h"
 #include "tests/qml/TestApplication.h"
 #include "tests/tools/GatewayLogFixture.h"
@@ -147,6 +148,10 @@ public slots:
             std::make_unique<KxDeviceScanner>(KxQItems::getRoot(), nullptr, nullptr, nullptr);
         m_scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
         m_scanner->setScanningWindowMs(300);
+        // Its one serial port, when a test feeds one in, and what opening it meets.
+        m_serialPorts = std::make_unique<SerialPortFailures>(*m_scanner);
+        engine->rootContext()->setContextProperty(QStringLiteral("TestSerialPorts"),
+                                                  m_serialPorts.get());
         engine->rootContext()->setContextProperty(QStringLiteral("DeviceDiscovery"),
                                                   m_scanner.get());
         engine->rootContext()->setContextProperty(QStringLiteral("QuickConnectFromQR"),
@@ -218,6 +223,7 @@ private:
     ProductsHelper m_productsHelper;
     std::unique_ptr<Translations> m_translations;
     std::unique_ptr<KxDeviceScanner> m_scanner;
+    std::unique_ptr<SerialPortFailures> m_serialPorts;
     ScriptedQuickConnect m_quickConnect;
     std::unique_ptr<OpenedUrls> m_openedUrls;
     DesktopColorScheme m_colorScheme{false};

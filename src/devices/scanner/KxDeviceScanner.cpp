@@ -10,6 +10,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtCore/QVariantMap>
 #include <QtSerialPort/QSerialPortInfo>
 
 #include <sys/stat.h>
@@ -292,10 +293,8 @@ void KxDeviceScanner::scanSerialPorts()
     const bool keep = servesExactly(ports);
     if (keep) {
         for (SerialTransport& t : mSerial) {
-            if (t.stack->portOpen())
-                continue;
-            t.stack->start();
-            t.wasOpen = t.stack->portOpen();
+            if (!t.stack->portOpen())
+                startSerialTransport(t);
         }
     } else {
         removeSerialTransports();
@@ -332,6 +331,7 @@ void KxDeviceScanner::scanSerialPorts()
             break;
         }
     }
+    updateSerialPortProblems();
     watchPortFolders();
     mSerialWatch.start();
 }
@@ -427,12 +427,55 @@ void KxDeviceScanner::openSerialTransport(const PortEntry& port, quint8 interfac
     tcDebug(lcKxScanner).noquote()
         << "Opening QtKxDirectStack for port" << port.portName << "Manu" << port.manufacturer;
     auto* stack = new QtKxDirectStack(port.portName, interfaceId, FirstPing, FirstPingTicks, this);
+    stack->setOpener(mPortOpener);
     SerialTransport t{stack, port.portName, port.systemLocation};
     t.stamp = nodeStamp(port.systemLocation);
     wire(*stack);
-    stack->start();
-    t.wasOpen = stack->portOpen();
+    startSerialTransport(t);
     mSerial.append(t);
+}
+
+void KxDeviceScanner::startSerialTransport(SerialTransport& t)
+{
+    t.stack->start();
+    t.wasOpen = t.stack->portOpen();
+}
+
+void KxDeviceScanner::updateSerialPortProblems()
+{
+    QVariantList problems;
+    for (const SerialTransport& t : std::as_const(mSerial)) {
+        // A node that is gone is an unplugged device, not one kept from us.
+        if (t.stack->portOpen() || t.stamp[6] == 0)
+            continue;
+        const KxSerialOpenFailure& failure = t.stack->openFailure();
+        QString reason;
+        switch (failure.kind) {
+        case KxSerialOpenFailure::NoAccess:
+            reason = QStringLiteral("noAccess");
+            break;
+        case KxSerialOpenFailure::InUse:
+            reason = QStringLiteral("inUse");
+            break;
+        case KxSerialOpenFailure::InUseByUs:
+            reason = QStringLiteral("inUseByUs");
+            break;
+        case KxSerialOpenFailure::None:
+        case KxSerialOpenFailure::OtherFailure:
+            // Nothing a user can do about it here: no device behind the
+            // node, or one that went; the log says which.
+            continue;
+        }
+        problems.append(QVariantMap{{QStringLiteral("port"), t.portName},
+                                    {QStringLiteral("location"), t.location},
+                                    {QStringLiteral("reason"), reason},
+                                    {QStringLiteral("group"), failure.group},
+                                    {QStringLiteral("pid"), failure.holderPid}});
+    }
+    if (problems == mSerialPortProblems)
+        return;
+    mSerialPortProblems = problems;
+    emit serialPortProblemsChanged();
 }
 
 void KxDeviceScanner::watchSerialPorts()
@@ -455,8 +498,7 @@ void KxDeviceScanner::watchSerialPorts()
         }
         if (closedPortDue(t) && (!relist || present.contains(t.portName))) {
             tcDebug(lcKxScanner).noquote() << "Port back, opening it again:" << t.portName;
-            t.stack->start();
-            t.wasOpen = t.stack->portOpen();
+            startSerialTransport(t);
         }
     }
     for (const PortEntry& port : ports) {
@@ -466,6 +508,7 @@ void KxDeviceScanner::watchSerialPorts()
             break;
         openSerialTransport(port, ++lastId);
     }
+    updateSerialPortProblems();
 }
 
 void KxDeviceScanner::wire(KxIf::Interface& transport)
@@ -518,4 +561,5 @@ void KxDeviceScanner::removeSerialTransports()
         delete t.stack;
         announceRemoved(id);
     }
+    updateSerialPortProblems();
 }

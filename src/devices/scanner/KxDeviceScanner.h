@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transport/KxIf.h"
+#include "transport/KxSerialPortOpener.h"
 
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QList>
@@ -8,6 +9,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
+#include <QtCore/QVariantList>
 
 #include <array>
 #include <functional>
@@ -54,11 +56,23 @@ class XupUpdateFinder;
 // is there but cannot be opened (no hardware behind it, no access) is tried
 // again when its device node changes (made anew, its owner or mode changed)
 // and otherwise only every SerialRetryTicks watches.
+//
+// A port that is there but that this account may not open, or that another
+// program holds, would otherwise look like a port with nothing behind it:
+// serialPortProblems names each such port and why, for the device list and
+// its troubleshooting page, until an open succeeds or the port goes.
 class KxDeviceScanner : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool scanning READ scanning NOTIFY statusChanged)
     Q_PROPERTY(bool bleScanFailed READ bleScanFailed NOTIFY bleScanFailedChanged)
+    // One map per serial port that could not be opened for a reason the
+    // user can remove: "port" (its name), "location" (the device path),
+    // "reason" ("noAccess", "inUse" or "inUseByUs"), "group" (noAccess: the
+    // device node's group) and "pid" (the holder named by its lock, 0 when
+    // unknown). In the order of the ports.
+    Q_PROPERTY(
+        QVariantList serialPortProblems READ serialPortProblems NOTIFY serialPortProblemsChanged)
 
 public:
     static constexpr quint8 MqttLocalId = 0;
@@ -98,6 +112,7 @@ public:
 
     bool scanning() const { return mScanningWindow.isActive(); }
     bool bleScanFailed() const { return mBleScanFailed; }
+    QVariantList serialPortProblems() const { return mSerialPortProblems; }
 
     Q_INVOKABLE void start(bool scanBluetooth = true, bool scanSerialPorts = true,
                            bool scanMqtt = true);
@@ -123,6 +138,8 @@ public:
         mPortLister = std::move(lister);
         mListerFolders = folders;
     }
+    // How the serial transports open their ports; tests feed failures here.
+    void setPortOpener(const KxSerialPortOpener& opener) { mPortOpener = opener; }
     void setScanningWindowMs(int ms) { mScanningWindow.setInterval(ms); }
     void setSerialWatchMs(int ms) { mSerialWatch.setInterval(ms); }
 
@@ -136,6 +153,7 @@ public:
 signals:
     void statusChanged();
     void bleScanFailedChanged();
+    void serialPortProblemsChanged();
 
 public slots:
     void deviceRootItemSet(KxIf::Address address, KxQItem* rootItem);
@@ -170,6 +188,9 @@ private:
     bool closedPortDue(SerialTransport& t);
     QStringList portFolderNames() const;
     void openSerialTransport(const PortEntry& port, quint8 interfaceId);
+    // Opens the transport's port again and notes whether it is open.
+    void startSerialTransport(SerialTransport& t);
+    void updateSerialPortProblems();
     QList<PortEntry> portsToScan() const;
     void wire(KxIf::Interface& transport);
     void announceRemoved(quint8 interfaceId);
@@ -196,6 +217,8 @@ private:
     KxQItem* mRoot;
     KxScanBusInterface* mBusInterface = nullptr;
     QList<SerialTransport> mSerial;
+    KxSerialPortOpener mPortOpener;
+    QVariantList mSerialPortProblems;
     KxScanTransport* mBle = nullptr;
     KxScanTransport* mNetwork = nullptr;
     KxBleStorageInterface* mStorage;

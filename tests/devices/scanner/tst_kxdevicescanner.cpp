@@ -7,12 +7,16 @@
 #include "devices/scanner/KxScanBusInterface.h"
 #include "devices/scanner/KxScanTransport.h"
 #include "devices/scanner/KxTransportFactory.h"
+#include "tests/sim/PtyPair.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"
 #include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtSerialPort/QSerialPort>
 #include <QtTest/QtTest>
+
+#include <cerrno>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -244,6 +248,8 @@ private slots:
     void replugAndNewPortFoundWithoutScan_data();
     void replugAndNewPortFoundWithoutScan();
     void unopenablePortTriedAgainOnlyWhenItsNodeChanges();
+    void portKeptFromUsListedUntilItOpens_data();
+    void portKeptFromUsListedUntilItOpens();
 
 private:
     std::unique_ptr<KxDeviceScanner> makeScanner(KxTransportFactory* factory);
@@ -928,6 +934,84 @@ void TestKxDeviceScanner::unopenablePortTriedAgainOnlyWhenItsNodeChanges()
 
     // And on its own, now and then.
     QTRY_VERIFY_WITH_TIMEOUT(opens.count() > secondOpens, 5000);
+}
+
+void TestKxDeviceScanner::portKeptFromUsListedUntilItOpens_data()
+{
+    QTest::addColumn<int>("probe");
+    QTest::addColumn<bool>("ourLock");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no access") << EACCES << false << "noAccess";
+    QTest::newRow("opened exclusively elsewhere") << EBUSY << false << "inUse";
+    QTest::newRow("another copy's lock") << 0 << true << "inUseByUs";
+    // No device behind the node: nothing the user could change.
+    QTest::newRow("no device") << EIO << false << "";
+}
+
+void TestKxDeviceScanner::portKeptFromUsListedUntilItOpens()
+{
+    QFETCH(int, probe);
+    QFETCH(bool, ourLock);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PtyPair good;
+    PtyPair kept;
+    QVERIFY(good.open());
+    QVERIFY(kept.open());
+    qputenv(KxDeviceScanner::ExtraPortsVariable, (good.path() + ':' + kept.path()).toLocal8Bit());
+    const QString lockFile =
+        dir.filePath(KxSerialPortOpener::lockFileNames(kept.path()).constFirst());
+    if (ourLock) {
+        // Qt's form, by a live process (the one that started the test).
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(qint64(::getppid())) + '\n' +
+                   KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n");
+    }
+
+    bool keep = true;
+    const KxSerialPortOpener opener(
+        [&](QSerialPort& port) {
+            if (keep && KxSerialPortOpener::locationOf(port.portName()) == kept.path())
+                return false;
+            return port.open(QIODevice::ReadWrite);
+        },
+        [&](const QString&) { return probe; }, {dir.path()});
+    auto scanner = makeScanner(nullptr);
+    scanner->setPortOpener(opener);
+    QSignalSpy changes(scanner.get(), &KxDeviceScanner::serialPortProblemsChanged);
+    scanner->start(false, true, false);
+
+    const QList<QtKxDirectStack*> stacks = scanner->serialTransports();
+    QCOMPARE(stacks.size(), 2);
+    QVERIFY(stacks.at(0)->portOpen());
+    QVERIFY(!stacks.at(1)->portOpen());
+    const QVariantList problems = scanner->serialPortProblems();
+    if (reason.isEmpty()) {
+        QCOMPARE(problems, QVariantList());
+        QCOMPARE(changes.count(), 0);
+        return;
+    }
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(changes.count(), 1);
+    const QVariantMap row = problems.at(0).toMap();
+    QCOMPARE(row.value("port").toString(), kept.path());
+    QCOMPARE(row.value("location").toString(), kept.path());
+    QCOMPARE(row.value("reason").toString(), reason);
+    QCOMPARE(row.value("group").toString().isEmpty(), reason != "noAccess");
+    QCOMPARE(row.value("pid").toLongLong(), ourLock ? qint64(::getppid()) : 0);
+
+    // The user has done what the row said: the next scan opens the port and
+    // the row goes, the transports and their ids staying as they were.
+    keep = false;
+    QFile::remove(lockFile);
+    scanner->start(false, true, false);
+    QCOMPARE(scanner->serialTransports(), stacks);
+    QVERIFY(stacks.at(1)->portOpen());
+    QCOMPARE(scanner->serialPortProblems(), QVariantList());
+    QCOMPARE(changes.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestKxDeviceScanner)

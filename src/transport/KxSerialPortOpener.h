@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <optional>
+
+class QSerialPort;
+
+// Why a serial port could not be opened, in the terms a user can act on:
+// give the account access, or close the program that holds the port.
+struct KxSerialOpenFailure
+{
+    enum Kind {
+        None,
+        NoAccess,  // the device node's mode keeps this account out
+        InUse,     // another program holds it (its lock file or an exclusive open)
+        InUseByUs, // another copy of this program holds its lock
+        OtherFailure
+    };
+    Kind kind = None;
+    QString group;        // NoAccess: the group that owns the device node
+    qint64 holderPid = 0; // InUse, InUseByUs: the process of the lock file, 0 unknown
+    QString detail;       // the system's text, for the log
+
+    // One line for the log.
+    QString describe() const;
+};
+
+// Opens a serial port and, when that fails, finds out why. Qt's port takes
+// a lock file of its own form (pid, application, host) and treats one
+// without an application line, the classic form that serial terminal tools
+// write ("LCK..ttyUSB0", the pid in ten ASCII digits or as a binary int), as
+// stale whatever its process: such a lock of a live process is honoured here
+// before the port is opened. Qt reports a lock held and a node it may not
+// open alike as a permission error, so after a failure the lock files and
+// the node itself are asked which it was.
+//
+// The three steps are function objects so that a test can feed in what a
+// real machine does to a user who is not root (denied, busy) where the tests
+// run as root, which file modes and exclusive opens do not stop.
+class KxSerialPortOpener
+{
+public:
+    // Opens the port as the driver wants it; true when it is open.
+    using OpenFunction = std::function<bool(QSerialPort& port)>;
+    // The errno of opening the device node at that path for reading and
+    // writing, 0 when it opens.
+    using ProbeFunction = std::function<int(const QString& location)>;
+
+    // The system's: QSerialPort::open, open(2), /var/lock and /run/lock.
+    KxSerialPortOpener();
+    KxSerialPortOpener(OpenFunction open, ProbeFunction probe, QStringList lockFolders);
+
+    KxSerialOpenFailure open(QSerialPort& port) const;
+
+    // The device path a port name stands for, as QSerialPort takes it.
+    static QString locationOf(const QString& portName);
+    // The lock file names ("LCK..ttyUSB0") a tool may have written for that
+    // path: after the name below /dev, and after the whole path.
+    static QStringList lockFileNames(const QString& location);
+
+    struct LockHolder
+    {
+        qint64 pid = 0;
+        QString application; // empty in the classic form
+        bool classic = true;
+    };
+    static std::optional<LockHolder> readLock(const QString& file);
+    // kill(pid, 0): a process of another user is alive too.
+    static bool processAlive(qint64 pid);
+    // What Qt's lock files of this program name it: the executable's name.
+    static QString ownProgramName();
+
+private:
+    // A live lock of another process at one of the port's lock names.
+    std::optional<LockHolder> liveLock(const QString& location, bool classicOnly) const;
+
+    OpenFunction mOpen;
+    ProbeFunction mProbe;
+    QStringList mLockFolders;
+};

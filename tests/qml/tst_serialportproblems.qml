@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// A serial port that the scanner finds but cannot open: the device list's
+// empty state names it and why, the troubleshooting page explains what to
+// do under "Self-diagnosed", and both forget it once a later scan opens it.
+// The failure is fed in at the port opener (TestSerialPorts), as a user who
+// is not root meets it.
+TestCase {
+    id: testCase
+    name: "SerialPortProblems"
+    when: windowShown
+
+    property var window: null
+
+    function init() {
+        TestTree.clear()
+    }
+
+    function cleanup() {
+        TestSerialPorts.feed("none")
+        DeviceDiscovery.start(false, true, false)
+        if (window) {
+            window.destroy()
+            window = null
+            wait(0)
+        }
+    }
+
+    function child(parent, name) {
+        var found = findChild(parent, name)
+        verify(found, "no " + name)
+        return found
+    }
+
+    function createWindow() {
+        var component = Qt.createComponent("DeviceListHarness.qml")
+        verify(component.status === Component.Ready, component.errorString())
+        window = component.createObject(null, { firstPage: null })
+        verify(window)
+        window.settings.lastActiveDevicesListPage = 0
+        window.settings.setValue("pendingScan", false)
+        window.stackView.push("qrc:/qml/devicelist/DeviceList.qml", {}, StackView.Immediate)
+        tryCompare(window.stackView, "depth", 1)
+        return window.stackView.currentItem
+    }
+
+    function shownRows(page) {
+        var list = child(page, "issuesList")
+        list.forceLayout()
+        var rows = []
+        for (var i = 0; i < list.count; ++i) {
+            var item = list.itemAtIndex(i)
+            if (item && item.visible)
+                rows.push(item)
+        }
+        return rows
+    }
+
+    function emptyStateLines(list) {
+        var lines = []
+        var state = child(list, "emptyState")
+        if (!state.item)
+            return lines
+        for (var i = 0; i < state.item.children.length; ++i) {
+            var c = state.item.children[i]
+            if (c.objectName === "serialPortProblem")
+                lines.push(c.text)
+        }
+        return lines
+    }
+
+    function test_portKeptFromUs_data() {
+        var port = TestSerialPorts.port
+        return [
+            { tag: "no access", failure: "noAccess",
+              title: "No access to " + port,
+              details: ["group \"", "sudo usermod -aG ", " $USER", "log out and log in again"],
+              icon: "lock" },
+            { tag: "busy", failure: "inUse",
+              title: port + " is in use",
+              details: ["Another program has the serial port", "Close that program"], icon: "usb" },
+            { tag: "another copy's lock", failure: "inUseByUs",
+              title: port + " is in use",
+              details: ["Another copy of TamseloConnect uses the serial port", "Close that copy"],
+              icon: "usb" }
+        ]
+    }
+
+    function test_portKeptFromUs(data) {
+        TestSerialPorts.feed(data.failure)
+        var page = createWindow()
+        var list = child(page, "localDevicesListView")
+        tryCompare(page, "firstScan", false)
+        tryCompare(list, "noDevicesFound", true)
+        tryCompare(DeviceDiscovery.serialPortProblems, "length", 1)
+        tryVerify(() => emptyStateLines(list).length === 1)
+        compare(emptyStateLines(list), [data.title])
+
+        mouseClick(child(page, "emptyStateAdviceButton"))
+        tryCompare(window.stackView, "depth", 2)
+        tryCompare(window.stackView, "busy", false)
+        var trouble = window.stackView.currentItem
+        var rows = shownRows(trouble)
+        compare(rows[0].title, data.title)
+        compare(rows[0].imageUrl, data.icon)
+        compare(rows[0].category, PageCantSeeMyDevice.TroubleshootType.Known)
+        compare(rows[0].detailsVisible, true, "a diagnosed cause starts open")
+        for (var i = 0; i < data.details.length; ++i)
+            verify(rows[0].details.indexOf(data.details[i]) >= 0, data.details[i] + " in " + rows[0].details)
+        verify(rows[0].details.indexOf(TestSerialPorts.port) >= 0)
+        // The suggestions follow under their heading.
+        compare(rows[1].category, PageCantSeeMyDevice.TroubleshootType.Possible)
+
+        // Done what the row said: the next scan opens the port, and the
+        // page rebuilds without the row.
+        TestSerialPorts.feed("")
+        DeviceDiscovery.start(false, true, false)
+        compare(DeviceDiscovery.serialPortProblems.length, 0)
+        tryCompare(shownRows(trouble)[0], "title", "Common Bluetooth issues")
+        compare(shownRows(trouble)[0].category, PageCantSeeMyDevice.TroubleshootType.None)
+        window.stackView.pop(StackView.Immediate)
+        tryVerify(() => emptyStateLines(list).length === 0)
+    }
+
+    // The group named is the one that owns the device node, and the command
+    // is for that group.
+    function test_noAccessNamesTheNodesGroup() {
+        TestSerialPorts.feed("noAccess")
+        DeviceDiscovery.start(false, true, false)
+        var problem = DeviceDiscovery.serialPortProblems[0]
+        verify(problem.group !== "")
+        var details = SerialPortProblems.details(problem)
+        verify(details.indexOf("<tt>sudo usermod -aG " + problem.group + " $USER</tt>") >= 0, details)
+    }
+}
