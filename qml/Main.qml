@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Qt.labs.settings
 import qml
+import com.tamselo.tamselo_connect 1.0
 
 // The one window of the program: its page stack, the settings every page
 // shares, the left-hand drawer with the menu, Back handling, the first-run
@@ -67,15 +68,37 @@ ApplicationWindow {
     readonly property int _underTitleBarHints: (Qt.ExpandedClientAreaHint || 0)
                                                | (Qt.NoTitleBarBackgroundHint || 0)
 
+    // Never larger than the screen's work area (a 1080-line screen at 200 %
+    // has 540 logical lines, a netbook with its panel fewer than 600): the
+    // foot of every page must stay in reach.
     width: 800
     height: 600
-    minimumWidth: VStyle.appMinimumWidth
-    minimumHeight: VStyle.appMinimumHeight
+    minimumWidth: _fitWorkArea(VStyle.appMinimumWidth, _workArea.width)
+    minimumHeight: _fitWorkArea(VStyle.appMinimumHeight, _workArea.height)
     visible: true
     title: VStyle.isOsx ? "" : "TamseloConnect"
     flags: Qt.Window | _underTitleBarHints
     Material.background: VStyle.backgroundPrimaryColor
     Material.foreground: VStyle.normalTextColor
+
+    // The work area before the screen reports one (no screen yet) limits nothing.
+    function _fitWorkArea(wanted, available) {
+        return available > 0 ? Math.min(wanted, available) : wanted
+    }
+
+    // Shrinks the window into a smaller work area; a larger one leaves the
+    // size the user gave it. Called later, once the limits have followed.
+    function _keepInWorkArea() {
+        width = _fitWorkArea(width, _workArea.width)
+        height = _fitWorkArea(height, _workArea.height)
+    }
+
+    ScreenWorkArea {
+        id: _workArea
+        window: appWindow
+        onSizeChanged: Qt.callLater(appWindow._keepInWorkArea)
+        Component.onCompleted: appWindow._keepInWorkArea()
+    }
 
     // --- Navigation -----------------------------------------------------------
 

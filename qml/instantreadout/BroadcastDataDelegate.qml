@@ -164,8 +164,15 @@ RowLayout {
         }
 
         RowLayout {
+            id: textLine
+            objectName: "textLine"
             spacing: 4
-            Layout.preferredWidth: Math.min(100, root.flowWidth / 3)
+            // As wide as its text, so a long one ("Konstantspannung") takes
+            // the room that short neighbours leave in the flow; cut only when
+            // it is wider than the whole flow.
+            Layout.preferredWidth: Math.min(implicitWidth, Math.max(0, root.flowWidth - markerCell.width
+                                                                      - root.spacing - Layout.rightMargin))
+            Layout.rightMargin: 12
 
             Image {
                 id: iconImage

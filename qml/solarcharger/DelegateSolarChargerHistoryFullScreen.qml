@@ -15,6 +15,8 @@ Item {
     // next column, and a month badge turns back before the list's edge.
     property real listSpacing: 3
     property real listWidth: 31 * (width + listSpacing)
+    // Only every this many days shows its day number (narrow columns).
+    property int dayLabelStep: 1
     // The moment the column is made: its date stays the one it had then.
     property double now: Date.now()
 
@@ -99,7 +101,7 @@ Item {
         lineHeightMode: Text.FixedHeight
         opacity: 0.4
         color: VStyle.titleTextColor
-        text: root.columnDate.getDate()
+        text: root.day % root.dayLabelStep === 0 ? root.columnDate.getDate() : ""
 
         Rectangle {
             objectName: "monthLine"

@@ -19,6 +19,12 @@ Pane {
     property bool showTitle: true
     property string title: qsTr("Overall of last 30 days")
     readonly property alias list: dayList
+    // The columns share the list's width at every width the window allows,
+    // so the oldest days never lie out of sight.
+    readonly property real columnWidth: Math.max(1, dayList.width / 31 - dayList.spacing)
+    // A day number needs about 20 px: narrower columns number every second
+    // (third, ...) day.
+    readonly property int dayLabelStep: Math.max(1, Math.ceil(20 / (columnWidth + dayList.spacing)))
 
     signal opened
     signal closed
@@ -101,7 +107,8 @@ Pane {
                 delegate: DelegateSolarChargerHistoryFullScreen {
                     required property int index
                     day: index
-                    width: Math.max(16, dayList.width / 31 - 3)
+                    width: root.columnWidth
+                    dayLabelStep: root.dayLabelStep
                     height: dayList.height
                     listSpacing: dayList.spacing
                     listWidth: dayList.width

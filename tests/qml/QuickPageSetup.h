@@ -20,6 +20,7 @@
 #include "app/shell/PinHelper.h"
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/RandomBytes.h"
+#include "app/shell/ScreenWorkArea.h"
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/ParentDevicesListModel.h"
 #include "devices/products/ProductsHelper.h"
@@ -90,6 +91,8 @@ inline bool prepareApplication(const QString& applicationName)
     qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
     // Every file dialog of the pages.
     FileChooserDialog::registerQmlType();
+    // The window's size limits keep inside the screen's work area.
+    ScreenWorkArea::registerQmlType();
     // The file types of the file opened from outside, as the window reads them.
     qmlRegisterUncreatableType<FileManager>("com.tamselo.tamselo_connect", 1, 0, "FileManager",
                                             QStringLiteral("Do not instance"));

@@ -78,6 +78,18 @@ Item {
             TestTree.addService(top.service)
         }
 
+        // A test that switches the language leaves the one before it here,
+        // so that a failure does not carry its language into the next test.
+        property var languageBefore: undefined
+
+        function cleanup() {
+            if (languageBefore === undefined)
+                return
+            // English shows the sources, as no translation does.
+            Translations.selectLanguage(languageBefore === "" ? "en" : languageBefore)
+            languageBefore = undefined
+        }
+
         function cleanupTestCase() {
             TestTree.clear()
         }
@@ -507,6 +519,45 @@ Item {
             tryVerify(() => block.broadcastDataAvailable)
             compare(block.state, "folded")
             compare(ProductDB.getProductBroadcastDisplayMode("C0:FF:EE:00:00:99"), -1)
+        }
+
+        // Folded, the block shows one line of the flow, 442 px wide under a
+        // device row of 480. A long state text takes the room its short
+        // neighbours leave: not cut, and no value pushed onto the hidden
+        // second line.
+        function test_longStateTextKeepsItsRoom_data() {
+            return [
+                { "tag": "German absorption", "language": "de", "state": 4, "text": "Konstantspannung" },
+                { "tag": "German bulk", "language": "de", "state": 3, "text": "Konstantstrom" },
+                { "tag": "English float", "language": "en", "state": 5, "text": "Float" }
+            ]
+        }
+
+        function test_longStateTextKeepsItsRoom(data) {
+            languageBefore = Translations.selectedLanguage
+            Translations.selectLanguage(data.language)
+            TestTree.produce(uid("/State"), data.state)
+            TestTree.produce(uid("/History/Daily/0/Yield"), 2.5)
+            const block = makeBlock(top.mpptProduct, "C0:FF:EE:00:00:04")
+            block.parent.width = 480 - 16
+            tryVerify(() => block.broadCastDataReady && block.broadcastDataAvailable)
+            compare(block.state, "folded")
+            const rows = findChild(block, "valueRows")
+            tryCompare(rows, "count", 7)
+            let shown = 0
+            for (let i = 0; i < rows.count; ++i) {
+                const row = rows.itemAt(i)
+                if (!row.shown)
+                    continue
+                ++shown
+                const label = findChild(row, "textLabel")
+                tryVerify(() => label.text !== "", 1000, row.name)
+                verify(!label.truncated, row.name + ": " + label.text + " cut")
+                compare(row.y, 0, row.name + " left the first line")
+                verify(row.x + row.width <= block.flow.width, row.name)
+            }
+            compare(shown, 4)
+            compare(findChild(rows.itemAt(2), "textLabel").text, data.text)
         }
 
         // A radio link's values hide when a page lets go of the device and

@@ -366,6 +366,51 @@ Item {
             compare(pane.maxYield, largest)
         }
 
+        // From the narrowest pane the window allows (360: the compact
+        // History tab at the window's minimum width, and the large page's
+        // chart beside its 360 px side pane) to a wide one: every day's
+        // column lies inside the list's visible area, none scrolled off,
+        // and the day numbers shown never run into each other.
+        function test_fullColumnsAllInView_data() {
+            return [
+                { tag: "360", width: 360 },
+                { tag: "650 (16 px columns no longer fit)", width: 650 },
+                { tag: "1000", width: 1000 },
+                { tag: "1600", width: 1600 },
+            ]
+        }
+
+        function test_fullColumnsAllInView(data) {
+            var items = makeItems()
+            TestTree.produce(Utils.path(service, "/History/Overall/DaysAvailable"), 30)
+            for (var d = 0; d < 31; ++d)
+                day(d, "Yield", 0.5)
+            var pane = createTemporaryObject(fullGraphComponent, top, { "width": data.width, "height": 400,
+                                                                            "items": items, "visible": true })
+            var list = pane.list
+            tryCompare(list, "count", 31)
+            tryVerify(function () { return list.itemAtIndex(30) !== null })
+            verify(list.contentWidth <= list.width + 0.5, list.contentWidth + " > " + list.width)
+            var lastLabelEnd = -1
+            for (var i = 0; i < 31; ++i) {
+                var column = list.itemAtIndex(i)
+                var left = column.mapToItem(list, 0, 0).x
+                verify(left >= 0 && left + column.width <= list.width + 0.5,
+                       "day " + i + " at " + left + ".." + (left + column.width) + " of " + list.width)
+                verify(column.barArea.visible, "day " + i)
+                verify(column.width > 2, "day " + i + " is " + column.width + " px wide")
+                var label = column.dayOfMonth
+                if (label.text === "")
+                    continue
+                var labelLeft = left + (column.width - label.contentWidth) / 2
+                verify(labelLeft > lastLabelEnd, "day number " + i + " overlaps the one before")
+                lastLabelEnd = labelLeft + label.contentWidth
+            }
+            // Today and at least every third day keep their numbers.
+            verify(list.itemAtIndex(0).dayOfMonth.text !== "")
+            verify(pane.dayLabelStep <= 3)
+        }
+
         function test_monthMarkers_data() {
             // Noon, so that whole 24-hour steps land on the expected dates in any zone.
             return [

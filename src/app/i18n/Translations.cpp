@@ -4,6 +4,7 @@
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QLoggingCategory>
@@ -29,6 +30,8 @@ Translations::Translations(QQmlEngine* engine, QObject* parent)
       m_qt(new QTranslator(this)), m_qtGaps(new QTranslator(this)),
       m_optionTexts(new OptionTexts(this)), m_engine(engine)
 {
+    if (m_engine)
+        QCoreApplication::instance()->installEventFilter(this);
     // Installed first, so the chosen language's translator, installed after
     // it, is asked first.
     if (m_english->load(kBaseName + kPrefix + QStringLiteral("en"), kFolder))
@@ -81,21 +84,57 @@ void Translations::applyLocale(const QLocale& locale, const QString& name)
     }
 
     QCoreApplication::installTranslator(m_translator);
-    // Only beside a language of the program's own, so English pages never
-    // get foreign buttons. The program's own Qt texts go in before Qt's
-    // catalogue, which is therefore asked first: they fill only its gaps.
-    if (m_qtGaps->load(locale, kQtGapsBaseName, kPrefix, kFolder))
-        QCoreApplication::installTranslator(m_qtGaps);
-    if (m_qt->load(locale, kQtBaseName, kPrefix,
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(m_qt);
-    else
-        qCDebug(lcTranslations) << "no Qt translation for" << name;
+    // Only in the language of the program's own file, so pages never get
+    // foreign buttons: a system that also speaks another language must not
+    // lend its Qt catalogue, and English pages take Qt's built-in texts.
+    // The program's own Qt texts go in before Qt's catalogue, which is
+    // therefore asked first: they fill only its gaps.
+    const QLocale::Language language = QLocale(m_translator->language()).language();
+    if (language != QLocale::English) {
+        if (loadInLanguage(m_qtGaps, locale, language, kQtGapsBaseName, kFolder))
+            QCoreApplication::installTranslator(m_qtGaps);
+        if (loadInLanguage(m_qt, locale, language, kQtBaseName,
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(m_qt);
+        else
+            qCDebug(lcTranslations) << "no Qt translation for" << name;
+    }
     m_installed = true;
     m_selectedLanguage = name;
     QSettings().setValue(QLatin1String(settingsKey), name);
     qCDebug(lcTranslations) << "language" << name << "from" << m_translator->filePath();
     notifyTextsChanged();
+}
+
+bool Translations::loadInLanguage(QTranslator* translator, const QLocale& locale,
+                                  QLocale::Language language, const QString& baseName,
+                                  const QString& folder)
+{
+    // The locale's languages in its own order (a system's list may name
+    // several), each looked up from its most specific tag down.
+    const QStringList tags = locale.uiLanguages();
+    for (const QString& tag : tags) {
+        const QLocale candidate(tag);
+        if (candidate.language() == language &&
+            translator->load(candidate, baseName, kPrefix, folder))
+            return true;
+    }
+    return false;
+}
+
+bool Translations::eventFilter(QObject* watched, QEvent* event)
+{
+    // QQmlApplicationEngine installs Qt's catalogue of the system language
+    // on its first load, above ours, so it would win whatever language is
+    // chosen. Its translator is the engine's child; it goes again at once.
+    if (event->type() == QEvent::LanguageChange && m_engine) {
+        const auto foreign = m_engine->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly);
+        for (QTranslator* translator : foreign) {
+            if (QCoreApplication::removeTranslator(translator))
+                qCDebug(lcTranslations) << "dropped the engine's" << translator->filePath();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString Translations::localeName() const

@@ -2,6 +2,7 @@
 
 #include "app/i18n/StandardButtonTexts.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -11,7 +12,6 @@
 class OptionTexts;
 
 QT_BEGIN_NAMESPACE
-class QLocale;
 class QQmlEngine;
 class QTranslator;
 QT_END_NAMESPACE
@@ -55,8 +55,15 @@ public:
 signals:
     void languageChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyLocale(const QLocale& locale, const QString& name);
+    // Loads the first of the locale's tags in that language that has a file.
+    static bool loadInLanguage(QTranslator* translator, const QLocale& locale,
+                               QLocale::Language language, const QString& baseName,
+                               const QString& folder);
     void notifyTextsChanged();
 
     QTranslator* m_translator;
@@ -64,7 +71,7 @@ private:
     // ("%n Notification(s)") have their forms only in the English file.
     QTranslator* m_english;
     // Qt's own texts (dialog buttons, the file dialogs) in the same language,
-    // from the system's Qt translations.
+    // from the system's Qt translations; none beside English.
     QTranslator* m_qt;
     // Beneath it, the program's translations of the Qt texts those lack.
     QTranslator* m_qtGaps;

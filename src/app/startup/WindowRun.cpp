@@ -13,6 +13,7 @@
 #include "app/shell/FileChooserDialog.h"
 #include "app/shell/KeyEmitter.h"
 #include "app/shell/PlatformHelper.h"
+#include "app/shell/ScreenWorkArea.h"
 #include "app/startup/CommandLine.h"
 #include "app/startup/FirmwareUpdates.h"
 #include "app/startup/ProcessClock.h"
@@ -119,6 +120,7 @@ void WindowRun::registerTypes()
                                             QStringLiteral("Do not instance"));
     qmlRegisterType<EdgeSwipe>(kAppModule, 1, 0, "EdgeSwipe");
     FileChooserDialog::registerQmlType();
+    ScreenWorkArea::registerQmlType();
     LabelScanner::registerQmlType();
     qmlRegisterUncreatableType<ProductDb>(kAppModule, 1, 0, "ProductDbDeviceStates",
                                           QStringLiteral("Enums only"));

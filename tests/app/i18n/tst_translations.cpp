@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
 #include <QtCore/QSettings>
+#include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -77,6 +78,8 @@ private slots:
     void switchAtRunTime_data();
     void switchAtRunTime();
     void choiceSurvivesRestart();
+    void qtTextsFollowChoiceBesideWindowEngine_data();
+    void qtTextsFollowChoiceBesideWindowEngine();
     void qmlBindingsFollowSwitch_data();
     void qmlBindingsFollowSwitch();
     void everyLanguageLoads_data();
@@ -249,6 +252,57 @@ void TstTranslations::choiceSurvivesRestart()
     QCOMPARE(storedLanguage(), QVariant(expected));
     QCOMPARE(second.selectedLanguage(), expected);
     QCOMPARE(shownText(), systemHasFile ? kGerman : kEnglish);
+}
+
+void TstTranslations::qtTextsFollowChoiceBesideWindowEngine_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("pick"); // empty: none after the start
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("lookIn"); // a label of the widget file dialog
+
+    QTest::newRow("English on a German system") << "en"
+                                                << ""
+                                                << "Cancel"
+                                                << "Look in:";
+    QTest::newRow("English after German") << "de"
+                                          << "en"
+                                          << "Cancel"
+                                          << "Look in:";
+    QTest::newRow("German after English") << "en"
+                                          << "de"
+                                          << "Abbrechen"
+                                          << "Suchen in:";
+    QTest::newRow("Dutch on a German system") << "nl"
+                                              << ""
+                                              << "Annuleren"
+                                              << "Zoeken in:";
+    QTest::newRow("unknown code after German") << "de"
+                                               << "xx"
+                                               << "Cancel"
+                                               << "Look in:";
+}
+
+// The window's engine brings Qt's catalogue of the system language along on
+// its first load; the buttons still speak the chosen language, both ways.
+void TstTranslations::qtTextsFollowChoiceBesideWindowEngine()
+{
+    if (!systemIs("de"))
+        QSKIP("needs a German system locale, whose Qt catalogue the engine loads");
+    QFETCH(QString, stored);
+    QFETCH(QString, pick);
+    QFETCH(QString, cancel);
+    QFETCH(QString, lookIn);
+
+    QSettings().setValue(QLatin1String(Translations::settingsKey), stored);
+    QQmlApplicationEngine engine;
+    Translations translations(&engine);
+    engine.loadData("import QtQml\nQtObject {}\n");
+    QCOMPARE(engine.rootObjects().size(), 1);
+    if (!pick.isEmpty())
+        translations.selectLanguage(pick);
+    QCOMPARE(qtCancelText(), cancel);
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
 }
 
 void TstTranslations::qmlBindingsFollowSwitch_data()
