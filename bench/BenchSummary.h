@@ -28,6 +28,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred)
+                m_errors[run.benchmark_name()] = run.error_message;
             if (run.iterations <= 0 || run.error_occurred)
                 continue;
             Result r;
@@ -43,6 +45,8 @@ public:
     }
 
     const std::map<std::string, Result>& results() const { return m_results; }
+    // The cases that stopped with an error (SkipWithError), with its text.
+    const std::map<std::string, std::string>& errors() const { return m_errors; }
     // Null when the case did not run (filtered out or failed).
     const Result* find(const std::string& name) const
     {
@@ -101,4 +105,5 @@ public:
 
 private:
     std::map<std::string, Result> m_results;
+    std::map<std::string, std::string> m_errors;
 };

@@ -1106,7 +1106,7 @@ std::pair<double, int> readAlone(Rig& rig, const QStringList& uids)
 }
 
 // The registers a read of the items asks the device for, each once.
-int registersOf(Rig& rig, const QStringList& uids)
+QSet<ushort> registerIds(Rig& rig, const QStringList& uids)
 {
     KxQItemServiceDevice* device = rig.service->device(InterfaceId, 1);
     QSet<ushort> ids;
@@ -1115,7 +1115,43 @@ int registersOf(Rig& rig, const QStringList& uids)
             for (ushort id : device->translator()->readRegisters(uid.mid(rig.uid.size())))
                 ids.insert(id);
     }
-    return int(ids.size());
+    return ids;
+}
+
+int registersOf(Rig& rig, const QStringList& uids)
+{
+    return int(registerIds(rig, uids).size());
+}
+
+// The registers of the device's gets (":7", the register low byte first)
+// among the frames from `from` on.
+QSet<ushort> askedIn(const QList<QByteArray>& frames, int from = 0)
+{
+    QSet<ushort> ids;
+    for (int i = from; i < frames.size(); ++i) {
+        const QByteArray& frame = frames.at(i);
+        bool ok = false;
+        const ushort id = frame.size() >= 6 && frame.startsWith(":7")
+                              ? QByteArray(frame.mid(4, 2) + frame.mid(2, 2)).toUShort(&ok, 16)
+                              : 0;
+        if (ok)
+            ids.insert(id);
+    }
+    return ids;
+}
+
+// How many of the frames from `from` on the device had received when it was
+// asked for the last of `ids` (a get, ":7" with the register low byte
+// first): the place the reads of those registers had in the queue, which
+// does not depend on how fast this machine is. 0 when one was never asked.
+int askedAllBy(const QList<QByteArray>& frames, int from, QSet<ushort> ids)
+{
+    for (int i = from; i < frames.size() && !ids.isEmpty(); ++i) {
+        for (ushort id : askedIn({frames.at(i)}))
+            if (ids.remove(id) && ids.isEmpty())
+                return i - from + 1;
+    }
+    return 0;
 }
 
 // Until the device's queue and the line have been empty for a while: the
@@ -1154,6 +1190,22 @@ void lateDevice(benchmark::State& state, bool preview)
     double readMs = 0;
     int liveItems = 0;
     int liveRegisters = 0;
+    // The device's frames when the page showed, and from where the
+    // preview's began.
+    QList<QByteArray> framesShown;
+    QList<QByteArray> framesLoaded;
+    int previewFrom = 0;
+    int liveAskedBy = 0;
+    int liveAgainAskedBy = 0;
+    int liveAskedCount = 0;
+    int liveAgainAskedCount = 0;
+    int liveAgainRequests = 0;
+    QList<QByteArray> framesShownAgain;
+    int fileAskedBy = 0;
+    int fileRegisters = 0;
+    const auto frames = [&rig] {
+        return rig.onSim([&rig] { return rig.sim.receivedFrames(); });
+    };
     for (auto _ : state) {
         rig.clearReceived();
         QElapsedTimer clock;
@@ -1207,6 +1259,7 @@ void lateDevice(benchmark::State& state, bool preview)
                 manager, &SettingsManager::noChangesFound, [&noChanges] { noChanges = true; });
             QElapsedTimer previewClock;
             previewClock.start();
+            previewFrom = rig.receivedHexRequests();
             manager->loadSettings(service, file);
             if (!Rig::waitFor(
                     [&] { return !manager->busy() && (manager->settingsLoaded() || noChanges); })) {
@@ -1214,6 +1267,7 @@ void lateDevice(benchmark::State& state, bool preview)
                 return;
             }
             loaded = previewClock.nsecsElapsed() / 1e6;
+            framesLoaded = frames();
             QObject::disconnect(none);
         }
         if (!Rig::waitFor([&] {
@@ -1227,6 +1281,7 @@ void lateDevice(benchmark::State& state, bool preview)
             return;
         }
         shown = clock.nsecsElapsed() / 1e6;
+        framesShown = frames();
         live = items->property("liveDataReady").toBool() ? shown : 0;
         if (!Rig::waitFor([&] { return items->property("allSettingsFetched").toBool(); })) {
             state.SkipWithError("settings never fetched");
@@ -1240,6 +1295,7 @@ void lateDevice(benchmark::State& state, bool preview)
             // again, and must not wait behind the settings.
             rig.popAll();
             settle(rig);
+            rig.clearReceived();
             clock.start();
             page = rig.push();
             if (!page || !Rig::waitFor([&] {
@@ -1252,6 +1308,7 @@ void lateDevice(benchmark::State& state, bool preview)
                 return;
             }
             shownAgain = clock.nsecsElapsed() / 1e6;
+            framesShownAgain = frames();
             if (!Rig::waitFor([&] { return items->property("allSettingsFetched").toBool(); })) {
                 state.SkipWithError("settings never fetched again");
                 return;
@@ -1265,6 +1322,9 @@ void lateDevice(benchmark::State& state, bool preview)
         QStringList fileUids;
         for (const char* path : kLateFileSettings)
             fileUids << rig.uid + QLatin1String(path);
+        fileRegisters = registersOf(rig, fileUids);
+        if (preview)
+            fileAskedBy = askedAllBy(framesLoaded, previewFrom, registerIds(rig, fileUids));
         const auto [fileMs, fileRequests] = readAlone(rig, fileUids);
         previewAlone = fileMs;
         readMs = fileRequests > 0 ? fileMs / fileRequests : 0;
@@ -1272,9 +1332,19 @@ void lateDevice(benchmark::State& state, bool preview)
         liveItems = int(liveUids.size());
         liveRegisters = registersOf(rig, liveUids);
         liveAlone = liveRegisters * readMs;
+        // Of the live values, those the device itself was asked for (the
+        // link answers some of them): once the page has shown, every one.
+        const QSet<ushort> liveAsked = registerIds(rig, liveUids) & askedIn(framesShown);
+        liveAskedCount = int(liveAsked.size());
+        liveAskedBy = askedAllBy(framesShown, 0, liveAsked);
         // Read again as the second open reads them: the link now answers
         // the registers the device lacks itself.
-        liveAgainAlone = readAlone(rig, liveUids).first;
+        std::tie(liveAgainAlone, liveAgainRequests) = readAlone(rig, liveUids);
+        if (!preview) {
+            const QSet<ushort> asked = registerIds(rig, liveUids) & askedIn(framesShownAgain);
+            liveAgainAskedCount = int(asked.size());
+            liveAgainAskedBy = askedAllBy(framesShownAgain, 0, asked);
+        }
         rig.popAll();
     }
     state.counters["read_ms"] = readMs;
@@ -1284,8 +1354,13 @@ void lateDevice(benchmark::State& state, bool preview)
     state.counters["live_registers"] = liveRegisters;
     state.counters["live_reads_ms"] = liveAlone;
     state.counters["shown_ratio_to_live_reads"] = liveAlone > 0 ? shown / liveAlone : 0;
+    state.counters["live_asked"] = liveAskedCount;
+    state.counters["live_asked_by"] = liveAskedBy;
     if (!preview) {
         state.counters["shown_again_ms"] = shownAgain;
+        state.counters["live_again_requests"] = liveAgainRequests;
+        state.counters["live_again_asked"] = liveAgainAskedCount;
+        state.counters["live_again_asked_by"] = liveAgainAskedBy;
         state.counters["live_again_reads_ms"] = liveAgainAlone;
         state.counters["shown_again_ratio_to_live_reads"] =
             liveAgainAlone > 0 ? shownAgain / liveAgainAlone : 0;
@@ -1294,6 +1369,8 @@ void lateDevice(benchmark::State& state, bool preview)
         state.counters["preview_ms"] = loaded;
         state.counters["preview_reads_ms"] = previewAlone;
         state.counters["preview_ratio_to_its_reads"] = previewAlone > 0 ? loaded / previewAlone : 0;
+        state.counters["file_registers"] = fileRegisters;
+        state.counters["file_asked_by"] = fileAskedBy;
     }
 }
 
@@ -1365,6 +1442,57 @@ BENCHMARK(BM_FrameTime_NoBlur)->UseManualTime()->Iterations(runs(2))->Unit(bench
 
 } // namespace
 
+// On the late device the order of the reads is what makes the speed, so it
+// is held here, counted in frames rather than timed: the page's live values
+// are asked for before its settings (the live group reads first), on its
+// first open and its second, and a preview's settings before what the page
+// still has to read (the preview awaits them as the user does). A slack of
+// four: a read may be on the line, or one of the device's own, before the
+// page's come. A case that ran and failed to measure fails too.
+bool lateOrderHeld(const BenchSummary& summary)
+{
+    struct Order
+    {
+        const char* caseName;
+        const char* askedBy;
+        const char* asked;
+        const char* what;
+    };
+    const Order orders[] = {
+        {"BM_SolarChargerPageShown_Late150", "live_asked_by", "live_asked",
+         "the live values on the page's first open"},
+        {"BM_SolarChargerPageShown_Late150", "live_again_asked_by", "live_again_asked",
+         "the live values on the page's second open"},
+        {"BM_SolarChargerPreview_Late150", "file_asked_by", "file_registers",
+         "the preview's settings"},
+    };
+    constexpr double Slack = 4;
+    bool held = true;
+    for (const Order& order : orders) {
+        for (const auto& [name, error] : summary.errors()) {
+            if (name.rfind(order.caseName, 0) == 0) {
+                std::printf("FAIL: %s: %s\n", name.c_str(), error.c_str());
+                held = false;
+            }
+        }
+        for (const auto& [name, result] : summary.results()) {
+            if (name.rfind(order.caseName, 0) != 0 || name.find("_mean") != std::string::npos ||
+                name.find("_median") != std::string::npos ||
+                name.find("_stddev") != std::string::npos || name.find("_cv") != std::string::npos)
+                continue;
+            const double by = result.counters.at(order.askedBy);
+            const double asked = result.counters.at(order.asked);
+            if (asked > 0 && by > 0 && by <= asked + Slack)
+                continue;
+            std::printf("FAIL: %s: %s were all asked for by frame %.0f of the device's, "
+                        "%.0f of them (at most %.0f more)\n",
+                        name.c_str(), order.what, by, asked, Slack);
+            held = false;
+        }
+    }
+    return held;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
@@ -1411,5 +1539,5 @@ int main(int argc, char** argv)
                     counters.at("ratio_to_exchange"), wire == counters.end() ? 0.0 : wire->second,
                     entry.first ? ", median of the repetitions" : "");
     }
-    return 0;
+    return lateOrderHeld(summary) ? 0 : 1;
 }

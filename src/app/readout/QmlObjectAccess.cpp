@@ -1,6 +1,6 @@
 #include "app/readout/QmlObjectAccess.h"
 
-#include "platform/threads/OwnerThreadCall.h"
+#include "platform/threads/OwnerThreadCalls.h"
 
 #include <QtCore/QMetaObject>
 #include <QtQml/QJSValue>

@@ -1,7 +1,7 @@
 #include "devices/products/ProductsJsHelper.h"
 
 #include "platform/logcore/TaggedCategory.h"
-#include "platform/threads/OwnerThreadCall.h"
+#include "platform/threads/OwnerThreadCalls.h"
 
 #include <QtCore/QThread>
 #include <QtQml/QQmlComponent>

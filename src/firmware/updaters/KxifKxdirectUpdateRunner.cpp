@@ -225,7 +225,7 @@ bool Runner::openSerial(kxdirect::ZcmSerial& endpoint)
         std::lock_guard<std::mutex> lock(serialMutex);
         serial = &endpoint;
     }
-    return calls.call([this] { return openSerialSlot(); });
+    return calls.call([this] { return openSerialSlot(); }).value_or(false);
 }
 
 void Runner::closeSerial()
@@ -241,13 +241,13 @@ void Runner::closeSerial()
 
 bool Runner::setBaudRate(std::uint32_t rate)
 {
-    return calls.call([this, rate] { return setBaudrateSlot(rate); });
+    return calls.call([this, rate] { return setBaudrateSlot(rate); }).value_or(false);
 }
 
 bool Runner::txData(const std::string& data)
 {
     QByteArray bytes = QByteArray::fromStdString(data);
-    return calls.call([this, bytes] { return txDataSlot(bytes); });
+    return calls.call([this, bytes] { return txDataSlot(bytes); }).value_or(false);
 }
 
 // ---- GUI thread ----------------------------------------------------------------

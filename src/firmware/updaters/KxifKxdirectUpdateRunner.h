@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firmware/updaters/KxifKxdirectUpdater.h"
-#include "transport/kxdirect/engine/OwnThreadCalls.h"
+#include "platform/threads/OwnerThreadCalls.h"
 #include "transport/kxdirect/engine/SerialDriverInterface.h"
 #include "transport/kxdirect/updater/Updater.h"
 
@@ -21,7 +21,7 @@ class ZcmSerial;
 // One serial firmware update of one device. run() works on its own thread:
 // it builds the engine's endpoint over this object as its serial driver and
 // runs the update, which blocks until it has ended. The engine's driver calls
-// cross to the GUI thread (bounded, see OwnThreadCalls) and become writes of
+// cross to the GUI thread (bounded, see OwnerThreadCalls) and become writes of
 // the tunnel register of the device's interface; what the interface answers
 // comes back through notify() on the GUI thread, and the device's bytes go to
 // the endpoint's byte reception there.
@@ -123,7 +123,7 @@ private:
     std::atomic<bool> otherUnit{false};
 
     std::atomic<bool> finished{false};
-    kxdirect::OwnThreadCalls calls{*this};
+    ownerthread::OwnerThreadCalls calls{*this};
 };
 
 Q_DECLARE_METATYPE(kxdirect::UpdateState)

@@ -31,23 +31,25 @@ QtSerialDriver::~QtSerialDriver()
 bool QtSerialDriver::openSerial(ZcmSerial& serial)
 {
     ZcmSerial* endpoint = &serial;
-    return mCalls.call([this, endpoint] {
-        if (mPort->isOpen())
-            mPort->close();
-        mPort->setBaudRate(QSerialPort::Baud19200);
-        mPort->setDataBits(QSerialPort::Data8);
-        mPort->setParity(QSerialPort::NoParity);
-        mPort->setStopBits(QSerialPort::OneStop);
-        mPort->setFlowControl(QSerialPort::NoFlowControl);
-        if (!mPort->open(QIODevice::ReadWrite)) {
-            qCWarning(lcHexEngineDriver)
-                << "cannot open" << mPort->portName() << ":" << mPort->errorString();
-            return false;
-        }
-        std::lock_guard<std::mutex> lock(mEndpointMutex);
-        mEndpoint = endpoint;
-        return true;
-    });
+    return mCalls
+        .call([this, endpoint] {
+            if (mPort->isOpen())
+                mPort->close();
+            mPort->setBaudRate(QSerialPort::Baud19200);
+            mPort->setDataBits(QSerialPort::Data8);
+            mPort->setParity(QSerialPort::NoParity);
+            mPort->setStopBits(QSerialPort::OneStop);
+            mPort->setFlowControl(QSerialPort::NoFlowControl);
+            if (!mPort->open(QIODevice::ReadWrite)) {
+                qCWarning(lcHexEngineDriver)
+                    << "cannot open" << mPort->portName() << ":" << mPort->errorString();
+                return false;
+            }
+            std::lock_guard<std::mutex> lock(mEndpointMutex);
+            mEndpoint = endpoint;
+            return true;
+        })
+        .value_or(false);
 }
 
 void QtSerialDriver::closeSerial()
@@ -66,25 +68,29 @@ void QtSerialDriver::closeSerial()
 
 bool QtSerialDriver::setBaudRate(std::uint32_t baud)
 {
-    return mCalls.call([this, baud] {
-        if (!mPort->isOpen())
-            return false;
-        // Bytes still queued go out at the old speed.
-        mPort->flush();
-        return mPort->setBaudRate(qint32(baud));
-    });
+    return mCalls
+        .call([this, baud] {
+            if (!mPort->isOpen())
+                return false;
+            // Bytes still queued go out at the old speed.
+            mPort->flush();
+            return mPort->setBaudRate(qint32(baud));
+        })
+        .value_or(false);
 }
 
 bool QtSerialDriver::txData(const std::string& bytes)
 {
-    return mCalls.call([this, bytes] {
-        if (!mPort->isOpen())
-            return false;
-        if (mPort->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-            return false;
-        mPort->flush();
-        return true;
-    });
+    return mCalls
+        .call([this, bytes] {
+            if (!mPort->isOpen())
+                return false;
+            if (mPort->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+                return false;
+            mPort->flush();
+            return true;
+        })
+        .value_or(false);
 }
 
 void QtSerialDriver::shutdown()

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "transport/kxdirect/engine/OwnThreadCalls.h"
+#include "platform/threads/OwnerThreadCalls.h"
 #include "transport/kxdirect/engine/SerialDriverInterface.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <chrono>
 #include <mutex>
 
 class QSerialPort;
@@ -36,7 +37,7 @@ public:
     void shutdown();
     bool isShuttingDown() const { return mCalls.isShutDown(); }
 
-    void setCallTimeout(int ms) { mCalls.setTimeout(ms); }
+    void setCallTimeout(int ms) { mCalls.setWait(std::chrono::milliseconds(ms)); }
     bool isOpen() const; // GUI thread
 
 signals:
@@ -48,7 +49,7 @@ private:
     void onError(int error);
 
     QSerialPort* mPort;
-    OwnThreadCalls mCalls{*this};
+    ownerthread::OwnerThreadCalls mCalls{*this};
 
     // Guards the endpoint against the engine clearing it while a received
     // chunk is being handed over.
