@@ -229,8 +229,8 @@ ApplicationWindow {
             return
         close.accepted = false
         closeQuestion.text = cost
-        if (!closeQuestion.visible)
-            closeQuestion.open()
+        // Also while it is still fading out from the last answer.
+        closeQuestion.open()
     }
 
     VMessageDialog {
