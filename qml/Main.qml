@@ -24,6 +24,7 @@ ApplicationWindow {
     readonly property var drawerPanelItem: drawerPanelLoader.item
     readonly property alias appEventsItem: appEvents
     readonly property alias gatewayLogInItem: gatewayLogIn
+    readonly property alias closeQuestionItem: closeQuestion
     readonly property alias featureHighlightsPopupItem: featureHighlightsPopup
     readonly property alias featureHighlightsLoaderItem: featureHighlightsLoader
     property bool installerKxBusPassEntered: false
@@ -131,8 +132,12 @@ ApplicationWindow {
     // A page that this build does not have yet opens an honest placeholder.
     property var _pageComponents: ({})
 
+    function _pageName(fileName) {
+        return String(fileName).replace(/^.*\//, "").replace(/\.qml$/, "")
+    }
+
     function pageComponent(fileName) {
-        const name = String(fileName).replace(/^.*\//, "").replace(/\.qml$/, "")
+        const name = _pageName(fileName)
         if (!/^[A-Z][A-Za-z0-9_]*$/.test(name))
             return null
         if (_pageComponents[name] !== undefined)
@@ -163,6 +168,109 @@ ApplicationWindow {
     Component {
         id: notAvailableComponent
         PageNotAvailable {}
+    }
+
+    // Pages that go on with their work once left (`keepWhenLeft`), by file
+    // name. A menu page is made here rather than by the stack, which would
+    // destroy it when it is left: popped, it comes back to this holder, and
+    // its menu entry opens the same page again, with what it did meanwhile.
+    property var _keptPages: ({})
+
+    Item {
+        id: keptPagesHolder
+        visible: false
+    }
+
+    function keptPage(fileName) {
+        const page = _keptPages[_pageName(fileName)]
+        return page === undefined ? null : page
+    }
+
+    // Opens the page of a menu entry: the one kept from before, or a new one
+    // that this window owns. Returns the page, or null when the page on top
+    // holds the stack.
+    function openMenuPage(fileName) {
+        const kept = keptPage(fileName)
+        if (kept)
+            return _stackView.safePush(kept)
+        const component = pageComponent(fileName)
+        if (!component)
+            return pushPage(pageArgument(fileName))
+        const page = component.createObject(keptPagesHolder)
+        // Only a page that tells when it is left can be let go of here.
+        if (page && typeof page.leftStack !== "function")
+            page.destroy()
+        if (!page || typeof page.leftStack !== "function")
+            return pushPage(pageArgument(fileName))
+        if (!_stackView.safePush(page)) {
+            page.destroy()
+            return null
+        }
+        const name = _pageName(fileName)
+        page.leftStack.connect(function () {
+            if (page.keepWhenLeft === true) {
+                _keptPages[name] = page
+                _keptPagesChanged()
+                return
+            }
+            if (_keptPages[name] === page) {
+                delete _keptPages[name]
+                _keptPagesChanged()
+            }
+            page.destroy()
+        })
+        return page
+    }
+
+    // --- Closing ----------------------------------------------------------------
+
+    // What closing would cost, as the pages on the stack and the kept pages
+    // say it; empty when nothing is lost.
+    function closeCost() {
+        const costs = []
+        const add = function (page) {
+            if (page && page.closeCost !== undefined && page.closeCost !== "" && costs.indexOf(page.closeCost) < 0)
+                costs.push(page.closeCost)
+        }
+        for (let i = 0; i < _stackView.depth; ++i)
+            add(_stackView.get(i, StackView.DontLoad))
+        for (const name in _keptPages)
+            add(_keptPages[name])
+        return costs.join("<br><br>")
+    }
+
+    property bool _closeConfirmed: false
+
+    // A person closing the window, a desktop's log-out (its SIGTERM reaches
+    // the window as a close) or the program's own quit: while a page would
+    // lose its work, the window stays and asks.
+    onClosing: (close) => {
+        if (_closeConfirmed)
+            return
+        const cost = closeCost()
+        if (cost === "")
+            return
+        close.accepted = false
+        closeQuestion.text = cost
+        // Also while it is still fading out from the last answer.
+        closeQuestion.open()
+    }
+
+    VMessageDialog {
+        id: closeQuestion
+        objectName: "closeQuestion"
+        title: qsTr("Close TamseloConnect?")
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        // Enter keeps the window: closing is the choice that costs.
+        acceptsOnEnter: false
+        Component.onCompleted: {
+            standardButton(Dialog.Ok).text = qsTr("Close anyway")
+            standardButton(Dialog.Cancel).text = qsTr("Keep open")
+        }
+        onAccepted: {
+            appWindow._closeConfirmed = true
+            appWindow.close()
+        }
     }
 
     // --- Start-up -------------------------------------------------------------

@@ -13,6 +13,12 @@ Page {
     property string bindPrefix: ""
     property string warnBeforePop: ""
     property string keepActive: ""
+    // What closing the window would cost now (rich text, the page's own
+    // words); while it is set the window asks before it closes.
+    property string closeCost: ""
+    // The page goes on with its work once it is left: the shell keeps it
+    // and opens it again from the same menu entry (see Main.qml).
+    property bool keepWhenLeft: false
     property bool customBackAction: false
     property bool backToDeviceList: false
     property bool backKeyDisabled: false
@@ -24,6 +30,10 @@ Page {
     property color toolBarSecondaryColor: VStyle.titleTextColor
 
     signal backPressed()
+    // The stack let go of the page (popped or replaced).
+    signal leftStack()
+
+    StackView.onRemoved: leftStack()
 
     // Resolved like any QML name: the page's own property first, then the
     // documents that created the page, last the application window. A page

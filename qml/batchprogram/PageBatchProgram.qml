@@ -32,6 +32,9 @@ VPage {
     readonly property var _discovery: DeviceDiscovery
     readonly property var _window: appWindow
     readonly property bool _restoring: _deviceModel.busy && _deviceModel.currentTask === BatchProgram.Task.RestoreSettings
+    readonly property bool _updating: _deviceModel.hasActiveJobs && _deviceModel.updatingFirmware
+    // The batch's outcome came while the page was not shown: it waits there.
+    property bool outcomePending: false
 
     signal scanCompleted()
 
@@ -235,6 +238,36 @@ VPage {
     }
 
     title: qsTr("Batch program")
+    // The rows do the work: the page outlives leaving it while the products
+    // are being updated, and until the outcome has been seen.
+    keepWhenLeft: _updating || outcomePending
+    warnBeforePop: _updating ? qsTr("The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.")
+                             : ""
+    closeCost: _updating ? qsTr("The firmware of the products is being updated.") + "<br><br>"
+                           + qsTr("Closing now leaves the products being updated without firmware until they are updated again.")
+                         : ""
+
+    // Off the stack since it was left; a page never pushed shows its outcome.
+    property bool _away: false
+
+    function _showOutcome() {
+        if (_away) {
+            outcomePending = true
+            return
+        }
+        outcomePending = false
+        if (_deviceModel.hasErrors)
+            errorDialog.open()
+        else if (successDialog.text !== "")
+            successDialog.open()
+    }
+
+    onLeftStack: _away = true
+    StackView.onActivated: {
+        _away = false
+        if (outcomePending)
+            _showOutcome()
+    }
 
     onUidFilterSelectedChanged: {
         if (uidFilterSelected) {
@@ -316,12 +349,14 @@ VPage {
         }
         onHasActiveJobsChanged: {
             root.log(hasActiveJobs ? "DeviceModel has active jobs" : "DeviceModel has no active jobs")
-            if (hasActiveJobs)
-                return
-            if (hasErrors)
-                errorDialog.open()
-            else if (successDialog.text !== "")
-                successDialog.open()
+            if (!hasActiveJobs)
+                root._showOutcome()
+        }
+        // A restore that the device took in full once it was back ends the
+        // batch's errors: the error told at the drop no longer holds.
+        onHasErrorsChanged: {
+            if (!hasErrors && errorDialog.visible)
+                errorDialog.close()
         }
     }
 

@@ -28,6 +28,12 @@ Pane {
     property bool notTheLatestVersion: showUpdateButtonForEvcs
                                        || (updateTo.valid && Number(updateTo.value) !== 0xFFFFFF
                                            && updateTo.value !== firmwareVersion.value)
+    // Found in its boot loader, with no application to run (an update broken
+    // off): the application version reads as none, or the device says so.
+    readonly property bool hasNoFirmware: (firmwareVersion.valid && Number(firmwareVersion.value) === 0xFFFFFF)
+                                          || inBootloader.value === true
+    // An update is what such a device needs, whatever the library offers.
+    readonly property bool offerUpdate: notTheLatestVersion || hasNoFirmware
     property string deviceIcon: product.icon || ""
     property alias remoteImageUrl: installationImage.source
     property alias remoteImageStatus: installationImage.status
@@ -70,6 +76,7 @@ Pane {
     PathItem { id: updateTo; path: "/Update/ToVersion" }
     PathItem { id: updateAvailable; path: "/Update/Available" }
     PathItem { id: bootloaderVersion; path: "/BootloaderVersion" }
+    PathItem { id: inBootloader; path: "/inBootloader" }
     PathItem { id: connection; path: "/Mgmt/Connection" }
     PathItem { id: deviceInstance; path: "/N2kDeviceInstance" }
     PathItem { id: pinCode; path: "/PinCode" }
@@ -171,7 +178,7 @@ Pane {
     function openFirmwareLibrary() {
         var page = _page("PageListFirmwareFiles.qml", {
                              "productIdFilter": isKxBus ? getKxbusProductIds() : productId.value,
-                             "showBuiltInAndUserFirmware": isKxBus || notTheLatestVersion,
+                             "showBuiltInAndUserFirmware": isKxBus || offerUpdate,
                              "bindPrefix": bindPrefix
                          })
         if (!_stack || !page)
@@ -214,7 +221,7 @@ Pane {
             _pushUpdatePage({ "bindPrefix": bindPrefix })
             return
         }
-        if (!VStyle.isDesktop || isKxBus || notTheLatestVersion) {
+        if (!VStyle.isDesktop || isKxBus || offerUpdate) {
             openFirmwareLibrary()
             return
         }
@@ -385,15 +392,17 @@ Pane {
         DelegateProductInfo {
             objectName: "firmwareRow"
             name: "Firmware"
-            description: root.firmwareVersion.valid
-                         ? Utils.firmwareVersion(root.firmwareVersion.value, root.product.fwVersionFormat) : "--"
+            description: root.hasNoFirmware ? qsTr("None")
+                                            : root.firmwareVersion.valid
+                                              ? Utils.firmwareVersion(root.firmwareVersion.value, root.product.fwVersionFormat)
+                                              : "--"
             visible: root.showFirmwareVersion && !root._demo
 
             ButtonFlat {
                 objectName: "updateButton"
-                text: root.notTheLatestVersion ? qsTr("Update") : qsTr("Manual update")
-                Material.foreground: root.notTheLatestVersion ? Material.Blue : VStyle.normalTextColor
-                opacity: root.notTheLatestVersion ? 1 : 0.54
+                text: root.offerUpdate ? qsTr("Update") : qsTr("Manual update")
+                Material.foreground: root.offerUpdate ? Material.Blue : VStyle.normalTextColor
+                opacity: root.offerUpdate ? 1 : 0.54
                 visible: !root._demo && root.showFirmawareUpdateOption && root._isSet(root.product.firmwareFileExtension)
                          && !(root.isBluetooth && root.product.fwVersionFormat === "kxbus")
                          && (!root.isAnEvcs || root.showUpdateButtonForEvcs)
@@ -415,7 +424,9 @@ Pane {
                   ? qsTr("%1 available to update").arg(root.showUpdateButtonForEvcs
                                                        ? root.evcsNewVersion
                                                        : Utils.firmwareVersion(updateTo.value, root.product.fwVersionFormat))
-                  : (root._isSet(root.product.firmwareFileExtension) ? qsTr("This is the latest version!") : "")
+                  : root.hasNoFirmware
+                    ? qsTr("This product has no firmware. Update it to use it again.")
+                    : (root._isSet(root.product.firmwareFileExtension) ? qsTr("This is the latest version!") : "")
         }
 
         DelegateProductInfo {

@@ -71,7 +71,13 @@ Rectangle {
         }
         return name
     }
+    // A device whose firmware is being written (from its update page or a
+    // batch): its readout holds the values from before the update.
+    readonly property int updateProgress: updateProgressItem.valid ? Number(updateProgressItem.value) : 0
+    readonly property bool updating: updateProgress > 0 && updateProgress < 100
     readonly property string secondLineText: {
+        if (updating)
+            return qsTr("Updating firmware... %1%").arg(updateProgress)
         if (isKxbus)
             return kxbusItems ? kxbusItems.getStatusText() : product.model
         if (isLocalMqttDevice && qpnId.valid) {
@@ -181,7 +187,7 @@ Rectangle {
     // The row with its instant-readout block, for lists that size rows
     // themselves.
     readonly property real fullHeight: delegateHeight
-                                       + (readoutLoader.item ? readoutLoader.height + 6 : 0)
+                                       + (readoutLoader.item && readoutLoader.visible ? readoutLoader.height + 6 : 0)
     height: fullHeight
     visible: show
     color: VStyle.cardBackgroundColor
@@ -241,6 +247,7 @@ Rectangle {
         bind: root.isKnownProduct ? Utils.path(root.bindPrefix, "/Description2") : ""
     }
     KxQuickItem { id: connection; bind: Utils.path(root.bindPrefix, "/Mgmt/Connection") }
+    KxQuickItem { id: updateProgressItem; bind: Utils.path(root.bindPrefix, "/Update/Progress") }
     KxQuickItem { id: pukCode; bind: root._pinResetPossible ? Utils.path(root.bindPrefix, "/PukCode") : "" }
 
     // The row's tap target. Of the style's flat button it shows only the
@@ -365,6 +372,7 @@ Rectangle {
     Loader {
         id: readoutLoader
         active: false
+        visible: !root.updating
         asynchronous: true
         anchors.top: infoLine.bottom
         anchors.topMargin: 6

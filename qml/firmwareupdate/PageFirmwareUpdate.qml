@@ -105,6 +105,10 @@ VPage {
     title: qsTr("Firmware update")
     keepActive: isBusy && progress < 99
                 ? qsTr("Firmware update in progress, don't leave the current page or close the app during the process.") : ""
+    // A device stopped in the middle is left erased, in its boot loader.
+    closeCost: keepActive === "" ? ""
+                                 : keepActive + "<br><br>"
+                                   + qsTr("Closing now leaves the device without firmware until it is updated again.")
     backToDeviceList: updateMandatory || updateTriggered
     property bool ignoreDisconnects: true
     busyIndicator: isMqttUpdate ? mqttBusyComponent : null

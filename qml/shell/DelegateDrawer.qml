@@ -50,7 +50,8 @@ ItemDelegate {
     }
 
     // Back to the device list first; a page on top that holds itself stops
-    // both the return and the push.
+    // both the return and the push. The window makes the page, or hands back
+    // the one that went on working when it was left.
     function _openPage() {
         const stack = stackView
         if (!stack)
@@ -63,8 +64,10 @@ ItemDelegate {
         if (source === "DeviceList.qml")
             return
         const window = appWindow
-        stack.safePush(window && typeof window.pageArgument === "function"
-                       ? window.pageArgument(source) : source)
+        if (window && typeof window.openMenuPage === "function")
+            window.openMenuPage(source)
+        else
+            stack.safePush(source)
     }
 
     onClicked: activate()

@@ -11,7 +11,7 @@ import "BatchUnits.js" as BatchUnits
 // checked and their filter alternatives escaped, so adding and removing
 // any of them leaves the others matching exactly. The settings card names
 // the file chosen, and a restore whose unit came back and took the rest
-// leaves no error card behind.
+// leaves no error card, nor the error dialog of the drop, behind.
 TestCase {
     id: testCase
     name: "BatchProgramPage"
@@ -154,6 +154,10 @@ TestCase {
         const errorCard = findChild(page, "errorCard")
         tryVerify(function () { return errorCard.visible }, 10000)
         verify(!card.visible)
+        // The drop's outcome is told at once, in the modal as on the card.
+        const errorDialog = findChild(page, "errorDialog")
+        tryCompare(errorDialog, "opened", true)
+        compare(errorDialog.text, errorCard.description)
 
         // Back, as a reconnection brings it.
         TestTree.setState(uid + "/Serial", KxQuickItem.Offline)
@@ -164,6 +168,8 @@ TestCase {
         TestTree.setState(uid + "/Serial", KxQuickItem.Idle)
         tryVerify(function () { return writesTo(aux).length === 3 }, 10000)
         tryVerify(function () { return !errorCard.visible }, 5000)
+        // Nothing over the row that says the file is restored in full.
+        tryCompare(errorDialog, "visible", false)
         verify(card.visible)
         compare(card.description, chooseText)
         compare(page.deviceModel.get(0).error, BatchProgram.ErrorState.None)

@@ -6,7 +6,8 @@ import "DialogPlacement.js" as DialogPlacement
 
 // The device information card over a device service of the real item tree:
 // switching the device's Bluetooth off for good only with the right code,
-// the PV short-relay states, the custom-name limit in UTF-8 bytes and the
+// the PV short-relay states, the custom-name limit in UTF-8 bytes, the
+// firmware offered (also to a device with none, in its boot loader) and the
 // values that come from the device shown as text, never as markup.
 Item {
     id: host
@@ -237,23 +238,37 @@ Item {
             }
         }
 
+        // A device found in its boot loader runs no application: its version
+        // reads as none (serial), or it says so itself (Bluetooth).
         function test_firmwareOffer_data() {
+            const noFirmware = "This product has no firmware. Update it to use it again."
             return [
                 { tag: "none offered", to: 0xFFFFFF, button: "Manual update", status: "This is the latest version!" },
                 { tag: "offered the running one", to: 0x000163, button: "Manual update", status: "This is the latest version!" },
                 { tag: "newer offered", to: 0x000165, button: "Update", status: "v1.65 available to update" },
+                { tag: "no application, none offered", firmware: 0xFFFFFF, to: 0xFFFFFF, button: "Update",
+                  status: noFirmware, row: "None" },
+                { tag: "no application, newer offered", firmware: 0xFFFFFF, to: 0x000165, button: "Update",
+                  status: "v1.65 available to update", row: "None" },
+                { tag: "in its boot loader, no version", boot: true, button: "Update", status: noFirmware, row: "None" },
+                { tag: "boot loader left", boot: false, to: 0xFFFFFF, button: "Manual update",
+                  status: "This is the latest version!" },
             ]
         }
 
         function test_firmwareOffer(data) {
-            TestTree.produce(uid + "/FirmwareVersion", 0x000163)
-            TestTree.produce(uid + "/Update/ToVersion", data.to)
+            if (data.boot === undefined || data.boot === false)
+                TestTree.produce(uid + "/FirmwareVersion", data.firmware === undefined ? 0x000163 : data.firmware)
+            if (data.boot !== undefined)
+                TestTree.produce(uid + "/inBootloader", data.boot)
+            if (data.to !== undefined)
+                TestTree.produce(uid + "/Update/ToVersion", data.to)
             var card = makeCard()
             var button = findChild(card, "updateButton")
             tryCompare(button, "visible", true)
             compare(button.text, data.button)
             compare(findChild(card, "firmwareStatus").text, data.status)
-            compare(findChild(card, "firmwareRow").description, "v1.63")
+            compare(findChild(card, "firmwareRow").description, data.row === undefined ? "v1.63" : data.row)
         }
 
         function test_productIdLabel_data() {

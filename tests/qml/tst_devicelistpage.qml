@@ -256,6 +256,22 @@ Item {
 
         // ------------------------------------------------------------- rows
 
+        // A device whose firmware is being written says so in place of its
+        // model, and is itself again once the update has ended.
+        function test_rowOfADeviceBeingUpdated() {
+            var page = createWindow()
+            addDevice("dev.solar", 0xA042, "Barn", { "/Update/Progress": 0 })
+            var row = rowOf(page, "dev.solar")
+            var second = child(row, "secondLineLabel")
+            var model = second.text
+            verify(model !== "")
+            TestTree.produce("dev.solar/Update/Progress", 46)
+            tryCompare(second, "text", "Updating firmware... 46%")
+            compare(child(row, "nameLabel").text, "Barn")
+            TestTree.produce("dev.solar/Update/Progress", 0)
+            tryCompare(second, "text", model)
+        }
+
         function test_rowOpensPageAndEscReturns() {
             var page = createWindow()
             addDevice("dev.solar", 0xA042, "<b>Barn</b>")

@@ -786,6 +786,116 @@ Item {
             TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder))
         }
 
+        // --- Closing -----------------------------------------------------------------
+
+        // A page that would lose its work keeps the window open until the
+        // person chooses to close anyway; with none, the window just closes.
+        function test_closeAsksWhileAPageWouldLose() {
+            const window = makeWindow()
+            const page = push(window, { closeCost: "The device is left without firmware." })
+            const question = window.closeQuestionItem
+            window.close()
+            tryCompare(question, "opened", true)
+            verify(window.visible, "the window stays")
+            compare(question.text, "The device is left without firmware.")
+            keyClick(Qt.Key_Return)
+            verify(window.visible, "Enter does not close")
+            mouseClick(question.standardButton(Dialog.Cancel))
+            tryCompare(question, "visible", false)
+            verify(window.visible)
+
+            window.close()
+            tryCompare(question, "opened", true)
+            mouseClick(question.standardButton(Dialog.Ok))
+            tryCompare(window, "visible", false)
+
+            const idle = makeWindow()
+            push(idle)
+            idle.close()
+            tryCompare(idle, "visible", false)
+            verify(!idle.closeQuestionItem.visible)
+        }
+
+        // --- A batch left while it updates ---------------------------------------------
+
+        function batchUnit(port, serial) {
+            const uid = "com.duraraverodiz.solarcharger.kxdirect_" + port
+            TestTree.addService(uid)
+            TestTree.produce(uid + "/Interfaces/ParentDevice", "com.duraraverodiz.kxdirect." + port)
+            TestTree.produce(uid + "/ProductId", 0xA06B)
+            TestTree.produce(uid + "/Serial", serial)
+            TestTree.produce(uid + "/CustomName", "")
+            TestTree.produce(uid + "/FirmwareVersion", 0x163FF)
+            TestTree.produce(uid + "/Connected", 1)
+            TestTree.produce(uid + "/Mgmt/Connection", "USB")
+            TestTree.produce(uid + "/Update/Available", 1)
+            TestTree.produce(uid + "/Update/ToVersion", 0x165FF)
+            return uid
+        }
+
+        function openBatch(window) {
+            panelRow(window, 4).clicked()
+            tryVerify(() => !window.stackView.busy && window.stackView.depth === 2)
+            return window.stackView.currentItem
+        }
+
+        // The firmware task goes on when the page is left: the window keeps
+        // the page, asks before it closes, holds the outcome until the page
+        // is opened again from the menu, and lets the page go once seen.
+        function test_batchLeftWhileUpdating() {
+            const uid = batchUnit("ttyUSB0", "HQ0001")
+            const window = makeWindow()
+            const page = openBatch(window)
+            compare(page.title, "Batch program")
+            tryVerify(() => findChild(page, "addChoice").visible, 6000)
+            const pids = findChild(page, "pidsDialog")
+            page.openPidSelector()
+            tryCompare(pids, "opened", true)
+            pids.selectedPid = 0xA06B
+            pids.accept()
+            tryCompare(page, "devicesCount", 1)
+            const update = findChild(page, "updateButton")
+            tryVerify(() => update.visible && page.deviceModel.get(0).task === BatchProgram.Task.None, 6000)
+            mouseClick(update)
+            tryVerify(() => TestTree.writes().some(w => w.uid === uid + "/Update/Start" && w.value === 1), 6000)
+            TestTree.produce(uid + "/Update/Progress", 46)
+
+            // Leaving says that the update goes on, and keeps the page.
+            window.back()
+            const warning = keepDialog(window)
+            tryCompare(warning, "opened", true)
+            verify(warning.text.indexOf("goes on when you leave this page") >= 0, warning.text)
+            warning.accept()
+            tryVerify(() => window.stackView.depth === 1 && !window.stackView.busy)
+            compare(window.keptPage("PageBatchProgram.qml"), page)
+
+            // Closing now asks, and says what it costs.
+            window.close()
+            const question = window.closeQuestionItem
+            tryCompare(question, "opened", true)
+            verify(question.text.indexOf("without firmware until they are updated again") >= 0, question.text)
+            mouseClick(question.standardButton(Dialog.Cancel))
+            tryCompare(question, "visible", false)
+
+            // The outcome comes while the page is away: nothing pops up over
+            // the device list, the page holds it.
+            TestTree.produce(uid + "/Update/Available", 0)
+            TestTree.produce(uid + "/Update/StartResult", 0)
+            TestTree.produce(uid + "/Update/Progress", 0)
+            tryVerify(() => page.outcomePending, 8000)
+            verify(!findChild(page, "successDialog").visible)
+
+            compare(openBatch(window), page, "the menu opens the same page")
+            tryCompare(findChild(page, "successDialog"), "opened", true)
+            compare(findChild(page, "successDialog").text, "All products have been updated to latest firmware version.")
+            findChild(page, "successDialog").close()
+            window.back()
+            tryVerify(() => window.stackView.depth === 1 && !window.stackView.busy)
+            compare(window.keptPage("PageBatchProgram.qml"), null, "seen, the page is let go")
+            verify(openBatch(window) !== page)
+            TestTree.clear()
+        }
+
         // --- Onboarding --------------------------------------------------------------
 
         function test_onboardingOncePerSet() {

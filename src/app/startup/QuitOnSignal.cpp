@@ -4,6 +4,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSocketNotifier>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -28,22 +30,37 @@ void onQuitSignal(int number)
     errno = savedErrno;
 }
 
+// Qt's own quit ends the loop without asking the windows here: each is
+// closed, and the first that refuses keeps the program running.
+bool closeWindows()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
+        if (window->isVisible() && !window->close())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-QuitOnSignal::QuitOnSignal()
+QuitOnSignal::QuitOnSignal(Ending ending)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalPipe) != 0) {
         tcWarning(lcMain) << "No quit on SIGTERM, SIGINT or SIGHUP: no signal pipe";
         return;
     }
     mNotifier = std::make_unique<QSocketNotifier>(gSignalPipe[1], QSocketNotifier::Read);
-    QObject::connect(mNotifier.get(), &QSocketNotifier::activated, mNotifier.get(), [] {
+    QObject::connect(mNotifier.get(), &QSocketNotifier::activated, mNotifier.get(), [ending] {
         char byte = 0;
         int number = 0;
         while (::read(gSignalPipe[1], &byte, 1) == 1)
             number = byte;
+        if (ending == Ending::CloseWindows && !closeWindows()) {
+            tcInfo(lcMain) << "Signal" << number << "asks to close: a window stays open";
+            return;
+        }
         tcInfo(lcMain) << "Quitting on signal" << number;
-        // As a closed window does: the windows close, then the loop ends.
         QCoreApplication::quit();
     });
     struct sigaction action = {};

@@ -12,10 +12,15 @@ class QSocketNotifier;
 // The handlers are the process's while the object lives; a signal ignored
 // when the program started stays ignored. It needs the application object.
 // A signal that comes before the event loop runs takes effect once it does.
+// With windows, the signal closes them as a person would: a window that
+// refuses (a firmware update would be broken off) stays and asks, and the
+// program ends only once every window has closed.
 class QuitOnSignal
 {
 public:
-    QuitOnSignal();
+    enum class Ending { Quit, CloseWindows };
+
+    explicit QuitOnSignal(Ending ending = Ending::Quit);
     ~QuitOnSignal();
 
     QuitOnSignal(const QuitOnSignal&) = delete;

@@ -477,8 +477,9 @@ int runWindow(int& argc, char** argv)
                                              ThemeFonts::readSystemFontConfiguration);
     QApplication app(argc, argv);
     // A logout or a service manager's stop ends the run as closing the
-    // window does; one that comes during start-up, once the loop runs.
-    QuitOnSignal quitOnSignal;
+    // window does, question and all; one that comes during start-up, once
+    // the loop runs.
+    QuitOnSignal quitOnSignal(QuitOnSignal::Ending::CloseWindows);
     // The picture the desktop shows in the window's title bar and switcher;
     // the menu entry installs the same one under the desktop file's name.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/theme/logo_tamseloconnect.svg")));

@@ -24,6 +24,12 @@ QtObject {
     // A failed first update is followed by a second one, as the user tries
     // again from the device's page: "PROBE FIRST" has the first's texts.
     property bool again: "@AGAIN@" === "1"
+    // Mid-update the window is closed, then the program gets SIGTERM (the
+    // script sends it on "PROBE TERM READY"): each time the window must
+    // stay and ask, and keeping it open lets the update end. At the end the
+    // window is closed once more, which then ends the program at once.
+    readonly property bool closing: "@CLOSE@" === "1"
+    property int closeStep: 0
     property string devicePath: ""
     property int step: 0
     property var page: null
@@ -107,6 +113,27 @@ QtObject {
         }
     }
 
+    // The question after the window's close, then after SIGTERM: each is
+    // answered with "Keep open"; true once both were asked.
+    function askedToClose() {
+        const question = probeWindow.closeQuestionItem
+        if (!question.opened)
+            return closeStep === 5
+        if (!probeWindow.visible)
+            fail("the window closed during the update")
+        if (closeStep === 1 || closeStep === 3) {
+            console.warn(closeStep === 1 ? "PROBE CLOSE ASKED" : "PROBE TERM ASKED", page.progress, "|",
+                         question.text)
+            closeStep = closeStep === 1 ? 2 : 5
+            question.reject()
+            if (closeStep === 2) {
+                closeStep = 3
+                console.warn("PROBE TERM READY")
+            }
+        }
+        return false
+    }
+
     function next() {
         ++step
         giveUp.restart()
@@ -153,6 +180,12 @@ QtObject {
             if (!page.isBusy || page.progress < 20)
                 return
             console.warn("PROBE PROGRESS", page.progress)
+            if (closing && closeStep === 0) {
+                closeStep = 1
+                probeWindow.close()
+            }
+            if (closing && !askedToClose())
+                return
             next()
             shot("update-running", function () {})
             break
@@ -181,6 +214,11 @@ QtObject {
                     startedAt = 0
                     endedAt = 0
                     step = 0
+                    return
+                }
+                if (closing) {
+                    // Nothing is lost now: the window closes without a word.
+                    probeWindow.close()
                     return
                 }
                 if (!withLibrary)

@@ -31,6 +31,12 @@
 #   unplug-paced  the same on a line with a real cable's timing: the device
 #            drops off before the code comes back, which still gets the serial
 #            updater's words (D26)
+#   close    at a real cable's pace, the window is closed during programming,
+#            then the program gets SIGTERM (as a desktop's log-out sends it):
+#            each time the window stays and asks what closing costs, the
+#            answer "Keep open" lets the update end as a plain success with
+#            the device running its new firmware, and closing the window
+#            afterwards ends the program with 0 at once
 # After the ok update the file is taken into the library (as an opened file
 # is) and the library page must list it for the device.
 # The program runs on one CPU, as in a small virtual machine or a container:
@@ -61,6 +67,8 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 size=4096
 pace=
 [ -n "$TC_SHOTS_DIR" ] && size=16384 pace=--pace
+# Long enough to be closed twice while it runs.
+[ "$mode" = close ] && size=16384 pace=--pace
 # Each lost answer to a block costs the block's whole wait: a smaller file
 # still loses several of them.
 [ "$mode" = lossy ] && size=1024
@@ -79,6 +87,7 @@ unplug) extra="--unplug-at program:2" ;;
 writeback) extra="--unplug-at set --new-firmware 0x0164" ;;
 unplug-paced) extra="--unplug-at program:2" pace=--pace ;;
 recover) extra="--unplug-at program:2 --replug-after 1000 --new-firmware 0x0164" ;;
+close) extra="--new-firmware 0x0164" ;;
 *) abort_run "unknown mode $mode" ;;
 esac
 
@@ -96,9 +105,29 @@ for theme in $themes; do
     sed -e "s|@DUPFILE@|$work/fw.dup|" -e "s|@SHOTS@|$TC_SHOTS_DIR|" -e "s|@TAG@|$tag|" \
         -e "s|@PID@|0xA053|" -e "s|@THEME@|$theme|" -e "s|@NO_PROGRESS_MS@|$no_progress_ms|" \
         -e "s|@LIBRARY@|$([ "$mode" = ok ] && echo 1)|" -e "s|@AGAIN@|$([ "$mode" = recover ] && echo 1)|" \
-        "$probe" >"$work/probe.qml"
+        -e "s|@CLOSE@|$([ "$mode" = close ] && echo 1)|" "$probe" >"$work/probe.qml"
     log="$work/run-$tag.log"
-    if [ "$renderer" = opengl ]; then
+    if [ "$mode" = close ]; then
+        # taskset becomes the program: the signal goes to the program itself.
+        TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE="$work/probe.qml" \
+            taskset -c "$cpu" "$program" >"$log" 2>&1 &
+        run=$!
+        waited=0
+        until grep -qF "PROBE TERM READY" "$log"; do
+            kill -0 $run 2>/dev/null || break
+            [ $waited -ge 2000 ] && break
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        kill -TERM $run 2>/dev/null
+        waited=0
+        while kill -0 $run 2>/dev/null && [ $waited -lt 2000 ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        kill -KILL $run 2>/dev/null
+        wait $run
+    elif [ "$renderer" = opengl ]; then
         QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND= TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" \
             TAMSELO_QML_PROBE="$work/probe.qml" timeout 200 "$with_xvfb" taskset -c "$cpu" \
             "$program" >"$log" 2>&1
@@ -183,6 +212,18 @@ for theme in $themes; do
     unplug-paced)
         echo "$result" | grep -qF "PROBE RESULT failure | Update failed! | D26 Communication lost." ||
             abort_run "not the serial updater's D26: $result"
+        ;;
+    close)
+        for asked in "PROBE CLOSE ASKED" "PROBE TERM ASKED"; do
+            line=$(grep -F "$asked" "$log")
+            [ -n "$line" ] || abort_run "not asked before closing: $asked"
+            echo "$line" | grep -qF "Closing now leaves the device without firmware until it is updated again." ||
+                abort_run "the question does not say what closing costs: $line"
+        done
+        echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64 |  | " ||
+            abort_run "not updated: $result"
+        [ "$(grep -E '^   (boot loader|application)$' "$work/sim.log" | tail -n 1)" = "   application" ] ||
+            abort_run "the device was left in its boot loader"
         ;;
     unplug)
         # The device is gone: the serial updater's code for a lost line.
