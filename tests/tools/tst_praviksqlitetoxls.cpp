@@ -8,11 +8,18 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -77,6 +84,7 @@ private slots:
     void secondStartWhileRunning();
     void nextStartedFromTheResult_data();
     void nextStartedFromTheResult();
+    void cellsUnderADecimalCommaLocale();
 
 private:
     QTemporaryDir mDir;
@@ -393,6 +401,50 @@ void TestPravikSqliteToXls::nextStartedFromTheResult()
     QVERIFY2(results.error.size() == (firstFails ? 1 : 0), qPrintable(results.errors()));
     QCOMPARE(results.success.size(), firstFails ? 1 : 2);
     QVERIFY(QFile::exists(second));
+}
+
+// The program takes its C locale from the environment, where a German or
+// French one has a decimal comma: the cells still hold numbers with a point,
+// the timestamps with their time of day.
+void TestPravikSqliteToXls::cellsUnderADecimalCommaLocale()
+{
+    const QByteArray before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not generated on this machine "
+              "(scripts/install-deps.sh makes it)");
+    const auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.constData()); });
+    char comma[8];
+    std::snprintf(comma, sizeof comma, "%.1f", 0.5);
+    QCOMPARE(comma, "0,5"); // the locale is one that the fault shows in
+
+    const QString db = makeLog(mDir.filePath(QStringLiteral("comma.db")), 3);
+    const QString out = mDir.filePath(QStringLiteral("comma.xlsx"));
+    PRAVIKSQLiteQueueToXLSController controller;
+    Results results(controller);
+    controller.start(db, out);
+    QVERIFY(results.waitForOne());
+    QVERIFY2(results.success.size() == 1, qPrintable(results.errors()));
+
+    QuaZip archive(out);
+    QVERIFY(archive.open(QuaZip::mdUnzip));
+    QVERIFY(archive.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QuaZipFile part(&archive);
+    QVERIFY(part.open(QIODevice::ReadOnly));
+    const QString sheet = QString::fromUtf8(part.readAll());
+    QMap<QString, QString> cells;
+    const QRegularExpression cell(
+        QStringLiteral(R"re(<c r="([A-Z]+[0-9]+)"[^>]*><v>([^<]*)</v>)re"));
+    for (const auto& match : cell.globalMatch(sheet))
+        cells.insert(match.captured(1), match.captured(2));
+    // The first record's time (00:00:00 UTC) on the local wall clock, by
+    // Qt's own C-locale number text.
+    const double first = datetimeToNumber(QDateTime::fromSecsSinceEpoch(1704067200));
+    QCOMPARE(cells.value(QStringLiteral("A3")), QString::number(first, 'f', 10));
+    QCOMPARE(cells.value(QStringLiteral("A5")), QString::number(first + 2 / 86400.0, 'f', 10));
+    QVERIFY2(cells.values().contains(QStringLiteral("-2.5")), qPrintable(sheet));
+    const QRegularExpression number(QStringLiteral(R"(^-?[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?$)"));
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        QVERIFY2(number.match(it.value()).hasMatch(), qPrintable(it.key() + ": " + it.value()));
 }
 
 QTEST_GUILESS_MAIN(TestPravikSqliteToXls)
