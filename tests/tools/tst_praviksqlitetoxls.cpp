@@ -1,3 +1,4 @@
+#include "tests/platform/DecimalCommaLocale.h"
 #include "tests/tools/GatewayLogFixture.h"
 #include "tools/DataAttribute.h"
 #include "tools/Field.h"
@@ -9,7 +10,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -17,9 +17,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-#include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -408,14 +406,9 @@ void TestPravikSqliteToXls::nextStartedFromTheResult()
 // the timestamps with their time of day.
 void TestPravikSqliteToXls::cellsUnderADecimalCommaLocale()
 {
-    const QByteArray before = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        QSKIP("the de_DE.UTF-8 locale is not generated on this machine "
-              "(scripts/install-deps.sh makes it)");
-    const auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.constData()); });
-    char comma[8];
-    std::snprintf(comma, sizeof comma, "%.1f", 0.5);
-    QCOMPARE(comma, "0,5"); // the locale is one that the fault shows in
+    const DecimalCommaLocale german;
+    if (!german.active())
+        QSKIP(DecimalCommaLocale::kMissing);
 
     const QString db = makeLog(mDir.filePath(QStringLiteral("comma.db")), 3);
     const QString out = mDir.filePath(QStringLiteral("comma.xlsx"));
