@@ -266,3 +266,29 @@ function(tc_add_qtest_functions entry program)
         set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT ${T_ENVIRONMENT})
     endif()
 endfunction()
+
+# Files and protocols write numbers with a point whatever the locale, yet the
+# program takes its C locale from the environment (QCoreApplication does), and
+# the C library's number texts follow it. The tests of what writes files (the
+# converter's workbooks, the CSV exports, settings files) run once more under a
+# locale with a decimal comma, which scripts/install-deps.sh generates.
+set(TC_DECIMAL_COMMA_ENV LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8)
+
+# tc_add_decimal_comma_run(<entry> LABEL <subsystem> COMMAND <command...>
+#                          [TIMEOUT <s>] [FULL_LEAK_STACKS] [ENVIRONMENT <NAME=value>...]):
+# a ctest entry that runs <command> under TC_DECIMAL_COMMA_ENV, labelled
+# decimal_comma too (ctest -L decimal_comma runs them all).
+function(tc_add_decimal_comma_run entry)
+    cmake_parse_arguments(T "FULL_LEAK_STACKS" "LABEL;TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_test(NAME ${entry} COMMAND ${T_COMMAND})
+    set_tests_properties(${entry} PROPERTIES LABELS "${T_LABEL};decimal_comma" TIMEOUT ${T_TIMEOUT})
+    if(T_FULL_LEAK_STACKS)
+        tc_set_test_env(${entry} FULL_LEAK_STACKS)
+    else()
+        tc_set_test_env(${entry})
+    endif()
+    set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT ${TC_DECIMAL_COMMA_ENV} ${T_ENVIRONMENT})
+endfunction()

@@ -25,6 +25,9 @@ packages=(
   # tests, fuzzing and benchmarks
   mosquitto mosquitto-clients socat xvfb xauth imagemagick ffmpeg gnome-keyring dbus
   libclang-rt-14-dev libbenchmark-dev sqlite3 iproute2 procps python3-cbor2 python3-cryptography
+  # the converter's workbooks opened by a common reader; files written under a
+  # decimal-comma locale (de_DE.UTF-8, generated below)
+  python3-openpyxl locales
   # the installed program's desktop files and window, and its package
   desktop-file-utils appstream x11-utils dpkg-dev lintian
 )
@@ -44,14 +47,24 @@ for p in "${packages[@]}"; do
   if [ -z "${installed[$p]:-}" ]; then missing+=("$p"); fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
-echo "Installing ${#missing[@]} Debian packages..."
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${#missing[@]} Debian packages..."
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The tests that write files under a decimal-comma locale need it generated
+# (`locale -a` spells it de_DE.utf8). Listed in /etc/locale.gen, so that a
+# later locale-gen keeps it; made with localedef, which adds it alone and
+# leaves the locales made before as they are.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Generating the de_DE.UTF-8 locale..."
+  if [ -f /etc/locale.gen ] && ! grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -25,11 +25,12 @@ VPage {
         return DialogFiles.pathOf(url)
     }
 
-    // "book.XLSX" is a workbook's name as it stands. Only the file's own
-    // name counts: in ".../old.xlsx files/book" the folder's does not.
+    // A name that ends in ".xlsx", in any case ("book.XLSX"), is a
+    // workbook's name as it stands; any other gets ".xlsx", also one that
+    // holds it elsewhere ("book.xlsx.bak", "old.xlsx copy"), which readers
+    // would not take for a workbook.
     function withXlsx(path) {
-        const name = path.substring(path.lastIndexOf("/") + 1)
-        return name.toLowerCase().indexOf(".xlsx") === -1 ? path + ".xlsx" : path
+        return /\.xlsx$/i.test(path) ? path : path + ".xlsx"
     }
 
     // The workbook may get ".xlsx" after the name the save dialog was given,

@@ -21,16 +21,18 @@ void SharedStrings::addString(const QString& text)
 
 void SharedStrings::writeXML(QuaZip* archive) const
 {
-    XlsxPart::writeXml(archive, QStringLiteral("sharedStrings.xml"), [this](QXmlStreamWriter& xml) {
-        xml.writeDefaultNamespace(Xlsx::kMainNs);
-        xml.writeStartElement(Xlsx::kMainNs, QStringLiteral("sst"));
-        xml.writeAttribute(QStringLiteral("count"), QString::number(mCount));
-        xml.writeAttribute(QStringLiteral("uniqueCount"), QString::number(mStrings.size()));
-        for (const QString& text : mStrings) {
-            xml.writeStartElement(Xlsx::kMainNs, QStringLiteral("si"));
-            xml.writeTextElement(Xlsx::kMainNs, QStringLiteral("t"), xlsxSafeText(text));
+    XlsxPart::writeXml(
+        archive, Xlsx::kWorkbookFolder + QStringLiteral("sharedStrings.xml"),
+        [this](QXmlStreamWriter& xml) {
+            xml.writeDefaultNamespace(Xlsx::kMainNs);
+            xml.writeStartElement(Xlsx::kMainNs, QStringLiteral("sst"));
+            xml.writeAttribute(QStringLiteral("count"), QString::number(mCount));
+            xml.writeAttribute(QStringLiteral("uniqueCount"), QString::number(mStrings.size()));
+            for (const QString& text : mStrings) {
+                xml.writeStartElement(Xlsx::kMainNs, QStringLiteral("si"));
+                xml.writeTextElement(Xlsx::kMainNs, QStringLiteral("t"), xlsxSafeText(text));
+                xml.writeEndElement();
+            }
             xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    });
+        });
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace {
 
@@ -271,11 +270,16 @@ void StreamSheet::writeCell(const Cell& cell)
         return;
     }
     case QMetaType::QDateTime: {
+        // Ten decimals, as "%.10f" in the C locale: printf would follow the
+        // locale the program runs in, and write a decimal comma that readers
+        // refuse or take for a time of 00:00.
         char text[64];
-        const int length =
-            std::snprintf(text, sizeof text, "%.10f", datetimeToNumber(value.toDateTime()));
+        const auto end =
+            std::to_chars(text, text + sizeof text, datetimeToNumber(value.toDateTime()),
+                          std::chars_format::fixed, 10)
+                .ptr;
         mXml.append("><v>");
-        mXml.append(text, size_t(length));
+        mXml.append(text, size_t(end - text));
         mXml.append("</v></c>");
         return;
     }
@@ -350,7 +354,8 @@ void StreamSheet::writeTempFileEndXMLAndZip(QuaZip* archive)
                    .arg(mName, mTempFile.errorString());
     mTempFile.close();
 
-    XlsxPart part(archive, QStringLiteral("worksheets/") + getSheetXmlFilename(),
+    XlsxPart part(archive,
+                  Xlsx::kWorkbookFolder + QStringLiteral("worksheets/") + getSheetXmlFilename(),
                   kSheetCompression);
     if (!mTempFile.open())
         throw XlsxStreamWriterException()

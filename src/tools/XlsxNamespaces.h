@@ -19,4 +19,9 @@ inline const QString kWorksheetType = kRelationshipsNs + QStringLiteral("/worksh
 inline const QString kSharedStringsType = kRelationshipsNs + QStringLiteral("/sharedStrings");
 inline const QString kStylesType = kRelationshipsNs + QStringLiteral("/styles");
 
+// The folder of the workbook and the parts beside it, where spreadsheet
+// programs put them: some readers look for the styles part only there rather
+// than where the relationships point.
+inline const QString kWorkbookFolder = QStringLiteral("xl/");
+
 } // namespace Xlsx

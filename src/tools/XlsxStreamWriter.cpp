@@ -159,7 +159,8 @@ void XlsxStreamWriter::abandon()
 void XlsxStreamWriter::writeWorkBook()
 {
     XlsxPart::writeXml(
-        mArchive.get(), QStringLiteral("workbook.xml"), [this](QXmlStreamWriter& xml) {
+        mArchive.get(), Xlsx::kWorkbookFolder + QStringLiteral("workbook.xml"),
+        [this](QXmlStreamWriter& xml) {
             const QString& ns = Xlsx::kMainNs;
             xml.writeDefaultNamespace(ns);
             xml.writeNamespace(Xlsx::kRelationshipsNs, QStringLiteral("r"));
@@ -180,7 +181,8 @@ void XlsxStreamWriter::writeWorkBook()
 void XlsxStreamWriter::writeWorkBookRels()
 {
     XlsxPart::writeXml(
-        mArchive.get(), QStringLiteral("_rels/workbook.xml.rels"), [this](QXmlStreamWriter& xml) {
+        mArchive.get(), Xlsx::kWorkbookFolder + QStringLiteral("_rels/workbook.xml.rels"),
+        [this](QXmlStreamWriter& xml) {
             const QString& ns = Xlsx::kPackageRelationshipsNs;
             const auto relationship = [&](qsizetype id, const QString& type,
                                           const QString& target) {
@@ -212,7 +214,8 @@ void XlsxStreamWriter::writeRels()
         xml.writeEmptyElement(ns, QStringLiteral("Relationship"));
         xml.writeAttribute(QStringLiteral("Id"), relId(1));
         xml.writeAttribute(QStringLiteral("Type"), Xlsx::kOfficeDocumentType);
-        xml.writeAttribute(QStringLiteral("Target"), QStringLiteral("workbook.xml"));
+        xml.writeAttribute(QStringLiteral("Target"),
+                           Xlsx::kWorkbookFolder + QStringLiteral("workbook.xml"));
         xml.writeEndElement();
     });
 }
@@ -225,7 +228,8 @@ void XlsxStreamWriter::writeContentTypes()
             const QString typePrefix = QStringLiteral("application/vnd.openxmlformats-");
             const auto override = [&](const QString& part, const QString& type) {
                 xml.writeEmptyElement(ns, QStringLiteral("Override"));
-                xml.writeAttribute(QStringLiteral("PartName"), part);
+                xml.writeAttribute(QStringLiteral("PartName"),
+                                   QLatin1Char('/') + Xlsx::kWorkbookFolder + part);
                 xml.writeAttribute(QStringLiteral("ContentType"), typePrefix + type);
             };
             xml.writeDefaultNamespace(ns);
@@ -234,14 +238,14 @@ void XlsxStreamWriter::writeContentTypes()
             xml.writeAttribute(QStringLiteral("Extension"), QStringLiteral("rels"));
             xml.writeAttribute(QStringLiteral("ContentType"),
                                typePrefix + QStringLiteral("package.relationships+xml"));
-            override(QStringLiteral("/workbook.xml"),
+            override(QStringLiteral("workbook.xml"),
                      QStringLiteral("officedocument.spreadsheetml.sheet.main+xml"));
-            override(QStringLiteral("/styles.xml"),
+            override(QStringLiteral("styles.xml"),
                      QStringLiteral("officedocument.spreadsheetml.styles+xml"));
-            override(QStringLiteral("/sharedStrings.xml"),
+            override(QStringLiteral("sharedStrings.xml"),
                      QStringLiteral("officedocument.spreadsheetml.sharedStrings+xml"));
             for (const auto& sheet : mSheets)
-                override(QStringLiteral("/worksheets/") + sheet->getSheetXmlFilename(),
+                override(QStringLiteral("worksheets/") + sheet->getSheetXmlFilename(),
                          QStringLiteral("officedocument.spreadsheetml.worksheet+xml"));
             xml.writeEndElement();
         });
@@ -249,7 +253,8 @@ void XlsxStreamWriter::writeContentTypes()
 
 void XlsxStreamWriter::writeStyles()
 {
-    XlsxPart::writeXml(mArchive.get(), QStringLiteral("styles.xml"), [this](QXmlStreamWriter& xml) {
+    const QString part = Xlsx::kWorkbookFolder + QStringLiteral("styles.xml");
+    XlsxPart::writeXml(mArchive.get(), part, [this](QXmlStreamWriter& xml) {
         const QString& ns = Xlsx::kMainNs;
         const QString count = QString::number(mStyles.size());
         const auto single = [&](const QString& list, const QString& element) {
@@ -271,7 +276,17 @@ void XlsxStreamWriter::writeStyles()
             xml.writeEndElement();
         }
         single(QStringLiteral("fonts"), QStringLiteral("font"));
-        single(QStringLiteral("fills"), QStringLiteral("fill"));
+        // The two fills every styles part begins with, reserved by the
+        // format: a fill without its pattern makes readers refuse the file.
+        xml.writeStartElement(ns, QStringLiteral("fills"));
+        xml.writeAttribute(QStringLiteral("count"), QStringLiteral("2"));
+        for (const char* pattern : {"none", "gray125"}) {
+            xml.writeStartElement(ns, QStringLiteral("fill"));
+            xml.writeEmptyElement(ns, QStringLiteral("patternFill"));
+            xml.writeAttribute(QStringLiteral("patternType"), QString::fromLatin1(pattern));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
         single(QStringLiteral("borders"), QStringLiteral("border"));
         single(QStringLiteral("cellStyleXfs"), QStringLiteral("xf"));
         if (!mStyles.isEmpty()) {

@@ -59,16 +59,24 @@ Item {
         // A name typed into the save dialog, or a database clicked in the
         // open dialog: the field holds the path as the user sees it, "#",
         // "%" and letters beyond ASCII as they are, and the workbook gets
-        // ".xlsx" unless its name holds it already.
+        // ".xlsx" unless its name ends with it, in any case.
         function test_chosenPaths_data() {
             return [
                 {tag: "save without extension", save: true, name: "report", path: "report.xlsx"},
-                {tag: "save with .xlsx inside", save: true, name: "data.xlsx.old", path: "data.xlsx.old"},
+                {tag: "save with extension", save: true, name: "book.xlsx", path: "book.xlsx"},
+                {tag: "save, extension in capitals", save: true, name: "BOOK.XLSX", path: "BOOK.XLSX"},
+                {tag: "save, extension in mixed case", save: true, name: "book.XlSx", path: "book.XlSx"},
+                {tag: "save, .xlsx then another extension", save: true, name: "book.xlsx.bak",
+                 path: "book.xlsx.bak.xlsx"},
+                {tag: "save, .xlsx inside the name", save: true, name: "old.xlsx copy", path: "old.xlsx copy.xlsx"},
                 {tag: "save in a folder named .xlsx", save: true, folder: "old.xlsx files", name: "book",
                  path: "book.xlsx"},
                 {tag: "save, '#' and \u00fc", save: true, name: "book #1 \u00fc", path: "book #1 \u00fc.xlsx"},
                 {tag: "save, '%' with extension", save: true, name: "100% done.xlsx", path: "100% done.xlsx"},
-                {tag: "save, extension in capitals", save: true, name: "book.XLSX", path: "book.XLSX"},
+                {tag: "save, Cyrillic and Han", save: true, name: "\u041e\u0442\u0447\u0451\u0442 \u5831\u544a",
+                 path: "\u041e\u0442\u0447\u0451\u0442 \u5831\u544a.xlsx"},
+                {tag: "save, Greek with extension", save: true, name: "\u0391\u03c1\u03c7\u03b5\u03af\u03bf.xlsx",
+                 path: "\u0391\u03c1\u03c7\u03b5\u03af\u03bf.xlsx"},
                 {tag: "open, '#', '%' and \u00fc", save: false, name: "log #1 \u00fc 100%.db", path: "log #1 \u00fc 100%.db"},
             ]
         }

@@ -949,9 +949,11 @@ void TstSettingsFile::reportedCapabilities()
 }
 
 // TC_SETTINGSFILE_PART names the one class a ctest entry runs ("file" or
-// "values"); both run when it is not set.
+// "values"); both run when it is not set. The application object, as in the
+// program, sets the C locale from the environment (the decimal-comma runs).
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     const QByteArray part = qgetenv("TC_SETTINGSFILE_PART");
     int status = 0;
     if (part != "values") {

@@ -1,6 +1,9 @@
 """Converts a gateway log fixture with the real converter (convert_log, the
-first argument) under the zone in TZ and reads the workbook back."""
+first argument) under the zone in TZ, and the locale in LC_ALL when it names
+one, and reads the workbook back: with the small reader beside this file and
+with openpyxl, as a user's script would."""
 import datetime
+import locale
 import os
 import sqlite3
 import subprocess
@@ -8,6 +11,8 @@ import sys
 import tempfile
 import unittest
 import zoneinfo
+
+import openpyxl
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xlsxread  # noqa: E402
@@ -31,6 +36,21 @@ RECORDS = [
     (9, 0, "c=3&Gb=2"),
 ]
 SUMMER = int(datetime.datetime(2024, 7, 1, 12, 30, tzinfo=ZONE).timestamp())
+
+
+def setUpModule():
+    # The converter takes its number texts' locale from the environment: a
+    # run meant for a decimal-comma locale proves nothing without it.
+    wanted = os.environ.get("LC_ALL", "")
+    if wanted not in ("", "C", "POSIX"):
+        try:
+            locale.setlocale(locale.LC_ALL, wanted)
+        except locale.Error:
+            raise unittest.SkipTest("the %s locale is not generated on this machine "
+                                    "(scripts/install-deps.sh makes it)" % wanted)
+        if locale.localeconv()["decimal_point"] != "," and wanted.startswith("de_"):
+            raise AssertionError("%s has no decimal comma" % wanted)
+        locale.setlocale(locale.LC_ALL, "C")
 
 
 def serial(ts):
@@ -83,10 +103,10 @@ class Conversion(unittest.TestCase):
     def test_result_and_package(self):
         self.assertEqual(self.code, 0, self.text)
         self.assertEqual(self.book.sheet_order, ["Log Data", "Hourly Deltas"])
-        self.assertEqual(self.book.names[:5], ["workbook.xml", "_rels/workbook.xml.rels", "_rels/.rels",
-                                               "[Content_Types].xml", "styles.xml"])
-        self.assertEqual(self.book.names[5:], ["worksheets/sheet1.xml", "worksheets/sheet2.xml",
-                                               "sharedStrings.xml"])
+        self.assertEqual(self.book.names[:5], ["xl/workbook.xml", "xl/_rels/workbook.xml.rels", "_rels/.rels",
+                                               "[Content_Types].xml", "xl/styles.xml"])
+        self.assertEqual(self.book.names[5:], ["xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
+                                               "xl/sharedStrings.xml"])
         for name, raw in self.book.raw.items():
             self.assertTrue(raw.startswith(b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'), name)
 
@@ -157,6 +177,22 @@ class Conversion(unittest.TestCase):
         self.assertEqual(self.log.value("A3"), 45292.0)
         self.assertAlmostEqual(self.log.value("A4"), 45292 + 60 / 86400, places=9)
         self.assertAlmostEqual(self.deltas.value("A4"), serial(SUMMER), places=9)
+
+    def test_opens_in_openpyxl(self):
+        """A common reader takes the workbook: the styles part where it looks
+        and with the fills it needs, numbers it can parse, and the
+        timestamps' cells read back as the local wall-clock times."""
+        book = openpyxl.load_workbook(self.out)
+        self.assertEqual(book.sheetnames, ["Log Data", "Hourly Deltas"])
+        log, deltas = book["Log Data"], book["Hourly Deltas"]
+        self.assertEqual([f.patternType for f in book._fills], [None, "gray125"])
+        self.assertEqual(log["A3"].number_format, TIMESTAMP_FORMAT)
+        self.assertEqual(log["A3"].value, datetime.datetime(2024, 1, 1, 0, 0))
+        self.assertEqual(log["A4"].value, datetime.datetime(2024, 1, 1, 0, 1))
+        self.assertEqual(deltas["A4"].value, datetime.datetime(2024, 7, 1, 12, 30))
+        v258 = self.column("Battery Monitor [258]", "Voltage (V)")
+        self.assertEqual((log[v258 + "3"].value, log[v258 + "3"].number_format), (12.52, "0.00"))
+        self.assertEqual(deltas["B3"].value, 1.25)
 
     def test_hourly_deltas(self):
         d = self.deltas

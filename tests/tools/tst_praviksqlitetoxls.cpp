@@ -1,3 +1,4 @@
+#include "tests/platform/DecimalCommaLocale.h"
 #include "tests/tools/GatewayLogFixture.h"
 #include "tools/DataAttribute.h"
 #include "tools/Field.h"
@@ -8,9 +9,13 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -77,6 +82,7 @@ private slots:
     void secondStartWhileRunning();
     void nextStartedFromTheResult_data();
     void nextStartedFromTheResult();
+    void cellsUnderADecimalCommaLocale();
 
 private:
     QTemporaryDir mDir;
@@ -393,6 +399,45 @@ void TestPravikSqliteToXls::nextStartedFromTheResult()
     QVERIFY2(results.error.size() == (firstFails ? 1 : 0), qPrintable(results.errors()));
     QCOMPARE(results.success.size(), firstFails ? 1 : 2);
     QVERIFY(QFile::exists(second));
+}
+
+// The program takes its C locale from the environment, where a German or
+// French one has a decimal comma: the cells still hold numbers with a point,
+// the timestamps with their time of day.
+void TestPravikSqliteToXls::cellsUnderADecimalCommaLocale()
+{
+    const DecimalCommaLocale german;
+    if (!german.active())
+        QSKIP(DecimalCommaLocale::kMissing);
+
+    const QString db = makeLog(mDir.filePath(QStringLiteral("comma.db")), 3);
+    const QString out = mDir.filePath(QStringLiteral("comma.xlsx"));
+    PRAVIKSQLiteQueueToXLSController controller;
+    Results results(controller);
+    controller.start(db, out);
+    QVERIFY(results.waitForOne());
+    QVERIFY2(results.success.size() == 1, qPrintable(results.errors()));
+
+    QuaZip archive(out);
+    QVERIFY(archive.open(QuaZip::mdUnzip));
+    QVERIFY(archive.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QuaZipFile part(&archive);
+    QVERIFY(part.open(QIODevice::ReadOnly));
+    const QString sheet = QString::fromUtf8(part.readAll());
+    QMap<QString, QString> cells;
+    const QRegularExpression cell(
+        QStringLiteral(R"re(<c r="([A-Z]+[0-9]+)"[^>]*><v>([^<]*)</v>)re"));
+    for (const auto& match : cell.globalMatch(sheet))
+        cells.insert(match.captured(1), match.captured(2));
+    // The first record's time (00:00:00 UTC) on the local wall clock, by
+    // Qt's own C-locale number text.
+    const double first = datetimeToNumber(QDateTime::fromSecsSinceEpoch(1704067200));
+    QCOMPARE(cells.value(QStringLiteral("A3")), QString::number(first, 'f', 10));
+    QCOMPARE(cells.value(QStringLiteral("A5")), QString::number(first + 2 / 86400.0, 'f', 10));
+    QVERIFY2(cells.values().contains(QStringLiteral("-2.5")), qPrintable(sheet));
+    const QRegularExpression number(QStringLiteral(R"(^-?[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?$)"));
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        QVERIFY2(number.match(it.value()).hasMatch(), qPrintable(it.key() + ": " + it.value()));
 }
 
 QTEST_GUILESS_MAIN(TestPravikSqliteToXls)

@@ -44,10 +44,12 @@ inline double secondsSinceProcessStart()
 // The line bench_startup reads, for the first frame swapped. With the
 // measurement variable set to "exit" the process ends right after it, so a
 // profiler's count (bench/startup_instructions.sh) stops at the first frame.
+// The number has a point in any locale (printf's would follow the
+// program's), as the reader expects.
 inline void reportFirstFrame(const char* variable)
 {
-    std::printf("first frame swapped: %.1f ms after process start\n",
-                secondsSinceProcessStart() * 1000);
+    const QByteArray ms = QByteArray::number(secondsSinceProcessStart() * 1000, 'f', 1);
+    std::printf("first frame swapped: %s ms after process start\n", ms.constData());
     std::fflush(stdout);
     if (qgetenv(variable) == "exit")
         std::_Exit(0);

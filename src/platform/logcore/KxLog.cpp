@@ -5,15 +5,38 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <locale.h>
 
 namespace {
+
+// Switches the calling thread to the C locale while it lives: the log's
+// numbers have a point, whatever locale the program took from the
+// environment, as the file's readers and the other lines expect.
+class CNumbers
+{
+public:
+    CNumbers() : mPrevious(uselocale(cLocale())) {}
+    ~CNumbers() { uselocale(mPrevious); }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    static locale_t cLocale()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return c;
+    }
+    const locale_t mPrevious;
+};
 
 QString formatText(const char* format, va_list args)
 {
     // Most lines fit the first buffer; longer ones are formatted a second time
     // into one of the exact size, so nothing is ever cut off.
+    const CNumbers numbers;
     char small[512];
     va_list again;
     va_copy(again, args);

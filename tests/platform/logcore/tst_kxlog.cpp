@@ -1,5 +1,6 @@
 #include "platform/logcore/KxLog.h"
 #include "platform/qslog/QsLog.h"
+#include "tests/platform/DecimalCommaLocale.h"
 #include "tests/platform/qslog/KitLogRecorder.h"
 
 #include <QtCore/QRegularExpression>
@@ -63,6 +64,7 @@ private slots:
     void longLinesWhole_data();
     void longLinesWhole();
     void echoFromThreads();
+    void numbersWithAPointUnderADecimalCommaLocale();
 
 private:
     std::shared_ptr<KitLogRecorder> mLog;
@@ -168,6 +170,25 @@ void TstKxLog::echoFromThreads()
     const QRegularExpression whole("^\\[(KXDLIB|KX\\.Frame)\\] thread \\d line \\d+$");
     for (const Line& line : lines)
         QVERIFY2(whole.match(line.first).hasMatch(), qPrintable(line.first));
+}
+
+// The program takes its C locale from the environment; a German one writes
+// a decimal comma in printf's numbers, which the log's lines never hold.
+void TstKxLog::numbersWithAPointUnderADecimalCommaLocale()
+{
+    const DecimalCommaLocale german;
+    if (!german.active())
+        QSKIP(DecimalCommaLocale::kMissing);
+
+    QsLogging::Logger::instance().setLoggingLevel(QsLogging::DebugLevel);
+    mLog->take();
+    logI("KX.Text", "Progress: %f, %.2f, %g", 12.5, -0.25, 1e-7);
+    kxEchoInfo("%.1f V", 13.5);
+    const QList<Line> lines = mLog->take();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).first, QStringLiteral("[KX.Text] Progress: 12.500000, -0.25, 1e-07"));
+    QCOMPARE(lines.at(1).first, QStringLiteral("[KXDLIB] 13.5 V"));
+    QVERIFY2(DecimalCommaLocale::printsComma(), "the caller's locale is its own again");
 }
 
 QTEST_GUILESS_MAIN(TstKxLog)
