@@ -16,7 +16,7 @@ bool RestorePreview::stage(const RestoreValues& values, KxQItemLoader& loader)
         if (entry.item && entry.item->state() == KxQItem::Offline)
             mAbsent.append(entry.path);
         if (entry.value.isValid() && entry.item &&
-            !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
+            !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value, entry.item))
             mChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
         outOfBounds = outOfBounds || entry.outOfBounds;
         // What the device holds already is no difference: staged, its row
@@ -34,7 +34,7 @@ bool RestorePreview::differs(const RestoreValues::Entry& entry)
     // A value the device has not told (it lacks the setting, or could not
     // answer) may be anything: the file's is shown as a difference.
     return !entry.item || entry.item->state() != KxQItem::Synchronized ||
-           !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value);
+           !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value, entry.item);
 }
 
 void RestorePreview::clear()

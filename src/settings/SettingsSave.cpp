@@ -28,9 +28,6 @@ void SettingsSave::save(const QString& service, const QString& filePath,
         mHost.saveEnded(SettingsManager::SettingsDefinitionNotFound);
         return;
     }
-    SettingsFile settingsTemplate(templatePath);
-    settingsTemplate.readFile();
-
     const QList<KxQItem*> items = RestoreValues::itemsBelow(serviceItem);
     for (KxQItem* item : items) {
         const bool take = item->isLeaf() ? item->state() != KxQItem::Requested
@@ -39,10 +36,11 @@ void SettingsSave::save(const QString& service, const QString& filePath,
             continue;
         const QString path = item->getRelId(serviceItem);
         // The held value: asking for it here would start reads while saving.
-        QVariant value = item->getLocalValue();
-        if (!value.isValid() && settingsTemplate.settingsByPath.contains(path))
-            value = RestoreValues::invalidValue(mHost.saveItemTypes().value(path));
-        file.insertData(path, value);
+        // One the device gave none for is saved as null, never as the
+        // register's not-available marker: for some settings the marker is
+        // a value the device may hold (a battery type "user defined"), and a
+        // restore must tell the two apart.
+        file.insertData(path, item->getLocalValue());
     }
 
     bool unreadable = false;

@@ -2,21 +2,18 @@
 
 #include "settings/SettingsTemplates.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
 class KxQItem;
 
-// The save of a device's settings to a file: what its items hold now, with
-// the not-available marker for a template setting it has no value for, and
-// the page's extended data. Only a product that a template covers is saved.
-// The settings manager shows the save: its busy state and its messages.
+// The save of a device's settings to a file: what its items hold now (null
+// for one without a value), and the page's extended data. Only a product that a template covers is
+// saved. The settings manager shows the save: its busy state and its messages.
 class SettingsSave
 {
 public:
-    // The side that shows the save to the user, and knows the templates and
-    // the register types.
+    // The side that shows the save to the user, and knows the templates.
     class Host
     {
     public:
@@ -25,7 +22,6 @@ public:
         // written, else the SettingsManager::Error to tell.
         virtual void saveEnded(int error) = 0;
         virtual const SettingsTemplates& saveTemplates() const = 0;
-        virtual const QHash<QString, QString>& saveItemTypes() const = 0;
 
     protected:
         ~Host() = default;
