@@ -1,6 +1,7 @@
 #include "settings/RestoreValues.h"
 
 #include "platform/kxqitems/KxQItem.h"
+#include "registers/translate/KxregDataTranslator.h"
 #include "settings/CapabilityGates.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
@@ -214,8 +215,9 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
                 continue;
             if (!item) {
                 mEntries.clear();
-                // Only a device that is there can say it lacks a unit.
-                if (!connected(service))
+                // Only a device that is there can say it lacks a unit: a read
+                // that failed on the way, the line going, tells nothing of it.
+                if (!connected(service) || lostOnTheWay(service->itemGet(it.key())))
                     return SettingsManager::DeviceLost;
                 mMissingUnit = it.key();
                 return SettingsManager::UnexpectedNumberOfDevices;
@@ -235,6 +237,11 @@ KxQItem* RestoreValues::unitItem(KxQItem* service, const QString& path) const
     if (item && item->state() == KxQItem::Offline && !item->getLocalValue().isValid())
         return nullptr;
     return item;
+}
+
+bool RestoreValues::lostOnTheWay(const KxQItem* item)
+{
+    return item && item->itemProperty(KxregDataTranslator::FailedOnTheWayProperty).toBool();
 }
 
 RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,

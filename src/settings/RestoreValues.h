@@ -101,6 +101,8 @@ private:
                    const QVariant& fileValue) const;
 
     KxQItem* unitItem(KxQItem* service, const QString& path) const;
+    // The item's last request failed on the way, not by the device's answer.
+    static bool lostOnTheWay(const KxQItem* item);
 
     const QHash<QString, QString>& mItemTypes;
     bool mAskForUnits = false;

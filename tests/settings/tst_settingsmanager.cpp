@@ -1,5 +1,6 @@
 #include "platform/kxqitems/KxQItemLoader.h"
 #include "platform/kxqitems/KxQuickItem.h"
+#include "registers/translate/KxregDataTranslator.h"
 #include "settings/RestoreValues.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsManager.h"
@@ -1132,9 +1133,11 @@ void TstSettingsManager::demoTakesAFileAtOnce()
 
 void TstSettingsManager::deviceGoneDuringThePreviewsReads_data()
 {
-    QTest::addColumn<bool>("removed");
-    QTest::newRow("the line lost") << false;
-    QTest::newRow("the service removed") << true;
+    QTest::addColumn<int>("how");
+    // The reads fail on the way before the service hears of the loss.
+    QTest::newRow("the reads failed on the way") << 0;
+    QTest::newRow("the line lost") << 1;
+    QTest::newRow("the service removed") << 2;
 }
 
 // The preview waits for a slow device's values of the trackers no page made,
@@ -1144,7 +1147,7 @@ void TstSettingsManager::deviceGoneDuringThePreviewsReads_data()
 // it says so first, then its items go offline, the product id kept.
 void TstSettingsManager::deviceGoneDuringThePreviewsReads()
 {
-    QFETCH(bool, removed);
+    QFETCH(int, how);
     auto device = std::make_unique<Device>(QStringLiteral("com.duraraverodiz.solarcharger.sim_21"),
                                            0xA053, 0x0163FF);
     KxQItem* connected = device->produce(QStringLiteral("/Connected"), true);
@@ -1161,7 +1164,13 @@ void TstSettingsManager::deviceGoneDuringThePreviewsReads()
     QVERIFY(errors.isEmpty());
     for (const QString& tracker : trackers)
         QVERIFY2(device->producer.reads.contains(tracker), qPrintable(tracker));
-    if (removed) {
+    if (how == 0) {
+        for (const QString& tracker : trackers) {
+            KxQItem* item = device->item(tracker);
+            item->itemProduceProperty(KxregDataTranslator::FailedOnTheWayProperty, true);
+            item->produceValue(QVariant(), KxQItem::Offline);
+        }
+    } else if (how == 2) {
         device.reset();
     } else {
         connected->produceValue(false);
