@@ -190,8 +190,7 @@ int RestoreResume::writeLost(KxQItem* service) const
     for (const RestoreValues::Entry& entry : values.entries()) {
         if (!mReadBack.writtenPaths().contains(entry.path) || !entry.value.isValid() || !entry.item)
             continue;
-        if (entry.item->state() == KxQItem::Synchronized &&
-            RestoreValues::sameValue(entry.item->getLocalValue(), entry.value, entry.item))
+        if (entry.item->state() == KxQItem::Synchronized && values.deviceHolds(entry))
             continue;
         tcInfo(lcSettings) << "Writing again:" << entry.path << entry.value;
         entry.item->setValue(entry.value);

@@ -279,14 +279,26 @@ RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,
     return entry;
 }
 
+bool RestoreValues::deviceHolds(const Entry& entry) const
+{
+    if (!entry.item)
+        return false;
+    const QVariant current = entry.item->getLocalValue();
+    // The device's service shows the register's marker as no value: a
+    // device that answered with it holds it.
+    if (!current.isValid())
+        return entry.item->state() == KxQItem::Synchronized &&
+               isNotAvailable(mItemTypes.value(entry.path), entry.value);
+    return sameValue(entry.value, current, entry.item);
+}
+
 QStringList RestoreValues::differing() const
 {
     QStringList labels;
     for (const Entry& entry : mEntries) {
         if (!entry.value.isValid())
             continue;
-        if (!entry.item || entry.item->state() != KxQItem::Synchronized ||
-            !sameValue(entry.value, entry.item->getLocalValue(), entry.item))
+        if (!entry.item || entry.item->state() != KxQItem::Synchronized || !deviceHolds(entry))
             labels.append(entry.label.isEmpty() ? entry.path : entry.label);
     }
     return labels;

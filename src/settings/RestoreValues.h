@@ -61,6 +61,8 @@ public:
     const QStringList& unmatched() const { return mUnmatched; }
     // Labels of the entries with a value whose item holds another one.
     QStringList differing() const;
+    // The entry's item holds its value as the device told it.
+    bool deviceHolds(const Entry& entry) const;
 
     // The not-available marker of a register type: all ones unsigned, the
     // largest positive value signed, as the device sends them.
@@ -68,12 +70,12 @@ public:
     // True when a file's value is the marker of the item's register type.
     static bool isNotAvailable(const QString& type, const QVariant& fileValue);
     // True when a file's value stands for no value, never for a number to
-    // show or write: null, as a save writes a setting the device gave no
-    // value for; or, in files saved before that, the register's marker where
-    // `setting` (the template's definition of the key, null when it has
-    // none) holds no such value. A marker the setting's range or default
-    // holds (a battery type 255 "user defined", a current 65535 "off") is
-    // the device's own value.
+    // show or write: null, as a save writes a setting the device gave
+    // nothing for; or the register's marker where `setting` (the template's
+    // definition of the key, null when it has none) holds no such value
+    // (older saves wrote the marker for a setting the device gave nothing
+    // for). A marker the setting's range or default holds (a battery type
+    // 255 "user defined", a current 65535 "off") is the device's own value.
     static bool holdsNoValue(const SettingsFile::Setting* setting, const QString& type,
                              const QVariant& fileValue);
     // Values from JSON come as doubles, the device's as integers: numbers

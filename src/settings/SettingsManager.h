@@ -194,6 +194,7 @@ private:
     void saveBusy(bool busy) override { setBusy(busy); }
     void saveEnded(int error) override;
     const SettingsTemplates& saveTemplates() const override { return mTemplates; }
+    const QHash<QString, QString>& saveItemTypes() const override { return itemTypes(); }
     QString templateFor(uint productId) const;
 
     // The register type of each item path. Read on first use: parsing the

@@ -28,6 +28,9 @@ void SettingsSave::save(const QString& service, const QString& filePath,
         mHost.saveEnded(SettingsManager::SettingsDefinitionNotFound);
         return;
     }
+    SettingsFile settingsTemplate(templatePath);
+    settingsTemplate.readFile();
+
     const QList<KxQItem*> items = RestoreValues::itemsBelow(serviceItem);
     for (KxQItem* item : items) {
         const bool take = item->isLeaf() ? item->state() != KxQItem::Requested
@@ -36,11 +39,15 @@ void SettingsSave::save(const QString& service, const QString& filePath,
             continue;
         const QString path = item->getRelId(serviceItem);
         // The held value: asking for it here would start reads while saving.
-        // One the device gave none for is saved as null, never as the
-        // register's not-available marker: for some settings the marker is
-        // a value the device may hold (a battery type "user defined"), and a
-        // restore must tell the two apart.
-        file.insertData(path, item->getLocalValue());
+        QVariant value = item->getLocalValue();
+        // A setting the device answered with its register's not-available
+        // marker, which its service shows as no value, is saved as the
+        // marker: for some settings it is a value (the battery type "user
+        // defined"). One the device gave nothing for is saved as null.
+        if (!value.isValid() && item->state() == KxQItem::Synchronized &&
+            settingsTemplate.settingsByPath.contains(path))
+            value = RestoreValues::invalidValue(mHost.saveItemTypes().value(path));
+        file.insertData(path, value);
     }
 
     bool unreadable = false;

@@ -2,18 +2,21 @@
 
 #include "settings/SettingsTemplates.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
 class KxQItem;
 
-// The save of a device's settings to a file: what its items hold now (null
-// for one without a value), and the page's extended data. Only a product that a template covers is
-// saved. The settings manager shows the save: its busy state and its messages.
+// The save of a device's settings to a file: what its items hold now (the
+// not-available marker for a template setting the device answered with it,
+// null for one without a value), and the page's extended data. Only a product that a template
+// covers is saved. The settings manager shows the save: its busy state and its messages.
 class SettingsSave
 {
 public:
-    // The side that shows the save to the user, and knows the templates.
+    // The side that shows the save to the user, and knows the templates and
+    // the register types.
     class Host
     {
     public:
@@ -22,6 +25,7 @@ public:
         // written, else the SettingsManager::Error to tell.
         virtual void saveEnded(int error) = 0;
         virtual const SettingsTemplates& saveTemplates() const = 0;
+        virtual const QHash<QString, QString>& saveItemTypes() const = 0;
 
     protected:
         ~Host() = default;

@@ -719,7 +719,12 @@ void TstSettingsManager::saveMarkersAndSecrets()
 {
     Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_3"), 0xA053, 0x0163FF);
     device.produce(QStringLiteral("/Settings/BatteryVoltage"), 24);
-    device.service->itemGetOrCreate(QStringLiteral("/Settings/BatteryType"), true, false);
+    // Answered with the register's not-available marker, which the service
+    // shows as no value; and one the device gave nothing for.
+    device.service->itemGetOrCreate(QStringLiteral("/Settings/BatteryType"), true, false)
+        ->produceValue(QVariant(), KxQItem::Synchronized);
+    device.service->itemGetOrCreate(QStringLiteral("/Settings/AbsorptionVoltage"), true, false)
+        ->setState(KxQItem::Offline);
     device.service->itemGetOrCreate(QStringLiteral("/History/Summary"), true, false);
     device.produce(QStringLiteral("/PinCode"), QStringLiteral("7531"));
     device.produce(QStringLiteral("/BleNetwork/NetworkKey"), QByteArray(16, '\x5A'));
@@ -739,10 +744,12 @@ void TstSettingsManager::saveMarkersAndSecrets()
     QCOMPARE(file.productIds, QList<uint>{0xA053});
     QCOMPARE(file.dataFwVersion.number(), 0x0163FFu);
     QCOMPARE(file.data.value("/Settings/BatteryVoltage").toInt(), 24);
-    // An empty item is saved as null, a template setting (whose register's
-    // not-available marker 255 is also the user-defined type) as any other.
-    QVERIFY(file.data.contains("/Settings/BatteryType"));
-    QVERIFY(file.data.value("/Settings/BatteryType").isNull());
+    // The device's marker is saved as the marker (un8: 255, for the battery
+    // type the user-defined type); what it gave nothing for, a template
+    // setting or not, as null.
+    QCOMPARE(file.data.value("/Settings/BatteryType").toInt(), 255);
+    QVERIFY(file.data.contains("/Settings/AbsorptionVoltage"));
+    QVERIFY(file.data.value("/Settings/AbsorptionVoltage").isNull());
     QVERIFY(file.data.contains("/History/Summary"));
     QVERIFY(file.data.value("/History/Summary").isNull());
     QVERIFY(!file.data.contains("/Ongoing"));
