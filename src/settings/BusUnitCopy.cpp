@@ -41,7 +41,7 @@ bool BusUnitCopy::copyOnce(KxQItem* root, KxQItem* service, KxQItem* originItem,
                 KxQItem* unit = root->itemGet(target);
                 KxQItem* copy = unit ? unit->itemGetOrCreate(below, true, true) : nullptr;
                 if (copy &&
-                    !RestoreValues::sameValue(copy->getLocalValue(), item->getLocalValue())) {
+                    !RestoreValues::sameValue(copy->getLocalValue(), item->getLocalValue(), copy)) {
                     copy->setValue(item->getLocalValue());
                     copied = true;
                 }

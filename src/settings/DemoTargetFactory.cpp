@@ -62,12 +62,13 @@ DemoTargetFactory::DemoTargetFactory(KxQItem* root, const SettingsTemplates& tem
 {
 }
 
-QVariant DemoTargetFactory::itemValue(const QString& path, const QVariant& value) const
+QVariant DemoTargetFactory::itemValue(const QString& path, const QVariant& value,
+                                      const SettingsFile::Setting* definition) const
 {
     const QString type = mItemTypes.value(path);
     // A setting the device had no value for shows as not available, as the
-    // device itself would show it.
-    if (path != kBatteryTypePath && RestoreValues::isNotAvailable(type, value))
+    // device itself would show it; a restore of the file reads it the same.
+    if (path != kBatteryTypePath && RestoreValues::holdsNoValue(definition, type, value))
         return QVariant();
     if (!type.contains(QLatin1String("bytearray")))
         return value;
@@ -110,41 +111,48 @@ DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid
         return {};
     }
 
+    // The template's definition of each path the demo has: a pattern's for
+    // each of the file's keys it matches, a later setting over an earlier.
     const kx::AppVersion version = file.maxFwVersion;
-    const QList<const SettingsFile::Setting*> ownSettings =
-        file.getFilteredSettings(version, version, productId, {});
-    for (const SettingsFile::Setting* setting : ownSettings)
-        service->itemGetOrCreateAndProduce(setting->path,
-                                           itemValue(setting->path, setting->defaultValue));
-
+    QHash<QString, const SettingsFile::Setting*> definitions;
     const QList<const SettingsFile::Setting*> ranges =
         settingsTemplate.getFilteredSettings(version, version, productId, {});
     for (const SettingsFile::Setting* setting : ranges) {
-        QList<KxQItem*> targets;
-        if (settingsTemplate.isRegExSetting(setting->path)) {
-            const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
-            for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
-                if (pattern.match(it.key()).hasMatch())
-                    targets.append(service->itemGetOrCreate(it.key(), true, true));
-            }
-        } else {
-            targets.append(service->itemGetOrCreate(setting->path, true, true));
+        if (!settingsTemplate.isRegExSetting(setting->path)) {
+            definitions.insert(setting->path, setting);
+            continue;
         }
-        for (KxQItem* item : std::as_const(targets)) {
-            if (!item)
-                continue;
-            item->itemProduceProperty("min", setting->min, KxQItem::Synchronized);
-            item->itemProduceProperty("max", setting->max, KxQItem::Synchronized);
-            item->itemProduceProperty("defaultValue", setting->defaultValue, KxQItem::Synchronized);
+        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
+        for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
+            if (pattern.match(it.key()).hasMatch())
+                definitions.insert(it.key(), setting);
         }
+    }
+
+    const QList<const SettingsFile::Setting*> ownSettings =
+        file.getFilteredSettings(version, version, productId, {});
+    for (const SettingsFile::Setting* setting : ownSettings)
+        service->itemGetOrCreateAndProduce(
+            setting->path,
+            itemValue(setting->path, setting->defaultValue, definitions.value(setting->path)));
+
+    for (auto it = definitions.cbegin(); it != definitions.cend(); ++it) {
+        KxQItem* item = service->itemGetOrCreate(it.key(), true, true);
+        if (!item)
+            continue;
+        const SettingsFile::Setting* setting = it.value();
+        item->itemProduceProperty("min", setting->min, KxQItem::Synchronized);
+        item->itemProduceProperty("max", setting->max, KxQItem::Synchronized);
+        item->itemProduceProperty("defaultValue", setting->defaultValue, KxQItem::Synchronized);
     }
 
     const qint64 opened = QDateTime::currentSecsSinceEpoch();
     const bool ownDemo = file.filePath.startsWith(kOwnDemosFolder);
     for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
         const QVariant value = demoMoment(it.key(), it.value(), opened);
-        service->itemGetOrCreateAndProduce(it.key(),
-                                           itemValue(it.key(), ownDemo ? demoText(value) : value));
+        service->itemGetOrCreateAndProduce(
+            it.key(),
+            itemValue(it.key(), ownDemo ? demoText(value) : value, definitions.value(it.key())));
     }
 
     const QHash<QString, const SettingsFile::Capability*> capabilities =

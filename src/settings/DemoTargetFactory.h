@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/SettingsFile.h"
 #include "settings/SettingsTemplates.h"
 
 #include <QtCore/QHash>
@@ -38,7 +39,9 @@ public:
 
 private:
     // Byte-array items keep base64 in files and bytes in the tree.
-    QVariant itemValue(const QString& path, const QVariant& value) const;
+    // `definition`: the template's setting for the path, null when none.
+    QVariant itemValue(const QString& path, const QVariant& value,
+                       const SettingsFile::Setting* definition) const;
 
     KxQItem* mRoot;
     const SettingsTemplates& mTemplates;

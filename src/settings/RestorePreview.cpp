@@ -15,13 +15,12 @@ bool RestorePreview::stage(const RestoreValues& values, KxQItemLoader& loader)
             mPaths.append(entry.path);
         if (entry.item && entry.item->state() == KxQItem::Offline)
             mAbsent.append(entry.path);
-        if (entry.value.isValid() && entry.item &&
-            !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
+        if (entry.value.isValid() && entry.item && !values.deviceHolds(entry))
             mChanges.insert(entry.path, entry.label.isEmpty() ? entry.path : entry.label);
         outOfBounds = outOfBounds || entry.outOfBounds;
         // What the device holds already is no difference: staged, its row
         // would be marked as one, and applying it writes nothing.
-        if (!entry.value.isValid() || !differs(entry))
+        if (!entry.value.isValid() || !differs(values, entry))
             continue;
         tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
         loader.addItem(entry.item, entry.value);
@@ -29,12 +28,12 @@ bool RestorePreview::stage(const RestoreValues& values, KxQItemLoader& loader)
     return outOfBounds;
 }
 
-bool RestorePreview::differs(const RestoreValues::Entry& entry)
+bool RestorePreview::differs(const RestoreValues& values, const RestoreValues::Entry& entry)
 {
     // A value the device has not told (it lacks the setting, or could not
     // answer) may be anything: the file's is shown as a difference.
     return !entry.item || entry.item->state() != KxQItem::Synchronized ||
-           !RestoreValues::sameValue(entry.item->getLocalValue(), entry.value);
+           !values.deviceHolds(entry);
 }
 
 void RestorePreview::clear()

@@ -33,7 +33,7 @@ public:
 private:
     // The file's value is not the one the device holds, as the device's
     // item holds it (numbers by value, whatever their type).
-    static bool differs(const RestoreValues::Entry& entry);
+    static bool differs(const RestoreValues& values, const RestoreValues::Entry& entry);
 
     QStringList mPaths;
     QHash<QString, QString> mChanges;

@@ -31,9 +31,11 @@ void RestoreReadBack::watchAnswers(KxQItem* service)
         // to the restore's writes: the write's own answer, or the read that
         // follows a refusal. Both signals: a value that changes while the
         // item stays synchronized brings no state change.
+        // Compared at once, in the item's steps, while the item is there.
         auto note = [this, item, path] {
             if (item->state() == KxQItem::Synchronized && item->getLocalValue().isValid())
-                mAnswered.insert(path, item->getLocalValue());
+                mAnswered.insert(
+                    path, RestoreValues::sameValue(item->getLocalValue(), mSent.value(path), item));
         };
         // A device may have answered before the commit returned.
         note();
@@ -56,8 +58,7 @@ RestoreReadBack::Answer RestoreReadBack::answerOf(const QString& path) const
     const auto answered = mAnswered.constFind(path);
     if (answered == mAnswered.cend())
         return Answer::None;
-    return RestoreValues::sameValue(*answered, mSent.value(path)) ? Answer::Stored
-                                                                  : Answer::Refused;
+    return *answered ? Answer::Stored : Answer::Refused;
 }
 
 void RestoreReadBack::startRefusalCheck(const QStringList& staged)

@@ -99,8 +99,9 @@ private:
     QHash<QString, QString> mChanged;
     QStringList mAbsent;
     // By path, of the settings the first commit changed: the file's value,
-    // and the last value the device answered with since the commit.
+    // and whether the last value the device answered with since the commit
+    // was that value.
     QHash<QString, QVariant> mSent;
-    QHash<QString, QVariant> mAnswered;
+    QHash<QString, bool> mAnswered;
     QList<QMetaObject::Connection> mWatches;
 };

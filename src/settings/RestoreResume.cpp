@@ -9,7 +9,6 @@
 namespace {
 
 const QString kSerialPath = QStringLiteral("/Serial");
-const QString kConnectedPath = QStringLiteral("/Connected");
 
 } // namespace
 
@@ -47,7 +46,7 @@ bool RestoreResume::arm(const Job& job)
     mJob = job;
     mService = service;
     mSerial = service->itemGetOrCreate(kSerialPath, true, true);
-    mConnected = service->itemGetOrCreate(kConnectedPath, true, true);
+    mConnected = service->itemGetOrCreate(RestoreValues::connectedPath, true, true);
     if (!mSerial || !mConnected) {
         cancel();
         return false;
@@ -191,8 +190,7 @@ int RestoreResume::writeLost(KxQItem* service) const
     for (const RestoreValues::Entry& entry : values.entries()) {
         if (!mReadBack.writtenPaths().contains(entry.path) || !entry.value.isValid() || !entry.item)
             continue;
-        if (entry.item->state() == KxQItem::Synchronized &&
-            RestoreValues::sameValue(entry.item->getLocalValue(), entry.value))
+        if (entry.item->state() == KxQItem::Synchronized && values.deviceHolds(entry))
             continue;
         tcInfo(lcSettings) << "Writing again:" << entry.path << entry.value;
         entry.item->setValue(entry.value);

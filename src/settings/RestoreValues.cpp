@@ -1,12 +1,15 @@
 #include "settings/RestoreValues.h"
 
 #include "platform/kxqitems/KxQItem.h"
+#include "registers/translate/KxregDataTranslator.h"
 #include "settings/CapabilityGates.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
 #include "settings/SettingsManager.h"
 
 #include <QtCore/QRegularExpression>
+
+#include <cmath>
 
 namespace {
 
@@ -38,7 +41,28 @@ bool isNumber(const QVariant& v)
            v.metaType().id() != QMetaType::QByteArray;
 }
 
+// The setting's own definition holds the value: its default, or its range.
+bool definesValue(const SettingsFile::Setting& setting, const QVariant& value)
+{
+    if (setting.defaultValue.isValid() && RestoreValues::sameValue(setting.defaultValue, value))
+        return true;
+    if (!setting.min.isValid() || !setting.max.isValid())
+        return false;
+    const double number = value.toDouble();
+    return number >= setting.min.toDouble() && number <= setting.max.toDouble();
+}
+
+// Register steps per unit of the item's value (a scale of 100 for 0.01 V),
+// as the item's service publishes them; 0 when it publishes none.
+double stepsPerUnit(const KxQItem* item)
+{
+    const double resolution = item->itemProperty("resolution").toDouble();
+    return resolution > 0.0 ? std::round(1.0 / resolution) : 0.0;
+}
+
 } // namespace
+
+const QString RestoreValues::connectedPath = QStringLiteral("/Connected");
 
 RestoreValues::RestoreValues(const QHash<QString, QString>& itemTypes) : mItemTypes(itemTypes) {}
 
@@ -52,6 +76,17 @@ bool RestoreValues::identified(KxQItem* service)
 {
     return deviceNumber(service, SettingsFile::productIdPath) != 0 &&
            deviceNumber(service, SettingsFile::firmwareVersionPath) != 0;
+}
+
+bool RestoreValues::connected(KxQItem* service)
+{
+    // Looked up, never made: a made item would be asked for.
+    const KxQItem* item = service->itemGet(connectedPath);
+    if (!item)
+        return true;
+    if (item->state() == KxQItem::Offline)
+        return false;
+    return item->state() != KxQItem::Synchronized || item->getLocalValue().toBool();
 }
 
 QList<KxQItem*> RestoreValues::itemsBelow(const KxQItem* item)
@@ -86,11 +121,23 @@ bool RestoreValues::isNotAvailable(const QString& type, const QVariant& fileValu
     return isNumber(fileValue) && sameValue(fileValue, invalidValue(type));
 }
 
-bool RestoreValues::sameValue(const QVariant& a, const QVariant& b)
+bool RestoreValues::holdsNoValue(const SettingsFile::Setting* setting, const QString& type,
+                                 const QVariant& fileValue)
 {
-    if (isNumber(a) && isNumber(b))
-        return a.toDouble() == b.toDouble();
-    return a == b;
+    if (SettingsFile::isNullValue(fileValue))
+        return true;
+    return isNotAvailable(type, fileValue) && !(setting && definesValue(*setting, fileValue));
+}
+
+bool RestoreValues::sameValue(const QVariant& a, const QVariant& b, const KxQItem* item)
+{
+    if (!isNumber(a) || !isNumber(b))
+        return a == b;
+    const double steps = item ? stepsPerUnit(item) : 0.0;
+    // Rounded as a write rounds a value into the register.
+    if (steps > 0.0)
+        return std::round(a.toDouble() * steps) == std::round(b.toDouble() * steps);
+    return a.toDouble() == b.toDouble();
 }
 
 int RestoreValues::collect(KxQItem* service, const SettingsTemplates& templates,
@@ -144,9 +191,8 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
             KxQItem* item = service->itemGet(setting->path);
             if (item) {
                 tcInfo(lcSettings) << "Match for path:" << setting->path;
-                mEntries.append(entryFor(item, setting->path, setting->label, value.value()));
-            } else if (!SettingsFile::isNullValue(value.value()) &&
-                       !isNotAvailable(mItemTypes.value(setting->path), value.value())) {
+                mEntries.append(entryFor(item, setting->path, *setting, value.value()));
+            } else if (!holdsNoValue(setting, mItemTypes.value(setting->path), value.value())) {
                 // A value the device has nowhere to take: never written, and
                 // the restore must say so rather than look complete.
                 tcWarning(lcSettings) << "No item for" << setting->path << "on the device";
@@ -163,16 +209,20 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
             // A page binds the units it can show, whatever the device has, and
             // a save writes the ones without a value as null: such a key
             // describes no unit, so a system without it still takes the file.
-            const bool unset = SettingsFile::isNullValue(it.value());
+            const bool unset = holdsNoValue(setting, mItemTypes.value(it.key()), it.value());
             KxQItem* item = unset ? service->itemGet(it.key()) : unitItem(service, it.key());
             if (!item && unset)
                 continue;
             if (!item) {
                 mEntries.clear();
+                // Only a device that is there can say it lacks a unit: a read
+                // that failed on the way, the line going, tells nothing of it.
+                if (!connected(service) || lostOnTheWay(service->itemGet(it.key())))
+                    return SettingsManager::DeviceLost;
                 mMissingUnit = it.key();
                 return SettingsManager::UnexpectedNumberOfDevices;
             }
-            mEntries.append(entryFor(item, it.key(), setting->label, it.value()));
+            mEntries.append(entryFor(item, it.key(), *setting, it.value()));
         }
     }
     mMissingSettings = settingsTemplate.missingSettings;
@@ -189,13 +239,20 @@ KxQItem* RestoreValues::unitItem(KxQItem* service, const QString& path) const
     return item;
 }
 
+bool RestoreValues::lostOnTheWay(const KxQItem* item)
+{
+    return item && item->itemProperty(KxregDataTranslator::FailedOnTheWayProperty).toBool();
+}
+
 RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,
-                                             const QString& label, const QVariant& fileValue) const
+                                             const SettingsFile::Setting& setting,
+                                             const QVariant& fileValue) const
 {
     const QString type = mItemTypes.value(path);
+    const QString& label = setting.label;
     // Checked on the file's own value: decoded or replaced by a default, a
     // marker would turn into something to write.
-    if (isNotAvailable(type, fileValue))
+    if (holdsNoValue(&setting, type, fileValue))
         return Entry{item, path, label, QVariant(), false};
     Entry entry{item, path, label,
                 SettingsFile::withInnerSecretsKept(path, fileValue, item->getLocalValue()), false};
@@ -213,13 +270,26 @@ RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,
             entry.outOfBounds = true;
         }
     }
-    // JSON gives every number as a double; in the item's own type a value the
-    // device already has does not count as a change.
+    // JSON gives every number as a double, and a file may hold more digits
+    // than the register has steps: a value the device already has, in its
+    // own type and steps, does not count as a change.
     const QVariant current = item->getLocalValue();
-    if (entry.value.isValid() && current.isValid() &&
-        entry.value.metaType() != current.metaType() && sameValue(entry.value, current))
+    if (entry.value.isValid() && current.isValid() && sameValue(entry.value, current, item))
         entry.value = current;
     return entry;
+}
+
+bool RestoreValues::deviceHolds(const Entry& entry) const
+{
+    if (!entry.item)
+        return false;
+    const QVariant current = entry.item->getLocalValue();
+    // The device's service shows the register's marker as no value: a
+    // device that answered with it holds it.
+    if (!current.isValid())
+        return entry.item->state() == KxQItem::Synchronized &&
+               isNotAvailable(mItemTypes.value(entry.path), entry.value);
+    return sameValue(entry.value, current, entry.item);
 }
 
 QStringList RestoreValues::differing() const
@@ -228,8 +298,7 @@ QStringList RestoreValues::differing() const
     for (const Entry& entry : mEntries) {
         if (!entry.value.isValid())
             continue;
-        if (!entry.item || entry.item->state() != KxQItem::Synchronized ||
-            !sameValue(entry.value, entry.item->getLocalValue()))
+        if (!entry.item || entry.item->state() != KxQItem::Synchronized || !deviceHolds(entry))
             labels.append(entry.label.isEmpty() ? entry.path : entry.label);
     }
     return labels;

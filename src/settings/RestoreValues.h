@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AppVersion.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsTemplates.h"
 
 #include <QtCore/QHash>
@@ -36,9 +37,10 @@ public:
 
     // A device asked one by one has only the items somebody asked for: a
     // unit of the file's (a tracker, say) that no page has shown is made
-    // here, so that the preview reads it, and one the device answers
-    // without a value for is a unit it lacks. Units on a bus are only
-    // watched, and stay as the tree has them.
+    // here, so that the preview reads it, and one the connected device
+    // answers without a value for is a unit it lacks (a device no longer
+    // connected answers nothing: it is gone, DeviceLost). Units on a bus are
+    // only watched, and stay as the tree has them.
     void askForUnits(bool ask) { mAskForUnits = ask; }
 
     // Reads the template and the file and fills entries(). Returns a
@@ -59,17 +61,28 @@ public:
     const QStringList& unmatched() const { return mUnmatched; }
     // Labels of the entries with a value whose item holds another one.
     QStringList differing() const;
+    // The entry's item holds its value as the device told it.
+    bool deviceHolds(const Entry& entry) const;
 
     // The not-available marker of a register type: all ones unsigned, the
-    // largest positive value signed, as the device sends them. Saved files
-    // hold it for a setting the device has no value for.
+    // largest positive value signed, as the device sends them.
     static QVariant invalidValue(const QString& type);
-    // True when a file's value is the marker of the item's register type: it
-    // stands for no value, never for a number to show or write.
+    // True when a file's value is the marker of the item's register type.
     static bool isNotAvailable(const QString& type, const QVariant& fileValue);
+    // True when a file's value stands for no value, never for a number to
+    // show or write: null, as a save writes a setting the device gave
+    // nothing for; or the register's marker where `setting` (the template's
+    // definition of the key, null when it has none) holds no such value
+    // (older saves wrote the marker for a setting the device gave nothing
+    // for). A marker the setting's range or default holds (a battery type
+    // 255 "user defined", a current 65535 "off") is the device's own value.
+    static bool holdsNoValue(const SettingsFile::Setting* setting, const QString& type,
+                             const QVariant& fileValue);
     // Values from JSON come as doubles, the device's as integers: numbers
-    // compare by value.
-    static bool sameValue(const QVariant& a, const QVariant& b);
+    // compare by value, and, given the item, in its register's steps, which
+    // a write rounds to: a file's 14.405 is the 14.40 a device of 0.01 V
+    // steps holds after it was written.
+    static bool sameValue(const QVariant& a, const QVariant& b, const KxQItem* item = nullptr);
     // A number the device's service holds below it ("/ProductId",
     // "/FirmwareVersion"); 0 when it holds none.
     static uint deviceNumber(KxQItem* service, const QString& path);
@@ -77,14 +90,21 @@ public:
     // leaves neither, and a file checked against that would fail as another
     // product's or a newer firmware's.
     static bool identified(KxQItem* service);
+    // False once the device's service says its line is down (a Bluetooth
+    // device or a gateway's child stays listed while it is): nothing asked
+    // of it is answered. True while it says nothing either way.
+    static bool connected(KxQItem* service);
+    static const QString connectedPath;
     // Every item below `item`, depth first in the tree's order; none below null.
     static QList<KxQItem*> itemsBelow(const KxQItem* item);
 
 private:
-    Entry entryFor(KxQItem* item, const QString& path, const QString& label,
+    Entry entryFor(KxQItem* item, const QString& path, const SettingsFile::Setting& setting,
                    const QVariant& fileValue) const;
 
     KxQItem* unitItem(KxQItem* service, const QString& path) const;
+    // The item's last request failed on the way, not by the device's answer.
+    static bool lostOnTheWay(const KxQItem* item);
 
     const QHash<QString, QString>& mItemTypes;
     bool mAskForUnits = false;

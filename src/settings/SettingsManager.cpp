@@ -220,8 +220,10 @@ void SettingsManager::finishFetch(const QString& service)
         // numbers (product, firmware) unknown, which the file's checks would
         // take for another device or an older firmware: what it answered is
         // reported, and what it did not waits for its return.
+        // A device whose line is down keeps its product id, and its items
+        // hold nothing: the same.
         KxQItem* device = mRoot ? mRoot->itemGet(mServiceName) : nullptr;
-        if (!device || !RestoreValues::identified(device)) {
+        if (!device || !RestoreValues::identified(device) || !RestoreValues::connected(device)) {
             reportRefusedSettings();
             mServiceName.clear();
             mSettingsFile.clear();
@@ -312,8 +314,12 @@ void SettingsManager::load(const QString& service, const QString& filePath, bool
     // to preview on. Every way out clears busy: the preview's reads set it,
     // and a batch row waits for it.
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
-    if (!serviceItem) {
-        tcWarning(lcSettings) << "No such service" << service;
+    // A device that stays listed while its line is down (Bluetooth, a
+    // gateway's child) would never be sent the preview's reads, and none
+    // would time out: it ends here, and says why.
+    const bool gone = !serviceItem || !RestoreValues::connected(serviceItem);
+    if (gone) {
+        tcWarning(lcSettings) << (serviceItem ? "Not connected:" : "No such service") << service;
         if (mBusy)
             setBusy(false);
         tell([&] { emit error(DeviceLost); });

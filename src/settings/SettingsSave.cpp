@@ -40,7 +40,12 @@ void SettingsSave::save(const QString& service, const QString& filePath,
         const QString path = item->getRelId(serviceItem);
         // The held value: asking for it here would start reads while saving.
         QVariant value = item->getLocalValue();
-        if (!value.isValid() && settingsTemplate.settingsByPath.contains(path))
+        // A setting the device answered with its register's not-available
+        // marker, which its service shows as no value, is saved as the
+        // marker: for some settings it is a value (the battery type "user
+        // defined"). One the device gave nothing for is saved as null.
+        if (!value.isValid() && item->state() == KxQItem::Synchronized &&
+            settingsTemplate.settingsByPath.contains(path))
             value = RestoreValues::invalidValue(mHost.saveItemTypes().value(path));
         file.insertData(path, value);
     }

@@ -8,10 +8,10 @@
 
 class KxQItem;
 
-// The save of a device's settings to a file: what its items hold now, with
-// the not-available marker for a template setting it has no value for, and
-// the page's extended data. Only a product that a template covers is saved.
-// The settings manager shows the save: its busy state and its messages.
+// The save of a device's settings to a file: what its items hold now (the
+// not-available marker for a template setting the device answered with it,
+// null for one without a value), and the page's extended data. Only a product that a template
+// covers is saved. The settings manager shows the save: its busy state and its messages.
 class SettingsSave
 {
 public:

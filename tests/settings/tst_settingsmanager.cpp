@@ -1,5 +1,7 @@
 #include "platform/kxqitems/KxQItemLoader.h"
 #include "platform/kxqitems/KxQuickItem.h"
+#include "registers/translate/KxregDataTranslator.h"
+#include "settings/RestoreValues.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsManager.h"
 #include "tests/platform/kxqitems/KxTestTree.h"
@@ -177,6 +179,8 @@ private slots:
     void loadRefusals();
     void previewRules();
     void unchangedFileLeavesNoPreview();
+    void fileValueBetweenSteps_data();
+    void fileValueBetweenSteps();
     void unreadSettingCountsOnceRead_data();
     void unreadSettingCountsOnceRead();
     void settingBehindACapability_data();
@@ -186,6 +190,8 @@ private slots:
     void demoTakesAFileAtOnce();
     void deviceGoneDuringThePreviewsReads_data();
     void deviceGoneDuringThePreviewsReads();
+    void previewOfADeviceNotConnected_data();
+    void previewOfADeviceNotConnected();
     void notAvailableMarkers_data();
     void notAvailableMarkers();
     void missingSettingsListed();
@@ -716,7 +722,12 @@ void TstSettingsManager::saveMarkersAndSecrets()
 {
     Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_3"), 0xA053, 0x0163FF);
     device.produce(QStringLiteral("/Settings/BatteryVoltage"), 24);
-    device.service->itemGetOrCreate(QStringLiteral("/Settings/BatteryType"), true, false);
+    // Answered with the register's not-available marker, which the service
+    // shows as no value; and one the device gave nothing for.
+    device.service->itemGetOrCreate(QStringLiteral("/Settings/BatteryType"), true, false)
+        ->produceValue(QVariant(), KxQItem::Synchronized);
+    device.service->itemGetOrCreate(QStringLiteral("/Settings/AbsorptionVoltage"), true, false)
+        ->setState(KxQItem::Offline);
     device.service->itemGetOrCreate(QStringLiteral("/History/Summary"), true, false);
     device.produce(QStringLiteral("/PinCode"), QStringLiteral("7531"));
     device.produce(QStringLiteral("/BleNetwork/NetworkKey"), QByteArray(16, '\x5A'));
@@ -736,9 +747,12 @@ void TstSettingsManager::saveMarkersAndSecrets()
     QCOMPARE(file.productIds, QList<uint>{0xA053});
     QCOMPARE(file.dataFwVersion.number(), 0x0163FFu);
     QCOMPARE(file.data.value("/Settings/BatteryVoltage").toInt(), 24);
-    // An empty template setting gets its register's marker (un8); an empty
-    // item that is no setting stays empty.
+    // The device's marker is saved as the marker (un8: 255, for the battery
+    // type the user-defined type); what it gave nothing for, a template
+    // setting or not, as null.
     QCOMPARE(file.data.value("/Settings/BatteryType").toInt(), 255);
+    QVERIFY(file.data.contains("/Settings/AbsorptionVoltage"));
+    QVERIFY(file.data.value("/Settings/AbsorptionVoltage").isNull());
     QVERIFY(file.data.contains("/History/Summary"));
     QVERIFY(file.data.value("/History/Summary").isNull());
     QVERIFY(!file.data.contains("/Ongoing"));
@@ -894,10 +908,12 @@ void TstSettingsManager::previewRules()
     QCOMPARE(mode->getLocalValue().toInt(), 2);
     QCOMPARE(group->state(), KxQItem::Preview);
     QCOMPARE(group->getLocalValue().toInt(), 80);
-    // The register's not-available marker is no value to write.
-    QCOMPARE(preset->state(), KxQItem::Synchronized);
-    QCOMPARE(preset->getLocalValue().toInt(), 4);
+    // The battery type 255, its register's not-available marker, is the
+    // user-defined type, which the template's range holds: a value to write.
+    QCOMPARE(preset->state(), KxQItem::Preview);
+    QCOMPARE(preset->getLocalValue().toInt(), 255);
     manager.discardSettings();
+    QCOMPARE(preset->getLocalValue().toInt(), 4);
     QCOMPARE(mode->getLocalValue().toInt(), 3);
     QCOMPARE(mode->state(), KxQItem::Synchronized);
     QVERIFY(device.producer.writes.isEmpty());
@@ -920,6 +936,42 @@ void TstSettingsManager::unchangedFileLeavesNoPreview()
     QVERIFY(!manager.settingsLoaded());
     QCOMPARE(mode->state(), KxQItem::Synchronized);
     QCOMPARE(mode->getLocalValue().toInt(), 3);
+}
+
+void TstSettingsManager::fileValueBetweenSteps_data()
+{
+    QTest::addColumn<double>("fileValue");
+    QTest::addColumn<bool>("differs");
+    QTest::newRow("a hair above") << 14.40000001 << false;
+    QTest::newRow("under half a step above") << 14.404 << false;
+    // A write rounds halves away from zero: the device would hold 14.41.
+    QTest::newRow("half a step above") << 14.405 << true;
+    QTest::newRow("a step below") << 14.39 << true;
+}
+
+// A file may hold more digits than the register has steps: the device holds
+// such a value as it holds the file's value to its step, which is no
+// difference to show or write.
+void TstSettingsManager::fileValueBetweenSteps()
+{
+    QFETCH(double, fileValue);
+    QFETCH(bool, differs);
+    Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_25"), 0xA053, 0x0163FF);
+    KxQItem* absorption = device.produce(QStringLiteral("/Settings/AbsorptionVoltage"), 14.4);
+    // As the register service publishes a scale of 100.
+    absorption->itemProduceProperty("resolution", double(float(0.01)));
+    const QString path = write(QStringLiteral("steps.vozo"),
+                               R"({"productid": "0xA053", "minfwversion": "0x163FF",
+        "appversion": "v6.51", "structureversion": 1, "data": {"/FirmwareVersion": 91135,
+        "/Settings/AbsorptionVoltage": )" +
+                                   QByteArray::number(fileValue, 'g', 12) + "}}");
+    SettingsManager manager;
+    QSignalSpy noChanges(&manager, &SettingsManager::noChangesFound);
+    manager.loadSettings(device.uid, path);
+    QCOMPARE(noChanges.count(), differs ? 0 : 1);
+    QCOMPARE(manager.settingsLoaded(), differs);
+    QCOMPARE(absorption->state(), differs ? KxQItem::Preview : KxQItem::Synchronized);
+    manager.discardSettings();
 }
 
 void TstSettingsManager::unreadSettingCountsOnceRead_data()
@@ -1139,38 +1191,52 @@ void TstSettingsManager::demoTakesAFileAtOnce()
 
 void TstSettingsManager::deviceGoneDuringThePreviewsReads_data()
 {
-    QTest::addColumn<bool>("removed");
-    QTest::newRow("the line lost") << false;
-    QTest::newRow("the service removed") << true;
+    QTest::addColumn<int>("how");
+    // The reads fail on the way before the service hears of the loss.
+    QTest::newRow("the reads failed on the way") << 0;
+    QTest::newRow("the line lost") << 1;
+    QTest::newRow("the service removed") << 2;
 }
 
-// The preview waits for a slow device's value, and the device goes: the user
-// hears that it went, not that its product has no definition, and the
-// manager is free again (a batch row waits for that).
+// The preview waits for a slow device's values of the trackers no page made,
+// and the device goes: the user hears that it went, neither that its product
+// has no definition nor that it lacks the trackers, and the manager is free
+// again (a batch row waits for that). As the device's service loses a line:
+// it says so first, then its items go offline, the product id kept.
 void TstSettingsManager::deviceGoneDuringThePreviewsReads()
 {
-    QFETCH(bool, removed);
-    auto device = std::make_unique<Device>(QStringLiteral("com.duraraverodiz.inverter.sim_21"),
-                                           0xA441, 0x0110FF);
-    device->producer.silent.insert(QStringLiteral("/Mode"));
-    KxQItem* mode = device->service->itemGetOrCreate(QStringLiteral("/Mode"), true, false);
-    const QString path = write(QStringLiteral("going.vozo"), R"({"productid": "0xA441",
-        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
-        "data": {"/FirmwareVersion": 69887, "/Mode": 3}})");
+    QFETCH(int, how);
+    auto device = std::make_unique<Device>(QStringLiteral("com.duraraverodiz.solarcharger.sim_21"),
+                                           0xA053, 0x0163FF);
+    KxQItem* connected = device->produce(QStringLiteral("/Connected"), true);
+    const QStringList trackers{QStringLiteral("/Pv/0/Enabled"), QStringLiteral("/Pv/1/Enabled")};
+    for (const QString& tracker : trackers)
+        device->producer.silent.insert(tracker);
+    const QString path = write(QStringLiteral("going.vozo"), R"({"productid": "0xA053",
+        "minfwversion": "0x163FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 91135, "/Pv/0/Enabled": 1, "/Pv/1/Enabled": 0}})");
     SettingsManager manager;
     QSignalSpy errors(&manager, &SettingsManager::error);
     manager.loadSettings(device->uid, path);
     QVERIFY(manager.busy());
     QVERIFY(errors.isEmpty());
-    if (removed) {
+    for (const QString& tracker : trackers)
+        QVERIFY2(device->producer.reads.contains(tracker), qPrintable(tracker));
+    if (how == 0) {
+        for (const QString& tracker : trackers) {
+            KxQItem* item = device->item(tracker);
+            item->itemProduceProperty(KxregDataTranslator::FailedOnTheWayProperty, true);
+            item->produceValue(QVariant(), KxQItem::Offline);
+        }
+    } else if (how == 2) {
         device.reset();
     } else {
-        // What the device told of itself goes with the line.
-        for (const char* identity : {"/ProductId", "/FirmwareVersion"}) {
-            device->producer.lost.insert(QString::fromLatin1(identity));
-            device->item(QString::fromLatin1(identity))->produceValue(QVariant(), KxQItem::Offline);
+        connected->produceValue(false);
+        const QList<KxQItem*> items = RestoreValues::itemsBelow(device->service);
+        for (KxQItem* item : items) {
+            if (item != connected && item != device->item(SettingsFile::productIdPath))
+                item->produceValue(QVariant(), KxQItem::Offline);
         }
-        mode->setState(KxQItem::Offline);
     }
     QTRY_COMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::DeviceLost));
@@ -1178,40 +1244,83 @@ void TstSettingsManager::deviceGoneDuringThePreviewsReads()
     QVERIFY(!manager.settingsLoaded());
 }
 
+void TstSettingsManager::previewOfADeviceNotConnected_data()
+{
+    QTest::addColumn<QVariant>("connected");
+    QTest::addColumn<int>("state");
+    QTest::newRow("disconnected, still listed") << QVariant(false) << int(KxQItem::Synchronized);
+    QTest::newRow("gone") << QVariant() << int(KxQItem::Offline);
+}
+
+// A device that stays listed while its line is down is sent nothing, so no
+// read of the preview could end: the preview ends at once and says why.
+void TstSettingsManager::previewOfADeviceNotConnected()
+{
+    QFETCH(QVariant, connected);
+    QFETCH(int, state);
+    Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_24"), 0xA053, 0x0163FF);
+    device.produce(QStringLiteral("/Connected"), true)
+        ->produceValue(connected, KxQItem::State(state));
+    const QString path = write(QStringLiteral("listed.vozo"), R"({"productid": "0xA053",
+        "minfwversion": "0x163FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 91135, "/Settings/BatteryType": 1}})");
+    SettingsManager manager;
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    manager.loadSettings(device.uid, path);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::DeviceLost));
+    QVERIFY(!manager.busy());
+    QVERIFY(!manager.settingsLoaded());
+    QVERIFY(device.producer.reads.isEmpty());
+    QVERIFY(!device.item(QStringLiteral("/Settings/BatteryType")));
+}
+
 void TstSettingsManager::notAvailableMarkers_data()
 {
-    // A saved file holds the register's raw not-available pattern for a
-    // setting the device had no value for, whatever the register's scale.
+    // Files saved before null stood for a setting the device had no value
+    // for hold the register's raw not-available pattern, whatever the
+    // register's scale. It stands for no value unless the template's
+    // definition of the setting holds it (`isValue`).
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("marker");
-    QTest::newRow("un8") << QStringLiteral("/Settings/AdaptiveMode") << QByteArray("255");
+    QTest::addColumn<bool>("isValue");
+    QTest::newRow("un8") << QStringLiteral("/Settings/AdaptiveMode") << QByteArray("255") << false;
     QTest::newRow("un16 scaled") << QStringLiteral("/Settings/ChargeCurrentLimit")
-                                 << QByteArray("65535");
+                                 << QByteArray("65535") << false;
     QTest::newRow("un32") << QStringLiteral("/Settings/Ac/In/FeedInPowerLimit")
-                          << QByteArray("4294967295");
-    QTest::newRow("sn8 scaled") << QStringLiteral("/TxPowerLevel") << QByteArray("127");
+                          << QByteArray("4294967295") << false;
+    QTest::newRow("sn8 scaled") << QStringLiteral("/TxPowerLevel") << QByteArray("127") << false;
     QTest::newRow("sn16 scaled") << QStringLiteral("/Settings/TemperatureCompensation")
-                                 << QByteArray("32767");
-    QTest::newRow("sn32") << QStringLiteral("/Settings/Ess/AcPowerUserSetpoint")
-                          << QByteArray("2147483647");
-    QTest::newRow("register by product") << QStringLiteral("/Mode") << QByteArray("2147483647");
+                                 << QByteArray("32767") << false;
+    QTest::newRow("register by product")
+        << QStringLiteral("/Mode") << QByteArray("2147483647") << false;
     QTest::newRow("byte array") << QStringLiteral("/Settings/Network/Ipv4Address")
-                                << QByteArray("2147483647");
+                                << QByteArray("2147483647") << false;
+    QTest::newRow("null where the marker is a value")
+        << QStringLiteral("/Settings/BatteryType") << QByteArray("null") << false;
+    // The range 0 to 255: 255 is the user-defined type.
+    QTest::newRow("un8 in the range")
+        << QStringLiteral("/Settings/BatteryType") << QByteArray("255") << true;
+    // The whole signed range.
+    QTest::newRow("sn32 in the range")
+        << QStringLiteral("/Settings/Ess/AcPowerUserSetpoint") << QByteArray("2147483647") << true;
 }
 
 void TstSettingsManager::notAvailableMarkers()
 {
     QFETCH(QString, path);
     QFETCH(QByteArray, marker);
+    QFETCH(bool, isValue);
     const QString file = write(QStringLiteral("markers.vozo"), R"({"productid": "0xA441",
         "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
         "data": {"/FirmwareVersion": 69887, ")" + path.toLatin1() +
                                                                    "\": " + marker + "}}");
     SettingsFile read(file);
     QVERIFY(read.readFile());
-    QVERIFY(read.data.value(path).isValid());
+    QCOMPARE(read.data.value(path).isValid(), marker != "null");
 
-    // The file's own view: the row shows what a device without the value shows.
+    // The file's own view: the row shows what a device without the value
+    // shows, or the value.
     SettingsManager manager;
     const QString uid = manager.createFakeTarget(file);
     QVERIFY(!uid.isEmpty());
@@ -1220,25 +1329,35 @@ void TstSettingsManager::notAvailableMarkers()
     row.setDecimals(2);
     row.setUid(uid + path);
     QCOMPARE(row.state(), KxQuickItem::Synchronized);
-    QVERIFY(!row.value().isValid());
-    QCOMPARE(row.text(), QStringLiteral("--"));
+    QCOMPARE(row.value().isValid(), isValue);
+    if (!isValue)
+        QCOMPARE(row.text(), QStringLiteral("--"));
 
-    // Restored onto a device that has a value: the marker is no value to
-    // write, not even the default that stands in for one out of bounds.
+    // Restored onto a device that has a value: no value is nothing to
+    // write, not even the default that stands in for one out of bounds; a
+    // value is written.
     Device device(QStringLiteral("com.duraraverodiz.inverter.sim_14"), 0xA441, 0x0110FF);
     KxQItem* held = device.produce(path, 2);
-    held->itemProduceProperty("min", 1);
-    held->itemProduceProperty("max", 4);
-    held->itemProduceProperty("defaultValue", 3);
+    if (!isValue) {
+        held->itemProduceProperty("min", 1);
+        held->itemProduceProperty("max", 4);
+        held->itemProduceProperty("defaultValue", 3);
+    }
     QSignalSpy noChanges(&manager, &SettingsManager::noChangesFound);
     QSignalSpy outOfBounds(&manager, &SettingsManager::settingOutOfBoundaries);
     manager.loadSettings(device.uid, file);
-    QCOMPARE(noChanges.count(), 1);
     QCOMPARE(outOfBounds.count(), 0);
-    QCOMPARE(held->state(), KxQItem::Synchronized);
-    QCOMPARE(held->getLocalValue(), QVariant(2));
+    QCOMPARE(noChanges.count(), isValue ? 0 : 1);
+    QCOMPARE(held->state(), isValue ? KxQItem::Preview : KxQItem::Synchronized);
     manager.commitSettings();
-    QVERIFY(device.producer.writes.isEmpty());
+    if (!isValue) {
+        QCOMPARE(held->getLocalValue(), QVariant(2));
+        QVERIFY(device.producer.writes.isEmpty());
+        return;
+    }
+    QCOMPARE(device.producer.writes.size(), 1);
+    QCOMPARE(device.producer.writes.at(0).first, path);
+    QCOMPARE(device.producer.writes.at(0).second.toDouble(), marker.toDouble());
 }
 
 void TstSettingsManager::missingSettingsListed()
@@ -1722,8 +1841,8 @@ void TstSettingsManager::settingTheDeviceLacksIsNotResumed()
 
 void TstSettingsManager::answeredWritesOutliveTheLine_data()
 {
-    // The second pass writes the phases again, and the device's identity
-    // goes before that answer: nothing of the device can be read back.
+    // The device's identity goes with the line too: nothing of the device
+    // can be read back.
     QTest::addColumn<bool>("removed");
     QTest::newRow("read back offline") << false;
     QTest::newRow("identity gone too") << true;
@@ -1768,15 +1887,13 @@ void TstSettingsManager::answeredWritesOutliveTheLine()
     for (KxQItem* item : items)
         item->produceValue(QVariant(), KxQItem::Offline);
     serial->produceValue(QVariant(), KxQItem::Offline);
+    const int writesBeforeTheLoss = int(device.producer.writes.size());
     connected->produceValue(false);
-    if (removed) {
-        // The second pass writes the phases again and waits for that answer.
-        QTRY_COMPARE(items.at(2)->state(), KxQItem::Storing);
-        QCOMPARE(device.producer.writes.last().first, phases);
+    if (removed)
         device.item(QStringLiteral("/ProductId"))->produceValue(QVariant(), KxQItem::Offline);
-        items.at(2)->produceValue(QVariant(), KxQItem::Offline);
-    }
     QTRY_COMPARE(incomplete.count(), 1);
+    // No second pass writes to a device whose line is down.
+    QCOMPARE(device.producer.writes.size(), writesBeforeTheLoss);
     QCOMPARE(incomplete.at(0).at(1).toStringList(), QStringList{names.at(0)});
     QCOMPARE(incomplete.at(0).at(2).toStringList(), names.mid(1));
     QCOMPARE(incomplete.at(0).at(3).toBool(), true);

@@ -13,8 +13,11 @@
 
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,8 @@ private slots:
     void restoreBringsBackEverySetting_data();
     void restoreBringsBackEverySetting();
     void restoreWaitsForLateWrites();
+    void fileValueBetweenStepsIsRestored();
+    void lineLostDuringThePreviewsReads();
 
 private:
     // The device changes a setting by itself and reports it, as after a
@@ -526,6 +531,112 @@ void TstSettingsManagerSim::restoreWaitsForLateWrites()
     QVERIFY(sim.registerValue(absorptionRegister) != absorptionBefore);
     sim.setWriteRefused(absorptionRegister, 0);
     sim.setWriteAnswerDelay(loadRegister, 0);
+}
+
+// A file's number between two of the register's steps is written as the
+// device rounds it, and what the device then holds is the file's value.
+void TstSettingsManagerSim::fileValueBetweenStepsIsRestored()
+{
+    SimulatedDevice device(InterfaceId + 41);
+    QVERIFY2(device.open(), qPrintable(device.errorString()));
+    device.start(mDictionary);
+    if (QTest::currentTestFailed())
+        return;
+    const QString absorption = QStringLiteral("/Settings/AbsorptionVoltage");
+    const quint16 absorptionRegister = registerOf(absorption, device.sim()->productId());
+    QVERIFY(device.sim()->setNamedValue(QStringLiteral("KX_REG_ABSORPTION_VOLTAGE"), 14.2));
+    SettingsManager manager(KxQItems::getRoot(), nullptr);
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    QSignalSpy confirmed(&manager, &SettingsManager::settingsConfirmed);
+    manager.requestSettings(device.deviceUid());
+    QTRY_VERIFY_WITH_TIMEOUT(fetched.count() == 1 && !manager.busy(), WaitMs * 3);
+
+    SettingsFile file(mDir.filePath(QStringLiteral("steps.vozo")));
+    file.insertData(QStringLiteral("/ProductId"), device.sim()->productId());
+    file.insertData(QStringLiteral("/FirmwareVersion"), 0x0163FF);
+    file.insertData(absorption, 14.405);
+    QVERIFY(file.saveFile());
+    manager.loadSettings(device.deviceUid(), file.filePath);
+    QVERIFY(manager.settingsLoaded());
+    manager.commitSettings();
+    QTRY_COMPARE_WITH_TIMEOUT(confirmed.count(), 1, WaitMs * 3);
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(
+        qFromLittleEndian<quint16>(device.sim()->registerValue(absorptionRegister).constData()),
+        quint16(1441));
+
+    // The same file again: the device holds it, nothing is to be written.
+    QSignalSpy noChanges(&manager, &SettingsManager::noChangesFound);
+    manager.loadSettings(device.deviceUid(), file.filePath);
+    QCOMPARE(noChanges.count(), 1);
+}
+
+// The program's own charger file holds the trackers' switches; a charger
+// whose page was never opened has no items for them, and the preview reads
+// them first. The device answers late and the line is cut while it reads:
+// the device is gone, not one that lacks trackers, and its service keeps
+// the product id.
+void TstSettingsManagerSim::lineLostDuringThePreviewsReads()
+{
+    const QString path = mDir.filePath(QStringLiteral("trackers.vozo"));
+    quint16 trackers = 0;
+    QVERIFY(mDevice.sim()->registerId(QStringLiteral("KX_REG_PV_ENABLED"), &trackers));
+    // Two bits each, 01 on: three trackers on, the fourth off.
+    const QByteArray threeOn(1, char(0x95));
+    {
+        // Saved from the shared charger with the trackers its page binds.
+        mDevice.sim()->setRegister(trackers, threeOn);
+        KxQItem* saved = KxQItems::getRoot()->itemGet(mUid);
+        QVERIFY(saved);
+        QList<KxQItem*> bound;
+        for (int tracker = 0; tracker < 4; ++tracker) {
+            KxQItem* item =
+                saved->itemGetOrCreate(QStringLiteral("/Pv/%1/Enabled").arg(tracker), true, true);
+            item->getValue();
+            bound << item;
+        }
+        for (KxQItem* item : std::as_const(bound))
+            QTRY_VERIFY_WITH_TIMEOUT(settled(item), WaitMs);
+        SettingsManager manager(KxQItems::getRoot(), nullptr);
+        QSignalSpy savedSpy(&manager, &SettingsManager::settingsSaved);
+        manager.saveSettingsFromDevice(mUid, path);
+        QCOMPARE(savedSpy.count(), 1);
+        SettingsFile file(path);
+        QVERIFY(file.readFile());
+        QCOMPARE(file.data.value(QStringLiteral("/Pv/0/Enabled")).toInt(), 1);
+    }
+
+    SimulatedDevice device(InterfaceId + 42);
+    QVERIFY2(device.open(), qPrintable(device.errorString()));
+    device.start(mDictionary);
+    if (QTest::currentTestFailed())
+        return;
+    VuraviSimulator& sim = *device.sim();
+    sim.setRegister(trackers, threeOn);
+    sim.setReadAnswerDelay(trackers, 300);
+    const QString uid = device.deviceUid();
+    QVERIFY(!KxQItems::getRoot()->itemGet(uid + QStringLiteral("/Pv/0/Enabled")));
+    auto asked = [&] {
+        const QList<QByteArray> frames = sim.receivedFrames();
+        return std::any_of(frames.cbegin(), frames.cend(), [&](const QByteArray& frame) {
+            return frame.startsWith(":7") && frame.size() >= 6 &&
+                   quint16(QByteArray(frame.mid(4, 2) + frame.mid(2, 2)).toUInt(nullptr, 16)) ==
+                       trackers;
+        });
+    };
+
+    SettingsManager manager(KxQItems::getRoot(), nullptr);
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    manager.loadSettings(uid, path);
+    QVERIFY(manager.busy());
+    QTRY_VERIFY_WITH_TIMEOUT(asked(), WaitMs);
+    QVERIFY(errors.isEmpty());
+    sim.unplug();
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, WaitMs);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::DeviceLost));
+    QVERIFY(!manager.busy());
+    QVERIFY(!manager.settingsLoaded());
 }
 
 QTEST_GUILESS_MAIN(TstSettingsManagerSim)

@@ -180,6 +180,9 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
         // waits for the read that confirms it. Only a read that fails too
         // leaves it unknown.
         QList<KxQItem*> storing = itemsOf(r);
+        const bool onTheWay = message.result != KxIf::Message::UnknownRegister;
+        for (KxQItem* item : std::as_const(storing))
+            item->itemProduceProperty(FailedOnTheWayProperty, onTheWay);
         storing.removeIf([](const KxQItem* item) { return item->state() != KxQItem::Storing; });
         updateItem(r, {QVariant()}, KxQItem::Offline);
         for (KxQItem* item : std::as_const(storing))

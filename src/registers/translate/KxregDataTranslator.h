@@ -30,6 +30,12 @@ public:
     using Kxreg = KxregDictionary::Kxreg;
     using Path = KxregDictionary::Path;
 
+    // The item property a register item gets when its request failed: true
+    // when it failed on the way (the line went, the device never answered),
+    // false when the device answered that it lacks the register. Only the
+    // second tells that the device has no such setting or unit.
+    static constexpr const char* FailedOnTheWayProperty = "failedOnTheWay";
+
     // How the translator resets the register items of its device when a
     // register asks for its dependants to be read again. The service library
     // owns the register items and their properties, so it hands these in;

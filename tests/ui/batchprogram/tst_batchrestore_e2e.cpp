@@ -42,6 +42,11 @@ constexpr quint16 Pid = 0xA053;
 constexpr quint16 AbsorptionRegister = 0xEDF7;
 // Its load output's mode.
 constexpr quint16 LoadOutputRegister = 0xEDAB;
+// Its battery type: 255 is "user defined", also the register's marker of
+// no value; 1 a preset.
+constexpr quint16 BatteryTypeRegister = 0xEDF1;
+constexpr char UserDefined = char(255);
+constexpr char Preset = char(1);
 // The trackers' switches, two bits each (01 on, 10 off): three on, the
 // fourth off; on the second charger the third is off as well.
 const QString kTrackersRegister = QStringLiteral("KX_REG_PV_ENABLED");
@@ -71,6 +76,7 @@ private slots:
     void initTestCase();
     void savedFileRestoresOnAChargerNeverShown();
     void settingNotReadYetIsReadBeforeItCounts();
+    void userDefinedBatteryTypeIsWritten();
     void fileForMoreUnitsSaysWhyOnTheRow();
     void cleanupTestCase();
 
@@ -264,6 +270,52 @@ void TestBatchRestoreE2e::settingNotReadYetIsReadBeforeItCounts()
     QCOMPARE(load->getLocalValue().toInt(), 1);
     QCOMPARE(batchpage::writtenRegisters(*m_sims[1]),
              QList<QByteArray>{batchpage::idText(AbsorptionRegister)});
+    QCOMPARE(batchpage::writtenRegisters(*m_sims[0]), QList<QByteArray>());
+    QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
+    QTRY_VERIFY(success->property("visible").toBool());
+    QMetaObject::invokeMethod(success, "close");
+    QTRY_VERIFY(!success->property("visible").toBool());
+}
+
+// The first charger on "user defined", its own file saved from it, the
+// second on a preset: the batch writes the user-defined type, and the
+// second charger holds it.
+void TestBatchRestoreE2e::userDefinedBatteryTypeIsWritten()
+{
+    const QString path = QDir(m_home.path()).filePath(QStringLiteral("user-defined.vozo"));
+    const char types[] = {UserDefined, Preset};
+    for (size_t sim = 0; sim < m_sims.size(); ++sim) {
+        m_sims[sim]->setRegister(BatteryTypeRegister, QByteArray(1, types[sim]));
+        m_sims[sim]->sendAsyncReport(BatteryTypeRegister);
+        KxQItem* item = KxQItems::getRoot()->itemGetOrCreate(
+            uidOf(sim == 0 ? kSavedFrom : kNeverShown) + QStringLiteral("/Settings/BatteryType"),
+            true, true);
+        QVERIFY(item);
+        // The service shows the register's marker 255 as no value.
+        const QVariant shown = types[sim] == UserDefined ? QVariant() : QVariant(int(types[sim]));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            item->getValue() == shown && item->state() == KxQItem::Synchronized, FindTimeoutMs);
+    }
+    QSignalSpy fetched(m_settingsManager.get(), &SettingsManager::settingsFetched);
+    m_settingsManager->requestSettings(uidOf(kSavedFrom));
+    QTRY_VERIFY_WITH_TIMEOUT(!fetched.isEmpty(), FindTimeoutMs);
+    QSignalSpy saved(m_settingsManager.get(), &SettingsManager::settingsSaved);
+    m_settingsManager->saveSettingsFromDevice(uidOf(kSavedFrom), path);
+    QCOMPARE(saved.count(), 1);
+    SettingsFile file(path);
+    QVERIFY(file.readFile());
+    QCOMPARE(file.data.value(QStringLiteral("/Settings/BatteryType")).toInt(), 255);
+
+    applyFile(path);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
+    for (const QString& serial : {kSavedFrom, kNeverShown})
+        QCOMPARE(ScannedDeviceBackend::visibleText(rowOf(serial), QStringLiteral("resultLine")),
+                 QStringLiteral("Settings successfully applied"));
+    QCOMPARE(m_sims[1]->registerValue(BatteryTypeRegister), QByteArray(1, UserDefined));
+    QCOMPARE(batchpage::writtenRegisters(*m_sims[1]),
+             QList<QByteArray>{batchpage::idText(BatteryTypeRegister)});
     QCOMPARE(batchpage::writtenRegisters(*m_sims[0]), QList<QByteArray>());
     QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
     QTRY_VERIFY(success->property("visible").toBool());
