@@ -67,9 +67,9 @@ void QtKxDirectStack::handleOpenPortResults(bool openResult)
 {
     if (!openResult) {
         if (!std::exchange(mOpenFailureLogged, true))
-            qCWarning(lcKxSerial).noquote()
-                << "[QTKXDS]"
-                << "Opening" << mPort.portName() << "failed." << mOpenFailure.describe();
+            qCWarning(lcKxSerial) << "[QTKXDS]"
+                                  << "Opening" << mPort.portName() << "failed."
+                                  << mOpenFailure.describe();
         return;
     }
     mOpenFailureLogged = false;
