@@ -5038,7 +5038,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Nastavení změněno</translation>
     </message>
@@ -5105,17 +5105,22 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Vlastní název</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Upravit</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Žádný</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Aktualizovat</translation>
     </message>
@@ -5130,7 +5135,12 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>K aktualizaci je dostupná verze %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Tento produkt nemá žádný firmware. Aktualizujte jej, abyste jej mohli znovu používat.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>Toto je nejnovější verze!</translation>
     </message>
@@ -6912,6 +6922,11 @@ Bluetooth lze znovu zapnout, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Zařízení ZI.Var</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>Aktualizace firmwaru... %1%</translation>
     </message>
 </context>
 <context>
@@ -13957,6 +13972,24 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>Zavřít TamseloConnect?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Přesto zavřít</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Nechat otevřené</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14636,12 +14669,27 @@ hesla</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Dávkové programování</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>Aktualizace firmwaru produktů pokračuje i po opuštění této stránky. Jak skončí, uvidíte, když v nabídce otevřete Dávkové programování.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>Probíhá aktualizace firmwaru produktů.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Zavřením nyní zůstanou aktualizované produkty bez firmwaru, dokud nebudou znovu aktualizovány.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Nutná aktualizace firmwaru</translation>
     </message>
@@ -14762,8 +14810,8 @@ hesla</translation>
         <translation>Nesprávný soubor</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Vybraný soubor není pro tento produkt platný.</translation>
     </message>
@@ -16526,6 +16574,11 @@ hesla</translation>
         <translation>Probíhá aktualizace firmwaru, během procesu neopouštějte aktuální stránku ani nezavírejte aplikaci.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Zavřením nyní zůstane zařízení bez firmwaru, dokud nebude znovu aktualizováno.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Aktualizace skončila bez výsledku.</translation>
@@ -16804,7 +16857,7 @@ hesla</translation>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Z baterie</translation>
     </message>
@@ -16984,7 +17037,7 @@ hesla</translation>
         <translation>Proud zátěže</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -31588,7 +31641,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Sešit s názvem %1 již existuje. Nahradit jej?</translation>
     </message>
@@ -37858,18 +37911,18 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Chyba vytvoření dočasného souboru pro list %1: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Chyba zápisu dočasného souboru listu %1: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Chyba čtení dočasného souboru listu %1: %2</translation>

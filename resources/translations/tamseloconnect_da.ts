@@ -5037,7 +5037,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Indstillinger ændret</translation>
     </message>
@@ -5104,17 +5104,22 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Eget navn</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Rediger</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Ingen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Opdater</translation>
     </message>
@@ -5129,7 +5134,12 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <translation>%1 klar til opdatering</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Dette produkt har ingen firmware. Opdater det for at kunne bruge det igen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>Dette er den nyeste version!</translation>
     </message>
@@ -6911,6 +6921,11 @@ Bluetooth kan aktiveres igen, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var-enhed</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>Opdaterer firmware... %1%</translation>
     </message>
 </context>
 <context>
@@ -13955,6 +13970,24 @@ adgangskode</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>Luk TamseloConnect?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Luk alligevel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Hold åben</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14634,12 +14667,27 @@ adgangskode</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Batchprogrammering</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>Firmwareopdateringen af produkterne fortsætter, når du forlader denne side. Åbn Batchprogrammering i menuen for at se, hvordan den ender.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>Produkternes firmware bliver opdateret.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Lukker du nu, står de produkter, der opdateres, uden firmware, indtil de opdateres igen.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Firmwareopdatering påkrævet</translation>
     </message>
@@ -14760,8 +14808,8 @@ adgangskode</translation>
         <translation>Forkert fil</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Den valgte fil er ikke gyldig for dette produkt.</translation>
     </message>
@@ -16524,6 +16572,11 @@ adgangskode</translation>
         <translation>Firmwareopdatering i gang; forlad ikke den aktuelle side, og luk ikke appen under processen.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Lukker du nu, står enheden uden firmware, indtil den opdateres igen.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Opdateringen sluttede uden resultat.</translation>
@@ -16802,7 +16855,7 @@ adgangskode</translation>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Fra batteriet</translation>
     </message>
@@ -16982,7 +17035,7 @@ adgangskode</translation>
         <translation>Belastningsstrøm</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Sol</translation>
     </message>
@@ -31586,7 +31639,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Der findes allerede en projektmappe med navnet %1. Erstat den?</translation>
     </message>
@@ -37856,18 +37909,18 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Fejl ved oprettelse af en midlertidig fil til arket %1: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Fejl ved skrivning af arket %1s midlertidige fil: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Fejl ved læsning af arket %1s midlertidige fil: %2</translation>

@@ -5037,7 +5037,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Asetukset muutettu</translation>
     </message>
@@ -5104,17 +5104,22 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Oma nimi</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Muokkaa</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Ei mitään</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Päivitä</translation>
     </message>
@@ -5129,7 +5134,12 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>%1 saatavilla päivitykseen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Tässä tuotteessa ei ole laiteohjelmistoa. Päivitä se, jotta voit käyttää sitä taas.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>Tämä on uusin versio!</translation>
     </message>
@@ -6911,6 +6921,11 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var-laite</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>Päivitetään laiteohjelmistoa... %1%</translation>
     </message>
 </context>
 <context>
@@ -13955,6 +13970,24 @@ salasanaa</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>Suljetaanko TamseloConnect?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Sulje silti</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Pidä auki</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14634,12 +14667,27 @@ salasanaa</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Sarjaohjelmointi</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>Tuotteiden laiteohjelmiston päivitys jatkuu, kun poistut tältä sivulta. Avaa valikosta Sarjaohjelmointi nähdäksesi, miten se päättyy.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>Tuotteiden laiteohjelmistoa päivitetään.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Jos suljet nyt, päivitettävät tuotteet jäävät ilman laiteohjelmistoa, kunnes ne päivitetään uudelleen.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Laiteohjelmiston päivitys vaaditaan</translation>
     </message>
@@ -14760,8 +14808,8 @@ salasanaa</translation>
         <translation>Väärä tiedosto</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Valittu tiedosto ei kelpaa tälle tuotteelle.</translation>
     </message>
@@ -16524,6 +16572,11 @@ salasanaa</translation>
         <translation>Laiteohjelmiston päivitys käynnissä; älä poistu nykyiseltä sivulta tai sulje sovellusta prosessin aikana.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Jos suljet nyt, laite jää ilman laiteohjelmistoa, kunnes se päivitetään uudelleen.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Päivitys päättyi ilman tulosta.</translation>
@@ -16802,7 +16855,7 @@ salasanaa</translation>
         <translation>Varaustila</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Akusta</translation>
     </message>
@@ -16982,7 +17035,7 @@ salasanaa</translation>
         <translation>Kuormavirta</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Aurinko</translation>
     </message>
@@ -31586,7 +31639,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Työkirja nimeltä %1 on jo olemassa. Korvataanko se?</translation>
     </message>
@@ -37856,18 +37909,18 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Virhe väliaikaisen tiedoston luomisessa taulukolle %1: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Virhe taulukon %1 väliaikaisen tiedoston kirjoittamisessa: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Virhe taulukon %1 väliaikaisen tiedoston lukemisessa: %2</translation>

@@ -5037,7 +5037,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Réglages modifiés</translation>
     </message>
@@ -5104,17 +5104,22 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Nom personnalisé</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Modifier</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Mettre à jour</translation>
     </message>
@@ -5129,7 +5134,12 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>%1 disponible pour la mise à jour</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Ce produit n&apos;a pas de firmware. Mettez-le à jour pour pouvoir l&apos;utiliser de nouveau.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>C&apos;est la dernière version !</translation>
     </message>
@@ -6911,6 +6921,11 @@ Le Bluetooth peut être réactivé, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Appareil ZI.Var</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>Mise à jour du firmware... %1%</translation>
     </message>
 </context>
 <context>
@@ -13955,6 +13970,24 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>Fermer TamseloConnect ?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Fermer quand même</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Laisser ouvert</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14634,12 +14667,27 @@ mot de passe</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Programmation par lot</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>La mise à jour du firmware des produits se poursuit lorsque vous quittez cette page. Ouvrez Programmation par lot dans le menu pour voir comment elle se termine.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>Le firmware des produits est en cours de mise à jour.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Fermer maintenant laisse les produits en cours de mise à jour sans firmware jusqu&apos;à ce qu&apos;ils soient de nouveau mis à jour.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Mise à jour du firmware requise</translation>
     </message>
@@ -14760,8 +14808,8 @@ mot de passe</translation>
         <translation>Mauvais fichier</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Le fichier choisi n&apos;est pas valide pour ce produit.</translation>
     </message>
@@ -16524,6 +16572,11 @@ mot de passe</translation>
         <translation>Mise à jour du firmware en cours ; ne quittez pas la page actuelle et ne fermez pas l&apos;application pendant le processus.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Fermer maintenant laisse l&apos;appareil sans firmware jusqu&apos;à ce qu&apos;il soit de nouveau mis à jour.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>La mise à jour s&apos;est terminée sans résultat.</translation>
@@ -16802,7 +16855,7 @@ mot de passe</translation>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Depuis la batterie</translation>
     </message>
@@ -16982,7 +17035,7 @@ mot de passe</translation>
         <translation>Courant de charge</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Solaire</translation>
     </message>
@@ -31586,7 +31639,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Un classeur nommé %1 existe déjà. Le remplacer ?</translation>
     </message>
@@ -37856,18 +37909,18 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Erreur lors de la création d&apos;un fichier temporaire pour la feuille %1 : %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Erreur lors de l&apos;écriture du fichier temporaire de la feuille %1 : %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Erreur lors de la lecture du fichier temporaire de la feuille %1 : %2</translation>

@@ -5037,7 +5037,7 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Impostazioni modificate</translation>
     </message>
@@ -5104,17 +5104,22 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Nome personalizzato</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Modifica</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Nessuno</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Aggiorna</translation>
     </message>
@@ -5129,7 +5134,12 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <translation>%1 disponibile per l&apos;aggiornamento</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Questo prodotto non ha firmware. Aggiornarlo per poterlo usare di nuovo.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>Questa è l&apos;ultima versione!</translation>
     </message>
@@ -6911,6 +6921,11 @@ Il Bluetooth può essere riattivato, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Dispositivo ZI.Var</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>Aggiornamento del firmware... %1%</translation>
     </message>
 </context>
 <context>
@@ -13955,6 +13970,24 @@ password</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>Chiudere TamseloConnect?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Chiudi comunque</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Lascia aperto</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14634,12 +14667,27 @@ password</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Programmazione in serie</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>L&apos;aggiornamento del firmware dei prodotti continua quando si lascia questa pagina. Aprire Programmazione in serie nel menu per vedere come finisce.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>Il firmware dei prodotti è in fase di aggiornamento.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Chiudendo ora, i prodotti in aggiornamento restano senza firmware finché non vengono aggiornati di nuovo.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Aggiornamento firmware necessario</translation>
     </message>
@@ -14760,8 +14808,8 @@ password</translation>
         <translation>File errato</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Il file selezionato non è valido per questo prodotto.</translation>
     </message>
@@ -16524,6 +16572,11 @@ password</translation>
         <translation>Aggiornamento firmware in corso; non lasciare la pagina attuale né chiudere l&apos;app durante il processo.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Chiudendo ora, il dispositivo resta senza firmware finché non viene aggiornato di nuovo.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>L&apos;aggiornamento è terminato senza risultato.</translation>
@@ -16802,7 +16855,7 @@ password</translation>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Dalla batteria</translation>
     </message>
@@ -16982,7 +17035,7 @@ password</translation>
         <translation>Corrente del carico</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Solare</translation>
     </message>
@@ -31586,7 +31639,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Esiste già una cartella di lavoro chiamata %1. Sostituirla?</translation>
     </message>
@@ -33315,12 +33368,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <message>
         <location line="+4"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
-        <translation>Un'altra copia di TamseloConnect usa la porta seriale %1. Chiudila, poi aggiorna l'elenco dei dispositivi.</translation>
+        <translation>Un&apos;altra copia di TamseloConnect usa la porta seriale %1. Chiudila, poi aggiorna l&apos;elenco dei dispositivi.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
-        <translation>Un altro programma ha aperto la porta seriale %1. Chiudi quel programma, poi aggiorna l'elenco dei dispositivi.</translation>
+        <translation>Un altro programma ha aperto la porta seriale %1. Chiudi quel programma, poi aggiorna l&apos;elenco dei dispositivi.</translation>
     </message>
 </context>
 <context>
@@ -37856,18 +37909,18 @@ Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo 
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Errore nella creazione di un file temporaneo per il foglio %1: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Errore nella scrittura del file temporaneo del foglio %1: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Errore nella lettura del file temporaneo del foglio %1: %2</translation>

@@ -5036,7 +5036,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>設定が変更されました</translation>
     </message>
@@ -5103,17 +5103,22 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>カスタム名</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>編集</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>アップデート</translation>
     </message>
@@ -5128,7 +5133,12 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>%1にアップデート可能</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>この製品にはファームウェアがありません。再び使用するにはアップデートしてください。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>最新バージョンです！</translation>
     </message>
@@ -6910,6 +6920,11 @@ Bluetoothは再び有効にできます。 </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>ZI.Varデバイス</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>ファームウェアをアップデート中... %1%</translation>
     </message>
 </context>
 <context>
@@ -13953,6 +13968,24 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>TamseloConnectを閉じますか？</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>それでも閉じる</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>開いたままにする</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14632,12 +14665,27 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>一括プログラム</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>このページを離れても、製品のファームウェアアップデートは続行されます。結果を確認するには、メニューから一括プログラムを開いてください。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>製品のファームウェアをアップデートしています。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>今閉じると、アップデート中の製品は、再度アップデートされるまでファームウェアがない状態になります。</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>ファームウェアのアップデートが必要です</translation>
     </message>
@@ -14758,8 +14806,8 @@ a password</source>
         <translation>ファイルが違います</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>選択したファイルはこの製品には無効です。</translation>
     </message>
@@ -16522,6 +16570,11 @@ a password</source>
         <translation>ファームウェアアップデート中です。処理中は現在のページから移動したり、アプリを閉じたりしないでください。</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>今閉じると、デバイスは再度アップデートされるまでファームウェアがない状態になります。</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>アップデートは結果なしで終了しました。</translation>
@@ -16800,7 +16853,7 @@ a password</source>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>バッテリーから</translation>
     </message>
@@ -16980,7 +17033,7 @@ a password</source>
         <translation>負荷電流</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>ソーラー</translation>
     </message>
@@ -31584,7 +31637,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1という名前のブックはすでに存在します。置き換えますか？</translation>
     </message>
@@ -37854,18 +37907,18 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>シート%1の一時ファイルの作成中にエラーが発生しました：%2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>シート%1の一時ファイルの書き込み中にエラーが発生しました：%2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>シート%1の一時ファイルの読み取り中にエラーが発生しました：%2</translation>

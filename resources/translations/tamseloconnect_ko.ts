@@ -5036,7 +5036,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>설정이 변경됨</translation>
     </message>
@@ -5103,17 +5103,22 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>사용자 지정 이름</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>편집</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>없음</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>업데이트</translation>
     </message>
@@ -5128,7 +5133,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>%1(으)로 업데이트 가능</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>이 제품에는 펌웨어가 없습니다. 다시 사용하려면 업데이트하십시오.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>최신 버전입니다!</translation>
     </message>
@@ -6910,6 +6920,11 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var 장치</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>펌웨어 업데이트 중... %1%</translation>
     </message>
 </context>
 <context>
@@ -13953,6 +13968,24 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>TamseloConnect를 닫으시겠습니까?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>그래도 닫기</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>열어 두기</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14632,12 +14665,27 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>일괄 프로그래밍</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>이 페이지를 떠나도 제품의 펌웨어 업데이트는 계속됩니다. 결과를 확인하려면 메뉴에서 일괄 프로그래밍을 여십시오.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>제품의 펌웨어를 업데이트하는 중입니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>지금 닫으면 업데이트 중인 제품은 다시 업데이트할 때까지 펌웨어가 없는 상태로 남습니다.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>펌웨어 업데이트 필요</translation>
     </message>
@@ -14758,8 +14806,8 @@ a password</source>
         <translation>잘못된 파일</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>선택한 파일은 이 제품에 유효하지 않습니다.</translation>
     </message>
@@ -16522,6 +16570,11 @@ a password</source>
         <translation>펌웨어 업데이트 진행 중입니다. 과정 중에 현재 페이지를 떠나거나 앱을 닫지 마십시오.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>지금 닫으면 장치는 다시 업데이트할 때까지 펌웨어가 없는 상태로 남습니다.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>업데이트가 결과 없이 종료되었습니다.</translation>
@@ -16800,7 +16853,7 @@ a password</source>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>배터리에서</translation>
     </message>
@@ -16980,7 +17033,7 @@ a password</source>
         <translation>부하 전류</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>태양광</translation>
     </message>
@@ -31584,7 +31637,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1이라는 이름의 통합 문서가 이미 있습니다. 바꾸시겠습니까?</translation>
     </message>
@@ -37854,18 +37907,18 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>시트 %1의 임시 파일을 만드는 중 오류: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>시트 %1의 임시 파일을 쓰는 중 오류: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>시트 %1의 임시 파일을 읽는 중 오류: %2</translation>

@@ -5038,7 +5038,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Zmieniono ustawienia</translation>
     </message>
@@ -5105,17 +5105,22 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Nazwa własna</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Edytuj</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Brak</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Aktualizuj</translation>
     </message>
@@ -5130,7 +5135,12 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Dostępna aktualizacja: %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Ten produkt nie ma oprogramowania. Zaktualizuj go, aby znów z niego korzystać.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>To najnowsza wersja!</translation>
     </message>
@@ -6912,6 +6922,11 @@ Bluetooth można ponownie włączyć, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Urządzenie ZI.Var</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>Aktualizacja oprogramowania... %1%</translation>
     </message>
 </context>
 <context>
@@ -13957,6 +13972,24 @@ hasła</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>Zamknąć TamseloConnect?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Zamknij mimo to</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Pozostaw otwarte</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14636,12 +14669,27 @@ hasła</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Programowanie wsadowe</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>Aktualizacja oprogramowania produktów trwa nadal po opuszczeniu tej strony. Otwórz Programowanie wsadowe w menu, aby zobaczyć, jak się zakończy.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>Trwa aktualizacja oprogramowania produktów.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Zamknięcie teraz pozostawi aktualizowane produkty bez oprogramowania, dopóki nie zostaną ponownie zaktualizowane.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Wymagana aktualizacja oprogramowania</translation>
     </message>
@@ -14762,8 +14810,8 @@ hasła</translation>
         <translation>Niewłaściwy plik</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Wybrany plik nie jest prawidłowy dla tego produktu.</translation>
     </message>
@@ -16526,6 +16574,11 @@ hasła</translation>
         <translation>Trwa aktualizacja oprogramowania – nie opuszczaj bieżącej strony ani nie zamykaj aplikacji podczas procesu.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Zamknięcie teraz pozostawi urządzenie bez oprogramowania, dopóki nie zostanie ponownie zaktualizowane.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Aktualizacja zakończyła się bez wyniku.</translation>
@@ -16804,7 +16857,7 @@ hasła</translation>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Z akumulatora</translation>
     </message>
@@ -16984,7 +17037,7 @@ hasła</translation>
         <translation>Prąd obciążenia</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -31588,7 +31641,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Skoroszyt o nazwie %1 już istnieje. Zastąpić go?</translation>
     </message>
@@ -37858,18 +37911,18 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Błąd tworzenia pliku tymczasowego dla arkusza %1: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Błąd zapisu pliku tymczasowego arkusza %1: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Błąd odczytu pliku tymczasowego arkusza %1: %2</translation>

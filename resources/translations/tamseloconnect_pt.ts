@@ -5037,7 +5037,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Definições alteradas</translation>
     </message>
@@ -5104,17 +5104,22 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Nome personalizado</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Editar</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Nenhum</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Atualizar</translation>
     </message>
@@ -5129,7 +5134,12 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>%1 disponível para atualização</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Este produto não tem firmware. Atualize-o para o voltar a utilizar.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>Esta é a versão mais recente!</translation>
     </message>
@@ -6911,6 +6921,11 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Dispositivo ZI.Var</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>A atualizar o firmware... %1%</translation>
     </message>
 </context>
 <context>
@@ -13955,6 +13970,24 @@ palavra-passe</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>Fechar o TamseloConnect?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Fechar mesmo assim</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Manter aberto</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14634,12 +14667,27 @@ palavra-passe</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Programação em lote</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>A atualização do firmware dos produtos continua quando sai desta página. Abra Programação em lote no menu para ver como termina.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>O firmware dos produtos está a ser atualizado.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Se fechar agora, os produtos em atualização ficam sem firmware até serem atualizados novamente.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Atualização de firmware necessária</translation>
     </message>
@@ -14760,8 +14808,8 @@ palavra-passe</translation>
         <translation>Ficheiro errado</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>O ficheiro selecionado não é válido para este produto.</translation>
     </message>
@@ -16524,6 +16572,11 @@ palavra-passe</translation>
         <translation>Atualização do firmware em curso; não saia da página atual nem feche a aplicação durante o processo.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Se fechar agora, o dispositivo fica sem firmware até ser atualizado novamente.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>A atualização terminou sem resultado.</translation>
@@ -16802,7 +16855,7 @@ palavra-passe</translation>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Da bateria</translation>
     </message>
@@ -16982,7 +17035,7 @@ palavra-passe</translation>
         <translation>Corrente da carga</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -31586,7 +31639,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Já existe um livro com o nome %1. Substituí-lo?</translation>
     </message>
@@ -37856,18 +37909,18 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Erro ao criar um ficheiro temporário para a folha %1: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Erro ao escrever o ficheiro temporário da folha %1: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Erro ao ler o ficheiro temporário da folha %1: %2</translation>

@@ -5038,7 +5038,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Setări modificate</translation>
     </message>
@@ -5105,17 +5105,22 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Nume personalizat</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Editare</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Niciunul</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Actualizare</translation>
     </message>
@@ -5130,7 +5135,12 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>%1 disponibil pentru actualizare</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Acest produs nu are firmware. Actualizați-l pentru a-l putea folosi din nou.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>Aceasta este cea mai recentă versiune!</translation>
     </message>
@@ -6912,6 +6922,11 @@ Bluetooth poate fi reactivat, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Dispozitiv ZI.Var</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>Se actualizează firmware-ul... %1%</translation>
     </message>
 </context>
 <context>
@@ -13957,6 +13972,24 @@ parolă</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>Închideți TamseloConnect?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Închidere oricum</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Menținere deschisă</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14636,12 +14669,27 @@ parolă</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Programare în lot</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>Actualizarea firmware-ului produselor continuă după ce părăsiți această pagină. Deschideți Programare în lot din meniu pentru a vedea cum se încheie.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>Firmware-ul produselor este în curs de actualizare.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Dacă închideți acum, produsele în curs de actualizare rămân fără firmware până când sunt actualizate din nou.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Actualizare firmware necesară</translation>
     </message>
@@ -14762,8 +14810,8 @@ parolă</translation>
         <translation>Fișier greșit</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Fișierul selectat nu este valid pentru acest produs.</translation>
     </message>
@@ -16526,6 +16574,11 @@ parolă</translation>
         <translation>Actualizare firmware în curs; nu părăsiți pagina curentă și nu închideți aplicația în timpul procesului.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Dacă închideți acum, dispozitivul rămâne fără firmware până când este actualizat din nou.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Actualizarea s-a încheiat fără rezultat.</translation>
@@ -16804,7 +16857,7 @@ parolă</translation>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Din baterie</translation>
     </message>
@@ -16984,7 +17037,7 @@ parolă</translation>
         <translation>Curent sarcină</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -31588,7 +31641,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Există deja un registru de lucru numit %1. Îl înlocuiți?</translation>
     </message>
@@ -37858,18 +37911,18 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Eroare la crearea unui fișier temporar pentru foaia %1: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Eroare la scrierea fișierului temporar al foii %1: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Eroare la citirea fișierului temporar al foii %1: %2</translation>

@@ -5036,7 +5036,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Ayarlar değişti</translation>
     </message>
@@ -5103,17 +5103,22 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Özel ad</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Düzenle</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Yok</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Güncelle</translation>
     </message>
@@ -5128,7 +5133,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>%1 güncellemeye hazır</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Bu ürünün bellenimi yok. Yeniden kullanmak için güncelleyin.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>Bu en son sürüm!</translation>
     </message>
@@ -6910,6 +6920,11 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var cihazı</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>Bellenim güncelleniyor... %1%</translation>
     </message>
 </context>
 <context>
@@ -13953,6 +13968,24 @@ devam et</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>TamseloConnect kapatılsın mı?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Yine de kapat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Açık tut</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14632,12 +14665,27 @@ devam et</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Toplu programlama</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>Bu sayfadan ayrıldığınızda ürünlerin bellenim güncellemesi devam eder. Nasıl bittiğini görmek için menüden Toplu programlama sayfasını açın.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>Ürünlerin bellenimi güncelleniyor.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Şimdi kapatmak, güncellenen ürünleri yeniden güncellenene kadar bellenimsiz bırakır.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Bellenim güncellemesi gerekli</translation>
     </message>
@@ -14758,8 +14806,8 @@ devam et</translation>
         <translation>Yanlış dosya</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Seçilen dosya bu ürün için geçerli değil.</translation>
     </message>
@@ -16522,6 +16570,11 @@ devam et</translation>
         <translation>Bellenim güncellemesi devam ediyor; işlem sırasında mevcut sayfadan çıkmayın veya uygulamayı kapatmayın.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Şimdi kapatmak, cihazı yeniden güncellenene kadar bellenimsiz bırakır.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Güncelleme sonuçsuz bitti.</translation>
@@ -16800,7 +16853,7 @@ devam et</translation>
         <translation>Şarj durumu</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Aküden</translation>
     </message>
@@ -16980,7 +17033,7 @@ devam et</translation>
         <translation>Yük akımı</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -31584,7 +31637,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1 adlı bir çalışma kitabı zaten var. Değiştirilsin mi?</translation>
     </message>
@@ -37854,18 +37907,18 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>%1 sayfası için geçici dosya oluşturulurken hata: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>%1 sayfasının geçici dosyası yazılırken hata: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>%1 sayfasının geçici dosyası okunurken hata: %2</translation>

@@ -5036,7 +5036,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>Cài đặt đã thay đổi</translation>
     </message>
@@ -5103,17 +5103,22 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>Tên tùy chỉnh</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>Sửa</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>Không có</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>Cập nhật</translation>
     </message>
@@ -5128,7 +5133,12 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>%1 có sẵn để cập nhật</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>Sản phẩm này không có firmware. Hãy cập nhật để có thể dùng lại.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>Đây là phiên bản mới nhất!</translation>
     </message>
@@ -6910,6 +6920,11 @@ Có thể bật lại Bluetooth, </translation>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>Thiết bị ZI.Var</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>Đang cập nhật firmware... %1%</translation>
     </message>
 </context>
 <context>
@@ -13953,6 +13968,24 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>Đóng TamseloConnect?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>Vẫn đóng</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>Giữ mở</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14632,12 +14665,27 @@ cần mật khẩu</translation>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>Lập trình hàng loạt</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>Việc cập nhật firmware cho các sản phẩm vẫn tiếp tục khi bạn rời trang này. Mở Lập trình hàng loạt trong menu để xem kết quả.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>Đang cập nhật firmware cho các sản phẩm.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>Nếu đóng bây giờ, các sản phẩm đang được cập nhật sẽ không có firmware cho đến khi được cập nhật lại.</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>Cần cập nhật firmware</translation>
     </message>
@@ -14758,8 +14806,8 @@ cần mật khẩu</translation>
         <translation>Sai tệp</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Tệp đã chọn không hợp lệ cho sản phẩm này.</translation>
     </message>
@@ -16522,6 +16570,11 @@ cần mật khẩu</translation>
         <translation>Đang cập nhật firmware, không rời trang hiện tại hoặc đóng ứng dụng trong quá trình này.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>Nếu đóng bây giờ, thiết bị sẽ không có firmware cho đến khi được cập nhật lại.</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>Cập nhật kết thúc mà không có kết quả.</translation>
@@ -16800,7 +16853,7 @@ cần mật khẩu</translation>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>Từ pin</translation>
     </message>
@@ -16980,7 +17033,7 @@ cần mật khẩu</translation>
         <translation>Dòng tải</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>Mặt trời</translation>
     </message>
@@ -31584,7 +31637,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Sổ làm việc có tên %1 đã tồn tại. Thay thế sổ?</translation>
     </message>
@@ -37854,18 +37907,18 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Lỗi khi tạo tệp tạm cho trang tính %1: %2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Lỗi khi ghi tệp tạm của trang tính %1: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>Lỗi khi đọc tệp tạm của trang tính %1: %2</translation>

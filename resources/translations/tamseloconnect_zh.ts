@@ -5036,7 +5036,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+241"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
         <source>Settings changed</source>
         <translation>设置已更改</translation>
     </message>
@@ -5103,17 +5103,22 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+122"/>
+        <location line="+126"/>
         <source>Custom name</source>
         <translation>自定义名称</translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-120"/>
         <source>Edit</source>
         <translation>编辑</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+9"/>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Update</source>
         <translation>更新</translation>
     </message>
@@ -5128,7 +5133,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>%1 可更新</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>This product has no firmware. Update it to use it again.</source>
+        <translation>此产品没有固件。请更新后再使用。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>This is the latest version!</source>
         <translation>已是最新版本！</translation>
     </message>
@@ -6910,6 +6920,11 @@ Bluetooth can be enabled again, </source>
         <location filename="../../qml/devicelist/DeviceDelegate.qml" line="+65"/>
         <source>ZI.Var device</source>
         <translation>ZI.Var 设备</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updating firmware... %1%</source>
+        <translation>正在更新固件... %1%</translation>
     </message>
 </context>
 <context>
@@ -13953,6 +13968,24 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <location filename="../../qml/Main.qml" line="+262"/>
+        <source>Close TamseloConnect?</source>
+        <translation>关闭 TamseloConnect？</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close anyway</source>
+        <translation>仍然关闭</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep open</source>
+        <translation>保持打开</translation>
+    </message>
+</context>
+<context>
     <name>MorrinChargerLiveValues</name>
     <message>
         <location filename="../../qml/morrincharger/MorrinChargerLiveValues.qml" line="+21"/>
@@ -14632,12 +14665,27 @@ a password</source>
 <context>
     <name>PageBatchProgram</name>
     <message>
-        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+237"/>
+        <location filename="../../qml/batchprogram/PageBatchProgram.qml" line="+240"/>
         <source>Batch program</source>
         <translation>批量编程</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+4"/>
+        <source>The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.</source>
+        <translation>离开此页面后，产品的固件更新仍会继续。在菜单中打开“批量编程”可查看其结果。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The firmware of the products is being updated.</source>
+        <translation>正在更新产品的固件。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closing now leaves the products being updated without firmware until they are updated again.</source>
+        <translation>现在关闭，正在更新的产品在再次更新之前将没有固件。</translation>
+    </message>
+    <message>
+        <location line="+132"/>
         <source>Firmware update required</source>
         <translation>需要固件更新</translation>
     </message>
@@ -14758,8 +14806,8 @@ a password</source>
         <translation>文件错误</translation>
     </message>
     <message>
-        <location line="-450"/>
-        <location line="+451"/>
+        <location line="-482"/>
+        <location line="+483"/>
         <source>Selected file is not valid for this product.</source>
         <translation>所选文件对此产品无效。</translation>
     </message>
@@ -16522,6 +16570,11 @@ a password</source>
         <translation>固件更新进行中，过程中请勿离开当前页面或关闭应用。</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Closing now leaves the device without firmware until it is updated again.</source>
+        <translation>现在关闭，设备在再次更新之前将没有固件。</translation>
+    </message>
+    <message>
         <location line="+205"/>
         <source>The update ended without a result.</source>
         <translation>更新结束但没有结果。</translation>
@@ -16800,7 +16853,7 @@ a password</source>
         <translation>SOC</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>From battery</source>
         <translation>来自电池</translation>
     </message>
@@ -16980,7 +17033,7 @@ a password</source>
         <translation>负载电流</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Solar</source>
         <translation>太阳能</translation>
     </message>
@@ -31584,7 +31637,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+44"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>名为 %1 的工作簿已存在。是否替换？</translation>
     </message>
@@ -37854,18 +37907,18 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+169"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>为工作表 %1 创建临时文件时出错：%2</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>写入工作表 %1 的临时文件时出错：%2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
         <translation>读取工作表 %1 的临时文件时出错：%2</translation>
