@@ -216,7 +216,11 @@ ListView {
                     clip: true
                     interactive: contentHeight > height
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollIndicator.vertical: ScrollIndicator {}
+                    // Always shown while it scrolls: the lines below are
+                    // otherwise out of sight without a hint.
+                    ScrollBar.vertical: ScrollBar {
+                        policy: problemLines.interactive ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
 
                     Column {
                         id: problemColumn
