@@ -409,9 +409,12 @@ VPage {
         anchors.top: parent.top
         anchors.topMargin: VStyle.useLargeScreenLayout ? 40 : 0
         width: VStyle.useLargeScreenLayout ? root.width * 0.6 : root.width
+        // The empty-list notice stands below the tab bar, outside the list's
+        // content: its height counts apart.
         height: VStyle.useLargeScreenLayout
                 ? Math.min(root.height * 0.8 - 40,
                            Math.max(300, localDevicesListView.contentHeight,
+                                    listViewTabBar.height + localDevicesListView.emptyStateHeight,
                                     remotePageLoader.item ? remotePageLoader.item.listHeight : 0))
                 : root.height
         padding: 0

@@ -28,6 +28,11 @@ ListView {
     property int shownOtherRows: 0
     readonly property bool noDevicesFound: !_firstScan && _scanEnded && _childrenCounted
                                            && _visibleChildren < _minimumVisible
+    // The height the view needs to show its empty-list notice whole, with a
+    // margin above and below it; 0 while there is none.
+    readonly property real emptyStateMargin: 16
+    readonly property real emptyStateHeight: emptyState.item
+                                             ? emptyState.item.wholeHeight + 2 * emptyStateMargin : 0
     // Serial ports that were found but could not be opened, named in the
     // empty state: a port kept from the program is no port without devices.
     property var serialPortProblems: []
@@ -163,9 +168,17 @@ ListView {
         visible: active
         sourceComponent: Component {
             Column {
+                id: emptyStateColumn
+                // The height with every port's line shown, which the page's
+                // list pane grows to, and that of all but the lines.
+                readonly property real wholeHeight: fixedHeight + (problemLines.visible
+                                                                   ? spacing + problemLines.contentHeight : 0)
+                readonly property real fixedHeight: sadBattery.height + emptyStateText.height
+                                                    + adviceButton.height + 2 * spacing
                 spacing: 16
 
                 Image {
+                    id: sadBattery
                     anchors.horizontalCenter: parent.horizontalCenter
                     source: "qrc:/theme/ic_battery_sad.svg"
                     width: 98
@@ -175,6 +188,7 @@ ListView {
                 }
 
                 VLabel {
+                    id: emptyStateText
                     objectName: "emptyStateText"
                     x: 32
                     width: parent.width - 32 - 34
@@ -188,21 +202,49 @@ ListView {
                     color: VStyle.descriptionTextColor
                 }
 
-                Repeater {
-                    model: listView.serialPortProblems
-                    VLabel {
-                        required property var modelData
-                        objectName: "serialPortProblem"
-                        x: 32
-                        width: parent.width - 32 - 34
-                        text: SerialPortProblems.title(modelData) + _tr
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        color: VStyle.descriptionTextColor
+                // The ports' lines scroll once the list's pane can grow no
+                // more, so that the button below stays in sight.
+                Flickable {
+                    id: problemLines
+                    objectName: "serialPortProblems"
+                    width: parent.width
+                    height: Math.min(contentHeight,
+                                     Math.max(0, listView.height - 2 * listView.emptyStateMargin
+                                                 - emptyStateColumn.fixedHeight - emptyStateColumn.spacing))
+                    visible: listView.serialPortProblems.length > 0
+                    contentHeight: problemColumn.height
+                    clip: true
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+                    // Always shown while it scrolls: the lines below are
+                    // otherwise out of sight without a hint.
+                    ScrollBar.vertical: ScrollBar {
+                        policy: problemLines.interactive ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
+
+                    Column {
+                        id: problemColumn
+                        width: problemLines.width
+                        spacing: 16
+
+                        Repeater {
+                            model: listView.serialPortProblems
+                            VLabel {
+                                required property var modelData
+                                objectName: "serialPortProblem"
+                                x: 32
+                                width: parent.width - 32 - 34
+                                text: SerialPortProblems.title(modelData) + _tr
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.WordWrap
+                                color: VStyle.descriptionTextColor
+                            }
+                        }
                     }
                 }
 
                 VButton {
+                    id: adviceButton
                     objectName: "emptyStateAdviceButton"
                     anchors.horizontalCenter: parent.horizontalCenter
                     height: 48

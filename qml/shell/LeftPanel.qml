@@ -73,12 +73,28 @@ Page {
             const pointer = set.rectangle
             pointer.anchors.horizontalCenter = undefined
             pointer.anchors.top = set.contentItem.top
-            pointer.anchors.topMargin = Qt.binding(() => 48 * listView.currentIndex)
+            pointer.anchors.topMargin = Qt.binding(() => _currentRowLevel(set, popup) - pointer.height / 2)
             pointer.anchors.right = set.contentItem.left
         }
         if (drawer)
             drawer.open()
         popup.open()
+    }
+
+    // The vertical centre of the current row in the coordinates of the set's
+    // content, where the general set's pointer stands. The popup's top and the
+    // rows' top differ by the panel's header (taller with a partner's logo),
+    // so the pointer follows the row itself, not a multiple of its height. A
+    // mapping is no binding: the touched values are those that move the row
+    // or the popup, and the popup and the drawer are placed in the window
+    // only as they open.
+    function _currentRowLevel(set, popup) {
+        const row = listView.currentItem
+        if (!row)
+            return 0
+        void [row.y, row.height, listView.contentY, leftPanel.contentItem.y, popup.y, popup.topPadding,
+              popup.opened, set.topPadding, drawer ? drawer.opened : false]
+        return row.mapToItem(set.contentItem, 0, row.height / 2).y
     }
 
     // A row's own set, the first time the row becomes current after the

@@ -61,15 +61,25 @@ TestCase {
 
     function emptyStateLines(list) {
         var lines = []
-        var state = child(list, "emptyState")
-        if (!state.item)
-            return lines
-        for (var i = 0; i < state.item.children.length; ++i) {
-            var c = state.item.children[i]
-            if (c.objectName === "serialPortProblem")
-                lines.push(c.text)
+        var collect = function (item) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var c = item.children[i]
+                if (c.objectName === "serialPortProblem")
+                    lines.push(c.text)
+                else
+                    collect(c)
+            }
         }
+        var state = child(list, "emptyState")
+        if (state.item)
+            collect(state.item)
         return lines
+    }
+
+    // The span of `item` in the list pane's coordinates.
+    function spanInPane(pane, item) {
+        var top = item.mapToItem(pane, 0, 0).y
+        return { top: top, bottom: top + item.height }
     }
 
     function test_portKeptFromUs_data() {
@@ -123,6 +133,48 @@ TestCase {
         compare(shownRows(trouble)[0].category, PageCantSeeMyDevice.TroubleshootType.None)
         window.stackView.pop(StackView.Immediate)
         tryVerify(() => emptyStateLines(list).length === 0)
+    }
+
+    // The large-screen layout's list pane grows to the notice, and past the
+    // pane's largest height the ports' lines scroll: the advice button stays
+    // whole and in sight under any number of them.
+    function test_noticeWholeWithSeveralPorts_data() {
+        return [
+            { tag: "two ports", ports: 2, scrolls: false },
+            { tag: "three ports", ports: 3, scrolls: false },
+            { tag: "eight ports", ports: 8, scrolls: true }
+        ]
+    }
+
+    function test_noticeWholeWithSeveralPorts(data) {
+        TestSerialPorts.feed("inUse", data.ports)
+        var page = createWindow()
+        verify(VStyle.useLargeScreenLayout)
+        var list = child(page, "localDevicesListView")
+        tryCompare(list, "noDevicesFound", true)
+        tryVerify(() => emptyStateLines(list).length === data.ports)
+        var expected = []
+        for (var i = 0; i < data.ports; ++i)
+            expected.push(TestSerialPorts.portAt(i) + " is in use")
+        compare(emptyStateLines(list), expected)
+        waitForRendering(window.contentItem)
+
+        var pane = child(page, "listpane")
+        var shown = spanInPane(pane, list)
+        shown.top = Math.max(shown.top, 0)
+        shown.bottom = Math.min(shown.bottom, pane.height)
+        for (var name of ["emptyStateText", "emptyStateAdviceButton"]) {
+            var span = spanInPane(pane, child(page, name))
+            verify(span.top >= shown.top && span.bottom <= shown.bottom,
+                   name + " at " + span.top + "-" + span.bottom + ", the list shows "
+                   + shown.top + "-" + shown.bottom)
+        }
+        var lines = child(page, "serialPortProblems")
+        compare(lines.contentHeight > lines.height, data.scrolls,
+                "lines " + lines.contentHeight + " in " + lines.height)
+
+        mouseClick(child(page, "emptyStateAdviceButton"))
+        tryCompare(window.stackView, "depth", 2)
     }
 
     // The group named is the one that owns the device node, and the command

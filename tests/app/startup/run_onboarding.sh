@@ -1,6 +1,7 @@
 #!/bin/sh
-# First start with a fresh settings folder shows the general onboarding and,
-# once it is closed, the devices set; the next start shows none.
+# First start with a fresh settings folder shows the general onboarding, its
+# pointer level with the row each page explains, and, once it is closed, the
+# devices set; the next start shows none.
 # Usage: run_onboarding.sh PROGRAM PROBE.qml
 program=$1
 probe=$2
@@ -21,6 +22,14 @@ expect() {
 expect "$first" "PROBE onboarding: onboardingGeneralSeen"
 expect "$first" "PROBE onboarding: onboardingDevicesSeen"
 expect "$first" "PROBE seen: general true devices true"
+# The general set's pointer stands level with each row it explains.
+for row in 'page 0 row "Devices"' 'page 1 row "Demo library"' 'page 2 row "Orlin log converter"' \
+    'page 3 row "Open settings file"'; do
+    expect "$first" "PROBE pointer level: $row"
+done
+if grep "PROBE pointer off" "$first"; then
+    fail=1
+fi
 if grep "PROBE onboarding:" "$second" | grep -v "PROBE onboarding: none"; then
     echo "FAIL: the second start showed onboarding again"
     fail=1
