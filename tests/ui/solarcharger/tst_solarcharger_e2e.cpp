@@ -332,14 +332,15 @@ void TestSolarChargerE2e::historyScaledByLargestYield()
     QMetaObject::invokeMethod(sidePanel, "safePop", Q_ARG(QVariant, QVariant()));
     QTRY_COMPARE(sidePanel->property("state").toString(), QString());
 
-    // Wide enough for the right panel, too narrow for 31 columns of the least
-    // width: the columns that do not fit stay left of the panel.
+    // Wide enough for the right panel, and narrower than the overview once
+    // needed for 31 wide columns: the columns share what is left, so every
+    // day stays in view (nothing to scroll) and left of the panel.
     m_backend->quickWindow()->resize(1000, 800);
     auto* panel = m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"));
     auto* overviewList = overview->property("list").value<QQuickItem*>();
     QTRY_VERIFY(overviewList->width() > 0 && panel->isVisible());
     const qreal panelLeft = panel->mapToScene(QPointF(0, 0)).x();
-    QTRY_VERIFY(overviewList->property("contentWidth").toReal() > overviewList->width());
+    QTRY_VERIFY(overviewList->property("contentWidth").toReal() <= overviewList->width() + 0.5);
     const QList<QQuickItem*> columns =
         overviewList->property("contentItem").value<QQuickItem*>()->childItems();
     QVERIFY(columns.size() >= 31);
