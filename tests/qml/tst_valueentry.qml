@@ -498,6 +498,59 @@ TestCase {
         compare(writes.length, 1)
     }
 
+    // The number dialog as a user meets it: the field has the keys with its
+    // text selected, so typing replaces it; a number with decimals in a
+    // whole-number setting is refused where typed (OK and Enter do nothing,
+    // the range is said inside the dialog, clear of its buttons); Enter
+    // takes a good number, Escape cancels.
+    function test_spinRowDialogKeys() {
+        var item = makeItem(20, "max")
+        var row = createTemporaryObject(spinRowComponent, host, {
+                                            item: item, decimals: 0, unit: "A", realFrom: 0, realTo: 30 })
+        var dialog = row.dialog
+        var field = dialog.spinBox.textInput
+        openDialog(row)
+        verify(field.activeFocus)
+        tryCompare(field, "selectedText", "20A")
+        var ok = dialog.standardButton(Dialog.Ok)
+        var refusal = findChild(dialog, "refusalLabel")
+        for (var typed of ["12.5", "25,5", "31"]) {
+            typeText(typed)
+            compare(field.text, typed)
+            verify(!ok.enabled, typed)
+            verify(refusal.visible, typed)
+            compare(refusal.text, "Enter a whole number from 0A to 30A")
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Enter)
+            verify(dialog.opened, typed)
+            compare(writes, [], typed)
+            field.selectAll()
+        }
+        waitForRendering(dialog.contentItem)
+        var label = refusal.mapToItem(dialog.contentItem, 0, 0, refusal.width, refusal.height)
+        var content = dialog.contentItem
+        verify(label.y + label.height <= content.height, "the message stands inside the content")
+        var buttons = refusal.mapToItem(ok, 0, 0, refusal.width, refusal.height)
+        verify(buttons.y + buttons.height <= 0, "the message stands above the buttons")
+        verify(refusal.mapToItem(null, 0, 0).y + refusal.height
+               <= dialog.footer.mapToItem(null, 0, 0).y, "the footer starts below the message")
+
+        typeText("25")
+        verify(ok.enabled)
+        verify(!refusal.visible)
+        keyClick(Qt.Key_Return)
+        tryCompare(dialog, "visible", false)
+        compare(writes, [["max", 25]])
+
+        openDialog(row)
+        tryCompare(field, "selectedText", "25A")
+        typeText("7")
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog, "visible", false)
+        compare(writes.length, 1)
+        compare(item.value, 25)
+    }
+
     function test_spinRowWritesNothingWithoutValue() {
         var item = makeItem(undefined, "x")
         var row = createTemporaryObject(spinRowComponent, host, { item: item })
