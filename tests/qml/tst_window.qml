@@ -359,11 +359,17 @@ Item {
                 tryCompare(confirmation, "opened", true)
                 confirmation.accept()
                 compare(closed, 1)
+                // A popup still closing as its window goes crashes this Qt.
+                tryCompare(confirmation, "visible", false)
             }
             compare(wizard.currentIndex, data.index)
             tryVerify(() => !window.stackView.busy)
             compare(wizard.visible, !data.closed && !data.confirms)
             compare(window.stackView.depth, 2)
+            // Gone before its window: this Qt crashes taking down a window
+            // whose overlay still holds the wizard's slides.
+            wizard.destroy()
+            wait(0)
         }
 
         function test_backKeyDisabledPageTurnsTheShortcutOff() {
