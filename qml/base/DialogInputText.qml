@@ -31,6 +31,15 @@ VDialog {
     // button that was clicked.
     entry: textField
 
+    // The placer loads `text` on `opened`, after the field took the focus
+    // and selected what it held then: the loaded text is selected once all
+    // handlers have run, so typing replaces it (also a name at its length
+    // limit, where nothing could be added).
+    onOpened: Qt.callLater(function () {
+        if (textField.activeFocus && VStyle.isDesktop)
+            textField.selectAll()
+    })
+
     // Beneath the column: only presses that nothing in the column takes reach
     // it, and they take the focus away from the field.
     MouseArea {

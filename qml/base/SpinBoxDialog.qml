@@ -5,6 +5,9 @@ import qml
 
 // A modal dialog for one number. The placer presets it, opens it and reads
 // the result on `accepted`; a number still in the field counts as entered.
+// The field has the keys as the dialog opens, its text selected so that
+// typing replaces it; Enter is OK and Escape Cancel. A number the setting
+// cannot hold keeps OK and Enter off and says the range below the field.
 VDialog {
     id: root
 
@@ -24,13 +27,21 @@ VDialog {
 
     width: Math.min(300, 0.9 * VStyle.windowWidth)
     standardButtons: Dialog.Ok | Dialog.Cancel
+    entry: _spinBox.textInput
 
     // Declared here, before any placer's handler, so it runs first.
     onAccepted: {
         if (_spinBox.checkValidInputValue())
             _spinBox.updateValueFromText()
     }
-    onOpened: _spinBox.onShowSetup()
+    // The field shows the value and selects it when it takes the focus,
+    // which it does at once on a desktop (elsewhere at the first tap, not to
+    // raise the on-screen keyboard over the dialog unasked).
+    onOpened: {
+        _spinBox.onShowSetup()
+        if (VStyle.isDesktop)
+            _spinBox.textInput.forceActiveFocus()
+    }
 
     Component.onCompleted: {
         enableOkButton(Qt.binding(function () {
@@ -64,6 +75,17 @@ VDialog {
             editable: true
             // The spin box has taken the typed number already.
             onAcceptKeyPressed: root.accept()
+        }
+
+        VLabel {
+            id: _refusal
+            objectName: "refusalLabel"
+            Layout.fillWidth: true
+            text: _spinBox.refusalText
+            visible: text !== ""
+            color: VStyle.errorTextColor
+            wrapMode: Label.WordWrap
+            horizontalAlignment: Text.AlignHCenter
         }
     }
 }

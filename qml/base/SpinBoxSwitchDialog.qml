@@ -120,5 +120,15 @@ VDialog {
                 }
             }
         }
+
+        VLabel {
+            objectName: "refusalLabel"
+            Layout.fillWidth: true
+            text: spinBox.refusalText
+            visible: spinBox.visible && text !== ""
+            color: VStyle.errorTextColor
+            wrapMode: Label.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
     }
 }

@@ -5,7 +5,9 @@ import qml
 
 // A spin box of real numbers held as integers scaled by 10^decimals, with a
 // unit behind the number. The field takes typed numbers in the user's own
-// notation; text that is no number turns red and changes nothing.
+// notation; text that is no number, or a number the setting cannot hold
+// (beyond the range, or with more decimals than it keeps), turns red and
+// changes nothing: it is never rounded or limited into a value.
 SpinBox {
     id: control
 
@@ -18,6 +20,9 @@ SpinBox {
     property string unit: ""
     property bool autoFocus: false
     readonly property bool validInputValue: checkValidInputValue()
+    // Why the typed text is refused, with the range it may take; empty
+    // while the text is a number the setting can hold.
+    readonly property string refusalText: _refusalText(textInput.text)
     property bool selectTextOnFirstTap: false
     readonly property alias textInput: textInput
     readonly property alias focusPoint: focusPoint
@@ -31,40 +36,70 @@ SpinBox {
         return Math.round(Number((real * factor).toPrecision(12)))
     }
 
+    // A lone "." or "," before three digits groups them where the locale
+    // groups with it; in a whole-number field either one does (1,500 and
+    // 1.500 are 1500 everywhere).
+    function _digitsOf(text) {
+        var groupSeparators = decimals <= 0 ? ".," : locale.groupSeparator
+        return Utils.typedNumberDigits(Utils.removeUnitFromString(String(text), unit), groupSeparators)
+    }
+
     function _numberOf(text) {
-        var stripped = String(text)
-        // In a whole-number field "." and "," can only group digits.
-        if (decimals <= 0)
-            stripped = stripped.replace(/[.,]/g, "")
-        return Utils.stringToFloat(Utils.removeUnitFromString(stripped, unit))
+        var digits = _digitsOf(text)
+        return digits === "" ? NaN : Number(digits)
     }
 
     function _clamp(v, low, high) {
         return Math.min(Math.max(v, low), high)
     }
 
-    // The base control takes the result as a 32-bit integer: a typed 3e9
-    // would wrap round to a negative number, so the range is applied here.
-    function _valueFromText(text) {
-        var number = _numberOf(text)
-        if (isNaN(number))
-            return NaN
-        return _clamp(_scale(number), Math.min(from, to), Math.max(from, to))
+    // "" for a number the setting can hold, else what is wrong with it.
+    function _refusalOf(text) {
+        var digits = _digitsOf(text)
+        if (digits === "")
+            return "number"
+        if (Utils.typedDecimals(digits) > Math.max(0, decimals))
+            return "decimals"
+        var scaled = _scale(Number(digits))
+        if (scaled < Math.min(from, to) || scaled > Math.max(from, to))
+            return "range"
+        return ""
     }
 
+    function _refusalText(text) {
+        if (_refusalOf(text) === "")
+            return ""
+        var low = textFromValue(Math.min(from, to), locale)
+        var high = textFromValue(Math.max(from, to), locale)
+        // The bounds are written with the decimals the setting keeps.
+        if (decimals <= 0)
+            return qsTr("Enter a whole number from %1 to %2").arg(low).arg(high)
+        return qsTr("Enter a number from %1 to %2").arg(low).arg(high)
+    }
+
+    // NaN for a text the setting cannot hold.
+    function _valueFromText(text) {
+        if (_refusalOf(text) !== "")
+            return NaN
+        return _scale(_numberOf(text))
+    }
+
+    // The base control reads the text itself when Return is released; a
+    // refused text leaves the value as it is.
     valueFromText: function (text, locale) {
-        return _valueFromText(text)
+        var v = _valueFromText(text)
+        return isNaN(v) ? value : v
     }
     textFromValue: function (v, locale) {
         return Number(v / factor).toLocaleString(locale, 'f', Math.max(0, decimals)) + unit
     }
 
     function checkValidInputValue() {
-        return !isNaN(Utils.stringToFloat(Utils.removeUnitFromString(textInput.text, unit)))
+        return _refusalOf(textInput.text) === ""
     }
 
     function updateValueFromText() {
-        var v = valueFromText(textInput.text, locale)
+        var v = _valueFromText(textInput.text)
         if (!isNaN(v))
             value = v
     }
@@ -110,12 +145,14 @@ SpinBox {
     }
 
     // Typed text only counts once committed: when the field loses the focus
-    // the text shows the value again.
+    // the text shows the value again. Until the user types, the field shows
+    // the value also while it holds the focus: a dialog that gives it the
+    // focus as it opens may preset its number just after.
     Binding {
         target: textInput
         property: "text"
         value: control.textFromValue(control.value, control.locale)
-        when: !textInput.activeFocus
+        when: !textInput.activeFocus || !textInput.edited
         restoreMode: Binding.RestoreNone
     }
 
@@ -170,8 +207,8 @@ SpinBox {
 
         onTextEdited: {
             edited = true
-            if (control.checkValidInputValue()) {
-                var number = control._numberOf(text)
+            var number = control._numberOf(text)
+            if (!isNaN(number)) {
                 control.inputTextChanged(text, control._clamp(control._scale(number),
                                                               -2147483648, 2147483647))
             }

@@ -76,14 +76,17 @@ Item {
 
     Component {
         id: warnDefaultPinCodeDialogComponent
+        // A Connections is no item: its `parent` is not the loader.
         Loader {
+            id: pinWarningLoader
+            objectName: "pinWarningLoader"
             function open() {
                 if (item)
                     item.open()
             }
             source: notices.page !== null ? notices.page._optionalUrl("DialogDefaultPINCodeWarning.qml") : ""
             Connections {
-                target: parent.item
+                target: pinWarningLoader.item
                 ignoreUnknownSignals: true
                 function onRejected() {
                     delayDialogsTimer.restart()
@@ -99,6 +102,7 @@ Item {
 
     Loader {
         id: dialogPinCodeLoader
+        objectName: "pinCodeDialogLoader"
         active: false
         source: notices.page !== null ? notices.page._optionalUrl("DialogPINCode.qml") : ""
         onLoaded: {
@@ -119,13 +123,14 @@ Item {
     Component {
         id: announceBleBroadcastComponent
         Loader {
+            id: announcementLoader
             function open() {
                 if (item)
                     item.open()
             }
             source: notices.page !== null ? notices.page._optionalUrl("DialogAnnounceBroadcastFeature.qml") : ""
             Connections {
-                target: parent.item
+                target: announcementLoader.item
                 ignoreUnknownSignals: true
                 function onClosed() {
                     delayDialogsTimer.restart()

@@ -87,6 +87,20 @@ Rectangle {
         restoreMode: Binding.RestoreNone
     }
 
+    // Escape (and a phone's Back) leaves as the leave button does, on every
+    // slide, and goes no further: the window offers its back key to this
+    // layer before it would close the page beneath it. A slide's field that
+    // holds the keys takes Escape itself.
+    Connections {
+        target: root.visible ? root.Window.window : null
+        ignoreUnknownSignals: true
+        function onBackRequested(event) {
+            event.accepted = true
+            if (root._isSlide)
+                root.leave()
+        }
+    }
+
     parent: Overlay.overlay
     width: VStyle.windowWidth
     height: VStyle.windowHeight

@@ -7069,7 +7069,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Filtrovat podle štítku QPN</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Moje zařízení</translation>
     </message>
@@ -7620,12 +7620,12 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Nenalezena žádná zařízení</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nevidíte hledaný produkt?</translation>
     </message>
@@ -13264,7 +13264,7 @@ hesla</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Zařízení</translation>
     </message>
@@ -16649,7 +16649,7 @@ hesla</translation>
         <translation>Neplatný nebo nedostupný soubor</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Vybraný soubor je větší než %1 MiB, což je nejvíce, co může firmwarový soubor tohoto druhu mít. Aktualizaci nelze provést.</translation>
     </message>
@@ -37277,6 +37277,19 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Vybrat rozsah dat</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Zadejte celé číslo od %1 do %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Zadejte číslo od %1 do %2</translation>
     </message>
 </context>
 <context>

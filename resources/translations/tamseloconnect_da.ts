@@ -7068,7 +7068,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Filtrer efter QPN-mærke</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Mine enheder</translation>
     </message>
@@ -7619,12 +7619,12 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Ingen enheder fundet</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Kan du ikke se det produkt, du ledte efter?</translation>
     </message>
@@ -13262,7 +13262,7 @@ adgangskode</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Enheder</translation>
     </message>
@@ -16647,7 +16647,7 @@ adgangskode</translation>
         <translation>Ugyldig eller utilgængelig fil</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Den valgte fil er større end %1 MiB, det største en firmwarefil af denne type må fylde. Opdateringen kan ikke udføres.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Vælg datointerval</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Indtast et helt tal fra %1 til %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Indtast et tal fra %1 til %2</translation>
     </message>
 </context>
 <context>

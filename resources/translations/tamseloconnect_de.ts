@@ -7068,7 +7068,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Nach QPN-Tag filtern</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Meine Geräte</translation>
     </message>
@@ -7619,12 +7619,12 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Keine Geräte gefunden</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Das gesuchte Produkt ist nicht dabei?</translation>
     </message>
@@ -13262,7 +13262,7 @@ fortfahren</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Geräte</translation>
     </message>
@@ -16647,7 +16647,7 @@ fortfahren</translation>
         <translation>Ungültige oder nicht zugängliche Datei</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Die gewählte Datei ist größer als %1 MiB, die größte Größe, die eine Firmware-Datei dieser Art haben darf. Das Update kann nicht durchgeführt werden.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Datumsbereich wählen</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Geben Sie eine ganze Zahl von %1 bis %2 ein</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Geben Sie eine Zahl von %1 bis %2 ein</translation>
     </message>
 </context>
 <context>

@@ -7068,7 +7068,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Filter by QPN tag</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>My devices</translation>
     </message>
@@ -7619,12 +7619,12 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>No devices found</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Don&apos;t see the product you were looking for?</translation>
     </message>
@@ -13262,7 +13262,7 @@ a password</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Devices</translation>
     </message>
@@ -16647,7 +16647,7 @@ a password</translation>
         <translation>Invalid or inaccessible file</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Select date range</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Enter a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Enter a number from %1 to %2</translation>
     </message>
 </context>
 <context>

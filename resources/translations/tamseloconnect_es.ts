@@ -7068,7 +7068,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Filtrar por etiqueta QPN</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Mis dispositivos</translation>
     </message>
@@ -7619,12 +7619,12 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>No se encontraron dispositivos</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>¿No ve el producto que buscaba?</translation>
     </message>
@@ -13262,7 +13262,7 @@ contraseña</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Dispositivos</translation>
     </message>
@@ -16647,7 +16647,7 @@ contraseña</translation>
         <translation>Archivo no válido o inaccesible</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>El archivo seleccionado supera los %1 MiB, el máximo que puede tener un archivo de firmware de este tipo. No se puede realizar la actualización.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Seleccionar intervalo de fechas</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Introduzca un número entero entre %1 y %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Introduzca un número entre %1 y %2</translation>
     </message>
 </context>
 <context>

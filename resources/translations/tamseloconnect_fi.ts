@@ -7068,7 +7068,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Suodata QPN-tunnisteella</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Omat laitteet</translation>
     </message>
@@ -7619,12 +7619,12 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Laitteita ei löytynyt</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Etkö löydä etsimääsi tuotetta?</translation>
     </message>
@@ -13262,7 +13262,7 @@ salasanaa</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Laitteet</translation>
     </message>
@@ -16647,7 +16647,7 @@ salasanaa</translation>
         <translation>Virheellinen tai saavuttamaton tiedosto</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Valittu tiedosto on suurempi kuin %1 MiB, joka on tämänlaisen laiteohjelmistotiedoston enimmäiskoko. Päivitystä ei voi suorittaa.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Valitse päivämääräväli</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Syötä kokonaisluku väliltä %1–%2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Syötä luku väliltä %1–%2</translation>
     </message>
 </context>
 <context>

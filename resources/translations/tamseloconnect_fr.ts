@@ -7068,7 +7068,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Filtrer par étiquette QPN</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Mes appareils</translation>
     </message>
@@ -7619,12 +7619,12 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Aucun appareil trouvé</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Vous ne voyez pas le produit recherché ?</translation>
     </message>
@@ -13262,7 +13262,7 @@ mot de passe</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Appareils</translation>
     </message>
@@ -16647,7 +16647,7 @@ mot de passe</translation>
         <translation>Fichier non valide ou inaccessible</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Le fichier sélectionné dépasse %1 Mio, la taille maximale d&apos;un fichier de micrologiciel de ce type. La mise à jour ne peut pas être effectuée.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Choisir une période</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Saisissez un nombre entier de %1 à %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Saisissez un nombre de %1 à %2</translation>
     </message>
 </context>
 <context>

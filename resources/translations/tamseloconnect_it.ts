@@ -7068,7 +7068,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Filtra per tag QPN</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>I miei dispositivi</translation>
     </message>
@@ -7619,12 +7619,12 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Nessun dispositivo trovato</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Non trovate il prodotto cercato?</translation>
     </message>
@@ -13262,7 +13262,7 @@ password</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Dispositivi</translation>
     </message>
@@ -16647,7 +16647,7 @@ password</translation>
         <translation>File non valido o non accessibile</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Il file selezionato supera %1 MiB, il massimo che può avere un file firmware di questo tipo. Impossibile eseguire l&apos;aggiornamento.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Seleziona intervallo di date</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Inserire un numero intero da %1 a %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Inserire un numero da %1 a %2</translation>
     </message>
 </context>
 <context>

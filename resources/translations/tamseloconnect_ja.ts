@@ -7067,7 +7067,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>QPNタグで絞り込み</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>マイデバイス</translation>
     </message>
@@ -7618,12 +7618,12 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>デバイスが見つかりません</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>お探しの製品が見つかりませんか？</translation>
     </message>
@@ -13260,7 +13260,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>デバイス</translation>
     </message>
@@ -16645,7 +16645,7 @@ a password</source>
         <translation>無効またはアクセスできないファイル</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>選択したファイルは %1 MiB を超えています。これはこの種類のファームウェアファイルの上限です。アップデートを実行できません。</translation>
     </message>
@@ -37273,6 +37273,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+9"/>
         <source>Select date range</source>
         <translation>日付範囲を選択</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>%1～%2の整数を入力してください</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>%1～%2の数値を入力してください</translation>
     </message>
 </context>
 <context>

@@ -7067,7 +7067,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>QPN 태그로 필터</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>내 장치</translation>
     </message>
@@ -7618,12 +7618,12 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>장치를 찾을 수 없음</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>찾는 제품이 보이지 않습니까?</translation>
     </message>
@@ -13260,7 +13260,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>장치</translation>
     </message>
@@ -16645,7 +16645,7 @@ a password</source>
         <translation>잘못되었거나 접근할 수 없는 파일</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>선택한 파일이 %1 MiB보다 큽니다. 이 종류의 펌웨어 파일이 가질 수 있는 최대 크기입니다. 업데이트를 수행할 수 없습니다.</translation>
     </message>
@@ -37273,6 +37273,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+9"/>
         <source>Select date range</source>
         <translation>날짜 범위 선택</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>%1~%2 범위의 정수를 입력하십시오</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>%1~%2 범위의 숫자를 입력하십시오</translation>
     </message>
 </context>
 <context>

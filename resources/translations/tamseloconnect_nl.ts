@@ -7068,7 +7068,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Filteren op QPN-tag</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Mijn apparaten</translation>
     </message>
@@ -7619,12 +7619,12 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Geen apparaten gevonden</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ziet u het product dat u zocht niet?</translation>
     </message>
@@ -13262,7 +13262,7 @@ wachtwoord</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Apparaten</translation>
     </message>
@@ -16647,7 +16647,7 @@ wachtwoord</translation>
         <translation>Ongeldig of ontoegankelijk bestand</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Het gekozen bestand is groter dan %1 MiB, het maximum voor een firmwarebestand van deze soort. De update kan niet worden uitgevoerd.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Periode kiezen</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Voer een geheel getal in van %1 tot en met %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Voer een getal in van %1 tot en met %2</translation>
     </message>
 </context>
 <context>

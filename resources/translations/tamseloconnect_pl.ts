@@ -7069,7 +7069,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Filtruj według tagu QPN</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Moje urządzenia</translation>
     </message>
@@ -7620,12 +7620,12 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Nie znaleziono urządzeń</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nie widzisz szukanego produktu?</translation>
     </message>
@@ -13264,7 +13264,7 @@ hasła</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Urządzenia</translation>
     </message>
@@ -16649,7 +16649,7 @@ hasła</translation>
         <translation>Nieprawidłowy lub niedostępny plik</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Wybrany plik jest większy niż %1 MiB, najwięcej, ile może mieć plik oprogramowania sprzętowego tego rodzaju. Nie można przeprowadzić aktualizacji.</translation>
     </message>
@@ -37277,6 +37277,19 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Wybierz zakres dat</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Wpisz liczbę całkowitą od %1 do %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Wpisz liczbę od %1 do %2</translation>
     </message>
 </context>
 <context>

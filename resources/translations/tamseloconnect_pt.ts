@@ -7068,7 +7068,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Filtrar por etiqueta QPN</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Os meus dispositivos</translation>
     </message>
@@ -7619,12 +7619,12 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Nenhum dispositivo encontrado</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Não vê o produto que procurava?</translation>
     </message>
@@ -13262,7 +13262,7 @@ palavra-passe</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Dispositivos</translation>
     </message>
@@ -16647,7 +16647,7 @@ palavra-passe</translation>
         <translation>Ficheiro inválido ou inacessível</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>O ficheiro selecionado tem mais de %1 MiB, o máximo que um ficheiro de firmware deste tipo pode ter. Não é possível efetuar a atualização.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Selecionar intervalo de datas</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Introduza um número inteiro entre %1 e %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Introduza um número entre %1 e %2</translation>
     </message>
 </context>
 <context>

@@ -7069,7 +7069,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Filtrare după eticheta QPN</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Dispozitivele mele</translation>
     </message>
@@ -7620,12 +7620,12 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Niciun dispozitiv găsit</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nu vedeți produsul căutat?</translation>
     </message>
@@ -13264,7 +13264,7 @@ parolă</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Dispozitive</translation>
     </message>
@@ -16649,7 +16649,7 @@ parolă</translation>
         <translation>Fișier nevalid sau inaccesibil</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Fișierul selectat este mai mare de %1 MiB, maximul pe care îl poate avea un fișier de firmware de acest tip. Actualizarea nu poate fi efectuată.</translation>
     </message>
@@ -37277,6 +37277,19 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Selectare interval de date</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Introduceți un număr întreg între %1 și %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Introduceți un număr între %1 și %2</translation>
     </message>
 </context>
 <context>

@@ -7068,7 +7068,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Filtrera efter QPN-tagg</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Mina enheter</translation>
     </message>
@@ -7619,12 +7619,12 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Inga enheter hittades</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ser du inte produkten du letade efter?</translation>
     </message>
@@ -13262,7 +13262,7 @@ lösenord</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Enheter</translation>
     </message>
@@ -16647,7 +16647,7 @@ lösenord</translation>
         <translation>Ogiltig eller oåtkomlig fil</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Den valda filen är större än %1 MiB, det mesta en firmwarefil av det här slaget får innehålla. Uppdateringen kan inte utföras.</translation>
     </message>
@@ -37275,6 +37275,19 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Välj datumintervall</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Ange ett heltal från %1 till %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Ange ett tal från %1 till %2</translation>
     </message>
 </context>
 <context>

@@ -7067,7 +7067,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>QPN etiketine göre filtrele</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Cihazlarım</translation>
     </message>
@@ -7618,12 +7618,12 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Cihaz bulunamadı</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Aradığınız ürünü göremiyor musunuz?</translation>
     </message>
@@ -13260,7 +13260,7 @@ devam et</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Cihazlar</translation>
     </message>
@@ -16645,7 +16645,7 @@ devam et</translation>
         <translation>Geçersiz veya erişilemeyen dosya</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Seçilen dosya, bu türden bir ürün yazılımı dosyasının alabileceği en büyük boyut olan %1 MiB&apos;tan büyük. Güncelleme yapılamaz.</translation>
     </message>
@@ -37273,6 +37273,19 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Tarih aralığı seç</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>%1 ile %2 arasında bir tam sayı girin</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>%1 ile %2 arasında bir sayı girin</translation>
     </message>
 </context>
 <context>

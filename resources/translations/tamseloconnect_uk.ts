@@ -7069,7 +7069,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Фільтр за тегом QPN</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Мої пристрої</translation>
     </message>
@@ -7620,12 +7620,12 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Пристрої не знайдено</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Не бачите потрібного продукту?</translation>
     </message>
@@ -13264,7 +13264,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Пристрої</translation>
     </message>
@@ -16649,7 +16649,7 @@ a password</source>
         <translation>Неприпустимий або недоступний файл</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Вибраний файл більший за %1 МіБ — найбільший розмір файлу мікропрограми такого типу. Оновлення неможливе.</translation>
     </message>
@@ -37277,6 +37277,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Вибрати діапазон дат</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Введіть ціле число від %1 до %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Введіть число від %1 до %2</translation>
     </message>
 </context>
 <context>

@@ -7067,7 +7067,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Lọc theo thẻ QPN</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>Thiết bị của tôi</translation>
     </message>
@@ -7618,12 +7618,12 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>Không tìm thấy thiết bị</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Không thấy sản phẩm bạn đang tìm?</translation>
     </message>
@@ -13260,7 +13260,7 @@ cần mật khẩu</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>Thiết bị</translation>
     </message>
@@ -16645,7 +16645,7 @@ cần mật khẩu</translation>
         <translation>Tệp không hợp lệ hoặc không truy cập được</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Tệp đã chọn lớn hơn %1 MiB, mức tối đa cho một tệp firmware loại này. Không thể thực hiện cập nhật.</translation>
     </message>
@@ -37273,6 +37273,19 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Chọn khoảng ngày</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>Nhập một số nguyên từ %1 đến %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Nhập một số từ %1 đến %2</translation>
     </message>
 </context>
 <context>

@@ -7067,7 +7067,7 @@ Bluetooth can be enabled again, </source>
         <translation>按 QPN 标签筛选</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>My devices</source>
         <translation>我的设备</translation>
     </message>
@@ -7618,12 +7618,12 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DevicesListView</name>
     <message>
-        <location filename="../../qml/devicelist/DevicesListView.qml" line="+181"/>
+        <location filename="../../qml/devicelist/DevicesListView.qml" line="+195"/>
         <source>No devices found</source>
         <translation>未找到设备</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+63"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>没有找到您要找的产品？</translation>
     </message>
@@ -13260,7 +13260,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+265"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
         <source>Devices</source>
         <translation>设备</translation>
     </message>
@@ -16645,7 +16645,7 @@ a password</source>
         <translation>文件无效或无法访问</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+491"/>
+        <location filename="../../qml/js/Utils.js" line="+530"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>所选文件大于 %1 MiB，即此类固件文件的最大允许大小。无法执行更新。</translation>
     </message>
@@ -37273,6 +37273,19 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+9"/>
         <source>Select date range</source>
         <translation>选择日期范围</translation>
+    </message>
+</context>
+<context>
+    <name>VSpinBox</name>
+    <message>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Enter a whole number from %1 to %2</source>
+        <translation>输入 %1 到 %2 之间的整数</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Enter a number from %1 to %2</source>
+        <translation>输入 %1 到 %2 之间的数字</translation>
     </message>
 </context>
 <context>

@@ -207,6 +207,39 @@ Item {
             dialog.reject()
         }
 
+        // EDIT opens the dialog with the old name selected: typing replaces
+        // it, also a name at the 20-byte limit, and Enter writes it.
+        function test_customNameEditReplacesTheOldName_data() {
+            return [
+                { tag: "short", old: "Old" },
+                { tag: "at the limit", old: "abcdefghijklmnopqrst" },
+            ]
+        }
+
+        function test_customNameEditReplacesTheOldName(data) {
+            TestTree.produce(uid + "/CustomName", data.old)
+            TestTree.produce(uid + "/ProductId", 0xA042)
+            var card = makeCard()
+            var button = findChild(card, "editNameButton")
+            tryVerify(function () { return button.visible })
+            var dialog = findChild(card, "customNameDialog")
+            mouseClick(button)
+            tryCompare(dialog, "opened", true)
+            verify(dialog.textItem.activeFocus)
+            tryCompare(dialog.textItem, "selectedText", data.old)
+            TestTree.clearWrites()
+            keyClick(Qt.Key_B)
+            keyClick(Qt.Key_O)
+            compare(dialog.text, "bo")
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "visible", false)
+            tryVerify(function () {
+                return TestTree.writes().some(function (w) {
+                    return w.uid === uid + "/CustomName" && w.value === "bo"
+                })
+            })
+        }
+
         function test_deviceTextIsNotMarkup() {
             TestTree.produce(uid + "/CustomName", "<b>Boat</b>")
             TestTree.produce(uid + "/Serial", "HQ<i>1</i>")

@@ -301,6 +301,24 @@ Item {
             compare(page.connectionProgress, 0.46)
         }
 
+        // "Unsecured access!": CHANGE PIN CODE opens the PIN dialog; "Not
+        // now" starts the wait for the page's next notice.
+        function test_defaultPinWarningLeadsToThePinDialog() {
+            failOnWarning(/Unable to assign/)
+            var page = openPage()
+            tryCompare(connectItem, "value", true)
+            connectDevice()
+            tryVerify(function () { return page.items !== null })
+            page.openDefaultPinCodeWarnDialog()
+            var warning = findChild(page, "pinWarningLoader")
+            tryVerify(function () { return warning.item !== null && warning.item.opened })
+            compare(warning.item.title, "Unsecured access!")
+            mouseClick(findChild(warning.item.footer, "changePinButton"))
+            var pin = findChild(page, "pinCodeDialogLoader")
+            tryVerify(function () { return pin.item !== null && pin.item.opened })
+            tryCompare(warning.item, "visible", false)
+        }
+
         function test_sidePanelWithSettings() {
             var page = openPage()
             var button = findChild(page, "settingsButton")

@@ -235,9 +235,10 @@ TestCase {
         return [
             { tag: "unit stripped", decimals: 1, typed: "12.5 A", valid: true, value: 125 },
             { tag: "decimal comma", decimals: 1, typed: "12,5A", valid: true, value: 125 },
-            { tag: "rounded to the grid", decimals: 1, typed: "12.46", valid: true, value: 125 },
+            // A number the setting cannot hold is refused, never rounded or limited.
+            { tag: "more decimals than the grid", decimals: 1, typed: "12.46", valid: false, value: 100 },
             { tag: "grouping without decimals", decimals: 0, typed: "1.234", valid: true, value: 1234 },
-            { tag: "above range", decimals: 0, typed: "9000", valid: true, value: 5000 },
+            { tag: "above range", decimals: 0, typed: "9000", valid: false, value: 10 },
             { tag: "letters", decimals: 1, typed: "12a", valid: false, value: 100 },
             { tag: "empty", decimals: 1, typed: "", valid: false, value: 100 },
         ]
@@ -304,7 +305,7 @@ TestCase {
         compare(row.settingDisabled, data.value === undefined)
     }
 
-    function test_spinRowClampsTypedInputAndWritesOnceOnOk() {
+    function test_spinRowRefusesTypedInputBeyondTheRangeAndWritesOnceOnOk() {
         var path = uid("/Ev/SetCurrent")
         TestTree.produce(path, 16)
         var row = createTemporaryObject(spinRowComponent, host, { bind: path })
@@ -317,8 +318,12 @@ TestCase {
 
         var spin = findChild(parts.dialog.contentItem, "spinBox")
         typeInto(spin, "40")
-        compare(row.writes.length, 0)
         var ok = parts.dialog.standardButton(Dialog.Ok)
+        verify(!ok.enabled)
+        keyClick(Qt.Key_Return)
+        verify(parts.dialog.visible)
+        compare(row.writes.length, 0)
+        typeInto(spin, "32")
         verify(ok.enabled)
         mouseClick(ok)
         tryCompare(parts.dialog, "visible", false)

@@ -76,7 +76,17 @@ TestCase {
             { tag: "hyphen minus", text: "-3.5", expected: -3.5 },
             { tag: "plus", text: "+7", expected: 7 },
             { tag: "several dot groups", text: "2.345.678,9", expected: 2345678.9 },
-            { tag: "several commas", text: "1,2,3", expected: 1.2 },
+            { tag: "commas before short groups", text: "1,2,3", expected: NaN },
+            { tag: "three digits after one point", text: "1.435", expected: 1.435 },
+            { tag: "three digits grouped by the locale's point", text: "1.435", groups: ".", expected: 1435 },
+            { tag: "three digits grouped by the locale's comma", text: "1,435", groups: ",", expected: 1435 },
+            { tag: "the other separator is decimal", text: "1,435", groups: ".", expected: 1.435 },
+            { tag: "no group before two digits", text: "12.50", groups: ".,", expected: 12.5 },
+            { tag: "no group before one digit", text: "25,5", groups: ".,", expected: 25.5 },
+            { tag: "short group before the decimals", text: "1.43,5", expected: NaN },
+            { tag: "long first group", text: "1234,567.8", expected: NaN },
+            { tag: "blank before short group", text: "12 5", expected: NaN },
+            { tag: "trailing point", text: "5.", expected: 5 },
             { tag: "leading point", text: ".5", expected: 0.5 },
             { tag: "surrounding blanks", text: "  42  ", expected: 42 },
             { tag: "letter", text: "12a", expected: NaN },
@@ -89,7 +99,7 @@ TestCase {
     }
 
     function test_stringToFloat(data) {
-        var result = Utils.stringToFloat(data.text)
+        var result = Utils.stringToFloat(data.text, data.groups)
         if (isNaN(data.expected))
             verify(isNaN(result), "got " + result)
         else

@@ -255,41 +255,93 @@ TestCase {
         compare(spin.textInput.text, localized(data.text))
     }
 
+    // Typed text in the field's own locale (en or de, whatever the run's),
+    // read into the scaled value, or refused with the reason's name:
+    // "number", "decimals" or "range". A refused text is never rounded or
+    // limited into a value.
     function test_spinBoxReadsText_data() {
         return [
             { tag: "comma", decimals: 2, typed: "13,8", value: 1380 },
             { tag: "unit", decimals: 2, typed: "13.8V", value: 1380 },
             { tag: "unit after blank", decimals: 2, typed: "13.8 V", value: 1380 },
             { tag: "blanks round", decimals: 2, typed: "  13.80V  ", value: 1380 },
+            { tag: "trailing zero beyond the decimals", decimals: 2, typed: "13.800V", locale: "en_US", value: 1380 },
             { tag: "dot groups", decimals: 1, typed: "3.456,7", value: 34567 },
             { tag: "comma groups", decimals: 1, typed: "3,456.7", value: 34567 },
             { tag: "blank groups", decimals: 1, typed: "3 456,7", value: 34567 },
             { tag: "apostrophe groups", decimals: 1, typed: "3'456.7", value: 34567 },
             { tag: "minus sign", decimals: 1, typed: "\u22123,5", value: -35 },
-            { tag: "whole 2.5", decimals: 0, typed: "2.5", value: 25 },
             { tag: "whole 1,500", decimals: 0, typed: "1,500", value: 1500 },
             { tag: "whole 1.500.000", decimals: 0, typed: "1.500.000", value: 1500000 },
-            { tag: "wrong case unit", decimals: 2, typed: "15v", value: NaN },
-            { tag: "empty", decimals: 2, typed: "", value: NaN },
-            { tag: "two hyphens", decimals: 2, typed: "--", value: NaN },
-            { tag: "word", decimals: 2, typed: "volt", value: NaN },
+            { tag: "en whole 1,435", decimals: 0, typed: "1,435", locale: "en_US", value: 1435 },
+            { tag: "de whole 1.435", decimals: 0, typed: "1.435", locale: "de_DE", value: 1435 },
+            { tag: "de 1.435,0 within the range", decimals: 1, typed: "1.435,0", locale: "de_DE", value: 14350 },
+            { tag: "de 1,435 with three decimals", decimals: 3, typed: "1,435", locale: "de_DE", value: 1435 },
+            { tag: "en 1.435 with three decimals", decimals: 3, typed: "1.435", locale: "en_US", value: 1435 },
+            { tag: "en 12.5 whole", decimals: 0, typed: "12.5", locale: "en_US", refused: "decimals" },
+            { tag: "de 25,5 whole", decimals: 0, typed: "25,5", locale: "de_DE", refused: "decimals" },
+            { tag: "de 7,5 whole", decimals: 0, typed: "7,5A", locale: "de_DE", refused: "decimals" },
+            { tag: "whole 2.5", decimals: 0, typed: "2.5", refused: "decimals" },
+            { tag: "two digits after a comma", decimals: 0, typed: "1,43", locale: "en_US", refused: "decimals" },
+            { tag: "four digits after a comma", decimals: 0, typed: "1,4350", locale: "en_US", refused: "decimals" },
+            { tag: "more decimals than kept", decimals: 2, typed: "14.456", locale: "en_US", refused: "decimals" },
+            { tag: "de 1,435 with two decimals", decimals: 2, typed: "1,435", locale: "de_DE", refused: "decimals" },
+            { tag: "de 1.435,0 beyond the range", decimals: 2, typed: "1.435,0", locale: "de_DE", to: 17.39, refused: "range" },
+            { tag: "en 1,435 beyond the range", decimals: 2, typed: "1,435", locale: "en_US", to: 17.39, refused: "range" },
+            { tag: "missed comma", decimals: 2, typed: "1435", to: 17.39, refused: "range" },
+            { tag: "top", decimals: 0, typed: "30", to: 30, value: 30 },
+            { tag: "above the top", decimals: 0, typed: "31", to: 30, refused: "range" },
+            { tag: "below the bottom", decimals: 0, typed: "-10001", refused: "range" },
             // The base control takes an int: far beyond the range it would
-            // wrap round to a negative number and land on the lower bound.
-            { tag: "far above digits", decimals: 0, typed: "3000000000", value: 100000, to: 100000 },
+            // wrap round to a negative number.
+            { tag: "far above digits", decimals: 0, typed: "3000000000", to: 100000, refused: "range" },
+            { tag: "short group", decimals: 1, typed: "12,34.5", locale: "en_US", refused: "number" },
+            { tag: "groups of one", decimals: 0, typed: "1,2,3", refused: "number" },
+            { tag: "long first group", decimals: 1, typed: "1234.567,8", locale: "de_DE", refused: "number" },
+            { tag: "wrong case unit", decimals: 2, typed: "15v", refused: "number" },
+            { tag: "empty", decimals: 2, typed: "", refused: "number" },
+            { tag: "two hyphens", decimals: 2, typed: "--", refused: "number" },
+            { tag: "word", decimals: 2, typed: "volt", refused: "number" },
         ]
     }
 
     function test_spinBoxReadsText(data) {
-        var spin = createTemporaryObject(spinBoxComponent, host, {
-                                             decimals: data.decimals, unit: "V",
-                                             realFrom: -10000, realTo: data.to !== undefined ? data.to : 2000000 })
+        var props = { decimals: data.decimals, unit: data.decimals === 0 ? "A" : "V",
+                      realFrom: -10000, realTo: data.to !== undefined ? data.to : 2000000 }
+        if (data.locale !== undefined)
+            props.locale = Qt.locale(data.locale)
+        var spin = createTemporaryObject(spinBoxComponent, host, props)
+        spin.realValue = 1
+        var before = spin.value
         spin.textInput.text = data.typed
-        compare(spin.checkValidInputValue(), !isNaN(data.value))
-        var v = spin.valueFromText(data.typed, spin.locale)
-        if (isNaN(data.value))
-            verify(isNaN(v))
-        else
-            compare(v, data.value)
+        compare(spin.validInputValue, data.refused === undefined)
+        compare(spin._refusalOf(data.typed), data.refused === undefined ? "" : data.refused)
+        // What OK and Return commit.
+        spin.updateValueFromText()
+        compare(spin.value, data.refused === undefined ? data.value : before)
+        compare(spin.refusalText === "", data.refused === undefined)
+    }
+
+    // The refusal names the range in the field's notation, with the
+    // decimals the setting keeps.
+    function test_spinBoxRefusalSaysTheRange_data() {
+        return [
+            { tag: "en whole", locale: "en_US", decimals: 0, unit: "A", from: 0, to: 30, typed: "12.5",
+              text: "Enter a whole number from 0A to 30A" },
+            { tag: "de voltage", locale: "de_DE", decimals: 2, unit: "V", from: 8, to: 17.39, typed: "1.435,0",
+              text: "Enter a number from 8,00V to 17,39V" },
+            { tag: "en grouped top", locale: "en_US", decimals: 0, unit: "W", from: 0, to: 65535, typed: "70,000",
+              text: "Enter a whole number from 0W to 65,535W" },
+        ]
+    }
+
+    function test_spinBoxRefusalSaysTheRange(data) {
+        var spin = createTemporaryObject(spinBoxComponent, host, {
+                                             locale: Qt.locale(data.locale), decimals: data.decimals,
+                                             unit: data.unit, realFrom: data.from, realTo: data.to })
+        typeInto(spin, data.typed)
+        compare(spin.refusalText, data.text)
+        compare(spin.textInput.color, Qt.color(VStyle.errorTextColor))
     }
 
     function test_spinBoxBoundsAndStep_data() {
@@ -309,15 +361,25 @@ TestCase {
         compare(spin.stepSize, data.stepSize)
     }
 
-    function test_spinBoxEnterCommitsLimitedValue() {
+    // Return commits a number in the range; one beyond it is refused, not
+    // limited to the bound, and the field shows the value again.
+    function test_spinBoxEnterRefusesBeyondTheRange() {
         var spin = createTemporaryObject(spinBoxComponent, host, {
                                              decimals: 2, unit: "V", realFrom: 8, realTo: 17.5,
                                              realStepSize: 0.01 })
         spin.realValue = 14.4
+        var accepted = createTemporaryObject(signalSpy, testCase, { target: spin, signalName: "acceptKeyPressed" })
         typeInto(spin, "20")
+        verify(!spin.validInputValue)
         keyClick(Qt.Key_Return)
-        compare(spin.realValue, 17.5)
+        compare(accepted.count, 0)
+        compare(spin.realValue, 14.4)
         verify(!spin.textInput.activeFocus)
+        compare(spin.textInput.text, localized("14.40V"))
+        typeInto(spin, localized("17.5"))
+        keyClick(Qt.Key_Return)
+        compare(accepted.count, 1)
+        compare(spin.realValue, 17.5)
         compare(spin.textInput.text, localized("17.50V"))
         spin.up.pressed = true
         spin.up.pressed = false
@@ -434,6 +496,59 @@ TestCase {
         mouseClick(row.dialog.standardButton(Dialog.Cancel))
         tryCompare(row.dialog, "visible", false)
         compare(writes.length, 1)
+    }
+
+    // The number dialog as a user meets it: the field has the keys with its
+    // text selected, so typing replaces it; a number with decimals in a
+    // whole-number setting is refused where typed (OK and Enter do nothing,
+    // the range is said inside the dialog, clear of its buttons); Enter
+    // takes a good number, Escape cancels.
+    function test_spinRowDialogKeys() {
+        var item = makeItem(20, "max")
+        var row = createTemporaryObject(spinRowComponent, host, {
+                                            item: item, decimals: 0, unit: "A", realFrom: 0, realTo: 30 })
+        var dialog = row.dialog
+        var field = dialog.spinBox.textInput
+        openDialog(row)
+        verify(field.activeFocus)
+        tryCompare(field, "selectedText", "20A")
+        var ok = dialog.standardButton(Dialog.Ok)
+        var refusal = findChild(dialog, "refusalLabel")
+        for (var typed of ["12.5", "25,5", "31"]) {
+            typeText(typed)
+            compare(field.text, typed)
+            verify(!ok.enabled, typed)
+            verify(refusal.visible, typed)
+            compare(refusal.text, "Enter a whole number from 0A to 30A")
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Enter)
+            verify(dialog.opened, typed)
+            compare(writes, [], typed)
+            field.selectAll()
+        }
+        waitForRendering(dialog.contentItem)
+        var label = refusal.mapToItem(dialog.contentItem, 0, 0, refusal.width, refusal.height)
+        var content = dialog.contentItem
+        verify(label.y + label.height <= content.height, "the message stands inside the content")
+        var buttons = refusal.mapToItem(ok, 0, 0, refusal.width, refusal.height)
+        verify(buttons.y + buttons.height <= 0, "the message stands above the buttons")
+        verify(refusal.mapToItem(null, 0, 0).y + refusal.height
+               <= dialog.footer.mapToItem(null, 0, 0).y, "the footer starts below the message")
+
+        typeText("25")
+        verify(ok.enabled)
+        verify(!refusal.visible)
+        keyClick(Qt.Key_Return)
+        tryCompare(dialog, "visible", false)
+        compare(writes, [["max", 25]])
+
+        openDialog(row)
+        tryCompare(field, "selectedText", "25A")
+        typeText("7")
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog, "visible", false)
+        compare(writes.length, 1)
+        compare(item.value, 25)
     }
 
     function test_spinRowWritesNothingWithoutValue() {

@@ -41,6 +41,16 @@ Item {
         }
     }
 
+    // The bus configuration wizard itself, for a new system: its first
+    // slide closes, the later ones go back.
+    Component {
+        id: busWizardComponent
+        WizardKxbusSystemConfig {
+            bindPrefix: "com.duraraverodiz.inverter.kxbus.window"
+            newSystem: true
+        }
+    }
+
     Component {
         id: pageComponent
         VPage {
@@ -313,6 +323,53 @@ Item {
             compare(closed, 1)
             verify(!wizard.visible)
             compare(window.stackView.depth, 2)
+        }
+
+        // Escape on each slide of the bus wizard does what its leave button
+        // does (back a slide, or close) and never takes the page beneath it.
+        function test_escapeInTheBusWizardLeavesThePage_data() {
+            return [
+                { tag: "first slide closes", slide: 0, title: "", index: 0, closed: 1 },
+                { tag: "the password slide asks before it closes", slide: 1, title: "", index: 1, closed: 0,
+                  confirms: true },
+                { tag: "prepare your system goes back", slide: 2, title: "Prepare your system", index: 1,
+                  closed: 0 },
+            ]
+        }
+
+        function test_escapeInTheBusWizardLeavesThePage(data) {
+            const window = makeWindow()
+            push(window)
+            window.requestActivate()
+            tryVerify(() => window.active)
+            const wizard = createTemporaryObject(busWizardComponent, window.contentItem)
+            let closed = 0
+            wizard.closed.connect(() => ++closed)
+            wizard.open()
+            for (let i = 0; i < data.slide; ++i)
+                wizard.nextSlide()
+            if (data.title !== "")
+                compare(wizard.currentSlide.title, data.title)
+            compare(wizard.currentItemLeaveAction, data.closed || data.confirms ? 1 : 0)
+            keyClick(Qt.Key_Escape)
+            compare(closed, data.closed)
+            const confirmation = wizard.closeConfirmationDialog
+            compare(confirmation.visible, data.confirms === true)
+            if (data.confirms) {
+                tryCompare(confirmation, "opened", true)
+                confirmation.accept()
+                compare(closed, 1)
+                // A popup still closing as its window goes crashes this Qt.
+                tryCompare(confirmation, "visible", false)
+            }
+            compare(wizard.currentIndex, data.index)
+            tryVerify(() => !window.stackView.busy)
+            compare(wizard.visible, !data.closed && !data.confirms)
+            compare(window.stackView.depth, 2)
+            // Gone before its window: this Qt crashes taking down a window
+            // whose overlay still holds the wizard's slides.
+            wizard.destroy()
+            wait(0)
         }
 
         function test_backKeyDisabledPageTurnsTheShortcutOff() {
