@@ -3,8 +3,8 @@
 // run_window_fit.sh made it) is lower than the window's usual minimum: the
 // window and its minimum keep inside it, and what stands at the foot of the
 // pages is on screen: the device list's refresh button, and on a demo solar
-// charger's page the end of the live values (scrolled to) and the Trends
-// tab's view switch. Ends with 0 after the last step, with 1 and the check
+// charger's page the foot of the last 30 days' pane, the end of the live
+// values (scrolled to) and the Trends tab's view switch. Ends with 0 after the last step, with 1 and the check
 // that failed, or the step that did not come within 30 s.
 import QtQml
 import QtQuick
@@ -165,7 +165,12 @@ Item {
                     || stack.currentItem.blurVisible || !find(stack.currentItem, "liveValues"))
                 return
             page = stack.currentItem
-            if (!windowFits())
+            // The last 30 days' pane left of the tabs lays out within the
+            // height: its last row, the yield since reset, stays in view.
+            const total = find(page, "sinceResetTotal")
+            if (!total || total.height <= 0)
+                return
+            if (!windowFits() || !onScreen(total, "the yield since reset"))
                 return
             shoot("fit-charger")
             break
