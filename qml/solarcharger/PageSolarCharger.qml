@@ -341,6 +341,7 @@ DevicePage {
 
         TabBar {
             id: rightTabs
+            objectName: "rightTabs"
             width: parent.width
             currentIndex: rightSwipe.currentIndex
             Material.background: VStyle.toolbarProfileColor

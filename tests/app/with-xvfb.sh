@@ -1,7 +1,10 @@
 #!/bin/sh
 # Runs COMMAND with DISPLAY naming an X server of its own (Xvfb, one screen
-# of 1280x800 at 24 bits), stopped when COMMAND ends; exits with COMMAND's
-# status.
+# of 1280x800 at 24 bits, or of XVFB_SCREEN, e.g. 1920x1080x24), stopped when
+# COMMAND ends; exits with COMMAND's status. XVFB_WORKAREA ("X,Y,WIDTH,HEIGHT")
+# is the work area the root window announces, as a desktop with a panel
+# does; Qt takes a screen's available geometry from it. The server then keeps
+# its root window's properties (-noreset) when the client that set it leaves.
 # The server picks its display number itself (-displayfd) and says it once it
 # takes connections: tests started at the same moment never reach for one
 # number, as the free-number search of `xvfb-run -a` does, whose loser then
@@ -9,7 +12,10 @@
 # Usage: with-xvfb.sh COMMAND [ARGS...]
 dir=$(mktemp -d)
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+keep=
+[ -n "${XVFB_WORKAREA:-}" ] && keep=-noreset
+# shellcheck disable=SC2086 # no option is no argument
+Xvfb -displayfd 3 $keep -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 stop() {
     kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
@@ -28,4 +34,8 @@ case $number in
     exit 1
     ;;
 esac
+if [ -n "${XVFB_WORKAREA:-}" ]; then
+    DISPLAY=:$number xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "$XVFB_WORKAREA" ||
+        exit 1
+fi
 DISPLAY=:$number "$@"

@@ -1,0 +1,234 @@
+// Loaded by the real program through TAMSELO_QML_PROBE on a screen whose work
+// area (@WORK_WIDTH@ x @WORK_HEIGHT@ logical pixels from the top left, as
+// run_window_fit.sh made it) is lower than the window's usual minimum: the
+// window and its minimum keep inside it, and what stands at the foot of the
+// pages is on screen: the device list's refresh button, and on a demo solar
+// charger's page the foot of the last 30 days' pane, the end of the live
+// values (scrolled to) and the Trends tab's view switch. Ends with 0 after the last step, with 1 and the check
+// that failed, or the step that did not come within 30 s.
+import QtQml
+import QtQuick
+import QtQuick.Controls
+import QtTest
+
+Item {
+    id: probe
+
+    readonly property real workWidth: @WORK_WIDTH@
+    readonly property real workHeight: @WORK_HEIGHT@
+    readonly property string shotsDir: "@SHOTS_DIR@"
+    readonly property string theme: "@THEME@"
+    readonly property var stack: probeWindow ? probeWindow.stackView : null
+    property int step: 0
+    property double stepAt: Date.now()
+    property bool grabbing: false
+    property var page: null
+    property int wheels: 0
+    readonly property var steps: ["the device list", "the demo library", "the solar chargers' files",
+        "the demo charger's page", "the end of the live values", "the Trends tab's view switch"]
+
+    function log(text) {
+        console.warn("PROBE", text)
+    }
+
+    function fail(text) {
+        log("FAIL: " + text)
+        Qt.exit(1)
+    }
+
+    function click(item) {
+        events.mouseClick(item, item.width / 2, item.height / 2, Qt.LeftButton, Qt.NoModifier, -1)
+    }
+
+    // The first visible item of that name below `from`.
+    function find(from, name) {
+        if (!from)
+            return null
+        const children = from.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.objectName === name)
+                return child
+            const found = find(child, name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // The visible row of a ListView for which `accept` holds, scrolled into
+    // view; null until there is one.
+    function rowOf(list, accept) {
+        if (!list)
+            return null
+        for (let i = 0; i < list.count; ++i) {
+            list.positionViewAtIndex(i, ListView.Contain)
+            list.forceLayout()
+            const row = list.itemAtIndex(i)
+            if (row && row.visible && row.height > 0 && accept(row))
+                return row
+        }
+        return null
+    }
+
+    // The window and its limits inside the work area; false after a failure.
+    function windowFits() {
+        const w = probeWindow
+        if (w.minimumHeight > workHeight || w.minimumWidth > workWidth)
+            return fail("minimum size " + w.minimumWidth + "x" + w.minimumHeight + " over the work area "
+                        + workWidth + "x" + workHeight) && false
+        if (w.x < 0 || w.y < 0 || w.x + w.width > workWidth || w.y + w.height > workHeight)
+            return fail("window " + w.width + "x" + w.height + " at " + w.x + "," + w.y
+                        + " not inside the work area " + workWidth + "x" + workHeight) && false
+        return true
+    }
+
+    // `item` whole inside the window and the work area (the window at its
+    // place on the screen); false after a failure.
+    function onScreen(item, what) {
+        const inWindow = item.mapToItem(probeWindow.contentItem, 0, 0)
+        const onDesk = item.mapToGlobal(0, 0)
+        if (inWindow.y < 0 || inWindow.y + item.height > probeWindow.height + 0.5
+                || inWindow.x < 0 || inWindow.x + item.width > probeWindow.width + 0.5)
+            return fail(what + " (" + item.width + "x" + item.height + " at " + inWindow.x + ","
+                        + inWindow.y + ") outside the window " + probeWindow.width + "x"
+                        + probeWindow.height) && false
+        if (onDesk.y + item.height > workHeight + 0.5 || onDesk.x + item.width > workWidth + 0.5)
+            return fail(what + " ends at " + (onDesk.y + item.height) + ", below the work area's "
+                        + workHeight) && false
+        return true
+    }
+
+    function shoot(name) {
+        if (shotsDir === "")
+            return
+        grabbing = true
+        const target = probeWindow.contentItem.parent || probeWindow.contentItem
+        if (!target.grabToImage(result => {
+            if (!result.saveToFile(shotsDir + "/" + name + "-" + theme + ".png"))
+                fail("could not save " + name)
+            grabbing = false
+        }))
+            fail("could not grab " + name)
+    }
+
+    function next() {
+        log("seen " + steps[step])
+        ++step
+        stepAt = Date.now()
+    }
+
+    // One look per tick: the step is done when its condition holds.
+    function tick() {
+        const popup = probeWindow.onboardingPopupItem
+        if (popup && popup.visible) {
+            popup.close()
+            return
+        }
+        if (grabbing)
+            return
+        if (Date.now() - stepAt > 30000)
+            return fail("no " + steps[step] + " within 30 s")
+        switch (step) {
+        case 0: {
+            const refresh = find(stack.currentItem, "refreshButton")
+            if (!refresh || stack.busy || probeWindow.isOverlayActive || probeWindow.height <= 0)
+                return
+            if (!windowFits() || !onScreen(refresh, "the refresh button"))
+                return
+            shoot("fit-list")
+            probeWindow.openMenuPage("PageDemoProducts.qml")
+            break
+        }
+        case 1: {
+            if (stack.busy || !stack.currentItem.indexReady)
+                return
+            const family = rowOf(find(stack.currentItem, "demoList"), row => row.lines[0] === "Solar chargers")
+            if (!family)
+                return
+            click(find(family, "rowButton"))
+            break
+        }
+        case 2: {
+            if (stack.depth !== 3 || stack.busy)
+                return
+            const file = rowOf(find(stack.currentItem, "fileList"), row => true)
+            if (!file)
+                return
+            click(find(file, "rowButton"))
+            break
+        }
+        case 3:
+            if (stack.depth !== 4 || stack.busy || !stack.currentItem.itemsLoadAllowed
+                    || stack.currentItem.blurVisible || !find(stack.currentItem, "liveValues"))
+                return
+            page = stack.currentItem
+            // The last 30 days' pane left of the tabs lays out within the
+            // height: its last row, the yield since reset, stays in view.
+            const total = find(page, "sinceResetTotal")
+            if (!total || total.height <= 0)
+                return
+            if (!windowFits() || !onScreen(total, "the yield since reset"))
+                return
+            shoot("fit-charger")
+            break
+        case 4: {
+            // The live values, longer than the pane at this height, are
+            // scrolled to their end with the mouse wheel.
+            const loader = find(page, "rightPanelLoader")
+            const values = loader ? loader.item : null
+            if (!values || values.height <= 0)
+                return
+            const view = loader.parent.parent
+            if (view.moving)
+                return
+            const end = values.mapToItem(view, 0, values.height).y
+            if (end > view.height + 0.5) {
+                if (wheels++ > 40)
+                    return fail("the live values end at " + end + " in a pane of " + view.height
+                                + " after 40 turns of the wheel")
+                events.mouseWheel(view, view.width / 2, view.height / 2, Qt.NoButton, Qt.NoModifier, 0, -120, -1)
+                return
+            }
+            if (!onScreen(view, "the live values' pane"))
+                return
+            shoot("fit-values")
+            break
+        }
+        case 5: {
+            const tabs = find(page, "rightTabs")
+            if (tabs.currentIndex !== 1) {
+                click(tabs.itemAt(1))
+                return
+            }
+            // The tab slides in; measured where it comes to rest.
+            const slide = find(page, "rightSwipe").contentItem
+            const viewSwitch = find(page, "viewSwitch")
+            if (!viewSwitch || viewSwitch.height <= 0 || Math.abs(slide.contentX - slide.width) > 0.5)
+                return
+            if (!onScreen(viewSwitch, "the Trends tab's view switch"))
+                return
+            shoot("fit-trends")
+            break
+        }
+        default:
+            log("DONE")
+            Qt.exit(0)
+            return
+        }
+        next()
+    }
+
+    TestEvent {
+        id: events
+    }
+
+    Timer {
+        interval: 100
+        repeat: true
+        running: true
+        onTriggered: probe.tick()
+    }
+}
