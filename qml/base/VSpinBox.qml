@@ -204,9 +204,15 @@ SpinBox {
         // field held the focus (a dialog presetting its number as it opens)
         // is not overwritten by the text the field still showed.
         property bool edited: false
+        // The focus came with the text selected and nothing is typed yet:
+        // the first press keeps it selected, as the first tap into a field
+        // without the focus does, so a user who clicks before typing still
+        // replaces the old value.
+        property bool _pressSelects: false
 
         onTextEdited: {
             edited = true
+            _pressSelects = false
             var number = control._numberOf(text)
             if (!isNaN(number)) {
                 control.inputTextChanged(text, control._clamp(control._scale(number),
@@ -229,15 +235,21 @@ SpinBox {
         onActiveFocusChanged: {
             if (activeFocus && control.selectTextOnFirstTap) {
                 control.selectTextOnFirstTap = false
+                _pressSelects = true
                 // After the press that gave the focus has placed the cursor.
                 Qt.callLater(selectAll)
             } else {
+                _pressSelects = false
                 deselect()
             }
         }
         onPressed: {
-            if (!control.selectTextOnFirstTap)
+            if (_pressSelects) {
+                _pressSelects = false
+                Qt.callLater(selectAll)
+            } else if (!control.selectTextOnFirstTap) {
                 deselect()
+            }
         }
 
         Keys.onReturnPressed: control._enterPressed()
