@@ -132,12 +132,8 @@ ApplicationWindow {
     // A page that this build does not have yet opens an honest placeholder.
     property var _pageComponents: ({})
 
-    function _pageName(fileName) {
-        return String(fileName).replace(/^.*\//, "").replace(/\.qml$/, "")
-    }
-
     function pageComponent(fileName) {
-        const name = _pageName(fileName)
+        const name = keptMenuPages.nameOf(fileName)
         if (!/^[A-Z][A-Za-z0-9_]*$/.test(name))
             return null
         if (_pageComponents[name] !== undefined)
@@ -170,56 +166,22 @@ ApplicationWindow {
         PageNotAvailable {}
     }
 
-    // Pages that go on with their work once left (`keepWhenLeft`), by file
-    // name. A menu page is made here rather than by the stack, which would
-    // destroy it when it is left: popped, it comes back to this holder, and
-    // its menu entry opens the same page again, with what it did meanwhile.
-    property var _keptPages: ({})
-
-    Item {
-        id: keptPagesHolder
-        visible: false
+    KeptMenuPages {
+        id: keptMenuPages
+        stack: _stackView
+        window: appWindow
     }
 
     function keptPage(fileName) {
-        const page = _keptPages[_pageName(fileName)]
-        return page === undefined ? null : page
+        return keptMenuPages.page(fileName)
     }
 
     // Opens the page of a menu entry: the one kept from before, or a new one
-    // that this window owns. Returns the page, or null when the page on top
+    // that the window holds. Returns the page, or null when the page on top
     // holds the stack.
     function openMenuPage(fileName) {
-        const kept = keptPage(fileName)
-        if (kept)
-            return _stackView.safePush(kept)
-        const component = pageComponent(fileName)
-        if (!component)
-            return pushPage(pageArgument(fileName))
-        const page = component.createObject(keptPagesHolder)
-        // Only a page that tells when it is left can be let go of here.
-        if (page && typeof page.leftStack !== "function")
-            page.destroy()
-        if (!page || typeof page.leftStack !== "function")
-            return pushPage(pageArgument(fileName))
-        if (!_stackView.safePush(page)) {
-            page.destroy()
-            return null
-        }
-        const name = _pageName(fileName)
-        page.leftStack.connect(function () {
-            if (page.keepWhenLeft === true) {
-                _keptPages[name] = page
-                _keptPagesChanged()
-                return
-            }
-            if (_keptPages[name] === page) {
-                delete _keptPages[name]
-                _keptPagesChanged()
-            }
-            page.destroy()
-        })
-        return page
+        const page = keptMenuPages.open(fileName)
+        return page === undefined ? pushPage(pageArgument(fileName)) : page
     }
 
     // --- Closing ----------------------------------------------------------------
@@ -234,8 +196,7 @@ ApplicationWindow {
         }
         for (let i = 0; i < _stackView.depth; ++i)
             add(_stackView.get(i, StackView.DontLoad))
-        for (const name in _keptPages)
-            add(_keptPages[name])
+        keptMenuPages.pages().forEach(add)
         return costs.join("<br><br>")
     }
 
