@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import qml
 
 // One line of text with OK and Cancel. Stores nothing: the placer loads
-// `text` on `opened` and reads it back on `accepted`.
+// `text` before it opens the dialog (or on `aboutToShow`) and reads it back
+// on `accepted`. The field has the keys, its text selected, from open() on.
 VDialog {
     id: root
 
@@ -30,15 +31,6 @@ VDialog {
     // never stops being visible, and the focus may have stayed with the OK
     // button that was clicked.
     entry: textField
-
-    // The placer loads `text` on `opened`, after the field took the focus
-    // and selected what it held then: the loaded text is selected once all
-    // handlers have run, so typing replaces it (also a name at its length
-    // limit, where nothing could be added).
-    onOpened: Qt.callLater(function () {
-        if (textField.activeFocus && VStyle.isDesktop)
-            textField.selectAll()
-    })
 
     // Beneath the column: only presses that nothing in the column takes reach
     // it, and they take the focus away from the field.

@@ -93,6 +93,8 @@ VDialog {
         _switching = false
         clearSpinBox.onShowSetup()
         setSpinBox.onShowSetup()
+        if (VStyle.isDesktop)
+            setSpinBox.textInput.forceActiveFocus()
     }
 
     function _switchOff() {
@@ -138,16 +140,23 @@ VDialog {
         enableOkButton(validInputValues)
     }
 
-    onVisibleChanged: {
-        if (!visible)
-            return
+    // The set level has the keys as the dialog opens, while the switch is
+    // on; otherwise OK has them. The switch is placed first, for the focus to
+    // know which.
+    entry: setSpinBox.textInput
+
+    onAboutToShow: {
         completed = true
         enableSwitch.checked = !_bothOnDisabledValue()
-    }
-
-    onOpened: {
         clearSpinBox.onShowSetup()
         setSpinBox.onShowSetup()
+    }
+    // Enter accepts from either field: a level still being typed counts.
+    onAccepted: {
+        for (const box of [setSpinBox, clearSpinBox]) {
+            if (box.textInput.edited && box.checkValidInputValue())
+                box.updateValueFromText()
+        }
     }
 
     contentItem: ColumnLayout {
@@ -266,6 +275,17 @@ VDialog {
                     root.accept()
                 }
             }
+        }
+
+        // Why a typed level changes nothing, as the number dialog says it.
+        VLabel {
+            objectName: "refusalLabel"
+            Layout.fillWidth: true
+            text: setSpinBox.refusalText !== "" ? setSpinBox.refusalText : clearSpinBox.refusalText
+            visible: enableSwitch.checked && text !== ""
+            color: VStyle.errorTextColor
+            wrapMode: Label.WordWrap
+            horizontalAlignment: Text.AlignHCenter
         }
 
         RangeSlider {

@@ -159,7 +159,7 @@ Item {
             closePolicy: Popup.CloseOnEscape
             unit: root.unit
             decimals: root._decimals
-            onOpened: {
+            onAboutToShow: {
                 if (root.item && root.item.valid)
                     root._loadDialogValue()
                 root.dialogOpened()

@@ -31,6 +31,8 @@ VDialog {
 
     width: Math.min(300, 0.9 * VStyle.windowWidth)
     standardButtons: Dialog.Ok | Dialog.Cancel
+    // The arrow keys move it from the start.
+    entry: slider
 
     ColumnLayout {
         width: parent ? parent.width : 0

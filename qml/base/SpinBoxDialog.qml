@@ -35,13 +35,10 @@ VDialog {
             _spinBox.updateValueFromText()
     }
     // The field shows the value and selects it when it takes the focus,
-    // which it does at once on a desktop (elsewhere at the first tap, not to
-    // raise the on-screen keyboard over the dialog unasked).
-    onOpened: {
-        _spinBox.onShowSetup()
-        if (VStyle.isDesktop)
-            _spinBox.textInput.forceActiveFocus()
-    }
+    // which it does as the dialog is asked to open on a desktop (elsewhere at
+    // the first tap, not to raise the on-screen keyboard over the dialog
+    // unasked). A placer presets the number before open() or here.
+    onAboutToShow: _spinBox.onShowSetup()
 
     Component.onCompleted: {
         enableOkButton(Qt.binding(function () {

@@ -37,13 +37,23 @@ VDialog {
     width: Math.min(300, 0.9 * VStyle.windowWidth)
     standardButtons: Dialog.Ok | Dialog.Cancel
 
-    onOpened: {
+    // The number has the keys as the dialog opens, while the switch is on;
+    // otherwise OK has them.
+    entry: spinBox.textInput
+
+    onAboutToShow: {
         if (enableSwitch.checked)
             spinBox.onShowSetup()
     }
     onAccepted: {
         if (enableSwitch.checked && spinBox.checkValidInputValue())
             spinBox.updateValueFromText()
+    }
+    // Switched on, the number is what comes next.
+    function _showNumber() {
+        spinBox.onShowSetup()
+        if (VStyle.isDesktop)
+            spinBox.textInput.forceActiveFocus()
     }
     onValidInputValueChanged: {
         if (!_completed)
@@ -91,15 +101,15 @@ VDialog {
                 Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 onToggled: {
                     if (!root.disabledByValue) {
-                        if (checked && root.setDefaultValueOnEnable) {
+                        if (checked && root.setDefaultValueOnEnable)
                             spinBox.realValue = root.defaultValue
-                            spinBox.onShowSetup()
-                        }
+                        if (checked)
+                            root._showNumber()
                         return
                     }
                     if (checked) {
                         spinBox.realValue = root.defaultValue
-                        spinBox.onShowSetup()
+                        root._showNumber()
                     } else {
                         spinBox.realValue = root.disabledValue
                     }

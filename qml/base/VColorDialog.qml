@@ -66,7 +66,7 @@ VDialog {
     standardButtons: Dialog.Cancel | Dialog.Ok
 
     onCurrentColorChanged: __setControlsFromColor()
-    onOpened: __setControlsFromColor()
+    onAboutToShow: __setControlsFromColor()
 
     ColumnLayout {
         spacing: 10

@@ -42,7 +42,7 @@ VDialog {
     standardButtons: Dialog.Ok | Dialog.Cancel
     description: qsTr("Select the number of past days or a date range from the calendar.")
 
-    onOpened: checkOkButton()
+    onAboutToShow: checkOkButton()
     onAsPastNDaysChanged: checkOkButton()
     onSelectedDateChanged: checkOkButton()
     onStartDateChanged: checkOkButton()

@@ -11,11 +11,16 @@ Dialog {
     property real columnSpacing: 20
     property int headerFontSize: 18
     property bool headerFontBold: true
-    // The field that has the keys whenever the dialog opens. A dialog with
-    // one takes Enter as OK (unless its own keys say otherwise) and Escape
-    // as Cancel.
+    // The field that has the keys whenever the dialog opens. Enter is OK
+    // wherever OK is enabled (unless the dialog's own keys say otherwise);
+    // Escape is Cancel where the dialog has one, and always with an entry.
     property Item entry: null
-    property bool acceptsOnEnter: entry !== null
+    property bool acceptsOnEnter: true
+
+    // From open() until close(): the keys are the dialog's from the moment
+    // it is asked to open, not only once its opening transition has ended,
+    // or what a user types at once after the click goes elsewhere.
+    property bool _shown: false
 
     readonly property real parentWidth: parent ? parent.width : 0
     readonly property real keyboardHeight: calcKeyboardHeight()
@@ -51,6 +56,12 @@ Dialog {
         if (entry && entry.visible && entry.acceptableInput === false)
             return
         accept()
+    }
+
+    function cancelFromKeys() {
+        const cancel = standardButton(Dialog.Cancel)
+        if (entry !== null || (cancel && cancel.enabled && cancel.visible))
+            reject()
     }
 
     // Outside text (device, file or user names) must not be taken for markup
@@ -92,16 +103,31 @@ Dialog {
         }
     }
 
+    // Before the placer's own handlers of the same signals: a placer that
+    // loads the entry's text on aboutToShow has it selected as the keys come.
+    onAboutToShow: {
+        // The style makes the buttons late and anew with standardButtons.
+        _entryKeys.defaultItem = acceptsOnEnter ? standardButton(Dialog.Ok) : null
+        _shown = true
+    }
+    onAboutToHide: _shown = false
+    // The entry is only visible once the popup is; the focus goes to it then,
+    // still inside open().
+    onVisibleChanged: {
+        if (visible && _shown)
+            _entryKeys.focusEntry()
+    }
+
     // Beside the content, not in it: the content's size is that of the one
     // item a placer puts there.
     readonly property EntryKeys _entryKeys: EntryKeys {
         parent: root.contentItem ? root.contentItem.parent : null
-        active: root.opened && (root.acceptsOnEnter || root.entry !== null)
+        active: root._shown
         entry: root.entry
         accepts: root.acceptsOnEnter
-        cancels: root.entry !== null && !(root.closePolicy & Popup.CloseOnEscape)
+        cancels: !(root.closePolicy & Popup.CloseOnEscape)
         onAcceptPressed: root.acceptFromKeys()
-        onCancelPressed: root.reject()
+        onCancelPressed: root.cancelFromKeys()
     }
 
     Component.onDestruction: {

@@ -177,6 +177,19 @@ SpinBox {
         focusPoint.forceActiveFocus()
     }
 
+    // From the typed number when there is one; the step is then selected,
+    // so the next digit replaces it.
+    function _stepByKey(up) {
+        if (textInput.edited && checkValidInputValue())
+            updateValueFromText()
+        if (up)
+            increase()
+        else
+            decrease()
+        textInput.edited = false
+        textInput.selectAll()
+    }
+
     contentItem: TextField {
         id: textInput
         z: 2
@@ -232,12 +245,24 @@ SpinBox {
             else
                 focusPoint.forceActiveFocus()
         }
+        // A selection put off until after a press has placed the cursor; a
+        // key typed before it runs is kept, not selected.
+        function _selectAllLater() {
+            Qt.callLater(function () {
+                if (!edited)
+                    selectAll()
+            })
+        }
         onActiveFocusChanged: {
             if (activeFocus && control.selectTextOnFirstTap) {
                 control.selectTextOnFirstTap = false
                 _pressSelects = true
-                // After the press that gave the focus has placed the cursor.
-                Qt.callLater(selectAll)
+                // Focus by keys or by code selects at once: the next key
+                // replaces the number.
+                if (focusReason === Qt.MouseFocusReason)
+                    _selectAllLater()
+                else
+                    selectAll()
             } else {
                 _pressSelects = false
                 deselect()
@@ -246,12 +271,17 @@ SpinBox {
         onPressed: {
             if (_pressSelects) {
                 _pressSelects = false
-                Qt.callLater(selectAll)
+                _selectAllLater()
             } else if (!control.selectTextOnFirstTap) {
                 deselect()
             }
         }
 
+        // Up and Down step here, in the field: the base control would press
+        // its indicator, and a pressed indicator takes the focus away, so the
+        // next digit would go nowhere.
+        Keys.onUpPressed: control._stepByKey(true)
+        Keys.onDownPressed: control._stepByKey(false)
         Keys.onReturnPressed: control._enterPressed()
         Keys.onEnterPressed: control._enterPressed()
     }

@@ -54,7 +54,7 @@ ItemsGroup {
         title: qsTr("Custom name")
         width: 250
         textItem.maximumLength: 20
-        onOpened: text = root.customName.valid && root.customName.value !== null ? String(root.customName.value) : ""
+        onAboutToShow: text = root.customName.valid && root.customName.value !== null ? String(root.customName.value) : ""
         onAccepted: root.customName.setValue(text)
     }
 }

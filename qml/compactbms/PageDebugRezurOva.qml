@@ -40,7 +40,7 @@ SettingsPage {
             function onAcceptedAction() {
                 identity.applyPreset(currentIndex > -1 ? values.get(currentIndex).value : -1)
             }
-            dialog.onOpened: currentIndex = -1
+            dialog.onAboutToShow: currentIndex = -1
         }
     }
 

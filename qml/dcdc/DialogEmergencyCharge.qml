@@ -187,7 +187,7 @@ VMessageDialog {
         title: qsTr("Input voltage setpoint")
         model: voltageModel
         currentIndex: root._indexOfVoltage()
-        onOpened: currentIndex = root._indexOfVoltage()
+        onAboutToShow: currentIndex = root._indexOfVoltage()
         onClosed: currentIndex = root._indexOfVoltage()
         onAccepted: {
             var entry = currentIndex >= 0 ? voltageModel.get(currentIndex) : null

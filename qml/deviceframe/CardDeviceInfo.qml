@@ -504,7 +504,7 @@ Pane {
         readonly property int maxBytes: 20
         preferedWidth: 280
         title: qsTr("Custom name")
-        onOpened: text = root.customName.valid ? String(root.customName.value) : ""
+        onAboutToShow: text = root.customName.valid ? String(root.customName.value) : ""
         onTextChanged: {
             var fitted = root.cutToBytes(text, maxBytes)
             if (fitted !== text)

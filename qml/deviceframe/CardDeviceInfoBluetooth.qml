@@ -254,7 +254,7 @@ ColumnLayout {
 
         standardButtons: Dialog.Ok | Dialog.Cancel
         onAcknowledgedChanged: _syncOk()
-        onOpened: _syncOk()
+        onAboutToShow: _syncOk()
         onRejected: ble._bleRequestCancelled()
 
         CheckBox {

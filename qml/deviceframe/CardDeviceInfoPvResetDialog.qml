@@ -39,7 +39,7 @@ VMessageDialog {
                     : inRange ? qsTr("Resetting the relay with PV connected can damage the relay contacts.")
                               : qsTr("Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.")].join("<br><br>")
     onStandardButtonsChanged: _updateOk()
-    onOpened: _updateOk()
+    onAboutToShow: _updateOk()
     onAccepted: {
         if (inRange)
             relay.setValue(0x07)

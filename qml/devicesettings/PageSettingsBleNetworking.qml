@@ -241,7 +241,7 @@ SettingsPage {
         preferedWidth: 240
         placeholderText: qsTr("Network name")
         textItem.maximumLength: 30
-        onOpened: text = ""
+        onAboutToShow: text = ""
         onAccepted: root.createNetwork(text)
     }
 
@@ -293,7 +293,7 @@ SettingsPage {
         readonly property bool flowing: root._net !== null
                                         && ((root._net.nrOfReceivedKxregs.valid && root._net.nrOfReceivedKxregs.value > 0)
                                             || (root._net.nrOfTransmittedKxregs.valid && root._net.nrOfTransmittedKxregs.value > 0))
-        onOpened: {
+        onAboutToShow: {
             isDemo = root._demo
             // Values already flowing: nothing to wait for.
             finished = flowing

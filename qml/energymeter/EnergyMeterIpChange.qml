@@ -255,8 +255,8 @@ Item {
             addressField.value = root.dotted(root._s ? root._s.ipv4address : null)
             netmaskField.value = root.dotted(root._s ? root._s.ipv4subnetMask : null)
             gatewayField.value = root.dotted(root._s ? root._s.ipv4defaultGateway : null)
+            enableOkButton(Qt.binding(() => networkEditDialog.allValid))
         }
-        onOpened: enableOkButton(Qt.binding(() => networkEditDialog.allValid))
         onAccepted: root.configurationHasStarted = true
         onRejected: root.configurationCancelled = true
 

@@ -15,8 +15,8 @@ VMessageDialog {
     text: qsTr("You're connected to the EVCS throught a NQ device.") + "<br><br>"
           + qsTr("Any change in these communication settings may result ") + qsTr("in loss of connection with the EVCS.")
     standardButtons: Dialog.Ok | Dialog.Cancel
-    onAboutToShow: awareBox.checked = false
-    onOpened: {
+    onAboutToShow: {
+        awareBox.checked = false
         enableOkButton(Qt.binding(function () {
             return awareBox.checked
         }))

@@ -36,7 +36,7 @@ DialogInputText {
         open()
     }
 
-    onOpened: {
+    onAboutToShow: {
         enableOkButton(Qt.binding(function () {
             return dialog.textOk
         }))

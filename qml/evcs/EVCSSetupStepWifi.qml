@@ -239,7 +239,7 @@ ItemsGroup {
             apIpRow.value = text
             open()
         }
-        onOpened: {
+        onAboutToShow: {
             enableOkButton(Qt.binding(function () {
                 return apIpRow.valid
             }))

@@ -146,7 +146,7 @@ SettingsPage {
         title: qsTr("Custom name")
         preferedWidth: 250
         textItem.maximumLength: 20
-        onOpened: text = root.customName.valid && root.customName.value !== null ? String(root.customName.value) : ""
+        onAboutToShow: text = root.customName.valid && root.customName.value !== null ? String(root.customName.value) : ""
         onAccepted: root.customName.setValue(text)
     }
 

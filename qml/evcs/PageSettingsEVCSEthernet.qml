@@ -274,7 +274,7 @@ DeviceSettingsPage {
         objectName: "manualDialog"
         title: qsTr("Manual IP settings")
         standardButtons: Dialog.Ok | Dialog.Cancel
-        onOpened: {
+        onAboutToShow: {
             enableOkButton(Qt.binding(function () {
                 return ipField.valid && maskField.valid && gatewayField.valid && dnsField.valid
             }))

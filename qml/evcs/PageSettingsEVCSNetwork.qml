@@ -528,7 +528,7 @@ DeviceSettingsPage {
         objectName: "ipSettingDialog"
         property int fieldIndex: -1
         standardButtons: Dialog.Ok | Dialog.Cancel
-        onOpened: {
+        onAboutToShow: {
             enableOkButton(Qt.binding(function () {
                 return ipRow.valid
             }))

@@ -114,8 +114,8 @@ SettingsPage {
         objectName: "addipDialog"
         title: qsTr("Manual IP settings")
         standardButtons: Dialog.Ok | Dialog.Cancel
-        onAboutToShow: ipRow.value = ""
-        onOpened: {
+        onAboutToShow: {
+            ipRow.value = ""
             enableOkButton(Qt.binding(function () {
                 return ipRow.valid
             }))

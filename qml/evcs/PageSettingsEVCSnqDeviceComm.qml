@@ -377,8 +377,8 @@ SettingsPage {
         objectName: "ipnqSettingDialog"
         title: qsTr("Manual IP settings")
         standardButtons: Dialog.Ok | Dialog.Cancel
-        onAboutToShow: nqIpRow.value = root.nqip
-        onOpened: {
+        onAboutToShow: {
+            nqIpRow.value = root.nqip
             enableOkButton(Qt.binding(function () {
                 return nqIpRow.valid
             }))
@@ -453,8 +453,8 @@ SettingsPage {
         property var onAcceptedAction: root._voidAccepted
         property var onRejectedAction: root._voidRejected
 
-        onAboutToShow: awareBox.checked = false
-        onOpened: {
+        onAboutToShow: {
+            awareBox.checked = false
             enableOkButton(Qt.binding(function () {
                 return awareBox.checked
             }))
@@ -478,7 +478,7 @@ SettingsPage {
         text: qsTr("Are you sure you want to unpair the NQ device?") + "<br><br>"
               + qsTr("The communication between the EVCS and the NQ device will be lost.")
         standardButtons: Dialog.Ok | Dialog.Cancel
-        onOpened: {
+        onAboutToShow: {
             enableOkButton(Qt.binding(function () {
                 return unpairBox.checked
             }))

@@ -55,7 +55,7 @@ VMessageDialog {
     }
 
     onStepChanged: _updateOk()
-    onOpened: _updateOk()
+    onAboutToShow: _updateOk()
 
     onAccepted: {
         if (step < 5) {

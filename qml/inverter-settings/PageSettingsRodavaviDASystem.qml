@@ -347,11 +347,9 @@ SettingsPage {
             syncSwitch.checked = true
             useThisBox.checked = false
             takeSystemBox.checked = false
-        }
-        onOkEnabledChanged: {
             enableOkButton(okEnabled)
         }
-        onOpened: {
+        onOkEnabledChanged: {
             enableOkButton(okEnabled)
         }
 

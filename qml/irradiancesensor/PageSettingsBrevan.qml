@@ -45,7 +45,7 @@ DeviceSettingsPage {
         // the row that sets it, so it writes without a value to start from.
         Connections {
             target: peakPowerRow.dialog
-            function onOpened() {
+            function onAboutToShow() {
                 if (!peakPowerRow.item.valid)
                     peakPowerRow.dialog.realValue = 0
             }

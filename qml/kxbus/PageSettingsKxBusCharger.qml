@@ -434,7 +434,7 @@ SettingsPageKxBusUnit {
         textFormat: Text.RichText
         text: qsTr("Tubular plate traction battery curve selected!<br><br><b>Note that system DC voltage can get as high as %1V</b>.")
               .arg(17 * root.voltageScale)
-        onOpened: confirmed = false
+        onAboutToShow: confirmed = false
         onAccepted: {
             confirmed = true
             equalizationItem.setValue(1)

@@ -292,7 +292,7 @@ Item {
         standardButtons: Dialog.Ok | Dialog.Cancel
         width: VStyle.isDesktop && !currentLimitDialogSpinBox.visible ? 0.8 * VStyle.windowWidth
                                                                       : Math.min(320, 0.9 * VStyle.windowWidth)
-        onOpened: currentLimitDialogSpinBox.onShowSetup()
+        onAboutToShow: currentLimitDialogSpinBox.onShowSetup()
         onAccepted: root.acceptCurrentLimit()
 
         ColumnLayout {

@@ -81,7 +81,7 @@ SettingItem {
         title: root.name
         font.pixelSize: 14
         Material.accent: root.dialogAccentColor
-        onOpened: root.currentIndex = root._actualValueIndex
+        onAboutToShow: root.currentIndex = root._actualValueIndex
         onClosed: root.currentIndex = root._actualValueIndex
         onAccepted: root.onAcceptedAction()
     }

@@ -69,8 +69,7 @@ SettingItem {
         value: !root._openedOnValue && root.item && root.item.valid
                ? root.getValueConversion(root.item.value) : from
 
-        onOpened: {
-            slider.forceActiveFocus()
+        onAboutToShow: {
             if (root.item.valid)
                 value = root.getValueConversion(root.item.value)
             root.dialogOpened()

@@ -70,7 +70,8 @@ SettingItem {
         title: root.name
         closePolicy: Popup.CloseOnEscape
 
-        onOpened: {
+        // The number is loaded before the field takes the keys.
+        onAboutToShow: {
             if (root.item && root.item.valid)
                 realValue = root.getValueConversion(root.item.value)
             root.dialogOpened()

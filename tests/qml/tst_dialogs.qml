@@ -100,6 +100,50 @@ Item {
     }
 
     Component {
+        id: numberComponent
+        SpinBoxDialog {
+            realFrom: 0
+            realTo: 300
+            realValue: 10
+        }
+    }
+
+    Component {
+        id: numberSwitchComponent
+        SpinBoxSwitchDialog {
+            realFrom: 6
+            realTo: 32
+            realValue: 10
+            isEnabled: true
+        }
+    }
+
+    Component {
+        id: alarmComponent
+        DialogRangeSliderAlarm {
+            from: 0
+            to: 100
+            canDisable: true
+            firstValue.value: 20
+            secondValue.value: 30
+        }
+    }
+
+    Component {
+        id: sliderComponent
+        SliderDialog {
+            value: 40
+        }
+    }
+
+    Component {
+        id: timerComponent
+        TimerDialog {
+            maximumTime: 600
+        }
+    }
+
+    Component {
         id: popupComponent
         PopupPage {}
     }
@@ -331,11 +375,18 @@ Item {
             const dialog = createTemporaryObject(data.component, root,
                                                  Object.assign({description: "Name"}, data.props))
             const spy = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: data.signal})
-            openDialog(dialog)
+            // Typed at once, in the opening transition, with a text the
+            // placer loaded as it opened: the keys replace it.
+            dialog.text = "Old"
+            dialog.open()
+            verify(!dialog.opened)
             const field = dialog[data.entry]
             verify(field.activeFocus)
             for (const c of "Ab 1")
                 keyClick(c)
+            verify(!dialog.opened, "typed before the transition ended")
+            compare(field.text, "Ab 1")
+            tryCompare(dialog, "opened", true)
             compare(field.text, "Ab 1")
             if (data.aside) {
                 mouseClick(findChild(dialog.contentItem, "descriptionLabel"))
@@ -344,6 +395,122 @@ Item {
             keyClick(data.key, data.modifiers)
             compare(spy.count, 1)
             tryCompare(dialog, "visible", false)
+        }
+
+        // Tabs from the entry (or the default button) to the wanted button
+        // and reports it; the dialog must keep the focus in itself.
+        function tabTo(dialog, button) {
+            for (let i = 0; i < 12 && !button.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(button.activeFocus, "Tab reaches " + button.text)
+        }
+
+        // Return and Space press the button that has the focus: a Cancel
+        // reached with Tab cancels, also with a number or a text typed.
+        function test_focusedButtonKeys_data() {
+            const rows = []
+            for (const d of [{name: "number", component: numberComponent, typed: "20"},
+                             {name: "text", component: inputComponent, typed: "Tank"},
+                             {name: "PIN change", component: pinChangeComponent, typed: "1234"},
+                             {name: "message", component: messageComponent, typed: ""}]) {
+                for (const k of [{name: "return", key: Qt.Key_Return},
+                                 {name: "space", key: Qt.Key_Space}]) {
+                    rows.push({tag: d.name + ", Cancel, " + k.name, component: d.component, typed: d.typed,
+                               key: k.key, button: Dialog.Cancel, signal: "rejected"})
+                }
+            }
+            rows.push({tag: "message, OK, return", component: messageComponent, typed: "",
+                       key: Qt.Key_Return, button: Dialog.Ok, signal: "accepted"})
+            return rows
+        }
+
+        function test_focusedButtonKeys(data) {
+            const dialog = createTemporaryObject(data.component, root)
+            const accepted = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "accepted"})
+            const rejected = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "rejected"})
+            dialog.open()
+            for (const c of data.typed)
+                keyClick(c)
+            const button = dialog.standardButton(data.button)
+            if (data.button === Dialog.Cancel)
+                tabTo(dialog, button)
+            else
+                verify(button.activeFocus, "OK has the keys of a dialog without an entry")
+            keyClick(data.key)
+            compare(accepted.count, data.signal === "accepted" ? 1 : 0)
+            compare(rejected.count, data.signal === "rejected" ? 1 : 0)
+            tryCompare(dialog, "visible", false)
+        }
+
+        // Dialogs without a text entry as a user meets them: from open() on
+        // the entry (or else OK) has the keys, Return and the keypad's Enter
+        // accept, Escape cancels; Tab stays in what is shown.
+        function test_keysFromOpen_data() {
+            const rows = []
+            for (const d of [{name: "number with a switch, on", component: numberSwitchComponent, focus: "spinBox", typed: "16"},
+                             {name: "number with a switch, off", component: numberSwitchComponent, props: {isEnabled: false},
+                              focus: "ok"},
+                             {name: "alarm range", component: alarmComponent, focus: "setSpinBox", typed: "40"},
+                             {name: "slider", component: sliderComponent, focus: "slider"},
+                             {name: "timer", component: timerComponent, focus: "ok"},
+                             {name: "message", component: messageComponent, focus: "ok"}]) {
+                for (const k of [{name: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier, signal: "accepted"},
+                                 {name: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, signal: "accepted"},
+                                 {name: "escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, signal: "rejected"}]) {
+                    rows.push(Object.assign({}, d, {tag: d.name + ", " + k.name, key: k.key, modifiers: k.modifiers,
+                                                    signal: k.signal, props: d.props || {}, typed: d.typed || ""}))
+                }
+            }
+            return rows
+        }
+
+        function test_keysFromOpen(data) {
+            const dialog = createTemporaryObject(data.component, root, data.props)
+            const accepted = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "accepted"})
+            const rejected = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "rejected"})
+            dialog.open()
+            verify(!dialog.opened)
+            const focused = data.focus === "ok" ? dialog.standardButton(Dialog.Ok)
+                                                : findChild(dialog.contentItem, data.focus)
+            const field = focused.textInput !== undefined ? focused.textInput : focused
+            verify(field.activeFocus, data.focus + " has the keys")
+            for (const c of data.typed)
+                keyClick(c)
+            if (data.typed !== "")
+                compare(field.text, data.typed)
+            keyClick(data.key, data.modifiers)
+            compare(accepted.count, data.signal === "accepted" ? 1 : 0)
+            compare(rejected.count, data.signal === "rejected" ? 1 : 0)
+            if (data.typed !== "" && data.signal === "accepted")
+                compare(focused.value, Number(data.typed))
+            tryCompare(dialog, "visible", false)
+        }
+
+        // Tab goes round the controls shown and no others.
+        function test_tabVisitsWhatIsShown_data() {
+            return [
+                {tag: "number with a switch, off", component: numberSwitchComponent, props: {isEnabled: false}},
+                {tag: "alarm range", component: alarmComponent, props: {}},
+                {tag: "text", component: inputComponent, props: {}},
+            ]
+        }
+
+        function test_tabVisitsWhatIsShown(data) {
+            const dialog = createTemporaryObject(data.component, root, data.props)
+            openDialog(dialog)
+            const start = root.Window.activeFocusItem
+            for (let i = 0; i < 12; ++i) {
+                keyClick(Qt.Key_Tab)
+                const item = root.Window.activeFocusItem
+                verify(item && item.visible, "Tab " + (i + 1) + " reaches a shown control")
+                let inside = false
+                for (let p = item; p; p = p.parent)
+                    inside = inside || p === dialog.contentItem.parent
+                verify(inside, "Tab " + (i + 1) + " stays in the dialog: " + item)
+                if (item === start)
+                    return
+            }
+            fail("Tab never came back to where it started")
         }
 
         // Entry dialogs with a press catcher beside their fields hold two
@@ -386,23 +553,28 @@ Item {
         }
 
         // A message is answered with Enter, and no further than its OK
-        // button goes; a modal message without an entry stays on Escape.
+        // button goes; Escape is its Cancel, and a modal message without one
+        // stays.
         function test_messageKeys_data() {
             return [
-                {tag: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier, okEnabled: true, closes: true},
-                {tag: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, okEnabled: true, closes: true},
-                {tag: "OK disabled", key: Qt.Key_Return, modifiers: Qt.NoModifier, okEnabled: false, closes: false},
-                {tag: "escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, okEnabled: true, closes: false},
+                {tag: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier, okEnabled: true, closes: true, accepts: true},
+                {tag: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, okEnabled: true, closes: true, accepts: true},
+                {tag: "OK disabled", key: Qt.Key_Return, modifiers: Qt.NoModifier, okEnabled: false, closes: false, accepts: false},
+                {tag: "escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, okEnabled: true, closes: true, accepts: false},
+                {tag: "escape without Cancel", key: Qt.Key_Escape, modifiers: Qt.NoModifier, okEnabled: true, closes: false, accepts: false,
+                 buttons: Dialog.Ok},
             ]
         }
 
         function test_messageKeys(data) {
             const message = createTemporaryObject(messageComponent, root, {text: "Delete?"})
+            if (data.buttons !== undefined)
+                message.standardButtons = data.buttons
             const accepted = createTemporaryObject(signalSpyComponent, root, {target: message, signalName: "accepted"})
             openDialog(message)
             message.standardButton(Dialog.Ok).enabled = data.okEnabled
             keyClick(data.key, data.modifiers)
-            compare(accepted.count, data.closes ? 1 : 0)
+            compare(accepted.count, data.accepts ? 1 : 0)
             // A close starts at once: it would have taken `opened` already.
             compare(message.opened, !data.closes)
             if (data.closes)
