@@ -21,6 +21,8 @@ Dialog {
     // it is asked to open, not only once its opening transition has ended,
     // or what a user types at once after the click goes elsewhere.
     property bool _shown: false
+    property bool _askingAgain: false
+    property bool _reopening: false
 
     readonly property real parentWidth: parent ? parent.width : 0
     readonly property real keyboardHeight: calcKeyboardHeight()
@@ -56,6 +58,19 @@ Dialog {
         if (entry && entry.visible && entry.acceptableInput === false)
             return
         accept()
+    }
+
+    // For a placer that asks again (a wrong password), from its accepted or
+    // rejected handler: the dialog opens again as soon as it has begun to
+    // close, and its entry keeps the keys meanwhile, its text selected once,
+    // so what the user types next is the new entry and nothing goes astray.
+    function askAgain() {
+        _askingAgain = true
+    }
+    function _reopen() {
+        _reopening = true
+        open()
+        _reopening = false
     }
 
     function cancelFromKeys() {
@@ -110,11 +125,20 @@ Dialog {
         _entryKeys.defaultItem = acceptsOnEnter ? standardButton(Dialog.Ok) : null
         _shown = true
     }
-    onAboutToHide: _shown = false
+    onAboutToHide: {
+        if (!_askingAgain) {
+            _shown = false
+            return
+        }
+        // The dialog only opens again once close() is over, after this.
+        _askingAgain = false
+        _entryKeys.focusEntry()
+        Qt.callLater(_reopen)
+    }
     // The entry is only visible once the popup is; the focus goes to it then,
     // still inside open().
     onVisibleChanged: {
-        if (visible && _shown)
+        if (visible && _shown && !_reopening)
             _entryKeys.focusEntry()
     }
 

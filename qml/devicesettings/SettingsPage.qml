@@ -306,7 +306,7 @@ VPage {
 
             onAccepted: {
                 if (!root._checkPassword(text))
-                    Qt.callLater(open)
+                    askAgain()
             }
 
             VLabel {

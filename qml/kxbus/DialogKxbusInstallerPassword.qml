@@ -32,7 +32,7 @@ DialogInputText {
         }
         root.feedbackTimer.stop()
         root.feedbackTimer.start()
-        Qt.callLater(open)
+        askAgain()
     }
 
     VLabel {

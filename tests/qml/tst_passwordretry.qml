@@ -101,15 +101,17 @@ TestCase {
         VStyle.themeMode = data.dark ? 2 : 1
         const placed = data.open()
         const dialog = placed.dialog
-        tryCompare(dialog, "opened", true)
+        // Typed at once after the click, in the opening transition.
+        verify(!dialog.opened)
         typeText("ab")
         compare(dialog.text, "ab")
+        tryCompare(dialog, "opened", true)
         if (data.click)
             mouseClick(dialog.standardButton(Dialog.Ok))
         else
             keyClick(Qt.Key_Return)
-        tryCompare(dialog, "opened", false)
-        tryCompare(dialog, "opened", true)
+        // The placer asks again at once; the next keys are the dialog's.
+        verify(dialog.visible)
         verify(!placed.accepted())
 
         const wrong = findChild(dialog, "wrongPasswordLabel")
@@ -119,6 +121,8 @@ TestCase {
         const shown = "the red line on " + dialog.background.color + " has " + ratio.toFixed(2) + ":1"
         // The wrong entry is kept, selected, so that typing replaces it.
         typeText("kvt")
+        compare(dialog.text, "kvt")
+        tryCompare(dialog, "opened", true)
         compare(dialog.text, "kvt")
         keyClick(Qt.Key_Return)
         tryVerify(placed.accepted, 5000, "the right password typed again is accepted")
