@@ -95,9 +95,8 @@ SettingItem {
         objectName: "dialog"
         title: root.name
 
-        onVisibleChanged: {
-            if (!visible)
-                return
+        // Before the dialog gives the keys to the number or to OK.
+        onAboutToShow: {
             isEnabled = root.isEnabled()
             realValue = root.currentValue()
         }

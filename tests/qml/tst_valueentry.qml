@@ -551,6 +551,80 @@ TestCase {
         compare(item.value, 25)
     }
 
+    // A click on the row and the keys at once, before the dialog's opening
+    // transition ends, as users type: every key counts and the typed number
+    // is what is written.
+    function test_rowDialogTypedAtOnce_data() {
+        return [
+            { tag: "number, 0 to 30", component: spinRowComponent, typed: "18", written: [["max", 18]],
+              items: { item: [10, "max"] }, props: { realFrom: 0, realTo: 30, unit: "A" } },
+            { tag: "number, 6 to 32", component: spinRowComponent, typed: "16", written: [["max", 16]],
+              items: { item: [10, "max"] }, props: { realFrom: 6, realTo: 32, unit: "A" } },
+            { tag: "number with a switch", component: switchRowComponent, typed: "16", written: [["tail", 16]],
+              items: { item: [10, "tail"] }, props: { realFrom: 0, realTo: 50, unit: "%" } },
+            { tag: "alarm range", component: alarmRowComponent, typed: "11", written: [["set", 11], ["clear", 12]],
+              items: { setItem: [11.5, "set"], clearItem: [12, "clear"] },
+              props: { setIsHigher: false,
+                       decimals: 1, unit: "V", from: 8, to: 20, stepSize: 0.1 } },
+        ]
+    }
+
+    function test_rowDialogTypedAtOnce(data) {
+        var props = Object.assign({}, data.props)
+        for (var name in data.items)
+            props[name] = makeItem(data.items[name][0], data.items[name][1])
+        var row = createTemporaryObject(data.component, host, props)
+        mouseClick(row)
+        verify(row.dialog.visible)
+        typeText(data.typed)
+        verify(!row.dialog.opened, "typed before the dialog's transition ended")
+        keyClick(Qt.Key_Return)
+        tryCompare(row.dialog, "visible", false)
+        compare(writes.map(function (w) { return [w[0], Math.round(w[1] * 100) / 100] }), data.written)
+    }
+
+    // Up and Down step the number in the field, which keeps the keys: the
+    // next digit replaces the stepped number.
+    function test_spinRowDialogArrowKeys_data() {
+        return [
+            { tag: "up, then a digit", before: "", keys: [Qt.Key_Up], shown: "21A", after: "5", written: 5 },
+            { tag: "typed, then up", before: "12", keys: [Qt.Key_Up], shown: "13A", after: "", written: 13 },
+            { tag: "down twice", before: "", keys: [Qt.Key_Down, Qt.Key_Down], shown: "18A", after: "", written: 18 },
+        ]
+    }
+
+    function test_spinRowDialogArrowKeys(data) {
+        var row = createTemporaryObject(spinRowComponent, host, {
+                                            item: makeItem(20, "max"), realFrom: 0, realTo: 30, unit: "A" })
+        var field = row.dialog.spinBox.textInput
+        mouseClick(row)
+        typeText(data.before)
+        for (var key of data.keys)
+            keyClick(key)
+        verify(field.activeFocus, "the field keeps the keys")
+        compare(field.text, localized(data.shown))
+        compare(field.selectedText, field.text)
+        typeText(data.after)
+        keyClick(Qt.Key_Return)
+        tryCompare(row.dialog, "visible", false)
+        compare(writes, [["max", data.written]])
+    }
+
+    // Return on a Cancel reached with Tab cancels: nothing is written.
+    function test_spinRowDialogReturnOnCancel() {
+        var row = createTemporaryObject(spinRowComponent, host, {
+                                            item: makeItem(10, "max"), realFrom: 0, realTo: 300, unit: "A" })
+        var cancel = row.dialog.standardButton(Dialog.Cancel)
+        mouseClick(row)
+        typeText("20")
+        for (var i = 0; i < 6 && !cancel.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(cancel.activeFocus)
+        keyClick(Qt.Key_Return)
+        tryCompare(row.dialog, "visible", false)
+        compare(writes, [])
+    }
+
     function test_spinRowWritesNothingWithoutValue() {
         var item = makeItem(undefined, "x")
         var row = createTemporaryObject(spinRowComponent, host, { item: item })
