@@ -24,6 +24,14 @@ Item {
         }
     }
     Component { id: extraSlide; WizardSlide { objectName: "extra" } }
+    Component {
+        id: buttonsWizardComponent
+        Wizard {
+            WizardSlide { objectName: "first"; Button { text: "1a" } Button { y: 60; text: "1b" } }
+            WizardSlide { objectName: "second"; Button { text: "2a" } Button { y: 60; text: "2b" } }
+            WizardSlide { objectName: "third"; Button { text: "3a" } }
+        }
+    }
 
     TestCase {
         id: testCase
@@ -104,6 +112,35 @@ Item {
             compare(w.currentIndex, 3)
             compare(w.visible, true)
             compare(w.backToDeviceList, false)
+        }
+
+        // Tab goes round the buttons of the slide shown, never to those of
+        // the slides beside it, once the slide is in place.
+        function test_tabStaysOnTheSlideShown_data() {
+            return [{tag: "first", slide: 0, buttons: ["1a", "1b"]},
+                    {tag: "middle", slide: 1, buttons: ["2a", "2b"]},
+                    {tag: "last", slide: 2, buttons: ["3a"]}]
+        }
+
+        function test_tabStaysOnTheSlideShown(data) {
+            var w = createTemporaryObject(buttonsWizardComponent, testCase)
+            w.open()
+            for (var i = 0; i < data.slide; ++i)
+                w.nextSlide()
+            var list = w.currentSlide.SwipeView.view.contentItem
+            tryCompare(list, "contentX", w.currentSlide.x)
+            var reached = []
+            for (var k = 0; k < 6; ++k) {
+                keyClick(Qt.Key_Tab)
+                var item = window.Window.activeFocusItem
+                var onSlide = false
+                for (var p = item; p; p = p.parent)
+                    onSlide = onSlide || p === w.currentSlide
+                verify(onSlide, item + " is on the slide shown")
+                if (item.text !== undefined && reached.indexOf(item.text) < 0)
+                    reached.push(item.text)
+            }
+            compare(reached.sort(), data.buttons)
         }
 
         function test_paneSize_data() {
