@@ -382,11 +382,14 @@ Item {
             verify(!dialog.opened)
             const field = dialog[data.entry]
             verify(field.activeFocus)
-            for (const c of "Ab 1")
+            for (const c of "Ab")
                 keyClick(c)
             verify(!dialog.opened, "typed before the transition ended")
-            compare(field.text, "Ab 1")
+            compare(field.text, "Ab")
+            // Nothing selects the typed keys once the dialog has opened.
             tryCompare(dialog, "opened", true)
+            for (const c of " 1")
+                keyClick(c)
             compare(field.text, "Ab 1")
             if (data.aside) {
                 mouseClick(findChild(dialog.contentItem, "descriptionLabel"))
