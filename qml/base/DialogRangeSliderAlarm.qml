@@ -229,6 +229,8 @@ VDialog {
                 unit: root.unit
                 realStepSize: root.stepSize
                 onRealValueChanged: root._setSpinBoxChanged(realValue)
+                // Return takes the set level and goes on to the clear level.
+                takesReturn: true
                 onAcceptKeyPressed: clearSpinBox.forceActiveFocus()
             }
         }
@@ -270,6 +272,7 @@ VDialog {
                 unit: root.unit
                 realStepSize: root.stepSize
                 onRealValueChanged: root._clearSpinBoxChanged(realValue)
+                takesReturn: true
                 onAcceptKeyPressed: {
                     focus = false
                     root.accept()

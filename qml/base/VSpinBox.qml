@@ -24,6 +24,9 @@ SpinBox {
     // while the text is a number the setting can hold.
     readonly property string refusalText: _refusalText(textInput.text)
     property bool selectTextOnFirstTap: false
+    // Return and Enter are the field's own even inside a dialog whose keys
+    // would take them (acceptKeyPressed says when they took a number).
+    property bool takesReturn: false
     readonly property alias textInput: textInput
     readonly property alias focusPoint: focusPoint
 
@@ -280,6 +283,10 @@ SpinBox {
         // Up and Down step here, in the field: the base control would press
         // its indicator, and a pressed indicator takes the focus away, so the
         // next digit would go nowhere.
+        Keys.onShortcutOverride: (event) => {
+            event.accepted = control.takesReturn
+                    && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+        }
         Keys.onUpPressed: control._stepByKey(true)
         Keys.onDownPressed: control._stepByKey(false)
         Keys.onReturnPressed: control._enterPressed()

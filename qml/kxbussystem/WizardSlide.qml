@@ -24,7 +24,8 @@ Pane {
     // Shown while it lies in the pane (also while it slides in or out): the
     // slides beside it stay in the view, and Tab would reach their buttons.
     readonly property Item _list: SwipeView.view ? SwipeView.view.contentItem : null
-    visible: !_list || (x + width > _list.contentX + 1 && x < _list.contentX + _list.width - 1)
+    visible: !_list || isCurrentSlide
+             || (x + width > _list.contentX + 1 && x < _list.contentX + _list.width - 1)
 
     padding: 0
     Material.background: VStyle.backgroundPrimaryColor

@@ -453,7 +453,8 @@ Item {
             for (const d of [{name: "number with a switch, on", component: numberSwitchComponent, focus: "spinBox", typed: "16"},
                              {name: "number with a switch, off", component: numberSwitchComponent, props: {isEnabled: false},
                               focus: "ok"},
-                             {name: "alarm range", component: alarmComponent, focus: "setSpinBox", typed: "40"},
+                             // Return in the set level goes on to the clear level.
+                             {name: "alarm range", component: alarmComponent, focus: "setSpinBox", typed: "40", returns: 2},
                              {name: "slider", component: sliderComponent, focus: "slider"},
                              {name: "timer", component: timerComponent, focus: "ok"},
                              {name: "message", component: messageComponent, focus: "ok"}]) {
@@ -481,7 +482,9 @@ Item {
                 keyClick(c)
             if (data.typed !== "")
                 compare(field.text, data.typed)
-            keyClick(data.key, data.modifiers)
+            const presses = data.signal === "accepted" && data.returns !== undefined ? data.returns : 1
+            for (let i = 0; i < presses; ++i)
+                keyClick(data.key, data.modifiers)
             compare(accepted.count, data.signal === "accepted" ? 1 : 0)
             compare(rejected.count, data.signal === "rejected" ? 1 : 0)
             if (data.typed !== "" && data.signal === "accepted")

@@ -562,7 +562,9 @@ TestCase {
               items: { item: [10, "max"] }, props: { realFrom: 6, realTo: 32, unit: "A" } },
             { tag: "number with a switch", component: switchRowComponent, typed: "16", written: [["tail", 16]],
               items: { item: [10, "tail"] }, props: { realFrom: 0, realTo: 50, unit: "%" } },
-            { tag: "alarm range", component: alarmRowComponent, typed: "11", written: [["set", 11], ["clear", 12]],
+            // Return in the set level goes on to the clear level; the next accepts.
+            { tag: "alarm range", component: alarmRowComponent, typed: "11", returns: 2,
+              written: [["set", 11], ["clear", 12]],
               items: { setItem: [11.5, "set"], clearItem: [12, "clear"] },
               props: { setIsHigher: false,
                        decimals: 1, unit: "V", from: 8, to: 20, stepSize: 0.1 } },
@@ -578,7 +580,8 @@ TestCase {
         verify(row.dialog.visible)
         typeText(data.typed)
         verify(!row.dialog.opened, "typed before the dialog's transition ended")
-        keyClick(Qt.Key_Return)
+        for (var i = 0; i < (data.returns || 1); ++i)
+            keyClick(Qt.Key_Return)
         tryCompare(row.dialog, "visible", false)
         compare(writes.map(function (w) { return [w[0], Math.round(w[1] * 100) / 100] }), data.written)
     }
