@@ -598,8 +598,7 @@ Item {
 
             openDialog(dialog)
             verify(field.activeFocus)
-            // Focus comes before the placer loads the text on `opened`; a
-            // fresh focus selects what is there then.
+            // A fresh focus selects what is there then.
             dialog.text = "Tank 1"
             label.forceActiveFocus()
             field.forceActiveFocus()
