@@ -16649,7 +16649,7 @@ hesla</translation>
         <translation>Neplatný nebo nedostupný soubor</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Vybraný soubor je větší než %1 MiB, což je nejvíce, co může firmwarový soubor tohoto druhu mít. Aktualizaci nelze provést.</translation>
     </message>
@@ -37282,7 +37282,27 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Desetinná místa pište za „%1“ a tisíce bez oddělovače</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Číslice seskupujte jako v %1, nebo vůbec</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Příliš mnoho desetinných míst: zadejte celé číslo od %1 do %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Příliš mnoho desetinných míst: zadejte číslo od %1 do %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Zadejte celé číslo od %1 do %2</translation>
     </message>

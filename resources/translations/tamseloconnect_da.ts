@@ -16647,7 +16647,7 @@ adgangskode</translation>
         <translation>Ugyldig eller utilgængelig fil</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Den valgte fil er større end %1 MiB, det største en firmwarefil af denne type må fylde. Opdateringen kan ikke udføres.</translation>
     </message>
@@ -37280,7 +37280,27 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Skriv decimaler efter “%1” og tusinder uden skilletegn</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Gruppér cifre som i %1, eller slet ikke</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>For mange decimaler: indtast et helt tal fra %1 til %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>For mange decimaler: indtast et tal fra %1 til %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Indtast et helt tal fra %1 til %2</translation>
     </message>

@@ -16647,7 +16647,7 @@ fortfahren</translation>
         <translation>Ungültige oder nicht zugängliche Datei</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Die gewählte Datei ist größer als %1 MiB, die größte Größe, die eine Firmware-Datei dieser Art haben darf. Das Update kann nicht durchgeführt werden.</translation>
     </message>
@@ -37280,7 +37280,27 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Schreiben Sie Nachkommastellen nach „%1“ und Tausender ohne Trennzeichen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Gruppieren Sie Ziffern wie in %1 oder gar nicht</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Zu viele Nachkommastellen: Geben Sie eine ganze Zahl von %1 bis %2 ein</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Zu viele Nachkommastellen: Geben Sie eine Zahl von %1 bis %2 ein</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Geben Sie eine ganze Zahl von %1 bis %2 ein</translation>
     </message>

@@ -16647,7 +16647,7 @@ contraseña</translation>
         <translation>Archivo no válido o inaccesible</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>El archivo seleccionado supera los %1 MiB, el máximo que puede tener un archivo de firmware de este tipo. No se puede realizar la actualización.</translation>
     </message>
@@ -37280,7 +37280,27 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Escriba los decimales tras «%1» y los millares sin separador</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Agrupe las cifras como en %1, o no las agrupe</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Demasiados decimales: introduzca un número entero entre %1 y %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Demasiados decimales: introduzca un número entre %1 y %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Introduzca un número entero entre %1 y %2</translation>
     </message>

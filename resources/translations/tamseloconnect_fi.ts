@@ -16647,7 +16647,7 @@ salasanaa</translation>
         <translation>Virheellinen tai saavuttamaton tiedosto</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Valittu tiedosto on suurempi kuin %1 MiB, joka on tämänlaisen laiteohjelmistotiedoston enimmäiskoko. Päivitystä ei voi suorittaa.</translation>
     </message>
@@ -37280,7 +37280,27 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Kirjoita desimaalit merkin ”%1” jälkeen ja tuhannet ilman erotinta</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Ryhmittele numerot kuten %1 tai älä lainkaan</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Liikaa desimaaleja: syötä kokonaisluku väliltä %1–%2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Liikaa desimaaleja: syötä luku väliltä %1–%2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Syötä kokonaisluku väliltä %1–%2</translation>
     </message>

@@ -16647,7 +16647,7 @@ mot de passe</translation>
         <translation>Fichier non valide ou inaccessible</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Le fichier sélectionné dépasse %1 Mio, la taille maximale d&apos;un fichier de micrologiciel de ce type. La mise à jour ne peut pas être effectuée.</translation>
     </message>
@@ -37280,7 +37280,27 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Écrivez les décimales après « %1 » et les milliers sans séparateur</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Groupez les chiffres comme dans %1, ou pas du tout</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Trop de décimales : saisissez un nombre entier de %1 à %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Trop de décimales : saisissez un nombre de %1 à %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Saisissez un nombre entier de %1 à %2</translation>
     </message>

@@ -16647,7 +16647,7 @@ password</translation>
         <translation>File non valido o non accessibile</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Il file selezionato supera %1 MiB, il massimo che può avere un file firmware di questo tipo. Impossibile eseguire l&apos;aggiornamento.</translation>
     </message>
@@ -37280,7 +37280,27 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Scrivere i decimali dopo «%1» e le migliaia senza separatore</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Raggruppare le cifre come in %1, o non raggrupparle</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Troppi decimali: inserire un numero intero da %1 a %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Troppi decimali: inserire un numero da %1 a %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Inserire un numero intero da %1 a %2</translation>
     </message>

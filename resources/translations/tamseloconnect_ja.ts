@@ -16645,7 +16645,7 @@ a password</source>
         <translation>無効またはアクセスできないファイル</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>選択したファイルは %1 MiB を超えています。これはこの種類のファームウェアファイルの上限です。アップデートを実行できません。</translation>
     </message>
@@ -37278,7 +37278,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>小数は「%1」の後に書き、千の位には区切りを付けないでください</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>桁区切りは %1 のようにするか、付けないでください</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>小数点以下の桁数が多すぎます。%1～%2の整数を入力してください</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>小数点以下の桁数が多すぎます。%1～%2の数値を入力してください</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>%1～%2の整数を入力してください</translation>
     </message>

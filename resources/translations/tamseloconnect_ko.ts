@@ -16645,7 +16645,7 @@ a password</source>
         <translation>잘못되었거나 접근할 수 없는 파일</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>선택한 파일이 %1 MiB보다 큽니다. 이 종류의 펌웨어 파일이 가질 수 있는 최대 크기입니다. 업데이트를 수행할 수 없습니다.</translation>
     </message>
@@ -37278,7 +37278,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>소수는 '%1' 뒤에 쓰고 천 단위에는 구분 기호를 넣지 마십시오</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>자릿수는 %1처럼 묶거나 묶지 마십시오</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>소수 자릿수가 너무 많습니다. %1~%2 범위의 정수를 입력하십시오</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>소수 자릿수가 너무 많습니다. %1~%2 범위의 숫자를 입력하십시오</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>%1~%2 범위의 정수를 입력하십시오</translation>
     </message>

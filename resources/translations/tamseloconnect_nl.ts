@@ -16647,7 +16647,7 @@ wachtwoord</translation>
         <translation>Ongeldig of ontoegankelijk bestand</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Het gekozen bestand is groter dan %1 MiB, het maximum voor een firmwarebestand van deze soort. De update kan niet worden uitgevoerd.</translation>
     </message>
@@ -37280,7 +37280,27 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Schrijf decimalen na ‘%1’ en duizendtallen zonder scheidingsteken</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Groepeer cijfers zoals in %1, of helemaal niet</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Te veel decimalen: voer een geheel getal in van %1 tot en met %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Te veel decimalen: voer een getal in van %1 tot en met %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Voer een geheel getal in van %1 tot en met %2</translation>
     </message>

@@ -16649,7 +16649,7 @@ hasła</translation>
         <translation>Nieprawidłowy lub niedostępny plik</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Wybrany plik jest większy niż %1 MiB, najwięcej, ile może mieć plik oprogramowania sprzętowego tego rodzaju. Nie można przeprowadzić aktualizacji.</translation>
     </message>
@@ -37282,7 +37282,27 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Cyfry dziesiętne pisz po „%1”, a tysiące bez separatora</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Grupuj cyfry jak w %1 albo wcale</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Za dużo cyfr po przecinku: wpisz liczbę całkowitą od %1 do %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Za dużo cyfr po przecinku: wpisz liczbę od %1 do %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Wpisz liczbę całkowitą od %1 do %2</translation>
     </message>

@@ -16647,7 +16647,7 @@ palavra-passe</translation>
         <translation>Ficheiro inválido ou inacessível</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>O ficheiro selecionado tem mais de %1 MiB, o máximo que um ficheiro de firmware deste tipo pode ter. Não é possível efetuar a atualização.</translation>
     </message>
@@ -37280,7 +37280,27 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Escreva as casas decimais após «%1» e os milhares sem separador</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Agrupe os algarismos como em %1, ou não os agrupe</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Demasiadas casas decimais: introduza um número inteiro entre %1 e %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Demasiadas casas decimais: introduza um número entre %1 e %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Introduza um número inteiro entre %1 e %2</translation>
     </message>

@@ -16649,7 +16649,7 @@ parolă</translation>
         <translation>Fișier nevalid sau inaccesibil</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Fișierul selectat este mai mare de %1 MiB, maximul pe care îl poate avea un fișier de firmware de acest tip. Actualizarea nu poate fi efectuată.</translation>
     </message>
@@ -37282,7 +37282,27 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Scrieți zecimalele după „%1” și miile fără separator</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Grupați cifrele ca în %1 sau deloc</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Prea multe zecimale: introduceți un număr întreg între %1 și %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Prea multe zecimale: introduceți un număr între %1 și %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Introduceți un număr întreg între %1 și %2</translation>
     </message>

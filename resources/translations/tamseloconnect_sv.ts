@@ -16647,7 +16647,7 @@ lösenord</translation>
         <translation>Ogiltig eller oåtkomlig fil</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Den valda filen är större än %1 MiB, det mesta en firmwarefil av det här slaget får innehålla. Uppdateringen kan inte utföras.</translation>
     </message>
@@ -37280,7 +37280,27 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Skriv decimaler efter ”%1” och tusental utan avgränsare</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Gruppera siffror som i %1, eller inte alls</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>För många decimaler: ange ett heltal från %1 till %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>För många decimaler: ange ett tal från %1 till %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Ange ett heltal från %1 till %2</translation>
     </message>

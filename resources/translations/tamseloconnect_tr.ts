@@ -16645,7 +16645,7 @@ devam et</translation>
         <translation>Geçersiz veya erişilemeyen dosya</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Seçilen dosya, bu türden bir ürün yazılımı dosyasının alabileceği en büyük boyut olan %1 MiB&apos;tan büyük. Güncelleme yapılamaz.</translation>
     </message>
@@ -37278,7 +37278,27 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Ondalıkları “%1” işaretinden sonra, binlikleri ayırıcı olmadan yazın</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Rakamları %1 örneğindeki gibi gruplayın ya da hiç gruplamayın</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Çok fazla ondalık basamak: %1 ile %2 arasında bir tam sayı girin</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Çok fazla ondalık basamak: %1 ile %2 arasında bir sayı girin</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>%1 ile %2 arasında bir tam sayı girin</translation>
     </message>

@@ -16645,7 +16645,7 @@ cần mật khẩu</translation>
         <translation>Tệp không hợp lệ hoặc không truy cập được</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Tệp đã chọn lớn hơn %1 MiB, mức tối đa cho một tệp firmware loại này. Không thể thực hiện cập nhật.</translation>
     </message>
@@ -37278,7 +37278,27 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Viết phần thập phân sau “%1” và hàng nghìn không có dấu phân cách</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Nhóm chữ số như trong %1, hoặc không nhóm</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Quá nhiều chữ số thập phân: nhập một số nguyên từ %1 đến %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Quá nhiều chữ số thập phân: nhập một số từ %1 đến %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Nhập một số nguyên từ %1 đến %2</translation>
     </message>
