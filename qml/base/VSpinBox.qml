@@ -4,10 +4,11 @@ import QtQuick.Controls.Material
 import qml
 
 // A spin box of real numbers held as integers scaled by 10^decimals, with a
-// unit behind the number. The field takes typed numbers in the user's own
-// notation; text that is no number, or a number the setting cannot hold
-// (beyond the range, or with more decimals than it keeps), turns red and
-// changes nothing: it is never rounded or limited into a value.
+// unit behind the number. The field takes typed numbers in the notation of
+// its locale; text that is no number, that the locale leaves two readings
+// for, or a number the setting cannot hold (beyond the range, or with more
+// decimals than it keeps), turns red and changes nothing: it is never
+// rounded or limited into a value.
 SpinBox {
     id: control
 

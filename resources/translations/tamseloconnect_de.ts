@@ -37287,7 +37287,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Schreiben Sie Nachkommastellen nach „%1“ und Tausender ohne Trennzeichen</translation>
     </message>

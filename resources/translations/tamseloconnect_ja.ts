@@ -37285,7 +37285,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>小数は「%1」の後に書き、千の位には区切りを付けないでください</translation>
     </message>

@@ -37287,7 +37287,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Escreva as casas decimais após «%1» e os milhares sem separador</translation>
     </message>

@@ -37287,7 +37287,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Skriv decimaler efter ”%1” och tusental utan avgränsare</translation>
     </message>

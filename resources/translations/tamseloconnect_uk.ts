@@ -37289,7 +37289,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+75"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Пишіть дробову частину після «%1», а тисячі без роздільника</translation>
     </message>
