@@ -4,10 +4,11 @@ import QtQuick.Controls.Material
 import qml
 
 // A spin box of real numbers held as integers scaled by 10^decimals, with a
-// unit behind the number. The field takes typed numbers in the user's own
-// notation; text that is no number, or a number the setting cannot hold
-// (beyond the range, or with more decimals than it keeps), turns red and
-// changes nothing: it is never rounded or limited into a value.
+// unit behind the number. The field takes typed numbers in the notation of
+// its locale; text that is no number, that the locale leaves two readings
+// for, or a number the setting cannot hold (beyond the range, or with more
+// decimals than it keeps), turns red and changes nothing: it is never
+// rounded or limited into a value.
 SpinBox {
     id: control
 
@@ -39,42 +40,54 @@ SpinBox {
         return Math.round(Number((real * factor).toPrecision(12)))
     }
 
-    // A lone "." or "," before three digits groups them where the locale
-    // groups with it; in a whole-number field either one does (1,500 and
-    // 1.500 are 1500 everywhere).
-    function _digitsOf(text) {
-        var groupSeparators = decimals <= 0 ? ".," : locale.groupSeparator
-        return Utils.typedNumberDigits(Utils.removeUnitFromString(String(text), unit), groupSeparators)
+    // The typed text read in the field's locale: { digits, refusal }.
+    function _read(text) {
+        return Utils.readTypedNumber(Utils.removeUnitFromString(String(text), unit), locale, decimals <= 0)
     }
 
     function _numberOf(text) {
-        var digits = _digitsOf(text)
-        return digits === "" ? NaN : Number(digits)
+        var read = _read(text)
+        return read.refusal === "" ? Number(read.digits) : NaN
     }
 
     function _clamp(v, low, high) {
         return Math.min(Math.max(v, low), high)
     }
 
-    // "" for a number the setting can hold, else what is wrong with it.
+    // "" for a number the setting can hold, else what is wrong with it:
+    // "number", "mark" and "grouping" (see Utils.readTypedNumber),
+    // "decimals" or "range".
     function _refusalOf(text) {
-        var digits = _digitsOf(text)
-        if (digits === "")
-            return "number"
-        if (Utils.typedDecimals(digits) > Math.max(0, decimals))
+        var read = _read(text)
+        if (read.refusal !== "")
+            return read.refusal
+        if (Utils.typedDecimals(read.digits) > Math.max(0, decimals))
             return "decimals"
-        var scaled = _scale(Number(digits))
+        var scaled = _scale(Number(read.digits))
         if (scaled < Math.min(from, to) || scaled > Math.max(from, to))
             return "range"
         return ""
     }
 
+    // Each refusal says what to change; the bounds are written with the
+    // decimals the setting keeps, so they show how many it takes.
     function _refusalText(text) {
-        if (_refusalOf(text) === "")
+        var reason = _refusalOf(text)
+        if (reason === "")
             return ""
+        if (reason === "mark")
+            return qsTr("Write decimals after “%1” and thousands without a mark").arg(locale.decimalPoint)
+        if (reason === "grouping") {
+            var sample = Number(12345678).toLocaleString(locale, 'f', 0)
+            return qsTr("Group digits as in %1, or not at all").arg(sample)
+        }
         var low = textFromValue(Math.min(from, to), locale)
         var high = textFromValue(Math.max(from, to), locale)
-        // The bounds are written with the decimals the setting keeps.
+        if (reason === "decimals") {
+            if (decimals <= 0)
+                return qsTr("Too many decimals: enter a whole number from %1 to %2").arg(low).arg(high)
+            return qsTr("Too many decimals: enter a number from %1 to %2").arg(low).arg(high)
+        }
         if (decimals <= 0)
             return qsTr("Enter a whole number from %1 to %2").arg(low).arg(high)
         return qsTr("Enter a number from %1 to %2").arg(low).arg(high)

@@ -360,97 +360,25 @@ VPage {
         }
     }
 
-    Item {
+    BatchNotificationArea {
         id: notificationArea
         objectName: "notificationArea"
         width: parent.width
-        visible: _deviceModel.count > 0
-        // The error card covers the others: they stand back while it shows.
-        height: visible ? (errorCard.visible ? errorCard.height : firmwareCard.visible ? firmwareCard.height
-                                                                                     : settingsCard.height) : 0
-
-        CardSettingsNotification {
-            id: firmwareCard
-            objectName: "firmwareCard"
-            width: parent.width
-            visible: (_deviceModel.updateAvailable || _deviceModel.updatingFirmware) && !_deviceModel.hasErrors
-                     && !errorCard.visible
-            iconName: "memory"
-            title: qsTr("Firmware update required")
-            description: _deviceModel.updatingFirmware ? qsTr("Updating firmware...")
-                                                       : qsTr("All products must be on the same firmware version to continue.")
-            buttons: [
-                FlatButton {
-                    text: "MANUAL FW"
-                    visible: PlatformHelper.isDebugBuild && !_deviceModel.updatingFirmware
-                    onClicked: firmwareDialog.open()
-                },
-                FlatButton {
-                    objectName: "updateButton"
-                    text: qsTr("UPDATE")
-                    visible: !_deviceModel.updatingFirmware
-                    onClicked: {
-                        root.log("Update firmware button clicked")
-                        _deviceModel.addTask(BatchProgram.Task.UpdateFirmware)
-                        successDialog.text = qsTr("All products have been updated to latest firmware version.")
-                        errorDialog.text = qsTr("An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.")
-                    }
-                }
-            ]
+        deviceModel: _deviceModel
+        restoring: root._restoring
+        settingsFileName: root.settingsFileName
+        errorText: errorDialog.text
+        onManualFirmwareRequested: firmwareDialog.open()
+        onOpenSettingsRequested: {
+            root.log("Load settings button clicked")
+            desktopLoadSettingsDialog.open()
         }
-        CardSettingsNotification {
-            id: settingsCard
-            objectName: "settingsCard"
-            width: parent.width
-            visible: !_deviceModel.updateAvailable && !_deviceModel.updatingFirmware && !errorCard.visible
-            iconName: "settings"
-            title: root._restoring ? qsTr("Applying settings") : qsTr("Select settings file")
-            description: {
-                const what = root._restoring ? qsTr("Sending settings to all products...")
-                                             : qsTr("Select the settings file that will be applied to all selected products.")
-                // The name comes from the user's disk: shown as text.
-                return _deviceModel.settingsFileLoaded && root.settingsFileName !== ""
-                        ? what + "<br>" + qsTr("File: %1").arg(Utils.escapeHtml(root.settingsFileName)) : what
-            }
-            buttons: [
-                FlatButton {
-                    text: "MANUAL FW"
-                    visible: PlatformHelper.isDebugBuild && !_deviceModel.busy
-                    onClicked: firmwareDialog.open()
-                },
-                FlatButton {
-                    objectName: "openButton"
-                    text: qsTr("OPEN")
-                    visible: !_deviceModel.busy
-                    enabled: !_deviceModel.busy
-                    onClicked: {
-                        root.log("Load settings button clicked")
-                        desktopLoadSettingsDialog.open()
-                    }
-                },
-                FlatButton {
-                    objectName: "applyButton"
-                    text: qsTr("APPLY")
-                    visible: !_deviceModel.busy
-                    enabled: _deviceModel.settingsFileLoaded && !_deviceModel.hasActiveJobs
-                    onClicked: {
-                        root.log("Commit settings button pressed")
-                        _deviceModel.addTask(BatchProgram.Task.RestoreSettings)
-                        successDialog.text = qsTr("Settings have been applied to all products.")
-                        errorDialog.text = qsTr("An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.")
-                    }
-                }
-            ]
-        }
-        CardSettingsNotification {
-            id: errorCard
-            objectName: "errorCard"
-            width: parent.width
-            z: 1
-            visible: !_deviceModel.hasActiveJobs && _deviceModel.hasErrors
-            iconName: "error"
-            title: qsTr("Error")
-            description: errorDialog.text
+        onTaskRequested: function (task, successText, errorText) {
+            root.log(task === BatchProgram.Task.UpdateFirmware ? "Update firmware button clicked"
+                                                               : "Commit settings button pressed")
+            _deviceModel.addTask(task)
+            successDialog.text = successText
+            errorDialog.text = errorText
         }
     }
 

@@ -3,12 +3,14 @@
 .import "UtilsPaths.js" as UtilsPaths
 .import "UtilsFormat.js" as UtilsFormat
 .import "UtilsBits.js" as UtilsBits
+.import "UtilsNumbers.js" as UtilsNumbers
 
-// Shared helpers of every page: links, numbers read from text, temperatures,
-// lists, firmware versions and files, and, under the names the pages have
-// always called, the item paths, number and date texts and bit helpers of
-// their own libraries (UtilsPaths, UtilsFormat, UtilsBits). One instance per
-// engine without a QML context, so back-end objects come in as arguments.
+// Shared helpers of every page: links, temperatures, lists, firmware
+// versions and files, and, under the names the pages have always called, the
+// item paths, number and date texts, bit helpers and typed numbers of their
+// own libraries (UtilsPaths, UtilsFormat, UtilsBits, UtilsNumbers). One
+// instance per engine without a QML context, so back-end objects come in as
+// arguments.
 
 // The language in force ("auto" while the system language is followed); the
 // application window keeps it up to date. Links to our short-link host carry
@@ -163,76 +165,11 @@ var fromHexStringToByteArray = UtilsBits.fromHexStringToByteArray
 var fromAddressStringToByteArray = UtilsBits.fromAddressStringToByteArray
 var normalizeToColonMacAddress = UtilsBits.normalizeToColonMacAddress
 
-// ---------------------------------------------------------------------------
-// Numbers from text
+var readTypedNumber = UtilsNumbers.readTypedNumber
+var stringToFloat = UtilsNumbers.stringToFloat
+var typedDecimals = UtilsNumbers.typedDecimals
+var removeUnitFromString = UtilsNumbers.removeUnitFromString
 
-// The digits of a number typed by the user in any of the usual notations,
-// grouped by blanks, apostrophes, dots or commas, with a decimal point or
-// comma, as plain text with a point ("-1234.5"); "" when the text is no
-// number. A separator counts as grouping only before groups of exactly three
-// digits, so 12.5 and 25,5 are never read as 125 or 255. One "." or "," that
-// stands before three digits can be either: it groups only when it is one of
-// `groupSeparators` (the locale's; both for a whole number).
-function typedNumberDigits(str, groupSeparators) {
-    var text = String(str).trim().replace(/\u2212/g, "-")
-    var number = /^([+-]?)([0-9.,'\u2019\s\u00A0\u00B7\u2007\u2009\u202F]*)$/.exec(text)
-    if (!number)
-        return ""
-    var sign = number[1] === "-" ? "-" : ""
-    var body = number[2]
-    var lastDot = body.lastIndexOf(".")
-    var lastComma = body.lastIndexOf(",")
-    var points = (body.match(/[.,]/g) || []).length
-    var decimal = ""
-    if (lastDot !== -1 && lastComma !== -1)
-        decimal = lastDot > lastComma ? "." : ","
-    else if (points === 1) {
-        var single = lastDot !== -1 ? "." : ","
-        var grouped = /^\d{1,3}[.,]\d{3}$/.test(body)
-        if (!grouped || String(groupSeparators || "").indexOf(single) === -1)
-            decimal = single
-    }
-    var whole = body
-    var fraction = ""
-    if (decimal !== "") {
-        var at = body.lastIndexOf(decimal)
-        whole = body.substring(0, at)
-        fraction = body.substring(at + 1)
-        if (!/^\d*$/.test(fraction))
-            return ""
-    }
-    // Whatever separates the whole part groups it, in threes after the first.
-    var groups = whole.split(/[.,'\u2019\s\u00A0\u00B7\u2007\u2009\u202F]/)
-    if (groups.length > 1 && !/^\d{1,3}$/.test(groups[0]))
-        return ""
-    for (var i = 1; i < groups.length; ++i) {
-        if (!/^\d{3}$/.test(groups[i]))
-            return ""
-    }
-    whole = groups.join("")
-    if (!/^\d*$/.test(whole) || whole + fraction === "")
-        return ""
-    return sign + (whole === "" ? "0" : whole) + (fraction === "" ? "" : "." + fraction)
-}
-
-// The number of a typed text (see typedNumberDigits); NaN when it is none.
-function stringToFloat(str, groupSeparators) {
-    var digits = typedNumberDigits(str, groupSeparators)
-    return digits === "" ? NaN : Number(digits)
-}
-
-// How many decimals a typed number carries, trailing zeros left out.
-function typedDecimals(digits) {
-    var at = digits.indexOf(".")
-    return at === -1 ? 0 : digits.substring(at + 1).replace(/0+$/, "").length
-}
-
-function removeUnitFromString(str, unit) {
-    var text = str.trim()
-    if (unit && text.endsWith(unit))
-        return text.substring(0, text.lastIndexOf(unit))
-    return text
-}
 // ---------------------------------------------------------------------------
 // Temperatures
 

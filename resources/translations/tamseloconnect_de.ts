@@ -3455,6 +3455,89 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
     </message>
 </context>
 <context>
+    <name>BatchNotificationArea</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchNotificationArea.qml" line="+42"/>
+        <source>Firmware update required</source>
+        <translation>Firmware-Aktualisierung erforderlich</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Updating firmware...</source>
+        <translation>Firmware wird aktualisiert...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All products must be on the same firmware version to continue.</source>
+        <translation>Alle Produkte müssen dieselbe Firmware-Version haben, um fortzufahren.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>UPDATE</source>
+        <translation>AKTUALISIEREN</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>All products have been updated to latest firmware version.</source>
+        <translation>Alle Produkte wurden auf die neueste Firmware-Version aktualisiert.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>Beim Aktualisieren der Firmware ist ein Fehler aufgetreten. Kehren Sie zur Geräteliste zurück und verbinden Sie sich mit dem Produkt für weitere Details.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Applying settings</source>
+        <translation>Einstellungen werden übernommen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Select settings file</source>
+        <translation>Einstellungsdatei wählen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sending settings to all products...</source>
+        <translation>Einstellungen werden an alle Produkte gesendet...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select the settings file that will be applied to all selected products.</source>
+        <translation>Wählen Sie die Einstellungsdatei, die auf alle gewählten Produkte angewendet wird.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Datei: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>OPEN</source>
+        <translation>ÖFFNEN</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>APPLY</source>
+        <translation>ÜBERNEHMEN</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Settings have been applied to all products.</source>
+        <translation>Die Einstellungen wurden auf alle Produkte angewendet.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>Beim Übernehmen der Einstellungen ist ein Fehler aufgetreten. Kehren Sie zur Geräteliste zurück und verbinden Sie sich mit dem Produkt für weitere Details.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
     <name>BatchRestoreTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
@@ -14687,83 +14770,7 @@ fortfahren</translation>
         <translation>Wenn Sie jetzt schließen, bleiben die Produkte, die gerade aktualisiert werden, ohne Firmware, bis sie erneut aktualisiert werden.</translation>
     </message>
     <message>
-        <location line="+132"/>
-        <source>Firmware update required</source>
-        <translation>Firmware-Aktualisierung erforderlich</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Updating firmware...</source>
-        <translation>Firmware wird aktualisiert...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>All products must be on the same firmware version to continue.</source>
-        <translation>Alle Produkte müssen dieselbe Firmware-Version haben, um fortzufahren.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>UPDATE</source>
-        <translation>AKTUALISIEREN</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>All products have been updated to latest firmware version.</source>
-        <translation>Alle Produkte wurden auf die neueste Firmware-Version aktualisiert.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>Beim Aktualisieren der Firmware ist ein Fehler aufgetreten. Kehren Sie zur Geräteliste zurück und verbinden Sie sich mit dem Produkt für weitere Details.</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Applying settings</source>
-        <translation>Einstellungen werden übernommen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Select settings file</source>
-        <translation>Einstellungsdatei wählen</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Sending settings to all products...</source>
-        <translation>Einstellungen werden an alle Produkte gesendet...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Select the settings file that will be applied to all selected products.</source>
-        <translation>Wählen Sie die Einstellungsdatei, die auf alle gewählten Produkte angewendet wird.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>File: %1</source>
-        <translation>Datei: %1</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>OPEN</source>
-        <translation>ÖFFNEN</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>APPLY</source>
-        <translation>ÜBERNEHMEN</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Settings have been applied to all products.</source>
-        <translation>Die Einstellungen wurden auf alle Produkte angewendet.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>Beim Übernehmen der Einstellungen ist ein Fehler aufgetreten. Kehren Sie zur Geräteliste zurück und verbinden Sie sich mit dem Produkt für weitere Details.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+160"/>
+        <location line="+293"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -14808,8 +14815,8 @@ fortfahren</translation>
         <translation>Falsche Datei</translation>
     </message>
     <message>
-        <location line="-482"/>
-        <location line="+483"/>
+        <location line="-410"/>
+        <location line="+411"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Die gewählte Datei ist für dieses Produkt nicht gültig.</translation>
     </message>
@@ -16647,7 +16654,7 @@ fortfahren</translation>
         <translation>Ungültige oder nicht zugängliche Datei</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Die gewählte Datei ist größer als %1 MiB, die größte Größe, die eine Firmware-Datei dieser Art haben darf. Das Update kann nicht durchgeführt werden.</translation>
     </message>
@@ -37281,6 +37288,26 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     <name>VSpinBox</name>
     <message>
         <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Schreiben Sie Nachkommastellen nach „%1“ und Tausender ohne Trennzeichen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Gruppieren Sie Ziffern wie in %1 oder gar nicht</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Zu viele Nachkommastellen: Geben Sie eine ganze Zahl von %1 bis %2 ein</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Zu viele Nachkommastellen: Geben Sie eine Zahl von %1 bis %2 ein</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Geben Sie eine ganze Zahl von %1 bis %2 ein</translation>
     </message>

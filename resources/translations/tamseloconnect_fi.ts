@@ -3455,6 +3455,89 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
     </message>
 </context>
 <context>
+    <name>BatchNotificationArea</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchNotificationArea.qml" line="+42"/>
+        <source>Firmware update required</source>
+        <translation>Laiteohjelmiston päivitys vaaditaan</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Updating firmware...</source>
+        <translation>Päivitetään laiteohjelmistoa...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All products must be on the same firmware version to continue.</source>
+        <translation>Kaikissa tuotteissa on oltava sama laiteohjelmistoversio jatkamista varten.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>UPDATE</source>
+        <translation>PÄIVITÄ</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>All products have been updated to latest firmware version.</source>
+        <translation>Kaikki tuotteet on päivitetty uusimpaan laiteohjelmistoversioon.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>Laiteohjelmiston päivityksessä tapahtui virhe. Palaa laiteluettelon pääsivulle ja yhdistä tuotteeseen saadaksesi lisätietoja.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Applying settings</source>
+        <translation>Otetaan asetuksia käyttöön</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Select settings file</source>
+        <translation>Valitse asetustiedosto</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sending settings to all products...</source>
+        <translation>Lähetetään asetuksia kaikille tuotteille...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select the settings file that will be applied to all selected products.</source>
+        <translation>Valitse asetustiedosto, joka otetaan käyttöön kaikissa valituissa tuotteissa.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Tiedosto: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>OPEN</source>
+        <translation>AVAA</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>APPLY</source>
+        <translation>KÄYTÄ</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Settings have been applied to all products.</source>
+        <translation>Asetukset on otettu käyttöön kaikissa tuotteissa.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>Asetusten käyttöönotossa tapahtui virhe. Palaa laiteluettelon pääsivulle ja yhdistä tuotteeseen saadaksesi lisätietoja.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Error</source>
+        <translation>Virhe</translation>
+    </message>
+</context>
+<context>
     <name>BatchRestoreTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
@@ -14687,83 +14770,7 @@ salasanaa</translation>
         <translation>Jos suljet nyt, päivitettävät tuotteet jäävät ilman laiteohjelmistoa, kunnes ne päivitetään uudelleen.</translation>
     </message>
     <message>
-        <location line="+132"/>
-        <source>Firmware update required</source>
-        <translation>Laiteohjelmiston päivitys vaaditaan</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Updating firmware...</source>
-        <translation>Päivitetään laiteohjelmistoa...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>All products must be on the same firmware version to continue.</source>
-        <translation>Kaikissa tuotteissa on oltava sama laiteohjelmistoversio jatkamista varten.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>UPDATE</source>
-        <translation>PÄIVITÄ</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>All products have been updated to latest firmware version.</source>
-        <translation>Kaikki tuotteet on päivitetty uusimpaan laiteohjelmistoversioon.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>Laiteohjelmiston päivityksessä tapahtui virhe. Palaa laiteluettelon pääsivulle ja yhdistä tuotteeseen saadaksesi lisätietoja.</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Applying settings</source>
-        <translation>Otetaan asetuksia käyttöön</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Select settings file</source>
-        <translation>Valitse asetustiedosto</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Sending settings to all products...</source>
-        <translation>Lähetetään asetuksia kaikille tuotteille...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Select the settings file that will be applied to all selected products.</source>
-        <translation>Valitse asetustiedosto, joka otetaan käyttöön kaikissa valituissa tuotteissa.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>File: %1</source>
-        <translation>Tiedosto: %1</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>OPEN</source>
-        <translation>AVAA</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>APPLY</source>
-        <translation>KÄYTÄ</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Settings have been applied to all products.</source>
-        <translation>Asetukset on otettu käyttöön kaikissa tuotteissa.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>Asetusten käyttöönotossa tapahtui virhe. Palaa laiteluettelon pääsivulle ja yhdistä tuotteeseen saadaksesi lisätietoja.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+160"/>
+        <location line="+293"/>
         <source>Error</source>
         <translation>Virhe</translation>
     </message>
@@ -14808,8 +14815,8 @@ salasanaa</translation>
         <translation>Väärä tiedosto</translation>
     </message>
     <message>
-        <location line="-482"/>
-        <location line="+483"/>
+        <location line="-410"/>
+        <location line="+411"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Valittu tiedosto ei kelpaa tälle tuotteelle.</translation>
     </message>
@@ -16647,7 +16654,7 @@ salasanaa</translation>
         <translation>Virheellinen tai saavuttamaton tiedosto</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Valittu tiedosto on suurempi kuin %1 MiB, joka on tämänlaisen laiteohjelmistotiedoston enimmäiskoko. Päivitystä ei voi suorittaa.</translation>
     </message>
@@ -37281,6 +37288,26 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <name>VSpinBox</name>
     <message>
         <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Kirjoita desimaalit merkin ”%1” jälkeen ja tuhannet ilman erotinta</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Ryhmittele numerot kuten %1 tai älä lainkaan</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Liikaa desimaaleja: syötä kokonaisluku väliltä %1–%2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Liikaa desimaaleja: syötä luku väliltä %1–%2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Syötä kokonaisluku väliltä %1–%2</translation>
     </message>

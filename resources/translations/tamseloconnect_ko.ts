@@ -3454,6 +3454,89 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
 </context>
 <context>
+    <name>BatchNotificationArea</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchNotificationArea.qml" line="+42"/>
+        <source>Firmware update required</source>
+        <translation>펌웨어 업데이트 필요</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Updating firmware...</source>
+        <translation>펌웨어 업데이트 중...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All products must be on the same firmware version to continue.</source>
+        <translation>계속하려면 모든 제품이 같은 펌웨어 버전이어야 합니다.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>UPDATE</source>
+        <translation>업데이트</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>All products have been updated to latest firmware version.</source>
+        <translation>모든 제품이 최신 펌웨어 버전으로 업데이트되었습니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>펌웨어 업데이트 중 오류가 발생했습니다. 기본 장치 목록 페이지로 돌아가 제품에 연결하여 자세한 내용을 확인하십시오.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Applying settings</source>
+        <translation>설정 적용 중</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Select settings file</source>
+        <translation>설정 파일 선택</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sending settings to all products...</source>
+        <translation>모든 제품에 설정 전송 중...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select the settings file that will be applied to all selected products.</source>
+        <translation>선택한 모든 제품에 적용할 설정 파일을 선택하십시오.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>파일: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>OPEN</source>
+        <translation>열기</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>APPLY</source>
+        <translation>적용</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Settings have been applied to all products.</source>
+        <translation>모든 제품에 설정이 적용되었습니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>설정 적용 중 오류가 발생했습니다. 기본 장치 목록 페이지로 돌아가 제품에 연결하여 자세한 내용을 확인하십시오.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Error</source>
+        <translation>오류</translation>
+    </message>
+</context>
+<context>
     <name>BatchRestoreTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
@@ -14685,83 +14768,7 @@ a password</source>
         <translation>지금 닫으면 업데이트 중인 제품은 다시 업데이트할 때까지 펌웨어가 없는 상태로 남습니다.</translation>
     </message>
     <message>
-        <location line="+132"/>
-        <source>Firmware update required</source>
-        <translation>펌웨어 업데이트 필요</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Updating firmware...</source>
-        <translation>펌웨어 업데이트 중...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>All products must be on the same firmware version to continue.</source>
-        <translation>계속하려면 모든 제품이 같은 펌웨어 버전이어야 합니다.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>UPDATE</source>
-        <translation>업데이트</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>All products have been updated to latest firmware version.</source>
-        <translation>모든 제품이 최신 펌웨어 버전으로 업데이트되었습니다.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>펌웨어 업데이트 중 오류가 발생했습니다. 기본 장치 목록 페이지로 돌아가 제품에 연결하여 자세한 내용을 확인하십시오.</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Applying settings</source>
-        <translation>설정 적용 중</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Select settings file</source>
-        <translation>설정 파일 선택</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Sending settings to all products...</source>
-        <translation>모든 제품에 설정 전송 중...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Select the settings file that will be applied to all selected products.</source>
-        <translation>선택한 모든 제품에 적용할 설정 파일을 선택하십시오.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>File: %1</source>
-        <translation>파일: %1</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>OPEN</source>
-        <translation>열기</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>APPLY</source>
-        <translation>적용</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Settings have been applied to all products.</source>
-        <translation>모든 제품에 설정이 적용되었습니다.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>설정 적용 중 오류가 발생했습니다. 기본 장치 목록 페이지로 돌아가 제품에 연결하여 자세한 내용을 확인하십시오.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+160"/>
+        <location line="+293"/>
         <source>Error</source>
         <translation>오류</translation>
     </message>
@@ -14806,8 +14813,8 @@ a password</source>
         <translation>잘못된 파일</translation>
     </message>
     <message>
-        <location line="-482"/>
-        <location line="+483"/>
+        <location line="-410"/>
+        <location line="+411"/>
         <source>Selected file is not valid for this product.</source>
         <translation>선택한 파일은 이 제품에 유효하지 않습니다.</translation>
     </message>
@@ -16645,7 +16652,7 @@ a password</source>
         <translation>잘못되었거나 접근할 수 없는 파일</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>선택한 파일이 %1 MiB보다 큽니다. 이 종류의 펌웨어 파일이 가질 수 있는 최대 크기입니다. 업데이트를 수행할 수 없습니다.</translation>
     </message>
@@ -37279,6 +37286,26 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>VSpinBox</name>
     <message>
         <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>소수는 '%1' 뒤에 쓰고 천 단위에는 구분 기호를 넣지 마십시오</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>자릿수는 %1처럼 묶거나 묶지 마십시오</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>소수 자릿수가 너무 많습니다. %1~%2 범위의 정수를 입력하십시오</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>소수 자릿수가 너무 많습니다. %1~%2 범위의 숫자를 입력하십시오</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>%1~%2 범위의 정수를 입력하십시오</translation>
     </message>

@@ -3455,6 +3455,89 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
     </message>
 </context>
 <context>
+    <name>BatchNotificationArea</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchNotificationArea.qml" line="+42"/>
+        <source>Firmware update required</source>
+        <translation>Firmwareuppdatering krävs</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Updating firmware...</source>
+        <translation>Uppdaterar firmware...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All products must be on the same firmware version to continue.</source>
+        <translation>Alla produkter måste ha samma firmwareversion för att fortsätta.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>UPDATE</source>
+        <translation>UPPDATERA</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>All products have been updated to latest firmware version.</source>
+        <translation>Alla produkter har uppdaterats till den senaste firmwareversionen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>Ett fel uppstod vid uppdatering av firmware. Gå tillbaka till huvudsidan med enhetslistan och anslut till produkten för mer information.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Applying settings</source>
+        <translation>Verkställer inställningar</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Select settings file</source>
+        <translation>Välj inställningsfil</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sending settings to all products...</source>
+        <translation>Skickar inställningar till alla produkter...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select the settings file that will be applied to all selected products.</source>
+        <translation>Välj den inställningsfil som ska verkställas på alla valda produkter.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Fil: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>OPEN</source>
+        <translation>ÖPPNA</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>APPLY</source>
+        <translation>VERKSTÄLL</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Settings have been applied to all products.</source>
+        <translation>Inställningarna har verkställts på alla produkter.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>Ett fel uppstod när inställningarna verkställdes. Gå tillbaka till huvudsidan med enhetslistan och anslut till produkten för mer information.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Error</source>
+        <translation>Fel</translation>
+    </message>
+</context>
+<context>
     <name>BatchRestoreTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
@@ -14687,83 +14770,7 @@ lösenord</translation>
         <translation>Om du stänger nu blir produkterna som uppdateras utan firmware tills de uppdateras igen.</translation>
     </message>
     <message>
-        <location line="+132"/>
-        <source>Firmware update required</source>
-        <translation>Firmwareuppdatering krävs</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Updating firmware...</source>
-        <translation>Uppdaterar firmware...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>All products must be on the same firmware version to continue.</source>
-        <translation>Alla produkter måste ha samma firmwareversion för att fortsätta.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>UPDATE</source>
-        <translation>UPPDATERA</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>All products have been updated to latest firmware version.</source>
-        <translation>Alla produkter har uppdaterats till den senaste firmwareversionen.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>Ett fel uppstod vid uppdatering av firmware. Gå tillbaka till huvudsidan med enhetslistan och anslut till produkten för mer information.</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Applying settings</source>
-        <translation>Verkställer inställningar</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Select settings file</source>
-        <translation>Välj inställningsfil</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Sending settings to all products...</source>
-        <translation>Skickar inställningar till alla produkter...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Select the settings file that will be applied to all selected products.</source>
-        <translation>Välj den inställningsfil som ska verkställas på alla valda produkter.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>File: %1</source>
-        <translation>Fil: %1</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>OPEN</source>
-        <translation>ÖPPNA</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>APPLY</source>
-        <translation>VERKSTÄLL</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Settings have been applied to all products.</source>
-        <translation>Inställningarna har verkställts på alla produkter.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>Ett fel uppstod när inställningarna verkställdes. Gå tillbaka till huvudsidan med enhetslistan och anslut till produkten för mer information.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+160"/>
+        <location line="+293"/>
         <source>Error</source>
         <translation>Fel</translation>
     </message>
@@ -14808,8 +14815,8 @@ lösenord</translation>
         <translation>Fel fil</translation>
     </message>
     <message>
-        <location line="-482"/>
-        <location line="+483"/>
+        <location line="-410"/>
+        <location line="+411"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Den valda filen är inte giltig för den här produkten.</translation>
     </message>
@@ -16647,7 +16654,7 @@ lösenord</translation>
         <translation>Ogiltig eller oåtkomlig fil</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Den valda filen är större än %1 MiB, det mesta en firmwarefil av det här slaget får innehålla. Uppdateringen kan inte utföras.</translation>
     </message>
@@ -37281,6 +37288,26 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     <name>VSpinBox</name>
     <message>
         <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Skriv decimaler efter ”%1” och tusental utan avgränsare</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Gruppera siffror som i %1, eller inte alls</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>För många decimaler: ange ett heltal från %1 till %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>För många decimaler: ange ett tal från %1 till %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Ange ett heltal från %1 till %2</translation>
     </message>

@@ -3454,6 +3454,89 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
     </message>
 </context>
 <context>
+    <name>BatchNotificationArea</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchNotificationArea.qml" line="+42"/>
+        <source>Firmware update required</source>
+        <translation>Cần cập nhật firmware</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Updating firmware...</source>
+        <translation>Đang cập nhật firmware...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All products must be on the same firmware version to continue.</source>
+        <translation>Mọi sản phẩm phải cùng phiên bản firmware để tiếp tục.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>UPDATE</source>
+        <translation>CẬP NHẬT</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>All products have been updated to latest firmware version.</source>
+        <translation>Mọi sản phẩm đã được cập nhật lên firmware mới nhất.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>Đã xảy ra lỗi khi cập nhật firmware. Quay lại trang danh sách thiết bị chính và kết nối với sản phẩm để biết thêm chi tiết.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Applying settings</source>
+        <translation>Đang áp dụng cài đặt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Select settings file</source>
+        <translation>Chọn tệp cài đặt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sending settings to all products...</source>
+        <translation>Đang gửi cài đặt tới mọi sản phẩm...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select the settings file that will be applied to all selected products.</source>
+        <translation>Chọn tệp cài đặt sẽ áp dụng cho mọi sản phẩm đã chọn.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>Tệp: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>OPEN</source>
+        <translation>MỞ</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>APPLY</source>
+        <translation>ÁP DỤNG</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Settings have been applied to all products.</source>
+        <translation>Đã áp dụng cài đặt cho mọi sản phẩm.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>Đã xảy ra lỗi khi áp dụng cài đặt. Quay lại trang danh sách thiết bị chính và kết nối với sản phẩm để biết thêm chi tiết.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Error</source>
+        <translation>Lỗi</translation>
+    </message>
+</context>
+<context>
     <name>BatchRestoreTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
@@ -14685,83 +14768,7 @@ cần mật khẩu</translation>
         <translation>Nếu đóng bây giờ, các sản phẩm đang được cập nhật sẽ không có firmware cho đến khi được cập nhật lại.</translation>
     </message>
     <message>
-        <location line="+132"/>
-        <source>Firmware update required</source>
-        <translation>Cần cập nhật firmware</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Updating firmware...</source>
-        <translation>Đang cập nhật firmware...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>All products must be on the same firmware version to continue.</source>
-        <translation>Mọi sản phẩm phải cùng phiên bản firmware để tiếp tục.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>UPDATE</source>
-        <translation>CẬP NHẬT</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>All products have been updated to latest firmware version.</source>
-        <translation>Mọi sản phẩm đã được cập nhật lên firmware mới nhất.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>Đã xảy ra lỗi khi cập nhật firmware. Quay lại trang danh sách thiết bị chính và kết nối với sản phẩm để biết thêm chi tiết.</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Applying settings</source>
-        <translation>Đang áp dụng cài đặt</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Select settings file</source>
-        <translation>Chọn tệp cài đặt</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Sending settings to all products...</source>
-        <translation>Đang gửi cài đặt tới mọi sản phẩm...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Select the settings file that will be applied to all selected products.</source>
-        <translation>Chọn tệp cài đặt sẽ áp dụng cho mọi sản phẩm đã chọn.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>File: %1</source>
-        <translation>Tệp: %1</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>OPEN</source>
-        <translation>MỞ</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>APPLY</source>
-        <translation>ÁP DỤNG</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Settings have been applied to all products.</source>
-        <translation>Đã áp dụng cài đặt cho mọi sản phẩm.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>Đã xảy ra lỗi khi áp dụng cài đặt. Quay lại trang danh sách thiết bị chính và kết nối với sản phẩm để biết thêm chi tiết.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+160"/>
+        <location line="+293"/>
         <source>Error</source>
         <translation>Lỗi</translation>
     </message>
@@ -14806,8 +14813,8 @@ cần mật khẩu</translation>
         <translation>Sai tệp</translation>
     </message>
     <message>
-        <location line="-482"/>
-        <location line="+483"/>
+        <location line="-410"/>
+        <location line="+411"/>
         <source>Selected file is not valid for this product.</source>
         <translation>Tệp đã chọn không hợp lệ cho sản phẩm này.</translation>
     </message>
@@ -16645,7 +16652,7 @@ cần mật khẩu</translation>
         <translation>Tệp không hợp lệ hoặc không truy cập được</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Tệp đã chọn lớn hơn %1 MiB, mức tối đa cho một tệp firmware loại này. Không thể thực hiện cập nhật.</translation>
     </message>
@@ -37279,6 +37286,26 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <name>VSpinBox</name>
     <message>
         <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>Viết phần thập phân sau “%1” và hàng nghìn không có dấu phân cách</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>Nhóm chữ số như trong %1, hoặc không nhóm</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>Quá nhiều chữ số thập phân: nhập một số nguyên từ %1 đến %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>Quá nhiều chữ số thập phân: nhập một số từ %1 đến %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>Nhập một số nguyên từ %1 đến %2</translation>
     </message>

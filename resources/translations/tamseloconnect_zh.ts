@@ -3454,6 +3454,89 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
 </context>
 <context>
+    <name>BatchNotificationArea</name>
+    <message>
+        <location filename="../../qml/batchprogram/BatchNotificationArea.qml" line="+42"/>
+        <source>Firmware update required</source>
+        <translation>需要固件更新</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Updating firmware...</source>
+        <translation>正在更新固件...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All products must be on the same firmware version to continue.</source>
+        <translation>所有产品必须使用相同的固件版本才能继续。</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>UPDATE</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>All products have been updated to latest firmware version.</source>
+        <translation>所有产品均已更新到最新固件版本。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>更新固件时出错。请返回主设备列表页面，连接到产品查看详情。</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Applying settings</source>
+        <translation>正在应用设置</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Select settings file</source>
+        <translation>选择设置文件</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sending settings to all products...</source>
+        <translation>正在向所有产品发送设置...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select the settings file that will be applied to all selected products.</source>
+        <translation>选择将应用到所有所选产品的设置文件。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>OPEN</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>APPLY</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Settings have been applied to all products.</source>
+        <translation>设置已应用到所有产品。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
+        <translation>应用设置时出错。请返回主设备列表页面，连接到产品查看详情。</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+</context>
+<context>
     <name>BatchRestoreTask</name>
     <message>
         <location filename="../../qml/batchprogram/BatchRestoreTask.qml" line="+107"/>
@@ -14685,83 +14768,7 @@ a password</source>
         <translation>现在关闭，正在更新的产品在再次更新之前将没有固件。</translation>
     </message>
     <message>
-        <location line="+132"/>
-        <source>Firmware update required</source>
-        <translation>需要固件更新</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Updating firmware...</source>
-        <translation>正在更新固件...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>All products must be on the same firmware version to continue.</source>
-        <translation>所有产品必须使用相同的固件版本才能继续。</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>UPDATE</source>
-        <translation>更新</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>All products have been updated to latest firmware version.</source>
-        <translation>所有产品均已更新到最新固件版本。</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while updating firmware. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>更新固件时出错。请返回主设备列表页面，连接到产品查看详情。</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Applying settings</source>
-        <translation>正在应用设置</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Select settings file</source>
-        <translation>选择设置文件</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Sending settings to all products...</source>
-        <translation>正在向所有产品发送设置...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Select the settings file that will be applied to all selected products.</source>
-        <translation>选择将应用到所有所选产品的设置文件。</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>File: %1</source>
-        <translation>文件：%1</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>OPEN</source>
-        <translation>打开</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>APPLY</source>
-        <translation>应用</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Settings have been applied to all products.</source>
-        <translation>设置已应用到所有产品。</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>An error occured while applying the settings. Return to the main devices list page and connect to the product for more details.</source>
-        <translation>应用设置时出错。请返回主设备列表页面，连接到产品查看详情。</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <location line="+160"/>
+        <location line="+293"/>
         <source>Error</source>
         <translation>错误</translation>
     </message>
@@ -14806,8 +14813,8 @@ a password</source>
         <translation>文件错误</translation>
     </message>
     <message>
-        <location line="-482"/>
-        <location line="+483"/>
+        <location line="-410"/>
+        <location line="+411"/>
         <source>Selected file is not valid for this product.</source>
         <translation>所选文件对此产品无效。</translation>
     </message>
@@ -16645,7 +16652,7 @@ a password</source>
         <translation>文件无效或无法访问</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+530"/>
+        <location filename="../../qml/js/Utils.js" line="+467"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>所选文件大于 %1 MiB，即此类固件文件的最大允许大小。无法执行更新。</translation>
     </message>
@@ -37279,6 +37286,26 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>VSpinBox</name>
     <message>
         <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <source>Write decimals after “%1” and thousands without a mark</source>
+        <translation>小数请写在“%1”之后，千位不加分隔符</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Group digits as in %1, or not at all</source>
+        <translation>数字请按 %1 的方式分组，或不分组</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many decimals: enter a whole number from %1 to %2</source>
+        <translation>小数位数过多：输入 %1 到 %2 之间的整数</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many decimals: enter a number from %1 to %2</source>
+        <translation>小数位数过多：输入 %1 到 %2 之间的数字</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Enter a whole number from %1 to %2</source>
         <translation>输入 %1 到 %2 之间的整数</translation>
     </message>

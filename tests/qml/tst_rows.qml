@@ -237,7 +237,9 @@ TestCase {
             { tag: "decimal comma", decimals: 1, typed: "12,5A", valid: true, value: 125 },
             // A number the setting cannot hold is refused, never rounded or limited.
             { tag: "more decimals than the grid", decimals: 1, typed: "12.46", valid: false, value: 100 },
-            { tag: "grouping without decimals", decimals: 0, typed: "1.234", valid: true, value: 1234 },
+            // Group marks count where the field's locale writes them.
+            { tag: "grouping without decimals", decimals: 0, typed: "1.234", locale: "de_DE", valid: true, value: 1234 },
+            { tag: "decimals in a whole field", decimals: 0, typed: "1.234", locale: "en_US", valid: false, value: 10 },
             { tag: "above range", decimals: 0, typed: "9000", valid: false, value: 10 },
             { tag: "letters", decimals: 1, typed: "12a", valid: false, value: 100 },
             { tag: "empty", decimals: 1, typed: "", valid: false, value: 100 },
@@ -245,9 +247,10 @@ TestCase {
     }
 
     function test_spinBoxTypedText(data) {
-        var spin = createTemporaryObject(spinBoxComponent, host, {
-                                             decimals: data.decimals, unit: "A",
-                                             realFrom: 0, realTo: 5000 })
+        var props = { decimals: data.decimals, unit: "A", realFrom: 0, realTo: 5000 }
+        if (data.locale !== undefined)
+            props.locale = Qt.locale(data.locale)
+        var spin = createTemporaryObject(spinBoxComponent, host, props)
         spin.realValue = 10
         var accepted = signalSpy.createObject(testCase, { target: spin, signalName: "acceptKeyPressed" })
         typeInto(spin, data.typed)

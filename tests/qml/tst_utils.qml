@@ -78,11 +78,15 @@ TestCase {
             { tag: "several dot groups", text: "2.345.678,9", expected: 2345678.9 },
             { tag: "commas before short groups", text: "1,2,3", expected: NaN },
             { tag: "three digits after one point", text: "1.435", expected: 1.435 },
-            { tag: "three digits grouped by the locale's point", text: "1.435", groups: ".", expected: 1435 },
-            { tag: "three digits grouped by the locale's comma", text: "1,435", groups: ",", expected: 1435 },
-            { tag: "the other separator is decimal", text: "1,435", groups: ".", expected: 1.435 },
-            { tag: "no group before two digits", text: "12.50", groups: ".,", expected: 12.5 },
-            { tag: "no group before one digit", text: "25,5", groups: ".,", expected: 25.5 },
+            { tag: "three digits grouped by the locale's point", text: "1.435", locale: "de_DE", whole: true, expected: 1435 },
+            { tag: "three digits grouped by the locale's comma", text: "1,435", locale: "en_US", whole: true, expected: 1435 },
+            { tag: "the locale's group mark can also be decimals", text: "1,435", locale: "en_US", expected: NaN },
+            { tag: "the other separator is decimal", text: "1,435", locale: "de_DE", expected: 1.435 },
+            { tag: "no group before two digits", text: "12.50", locale: "de_DE", whole: true, expected: 12.5 },
+            { tag: "no group before one digit", text: "25,5", locale: "en_US", whole: true, expected: 25.5 },
+            { tag: "a lone 0 is no group", text: "0,030", locale: "en_US", whole: true, expected: 0.03 },
+            { tag: "lakh groups", text: "1,50,000", locale: "en_IN", whole: true, expected: 150000 },
+            { tag: "groups the locale does not write", text: "150,000", locale: "en_IN", whole: true, expected: NaN },
             { tag: "short group before the decimals", text: "1.43,5", expected: NaN },
             { tag: "long first group", text: "1234,567.8", expected: NaN },
             { tag: "blank before short group", text: "12 5", expected: NaN },
@@ -99,7 +103,7 @@ TestCase {
     }
 
     function test_stringToFloat(data) {
-        var result = Utils.stringToFloat(data.text, data.groups)
+        var result = Utils.stringToFloat(data.text, data.locale ? Qt.locale(data.locale) : undefined, data.whole)
         if (isNaN(data.expected))
             verify(isNaN(result), "got " + result)
         else

@@ -255,6 +255,36 @@ TestCase {
         compare(spin.textInput.text, localized(data.text))
     }
 
+    // What the field writes it reads back as the same value, in locales
+    // that group other than in threes or with blanks; typed with the keys a
+    // user has (a plain blank for the narrow one), it commits that value.
+    function test_spinBoxReadsItsOwnText_data() {
+        return [
+            { tag: "en_IN lakh", locale: "en_IN", decimals: 0, real: 150000, text: "1,50,000" },
+            { tag: "en_IN crore", locale: "en_IN", decimals: 1, real: 12345678.5, text: "1,23,45,678.5" },
+            { tag: "fr thousands", locale: "fr_FR", decimals: 1, real: 1500.5, text: "1\u202F500,5", typed: "1 500,5" },
+            { tag: "de thousands", locale: "de_DE", decimals: 0, real: 1500, text: "1.500" },
+            { tag: "de thousands with decimals", locale: "de_DE", decimals: 2, real: 1500, text: "1.500,00" },
+            { tag: "en thousands with decimals", locale: "en_US", decimals: 1, real: 1500, text: "1,500.0" },
+            { tag: "es four digits", locale: "es_ES", decimals: 0, real: 1500, text: "1500" },
+            { tag: "es five digits", locale: "es_ES", decimals: 1, real: 12500, text: "12.500,0" },
+        ]
+    }
+
+    function test_spinBoxReadsItsOwnText(data) {
+        var spin = createTemporaryObject(spinBoxComponent, host, {
+                                             locale: Qt.locale(data.locale), decimals: data.decimals,
+                                             unit: "W", realTo: 20000000 })
+        spin.realValue = data.real
+        compare(spin.textInput.text, data.text + "W")
+        compare(spin._refusalOf(spin.textInput.text), "")
+        spin.realValue = 0
+        typeInto(spin, data.typed !== undefined ? data.typed : data.text)
+        compare(spin.refusalText, "")
+        keyClick(Qt.Key_Return)
+        compare(spin.realValue, data.real)
+    }
+
     // Typed text in the field's own locale (en or de, whatever the run's),
     // read into the scaled value, or refused with the reason's name:
     // "number", "decimals" or "range". A refused text is never rounded or
@@ -271,7 +301,8 @@ TestCase {
             { tag: "blank groups", decimals: 1, typed: "3 456,7", value: 34567 },
             { tag: "apostrophe groups", decimals: 1, typed: "3'456.7", value: 34567 },
             { tag: "minus sign", decimals: 1, typed: "\u22123,5", value: -35 },
-            { tag: "whole 1,500", decimals: 0, typed: "1,500", value: 1500 },
+            { tag: "en whole 1,500", decimals: 0, typed: "1,500", locale: "en_US", value: 1500 },
+            { tag: "de whole 1,500", decimals: 0, typed: "1,500", locale: "de_DE", refused: "decimals" },
             { tag: "whole 1.500.000", decimals: 0, typed: "1.500.000", value: 1500000 },
             { tag: "en whole 1,435", decimals: 0, typed: "1,435", locale: "en_US", value: 1435 },
             { tag: "de whole 1.435", decimals: 0, typed: "1.435", locale: "de_DE", value: 1435 },
@@ -287,7 +318,7 @@ TestCase {
             { tag: "more decimals than kept", decimals: 2, typed: "14.456", locale: "en_US", refused: "decimals" },
             { tag: "de 1,435 with two decimals", decimals: 2, typed: "1,435", locale: "de_DE", refused: "decimals" },
             { tag: "de 1.435,0 beyond the range", decimals: 2, typed: "1.435,0", locale: "de_DE", to: 17.39, refused: "range" },
-            { tag: "en 1,435 beyond the range", decimals: 2, typed: "1,435", locale: "en_US", to: 17.39, refused: "range" },
+            { tag: "en 1,435 with two decimals", decimals: 2, typed: "1,435", locale: "en_US", to: 17.39, refused: "mark" },
             { tag: "missed comma", decimals: 2, typed: "1435", to: 17.39, refused: "range" },
             { tag: "top", decimals: 0, typed: "30", to: 30, value: 30 },
             { tag: "above the top", decimals: 0, typed: "31", to: 30, refused: "range" },
@@ -295,9 +326,36 @@ TestCase {
             // The base control takes an int: far beyond the range it would
             // wrap round to a negative number.
             { tag: "far above digits", decimals: 0, typed: "3000000000", to: 100000, refused: "range" },
-            { tag: "short group", decimals: 1, typed: "12,34.5", locale: "en_US", refused: "number" },
-            { tag: "groups of one", decimals: 0, typed: "1,2,3", refused: "number" },
-            { tag: "long first group", decimals: 1, typed: "1234.567,8", locale: "de_DE", refused: "number" },
+            { tag: "short group", decimals: 1, typed: "12,34.5", locale: "en_US", refused: "grouping" },
+            { tag: "groups of one", decimals: 0, typed: "1,2,3", refused: "grouping" },
+            { tag: "long first group", decimals: 1, typed: "1234.567,8", locale: "de_DE", refused: "grouping" },
+            // A lone 0 is no first group, whatever the mark and the locale.
+            { tag: "en whole 0,030", decimals: 0, typed: "0,030", locale: "en_US", refused: "decimals" },
+            { tag: "en whole 0.030", decimals: 0, typed: "0.030", locale: "en_US", refused: "decimals" },
+            { tag: "de whole 0,250", decimals: 0, typed: "0,250", locale: "de_DE", refused: "decimals" },
+            { tag: "de whole 0.125", decimals: 0, typed: "0.125", locale: "de_DE", refused: "decimals" },
+            { tag: "fr whole 0,030", decimals: 0, typed: "0,030", locale: "fr_FR", refused: "decimals" },
+            { tag: "en 0,030 with three decimals", decimals: 3, typed: "0,030", locale: "en_US", value: 30 },
+            { tag: "group of zeros first", decimals: 0, typed: "0.030.000", refused: "grouping" },
+            // One mark of the locale's grouping before three digits reads as
+            // thousands and as decimals where the field keeps decimals.
+            { tag: "de 1.500 with one decimal", decimals: 1, typed: "1.500", locale: "de_DE", refused: "mark" },
+            { tag: "de 1.5 with one decimal", decimals: 1, typed: "1.5", locale: "de_DE", value: 15 },
+            { tag: "de 14.400 voltage", decimals: 2, typed: "14.400", locale: "de_DE", to: 17.39, refused: "mark" },
+            { tag: "de 14,255 voltage", decimals: 2, typed: "14,255", locale: "de_DE", to: 17.39, refused: "decimals" },
+            { tag: "fr 1.500 with one decimal", decimals: 1, typed: "1.500", locale: "fr_FR", value: 15 },
+            { tag: "fr 1,500 with one decimal", decimals: 1, typed: "1,500", locale: "fr_FR", value: 15 },
+            { tag: "fr blank groups", decimals: 1, typed: "1 500,5", locale: "fr_FR", value: 15005 },
+            { tag: "fr whole narrow blank", decimals: 0, typed: "1\u202F500", locale: "fr_FR", value: 1500 },
+            { tag: "fr whole 1.500", decimals: 0, typed: "1.500", locale: "fr_FR", refused: "decimals" },
+            // Indian English groups lakhs: 1,50,000.
+            { tag: "en_IN whole lakh", decimals: 0, typed: "1,50,000", locale: "en_IN", value: 150000 },
+            { tag: "en_IN whole thousands", decimals: 0, typed: "1,500", locale: "en_IN", value: 1500 },
+            { tag: "en_IN whole 150,000", decimals: 0, typed: "150,000", locale: "en_IN", refused: "grouping" },
+            { tag: "en_IN lakh with decimals", decimals: 2, typed: "1,50,000.25", locale: "en_IN", value: 15000025 },
+            // Spanish leaves four digits ungrouped: a point there is neither.
+            { tag: "es whole 1.500", decimals: 0, typed: "1.500", locale: "es_ES", refused: "grouping" },
+            { tag: "es whole 12.500", decimals: 0, typed: "12.500", locale: "es_ES", value: 12500 },
             { tag: "wrong case unit", decimals: 2, typed: "15v", refused: "number" },
             { tag: "empty", decimals: 2, typed: "", refused: "number" },
             { tag: "two hyphens", decimals: 2, typed: "--", refused: "number" },
@@ -327,7 +385,19 @@ TestCase {
     function test_spinBoxRefusalSaysTheRange_data() {
         return [
             { tag: "en whole", locale: "en_US", decimals: 0, unit: "A", from: 0, to: 30, typed: "12.5",
-              text: "Enter a whole number from 0A to 30A" },
+              text: "Too many decimals: enter a whole number from 0A to 30A" },
+            { tag: "en whole 0,030", locale: "en_US", decimals: 0, unit: "A", from: 0, to: 30, typed: "0,030",
+              text: "Too many decimals: enter a whole number from 0A to 30A" },
+            { tag: "de 14,255", locale: "de_DE", decimals: 2, unit: "V", from: 9, to: 17.39, typed: "14,255",
+              text: "Too many decimals: enter a number from 9,00V to 17,39V" },
+            { tag: "fr 14,255", locale: "fr_FR", decimals: 2, unit: "V", from: 9, to: 17.39, typed: "14,255",
+              text: "Too many decimals: enter a number from 9,00V to 17,39V" },
+            { tag: "de 14.400", locale: "de_DE", decimals: 2, unit: "V", from: 9, to: 17.39, typed: "14.400",
+              text: "Write decimals after “,” and thousands without a mark" },
+            { tag: "en 14,255", locale: "en_US", decimals: 2, unit: "V", from: 9, to: 17.39, typed: "14,255",
+              text: "Write decimals after “.” and thousands without a mark" },
+            { tag: "en_IN 150,000", locale: "en_IN", decimals: 0, unit: "W", from: 0, to: 200000, typed: "150,000",
+              text: "Group digits as in 1,23,45,678, or not at all" },
             { tag: "de voltage", locale: "de_DE", decimals: 2, unit: "V", from: 8, to: 17.39, typed: "1.435,0",
               text: "Enter a number from 8,00V to 17,39V" },
             { tag: "en grouped top", locale: "en_US", decimals: 0, unit: "W", from: 0, to: 65535, typed: "70,000",
@@ -514,12 +584,15 @@ TestCase {
         tryCompare(field, "selectedText", "20A")
         var ok = dialog.standardButton(Dialog.Ok)
         var refusal = findChild(dialog, "refusalLabel")
+        var lines = { "12.5": "Too many decimals: enter a whole number from 0A to 30A",
+                      "25,5": "Too many decimals: enter a whole number from 0A to 30A",
+                      "31": "Enter a whole number from 0A to 30A" }
         for (var typed of ["12.5", "25,5", "31"]) {
             typeText(typed)
             compare(field.text, typed)
             verify(!ok.enabled, typed)
             verify(refusal.visible, typed)
-            compare(refusal.text, "Enter a whole number from 0A to 30A")
+            compare(refusal.text, lines[typed])
             keyClick(Qt.Key_Return)
             keyClick(Qt.Key_Enter)
             verify(dialog.opened, typed)

@@ -147,6 +147,8 @@ class TestSettingRowsE2e : public QObject
 private slots:
     void initTestCase();
     void typedCommaWritesOnce();
+    void typedTwoWayNumberWritesNothing_data();
+    void typedTwoWayNumberWritesNothing();
     void alarmRangeWritesSetThenClear();
     void resetWritesOnce();
     void importDialogOffersNoStaleName();
@@ -157,6 +159,7 @@ private:
     QObject* dialogOf(QQuickItem* row) const;
     QObject* callButton(const char* function, QObject* dialog) const;
     void click(QQuickItem* item) const;
+    void type(const QByteArray& keys) const;
     void pickEntry(const char* name) const;
     int writesTo(quint16 reg, const QSignalSpy& spy) const;
 
@@ -304,6 +307,69 @@ void TestSettingRowsE2e::typedCommaWritesOnce()
                               AnswerTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(row->property("itemChangedValue").toBool(), AnswerTimeoutMs);
     QCOMPARE(written.size(), 1);
+}
+
+void TestSettingRowsE2e::type(const QByteArray& keys) const
+{
+    for (char c : keys)
+        QTest::keyClick(qobject_cast<QQuickWindow*>(m_window.get()), c);
+}
+
+// German texts that an English or German user may mean a thousand times
+// apart, or with more decimals than the register keeps: Return and OK
+// write nothing and the dialog says what to change; the number typed over
+// them next is the one write that reaches the device.
+void TestSettingRowsE2e::typedTwoWayNumberWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QByteArray>("then");
+    QTest::addColumn<int>("written");
+    QTest::newRow("point before three digits")
+        << QByteArray("14.400")
+        << QStringLiteral("Write decimals after \u201C,\u201D and thousands without a mark")
+        << QByteArray("14,6") << 1460;
+    QTest::newRow("three decimals")
+        << QByteArray("14,255")
+        << QStringLiteral("Too many decimals: enter a number from 8,00V to 17,50V")
+        << QByteArray("14,7") << 1470;
+}
+
+void TestSettingRowsE2e::typedTwoWayNumberWritesNothing()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QByteArray, then);
+    QFETCH(int, written);
+    QQuickItem* row = child("absorptionRow");
+    QVERIFY(row);
+    QSignalSpy writes(m_sim, &VuraviSimulator::registerWritten);
+    click(row);
+    QObject* dialog = dialogOf(row);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    auto* spin = dialog->property("spinBox").value<QQuickItem*>();
+    auto* field = spin->property("textInput").value<QQuickItem*>();
+    const QString before = field->property("text").toString();
+    click(field);
+    QTRY_COMPARE(field->property("selectedText").toString(), before);
+    type(typed);
+    QCOMPARE(field->property("text").toString(), QString::fromLatin1(typed));
+    QCOMPARE(spin->property("refusalText").toString(), refusal);
+    auto* ok = qobject_cast<QQuickItem*>(callButton("okButton", dialog));
+    QVERIFY(ok);
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClick(qobject_cast<QQuickWindow*>(m_window.get()), Qt::Key_Return);
+    QVERIFY(dialog->property("opened").toBool());
+
+    click(field);
+    QTest::keyClick(qobject_cast<QQuickWindow*>(m_window.get()), Qt::Key_A, Qt::ControlModifier);
+    type(then);
+    QCOMPARE(spin->property("refusalText").toString(), QString());
+    QTest::keyClick(qobject_cast<QQuickWindow*>(m_window.get()), Qt::Key_Return);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(writesTo(AbsorptionRegister, writes), 1, AnswerTimeoutMs);
+    QCOMPARE(m_sim->registerValue(AbsorptionRegister), le16(quint16(written)));
+    QCOMPARE(writes.size(), 1);
 }
 
 void TestSettingRowsE2e::alarmRangeWritesSetThenClear()
