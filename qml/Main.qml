@@ -201,6 +201,15 @@ ApplicationWindow {
     }
 
     property bool _closeConfirmed: false
+    // What closing costs while the question is open: work that ends behind
+    // it (an update's last blocks) costs nothing any more, and the question
+    // must not go on saying it does.
+    readonly property string _closeCostNow: closeQuestion.visible ? closeCost() : ""
+    on_CloseCostNowChanged: {
+        if (closeQuestion.visible)
+            closeQuestion.text = _closeCostNow !== ""
+                    ? _closeCostNow : qsTr("What was running has ended: closing now loses nothing.")
+    }
 
     // A person closing the window, a desktop's log-out (its SIGTERM reaches
     // the window as a close) or the program's own quit: while a page would

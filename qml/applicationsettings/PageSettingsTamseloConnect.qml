@@ -49,6 +49,7 @@ SettingsPage {
     property alias dialogConfirmSignOut: dialogConfirmSignOut
     property alias qpnInfoDialog: qpnInfoDialog
     property alias acceptanceCredentialsDialog: acceptanceCredentialsDialog
+    property alias reportNotSavedDialog: reportNotSavedDialog
 
     // "CREATE": on the desktop the report is taken when the file is chosen,
     // so it holds every line up to then; elsewhere it goes to the share sheet.
@@ -59,9 +60,22 @@ SettingsPage {
             return
         }
         const path = String(fileHandler.getTempLocation()) + "/" + "TamseloConnect_report.log"
-        fileHandler.writeFile(logHandler.getCompressedLog(), path)
-        if (platform)
+        if (saveReport(logHandler.getCompressedLog(), path) && platform)
             platform.shareFile(path.replace("file://", ""))
+    }
+
+    // Writes a report (or its text) and tells the user, with the system's
+    // reason, when it could not be written: a full disk, a read-only folder.
+    function saveReport(bytes, fileUrl) {
+        const failure = fileHandler.writeFileFailure(bytes, fileUrl)
+        if (failure === "")
+            return true
+        const shown = DialogFiles.pathOf(fileUrl)
+        reportNotSavedDialog.text = qsTr("The service report could not be saved to %1: %2.")
+                .arg(reportNotSavedDialog.escapeHtml(shown !== "" ? shown : String(fileUrl)))
+                .arg(reportNotSavedDialog.escapeHtml(failure.replace(/\.$/, "")))
+        reportNotSavedDialog.open()
+        return false
     }
 
     function readReport(url) {
@@ -402,6 +416,14 @@ SettingsPage {
         Material.accent: VStyle.backgroundProfileContrastColor
     }
 
+    VMessageDialog {
+        id: reportNotSavedDialog
+        objectName: "reportNotSavedDialog"
+        title: qsTr("Service report")
+        standardButtons: Dialog.Ok
+        Material.accent: VStyle.backgroundProfileContrastColor
+    }
+
     VDialog {
         id: acceptanceCredentialsDialog
         objectName: "acceptanceCredentialsDialog"
@@ -466,7 +488,7 @@ SettingsPage {
         title: qsTr("Service report")
         fileMode: FileDialog.SaveFile
         nameFilters: [qsTr("TamseloConnect report (*.log)")]
-        onChosen: (fileUrl, path) => root.fileHandler.writeFile(root.logHandler.getCompressedLog(), fileUrl)
+        onChosen: (fileUrl, path) => root.saveReport(root.logHandler.getCompressedLog(), fileUrl)
     }
 
     FileChooser {
@@ -486,7 +508,7 @@ SettingsPage {
         title: qsTr("Service report")
         fileMode: FileDialog.SaveFile
         nameFilters: [qsTr("Plain text (*.txt)")]
-        onChosen: (fileUrl, path) => root.fileHandler.writeFile(root.logFile, fileUrl)
+        onChosen: (fileUrl, path) => root.saveReport(root.logFile, fileUrl)
     }
 
     CustomLinksDialog {

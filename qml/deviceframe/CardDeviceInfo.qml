@@ -179,6 +179,7 @@ Pane {
         var page = _page("PageListFirmwareFiles.qml", {
                              "productIdFilter": isKxBus ? getKxbusProductIds() : productId.value,
                              "showBuiltInAndUserFirmware": isKxBus || offerUpdate,
+                             "productHasNoFirmware": hasNoFirmware,
                              "bindPrefix": bindPrefix
                          })
         if (!_stack || !page)

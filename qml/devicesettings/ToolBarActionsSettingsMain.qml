@@ -212,9 +212,13 @@ RowLayout {
         if (!_savedDuringCall) {
             sharing = false
             // As the user typed it, not as the URL's text ("#" as %23).
-            var shown = DialogFiles.pathOf(path)
-            _message(qsTr("The settings could not be saved to %1.")
-                     .arg(messageDialog.escapeHtml(shown !== "" ? shown : String(path))))
+            var shown = messageDialog.escapeHtml(DialogFiles.pathOf(path) !== "" ? DialogFiles.pathOf(path) : String(path))
+            var reason = manager && typeof manager.writeFailure === "function" ? manager.writeFailure() : ""
+            if (reason !== "")
+                _message(qsTr("The settings could not be saved to %1: %2.")
+                         .arg(shown).arg(messageDialog.escapeHtml(reason.replace(/\.$/, ""))))
+            else
+                _message(qsTr("The settings could not be saved to %1.").arg(shown))
         }
         return _savedDuringCall
     }

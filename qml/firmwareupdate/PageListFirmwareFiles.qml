@@ -15,6 +15,10 @@ VPage {
 
     property var productIdFilter: _productId.valid && _productId.value !== null ? Number(_productId.value) : 0
     property bool showBuiltInAndUserFirmware: false
+    // Opened for a device with no application to run (an update broken off):
+    // an empty library must not read as "up to date", and the way back is a
+    // firmware file from the disk.
+    property bool productHasNoFirmware: false
     property var product: {
         var first = Utils.isList(productIdFilter) ? (productIdFilter.length > 0 ? productIdFilter[0] : 0) : productIdFilter
         // No product named: the library of every product.
@@ -408,6 +412,7 @@ VPage {
             source: "qrc:/theme/ic_advice.svg"
         }
         VLabel {
+            objectName: "emptyNoteText"
             Layout.fillWidth: true
             Layout.leftMargin: 32
             Layout.rightMargin: 34
@@ -416,7 +421,17 @@ VPage {
             font.pixelSize: 24
             font.styleName: "Medium"
             opacity: 0.26
-            text: qsTr("Your product is already running the latest firmware version.")
+            text: root.productHasNoFirmware
+                  ? qsTr("Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again.")
+                  : qsTr("Your product is already running the latest firmware version.")
+        }
+        ButtonFlat {
+            objectName: "chooseFileButton"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.productHasNoFirmware
+            text: qsTr("Choose firmware file")
+            Material.foreground: Material.Blue
+            onClicked: fileDialog.open()
         }
     }
 

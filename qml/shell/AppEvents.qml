@@ -34,6 +34,8 @@ Item {
     property var urlHandler: UrlHandler
     property var selfUpdateChecker: updateChecker
     property var profileManager: ProfileManager
+    // Absent where no program made it (a page's test).
+    property var preferences: typeof Preferences !== "undefined" ? Preferences : null
     // The file-type values of the file manager; fixed by its enumeration.
     readonly property int firmwareFileType: FileManager.FirmwareFile
     readonly property int settingsFileType: FileManager.SettingsFile
@@ -87,6 +89,15 @@ Item {
                  qsTr("Firmware file"))
         else if (type === settingsFileType)
             tell(qsTr("File \"%1\" added to the settings library").arg(name), qsTr("Settings file"))
+    }
+
+    // The program's preferences file could not take a change (its old text
+    // stays): told once, with the system's reason.
+    function reportPreferencesNotKept(reason) {
+        genericLoader.active = true
+        tell(qsTr("A change to the program's preferences could not be saved: %1.")
+             .arg(genericLoader.item.escapeHtml(reason.replace(/\.$/, ""))),
+             qsTr("Preferences"))
     }
 
     // A link asked for another profile: it changes only when the user agrees.
@@ -179,6 +190,12 @@ Item {
         target: root.profileManager
         ignoreUnknownSignals: true
         function onProfileRequestChanged() { root.askProfileChange() }
+    }
+
+    Connections {
+        target: root.preferences
+        ignoreUnknownSignals: true
+        function onNotKept(reason) { root.reportPreferencesNotKept(reason) }
     }
 
     Connections {

@@ -3264,7 +3264,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+89"/>
         <source>Firmware file</source>
         <translation>Soubor firmwaru</translation>
     </message>
@@ -3282,6 +3282,16 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Soubor „%1“ byl přidán do knihovny nastavení</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
+        <translation>Změnu předvoleb programu nebylo možné uložit: %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Preferences</source>
+        <translation>Předvolby</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -5121,7 +5131,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+249"/>
         <source>Settings changed</source>
         <translation>Nastavení změněno</translation>
     </message>
@@ -6577,6 +6587,14 @@ Bluetooth lze znovu zapnout, </translation>
         <location line="+7"/>
         <source>Battery Temperature</source>
         <translation>Teplota baterie</translation>
+    </message>
+</context>
+<context>
+    <name>CompressedFile</name>
+    <message>
+        <location filename="../../src/settings/CompressedFile.cpp" line="+131"/>
+        <source>Not a file on this computer</source>
+        <translation>Není to soubor v tomto počítači</translation>
     </message>
 </context>
 <context>
@@ -10329,6 +10347,14 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>FileManager</name>
+    <message>
+        <location filename="../../src/settings/FileManager.cpp" line="+124"/>
+        <source>The file could not be written</source>
+        <translation>Soubor nebylo možné zapsat</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -14057,7 +14083,12 @@ hesla</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+262"/>
+        <location filename="../../qml/Main.qml" line="+211"/>
+        <source>What was running has ended: closing now loses nothing.</source>
+        <translation>Co běželo, skončilo: zavřením teď nic neztratíte.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Close TamseloConnect?</source>
         <translation>Zavřít TamseloConnect?</translation>
     </message>
@@ -18345,7 +18376,7 @@ hesla</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+340"/>
         <source>Library: Compatible</source>
         <translation>Knihovna: kompatibilní</translation>
     </message>
@@ -18376,12 +18407,22 @@ hesla</translation>
         <translation>Otevřít ze souborového systému</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+64"/>
+        <source>Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again.</source>
+        <translation>Váš produkt nemá firmware a knihovna pro něj žádný neobsahuje. Vyberte jeho soubor firmwaru a nainstalujte jej znovu.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Your product is already running the latest firmware version.</source>
         <translation>Váš produkt již používá nejnovější verzi firmwaru.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <source>Choose firmware file</source>
+        <translation>Vybrat soubor firmwaru</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Please select the update file</source>
         <translation>Vyberte soubor s aktualizací</translation>
     </message>
@@ -30185,7 +30226,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+74"/>
+        <source>The service report could not be saved to %1: %2.</source>
+        <translation>Servisní zprávu nebylo možné uložit do %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Settings</source>
         <translation>Nastavení</translation>
     </message>
@@ -30201,14 +30247,15 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+8"/>
-        <location line="+337"/>
+        <location line="+279"/>
+        <location line="+66"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Servisní zpráva</translation>
     </message>
     <message>
-        <location line="-356"/>
+        <location line="-364"/>
         <source>Create a service report to ask for support</source>
         <translation>Vytvořte servisní zprávu a požádejte o podporu</translation>
     </message>
@@ -30339,17 +30386,17 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+30"/>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-62"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Připojení účtu QPN k aplikaci TamseloConnect vám umožní vzdálený přístup k zařízením.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Opravdu chcete odpojit svůj účet QPN? Poté nebudete mít ke svým zařízením vzdálený přístup.</translation>
     </message>
@@ -31331,23 +31378,23 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+261"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-221"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solar</translation>
@@ -31368,7 +31415,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Trackery</translation>
     </message>
     <message>
-        <location line="+193"/>
+        <location line="+194"/>
         <source>Charger off reason</source>
         <translation>Důvod vypnutí nabíječky</translation>
     </message>
@@ -32173,6 +32220,14 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+7"/>
         <source>More info about cell status</source>
         <translation>Více informací o stavu článků</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesFormat</name>
+    <message>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
+        <source>The file came out incomplete.</source>
+        <translation>Soubor byl zapsán neúplně.</translation>
     </message>
 </context>
 <context>
@@ -36902,12 +36957,17 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Obnovení nastavení nemůže pokračovat:</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+89"/>
+        <source>The settings could not be saved to %1: %2.</source>
+        <translation>Nastavení nebylo možné uložit do %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Nastavení nelze uložit do %1.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Název souboru nesmí obsahovat &quot;/&quot;, &quot;&quot;, &quot;..&quot; ani řídicí znaky a nesmí začínat tečkou.</translation>
     </message>

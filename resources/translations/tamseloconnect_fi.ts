@@ -3263,7 +3263,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+89"/>
         <source>Firmware file</source>
         <translation>Laiteohjelmistotiedosto</translation>
     </message>
@@ -3281,6 +3281,16 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Tiedosto &quot;%1&quot; lisätty asetuskirjastoon</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
+        <translation>Ohjelman asetusten muutosta ei voitu tallentaa: %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Preferences</source>
+        <translation>Ohjelman asetukset</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -5120,7 +5130,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+249"/>
         <source>Settings changed</source>
         <translation>Asetukset muutettu</translation>
     </message>
@@ -6576,6 +6586,14 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <location line="+7"/>
         <source>Battery Temperature</source>
         <translation>Akun lämpötila</translation>
+    </message>
+</context>
+<context>
+    <name>CompressedFile</name>
+    <message>
+        <location filename="../../src/settings/CompressedFile.cpp" line="+131"/>
+        <source>Not a file on this computer</source>
+        <translation>Ei tämän tietokoneen tiedosto</translation>
     </message>
 </context>
 <context>
@@ -10328,6 +10346,14 @@ salasanaa</translation>
     </message>
 </context>
 <context>
+    <name>FileManager</name>
+    <message>
+        <location filename="../../src/settings/FileManager.cpp" line="+124"/>
+        <source>The file could not be written</source>
+        <translation>Tiedostoa ei voitu kirjoittaa</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -14055,7 +14081,12 @@ salasanaa</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+262"/>
+        <location filename="../../qml/Main.qml" line="+211"/>
+        <source>What was running has ended: closing now loses nothing.</source>
+        <translation>Käynnissä ollut työ on päättynyt: sulkeminen ei nyt menetä mitään.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Close TamseloConnect?</source>
         <translation>Suljetaanko TamseloConnect?</translation>
     </message>
@@ -18343,7 +18374,7 @@ salasanaa</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+340"/>
         <source>Library: Compatible</source>
         <translation>Kirjasto: yhteensopivat</translation>
     </message>
@@ -18374,12 +18405,22 @@ salasanaa</translation>
         <translation>Avaa tiedostojärjestelmästä</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+64"/>
+        <source>Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again.</source>
+        <translation>Tuotteessasi ei ole laiteohjelmistoa, eikä kirjastossa ole sille sellaista. Valitse sen laiteohjelmistotiedosto asentaaksesi sen uudelleen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Your product is already running the latest firmware version.</source>
         <translation>Tuotteessasi on jo uusin laiteohjelmistoversio.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <source>Choose firmware file</source>
+        <translation>Valitse laiteohjelmistotiedosto</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Please select the update file</source>
         <translation>Valitse päivitystiedosto</translation>
     </message>
@@ -30183,7 +30224,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+74"/>
+        <source>The service report could not be saved to %1: %2.</source>
+        <translation>Huoltoraporttia ei voitu tallentaa kohteeseen %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Settings</source>
         <translation>Asetukset</translation>
     </message>
@@ -30199,14 +30245,15 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+8"/>
-        <location line="+337"/>
+        <location line="+279"/>
+        <location line="+66"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Huoltoraportti</translation>
     </message>
     <message>
-        <location line="-356"/>
+        <location line="-364"/>
         <source>Create a service report to ask for support</source>
         <translation>Luo huoltoraportti tukipyyntöä varten</translation>
     </message>
@@ -30337,17 +30384,17 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+30"/>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-62"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Kun yhdistät QPN-tilisi TamseloConnect-sovellukseen, voit käyttää laitteitasi etänä.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Haluatko varmasti katkaista QPN-tilisi yhteyden? Et voi silloin käyttää laitteitasi etänä.</translation>
     </message>
@@ -31329,23 +31376,23 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+261"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Trendit</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-221"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Aurinko</translation>
@@ -31366,7 +31413,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Seuraimet</translation>
     </message>
     <message>
-        <location line="+193"/>
+        <location line="+194"/>
         <source>Charger off reason</source>
         <translation>Laturin sammutuksen syy</translation>
     </message>
@@ -32171,6 +32218,14 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="+7"/>
         <source>More info about cell status</source>
         <translation>Lisätietoja kennojen tilasta</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesFormat</name>
+    <message>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
+        <source>The file came out incomplete.</source>
+        <translation>Tiedosto jäi vajaaksi.</translation>
     </message>
 </context>
 <context>
@@ -36900,12 +36955,17 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Asetusten palautusta ei voi jatkaa:</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+89"/>
+        <source>The settings could not be saved to %1: %2.</source>
+        <translation>Asetuksia ei voitu tallentaa kohteeseen %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Asetuksia ei voitu tallentaa kohteeseen %1.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Tiedostonimi ei saa sisältää merkkejä &quot;/&quot;, &quot;&quot;, &quot;..&quot; tai ohjausmerkkejä, eikä se saa alkaa pisteellä.</translation>
     </message>

@@ -3262,7 +3262,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+89"/>
         <source>Firmware file</source>
         <translation>펌웨어 파일</translation>
     </message>
@@ -3280,6 +3280,16 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>파일 &quot;%1&quot;이(가) 설정 라이브러리에 추가되었습니다</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
+        <translation>프로그램 환경설정 변경 사항을 저장할 수 없습니다: %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Preferences</source>
+        <translation>환경설정</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -5119,7 +5129,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+249"/>
         <source>Settings changed</source>
         <translation>설정이 변경됨</translation>
     </message>
@@ -6575,6 +6585,14 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <location line="+7"/>
         <source>Battery Temperature</source>
         <translation>배터리 온도</translation>
+    </message>
+</context>
+<context>
+    <name>CompressedFile</name>
+    <message>
+        <location filename="../../src/settings/CompressedFile.cpp" line="+131"/>
+        <source>Not a file on this computer</source>
+        <translation>이 컴퓨터의 파일이 아닙니다</translation>
     </message>
 </context>
 <context>
@@ -10327,6 +10345,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>FileManager</name>
+    <message>
+        <location filename="../../src/settings/FileManager.cpp" line="+124"/>
+        <source>The file could not be written</source>
+        <translation>파일을 쓸 수 없습니다</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -14053,7 +14079,12 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+262"/>
+        <location filename="../../qml/Main.qml" line="+211"/>
+        <source>What was running has ended: closing now loses nothing.</source>
+        <translation>실행 중이던 작업이 끝났습니다: 지금 닫아도 잃는 것이 없습니다.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect를 닫으시겠습니까?</translation>
     </message>
@@ -18341,7 +18372,7 @@ a password</source>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+340"/>
         <source>Library: Compatible</source>
         <translation>라이브러리: 호환</translation>
     </message>
@@ -18372,12 +18403,22 @@ a password</source>
         <translation>파일 시스템에서 열기</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+64"/>
+        <source>Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again.</source>
+        <translation>제품에 펌웨어가 없고 라이브러리에도 해당 펌웨어가 없습니다. 펌웨어 파일을 선택하여 다시 설치하세요.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Your product is already running the latest firmware version.</source>
         <translation>제품이 이미 최신 펌웨어 버전을 실행하고 있습니다.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <source>Choose firmware file</source>
+        <translation>펌웨어 파일 선택</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Please select the update file</source>
         <translation>업데이트 파일을 선택하십시오</translation>
     </message>
@@ -30181,7 +30222,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+74"/>
+        <source>The service report could not be saved to %1: %2.</source>
+        <translation>서비스 보고서를 %1에 저장할 수 없습니다: %2.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Settings</source>
         <translation>설정</translation>
     </message>
@@ -30197,14 +30243,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
-        <location line="+337"/>
+        <location line="+279"/>
+        <location line="+66"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>서비스 보고서</translation>
     </message>
     <message>
-        <location line="-356"/>
+        <location line="-364"/>
         <source>Create a service report to ask for support</source>
         <translation>지원을 요청하기 위한 서비스 보고서 만들기</translation>
     </message>
@@ -30335,17 +30382,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+30"/>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-62"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>QPN 계정을 TamseloConnect 앱에 연결하면 장치에 원격으로 접근할 수 있습니다.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>QPN 계정 연결을 해제하시겠습니까? 해제하면 장치에 원격으로 접근할 수 없습니다.</translation>
     </message>
@@ -31327,23 +31374,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+261"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>추세</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-221"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>태양광</translation>
@@ -31364,7 +31411,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>트래커</translation>
     </message>
     <message>
-        <location line="+193"/>
+        <location line="+194"/>
         <source>Charger off reason</source>
         <translation>충전기 꺼짐 사유</translation>
     </message>
@@ -32169,6 +32216,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+7"/>
         <source>More info about cell status</source>
         <translation>셀 상태에 대한 자세한 정보</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesFormat</name>
+    <message>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
+        <source>The file came out incomplete.</source>
+        <translation>파일이 불완전하게 기록되었습니다.</translation>
     </message>
 </context>
 <context>
@@ -36898,12 +36953,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설정 복원을 계속할 수 없습니다:</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+89"/>
+        <source>The settings could not be saved to %1: %2.</source>
+        <translation>설정을 %1에 저장할 수 없습니다: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>The settings could not be saved to %1.</source>
         <translation>%1에 설정을 저장할 수 없습니다.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>파일 이름에는 &quot;/&quot;, &quot;&quot;, &quot;..&quot; 또는 제어 문자를 포함할 수 없으며 점으로 시작할 수 없습니다.</translation>
     </message>

@@ -3263,7 +3263,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+89"/>
         <source>Firmware file</source>
         <translation>Firmwarebestand</translation>
     </message>
@@ -3281,6 +3281,16 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Bestand &quot;%1&quot; is toegevoegd aan de instellingenbibliotheek</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
+        <translation>Een wijziging van de voorkeuren van het programma kon niet worden opgeslagen: %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Preferences</source>
+        <translation>Voorkeuren</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -5120,7 +5130,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+249"/>
         <source>Settings changed</source>
         <translation>Instellingen gewijzigd</translation>
     </message>
@@ -6576,6 +6586,14 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <location line="+7"/>
         <source>Battery Temperature</source>
         <translation>Batterijtemperatuur</translation>
+    </message>
+</context>
+<context>
+    <name>CompressedFile</name>
+    <message>
+        <location filename="../../src/settings/CompressedFile.cpp" line="+131"/>
+        <source>Not a file on this computer</source>
+        <translation>Geen bestand op deze computer</translation>
     </message>
 </context>
 <context>
@@ -10328,6 +10346,14 @@ wachtwoord</translation>
     </message>
 </context>
 <context>
+    <name>FileManager</name>
+    <message>
+        <location filename="../../src/settings/FileManager.cpp" line="+124"/>
+        <source>The file could not be written</source>
+        <translation>Het bestand kon niet worden geschreven</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -14055,7 +14081,12 @@ wachtwoord</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+262"/>
+        <location filename="../../qml/Main.qml" line="+211"/>
+        <source>What was running has ended: closing now loses nothing.</source>
+        <translation>Wat bezig was, is afgelopen: nu sluiten kost niets.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect sluiten?</translation>
     </message>
@@ -18343,7 +18374,7 @@ wachtwoord</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+340"/>
         <source>Library: Compatible</source>
         <translation>Bibliotheek: compatibel</translation>
     </message>
@@ -18374,12 +18405,22 @@ wachtwoord</translation>
         <translation>Openen vanaf bestandssysteem</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+64"/>
+        <source>Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again.</source>
+        <translation>Uw product heeft geen firmware en de bibliotheek bevat er geen voor. Kies het firmwarebestand om het opnieuw te installeren.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Your product is already running the latest firmware version.</source>
         <translation>Uw product heeft al de nieuwste firmwareversie.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <source>Choose firmware file</source>
+        <translation>Firmwarebestand kiezen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Please select the update file</source>
         <translation>Selecteer het updatebestand</translation>
     </message>
@@ -30183,7 +30224,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+74"/>
+        <source>The service report could not be saved to %1: %2.</source>
+        <translation>Het servicerapport kon niet worden opgeslagen in %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
@@ -30199,14 +30245,15 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+8"/>
-        <location line="+337"/>
+        <location line="+279"/>
+        <location line="+66"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Servicerapport</translation>
     </message>
     <message>
-        <location line="-356"/>
+        <location line="-364"/>
         <source>Create a service report to ask for support</source>
         <translation>Maak een servicerapport om ondersteuning te vragen</translation>
     </message>
@@ -30337,17 +30384,17 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+30"/>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-62"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Door uw QPN-account aan de TamseloConnect-app te koppelen, kunt u uw apparaten op afstand benaderen.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Weet u zeker dat u uw QPN-account wilt ontkoppelen? U kunt dan uw apparaten niet meer op afstand benaderen.</translation>
     </message>
@@ -31329,23 +31376,23 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+261"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-221"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Zon</translation>
@@ -31366,7 +31413,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Trackers</translation>
     </message>
     <message>
-        <location line="+193"/>
+        <location line="+194"/>
         <source>Charger off reason</source>
         <translation>Uitschakelreden lader</translation>
     </message>
@@ -32171,6 +32218,14 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <location line="+7"/>
         <source>More info about cell status</source>
         <translation>Meer info over celstatus</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesFormat</name>
+    <message>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
+        <source>The file came out incomplete.</source>
+        <translation>Het bestand is onvolledig geschreven.</translation>
     </message>
 </context>
 <context>
@@ -36900,12 +36955,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Het herstellen van de instellingen kan niet verder:</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+92"/>
         <source>The settings could not be saved to %1.</source>
         <translation>De instellingen konden niet worden opgeslagen in %1.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Een bestandsnaam mag geen &quot;/&quot;, &quot;&quot;, &quot;..&quot; of stuurtekens bevatten en niet met een punt beginnen.</translation>
     </message>
@@ -37003,7 +37058,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Fout bij laden van bestand:</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="-134"/>
+        <source>The settings could not be saved to %1: %2.</source>
+        <translation>De instellingen konden niet worden opgeslagen in %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+194"/>
         <source>No settings differences found in selected file</source>
         <translation>Geen verschillen in instellingen gevonden in het gekozen bestand</translation>
     </message>

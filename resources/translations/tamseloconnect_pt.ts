@@ -3263,7 +3263,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+89"/>
         <source>Firmware file</source>
         <translation>Ficheiro de firmware</translation>
     </message>
@@ -3281,6 +3281,16 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Ficheiro &quot;%1&quot; adicionado à biblioteca de definições</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
+        <translation>Não foi possível guardar uma alteração às preferências do programa: %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Preferences</source>
+        <translation>Preferências</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -5120,7 +5130,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+249"/>
         <source>Settings changed</source>
         <translation>Definições alteradas</translation>
     </message>
@@ -6576,6 +6586,14 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <location line="+7"/>
         <source>Battery Temperature</source>
         <translation>Temperatura da bateria</translation>
+    </message>
+</context>
+<context>
+    <name>CompressedFile</name>
+    <message>
+        <location filename="../../src/settings/CompressedFile.cpp" line="+131"/>
+        <source>Not a file on this computer</source>
+        <translation>Não é um ficheiro deste computador</translation>
     </message>
 </context>
 <context>
@@ -10328,6 +10346,14 @@ palavra-passe</translation>
     </message>
 </context>
 <context>
+    <name>FileManager</name>
+    <message>
+        <location filename="../../src/settings/FileManager.cpp" line="+124"/>
+        <source>The file could not be written</source>
+        <translation>Não foi possível escrever o ficheiro</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -14055,7 +14081,12 @@ palavra-passe</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+262"/>
+        <location filename="../../qml/Main.qml" line="+211"/>
+        <source>What was running has ended: closing now loses nothing.</source>
+        <translation>O que estava em curso terminou: fechar agora não perde nada.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Close TamseloConnect?</source>
         <translation>Fechar o TamseloConnect?</translation>
     </message>
@@ -18343,7 +18374,7 @@ palavra-passe</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+340"/>
         <source>Library: Compatible</source>
         <translation>Biblioteca: compatíveis</translation>
     </message>
@@ -18374,12 +18405,22 @@ palavra-passe</translation>
         <translation>Abrir do sistema de ficheiros</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+64"/>
+        <source>Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again.</source>
+        <translation>O seu produto não tem firmware e a biblioteca não contém nenhum para ele. Escolha o seu ficheiro de firmware para o instalar novamente.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Your product is already running the latest firmware version.</source>
         <translation>O seu produto já tem a versão de firmware mais recente.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <source>Choose firmware file</source>
+        <translation>Escolher ficheiro de firmware</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Please select the update file</source>
         <translation>Selecione o ficheiro de atualização</translation>
     </message>
@@ -30183,7 +30224,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+74"/>
+        <source>The service report could not be saved to %1: %2.</source>
+        <translation>Não foi possível guardar o relatório de assistência em %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -30199,14 +30245,15 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+8"/>
-        <location line="+337"/>
+        <location line="+279"/>
+        <location line="+66"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Relatório de assistência</translation>
     </message>
     <message>
-        <location line="-356"/>
+        <location line="-364"/>
         <source>Create a service report to ask for support</source>
         <translation>Criar um relatório de assistência para pedir ajuda</translation>
     </message>
@@ -30337,17 +30384,17 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+30"/>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-62"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Ligar a sua conta QPN à aplicação TamseloConnect permite-lhe aceder remotamente aos seus dispositivos.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Tem a certeza de que pretende desligar a sua conta QPN? Se o fizer, não poderá aceder remotamente aos seus dispositivos.</translation>
     </message>
@@ -31329,23 +31376,23 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+261"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Tendências</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-221"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solar</translation>
@@ -31366,7 +31413,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Seguidores</translation>
     </message>
     <message>
-        <location line="+193"/>
+        <location line="+194"/>
         <source>Charger off reason</source>
         <translation>Motivo de desligamento do carregador</translation>
     </message>
@@ -32171,6 +32218,14 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <location line="+7"/>
         <source>More info about cell status</source>
         <translation>Mais informações sobre o estado das células</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesFormat</name>
+    <message>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
+        <source>The file came out incomplete.</source>
+        <translation>O ficheiro ficou incompleto.</translation>
     </message>
 </context>
 <context>
@@ -36900,12 +36955,17 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>O restauro das definições não pode continuar:</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+89"/>
+        <source>The settings could not be saved to %1: %2.</source>
+        <translation>Não foi possível guardar as definições em %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Não foi possível guardar as definições em %1.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Um nome de ficheiro não pode conter &quot;/&quot;, &quot;&quot;, &quot;..&quot; nem caracteres de controlo, nem começar por um ponto.</translation>
     </message>

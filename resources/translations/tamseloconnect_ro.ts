@@ -3264,7 +3264,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+89"/>
         <source>Firmware file</source>
         <translation>Fișier firmware</translation>
     </message>
@@ -3282,6 +3282,16 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Fișierul „%1” a fost adăugat în biblioteca de setări</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
+        <translation>O modificare a preferințelor programului nu a putut fi salvată: %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Preferences</source>
+        <translation>Preferințe</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -5121,7 +5131,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+249"/>
         <source>Settings changed</source>
         <translation>Setări modificate</translation>
     </message>
@@ -6577,6 +6587,14 @@ Bluetooth poate fi reactivat, </translation>
         <location line="+7"/>
         <source>Battery Temperature</source>
         <translation>Temperatură baterie</translation>
+    </message>
+</context>
+<context>
+    <name>CompressedFile</name>
+    <message>
+        <location filename="../../src/settings/CompressedFile.cpp" line="+131"/>
+        <source>Not a file on this computer</source>
+        <translation>Nu este un fișier de pe acest calculator</translation>
     </message>
 </context>
 <context>
@@ -10329,6 +10347,14 @@ parolă</translation>
     </message>
 </context>
 <context>
+    <name>FileManager</name>
+    <message>
+        <location filename="../../src/settings/FileManager.cpp" line="+124"/>
+        <source>The file could not be written</source>
+        <translation>Fișierul nu a putut fi scris</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -14057,7 +14083,12 @@ parolă</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+262"/>
+        <location filename="../../qml/Main.qml" line="+211"/>
+        <source>What was running has ended: closing now loses nothing.</source>
+        <translation>Ce rula s-a încheiat: închiderea acum nu pierde nimic.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Close TamseloConnect?</source>
         <translation>Închideți TamseloConnect?</translation>
     </message>
@@ -18345,7 +18376,7 @@ parolă</translation>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+340"/>
         <source>Library: Compatible</source>
         <translation>Bibliotecă: compatibile</translation>
     </message>
@@ -18376,12 +18407,22 @@ parolă</translation>
         <translation>Deschidere din sistemul de fișiere</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+64"/>
+        <source>Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again.</source>
+        <translation>Produsul nu are firmware, iar biblioteca nu conține niciunul pentru el. Alegeți fișierul său de firmware pentru a-l instala din nou.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Your product is already running the latest firmware version.</source>
         <translation>Produsul dvs. rulează deja cea mai recentă versiune de firmware.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <source>Choose firmware file</source>
+        <translation>Alegeți fișierul de firmware</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Please select the update file</source>
         <translation>Selectați fișierul de actualizare</translation>
     </message>
@@ -30185,7 +30226,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+74"/>
+        <source>The service report could not be saved to %1: %2.</source>
+        <translation>Raportul de service nu a putut fi salvat în %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Settings</source>
         <translation>Setări</translation>
     </message>
@@ -30201,14 +30247,15 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+8"/>
-        <location line="+337"/>
+        <location line="+279"/>
+        <location line="+66"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Raport de service</translation>
     </message>
     <message>
-        <location line="-356"/>
+        <location line="-364"/>
         <source>Create a service report to ask for support</source>
         <translation>Creați un raport de service pentru a cere asistență</translation>
     </message>
@@ -30339,17 +30386,17 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+30"/>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-62"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Conectarea contului QPN la aplicația TamseloConnect vă permite să accesați dispozitivele de la distanță.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Sigur doriți să deconectați contul QPN? Nu veți mai putea accesa dispozitivele de la distanță.</translation>
     </message>
@@ -31331,23 +31378,23 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+261"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-221"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Solar</translation>
@@ -31368,7 +31415,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Trackere</translation>
     </message>
     <message>
-        <location line="+193"/>
+        <location line="+194"/>
         <source>Charger off reason</source>
         <translation>Motiv oprire încărcător</translation>
     </message>
@@ -32173,6 +32220,14 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <location line="+7"/>
         <source>More info about cell status</source>
         <translation>Mai multe informații despre starea celulelor</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesFormat</name>
+    <message>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
+        <source>The file came out incomplete.</source>
+        <translation>Fișierul a fost scris incomplet.</translation>
     </message>
 </context>
 <context>
@@ -36902,12 +36957,17 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Restaurarea setărilor nu poate continua:</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+89"/>
+        <source>The settings could not be saved to %1: %2.</source>
+        <translation>Setările nu au putut fi salvate în %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Setările nu au putut fi salvate în %1.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Un nume de fișier nu poate conține &quot;/&quot;, &quot;&quot;, &quot;..&quot; sau caractere de control și nici nu poate începe cu punct.</translation>
     </message>

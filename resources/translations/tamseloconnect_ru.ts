@@ -3264,7 +3264,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+87"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+89"/>
         <source>Firmware file</source>
         <translation>Файл прошивки</translation>
     </message>
@@ -3282,6 +3282,16 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <location line="+0"/>
         <source>File &quot;%1&quot; added to the settings library</source>
         <translation>Файл &quot;%1&quot; добавлен в библиотеку настроек</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
+        <translation>Не удалось сохранить изменение настроек программы: %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Preferences</source>
+        <translation>Настройки программы</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -5121,7 +5131,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+248"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+249"/>
         <source>Settings changed</source>
         <translation>Настройки изменены</translation>
     </message>
@@ -6577,6 +6587,14 @@ Bluetooth можно включить снова, </translation>
         <location line="+7"/>
         <source>Battery Temperature</source>
         <translation>Температура батареи</translation>
+    </message>
+</context>
+<context>
+    <name>CompressedFile</name>
+    <message>
+        <location filename="../../src/settings/CompressedFile.cpp" line="+131"/>
+        <source>Not a file on this computer</source>
+        <translation>Это не файл на этом компьютере</translation>
     </message>
 </context>
 <context>
@@ -10329,6 +10347,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>FileManager</name>
+    <message>
+        <location filename="../../src/settings/FileManager.cpp" line="+124"/>
+        <source>The file could not be written</source>
+        <translation>Не удалось записать файл</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdateAdvice</name>
     <message>
         <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+63"/>
@@ -14057,7 +14083,12 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+262"/>
+        <location filename="../../qml/Main.qml" line="+211"/>
+        <source>What was running has ended: closing now loses nothing.</source>
+        <translation>То, что выполнялось, завершилось: закрытие сейчас ничего не потеряет.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Close TamseloConnect?</source>
         <translation>Закрыть TamseloConnect?</translation>
     </message>
@@ -18345,7 +18376,7 @@ a password</source>
 <context>
     <name>PageListFirmwareFiles</name>
     <message>
-        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+336"/>
+        <location filename="../../qml/firmwareupdate/PageListFirmwareFiles.qml" line="+340"/>
         <source>Library: Compatible</source>
         <translation>Библиотека: совместимые</translation>
     </message>
@@ -18376,12 +18407,22 @@ a password</source>
         <translation>Открыть из файловой системы</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+64"/>
+        <source>Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again.</source>
+        <translation>У вашего продукта нет прошивки, и в библиотеке нет прошивки для него. Выберите его файл прошивки, чтобы установить её снова.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Your product is already running the latest firmware version.</source>
         <translation>На вашем продукте уже установлена последняя версия прошивки.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <source>Choose firmware file</source>
+        <translation>Выбрать файл прошивки</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Please select the update file</source>
         <translation>Выберите файл обновления</translation>
     </message>
@@ -30185,7 +30226,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsTamseloConnect</name>
     <message>
-        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+93"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+74"/>
+        <source>The service report could not be saved to %1: %2.</source>
+        <translation>Не удалось сохранить сервисный отчёт в %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
@@ -30201,14 +30247,15 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
-        <location line="+337"/>
+        <location line="+279"/>
+        <location line="+66"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Сервисный отчёт</translation>
     </message>
     <message>
-        <location line="-356"/>
+        <location line="-364"/>
         <source>Create a service report to ask for support</source>
         <translation>Создайте сервисный отчёт, чтобы запросить поддержку</translation>
     </message>
@@ -30339,17 +30386,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+30"/>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-62"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Подключение учётной записи QPN к приложению TamseloConnect даёт удалённый доступ к вашим устройствам.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Вы действительно хотите отключить учётную запись QPN? После этого удалённый доступ к устройствам будет невозможен.</translation>
     </message>
@@ -31331,23 +31378,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <name>PageSolarCharger</name>
     <message>
         <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+261"/>
+        <location line="+262"/>
         <source>Status</source>
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="-261"/>
+        <location line="-262"/>
         <source>History</source>
         <translation>История</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+262"/>
+        <location line="+263"/>
         <source>Trends</source>
         <translation>Тренды</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-221"/>
         <location line="+22"/>
         <source>Solar</source>
         <translation>Солнце</translation>
@@ -31368,7 +31415,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Трекеры</translation>
     </message>
     <message>
-        <location line="+193"/>
+        <location line="+194"/>
         <source>Charger off reason</source>
         <translation>Причина отключения зарядного устройства</translation>
     </message>
@@ -32173,6 +32220,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+7"/>
         <source>More info about cell status</source>
         <translation>Подробнее о состоянии элементов</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesFormat</name>
+    <message>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
+        <source>The file came out incomplete.</source>
+        <translation>Файл записан не полностью.</translation>
     </message>
 </context>
 <context>
@@ -36902,12 +36957,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Продолжить восстановление настроек невозможно:</translation>
     </message>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+87"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+89"/>
+        <source>The settings could not be saved to %1: %2.</source>
+        <translation>Не удалось сохранить настройки в %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>The settings could not be saved to %1.</source>
         <translation>Не удалось сохранить настройки в %1.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
         <translation>Имя файла не может содержать &quot;/&quot;, &quot;&quot;, &quot;..&quot; или управляющие символы и не может начинаться с точки.</translation>
     </message>

@@ -4,6 +4,7 @@
 #include "settings/DialogFiles.h"
 #include "settings/SettingsLog.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -120,12 +121,14 @@ QByteArray unpack(const QByteArray& bytes)
     return qUncompress(block, blockSize);
 }
 
-bool writeFile(const QByteArray& bytes, const QUrl& url)
+bool writeFile(const QByteArray& bytes, const QUrl& url, QString* error)
 {
     // A page may hand on a dialog's answer as it came: a plain path too.
     const QString path = DialogFiles::localPath(url);
     if (path.isEmpty()) {
         tcDebug(lcFileManager) << "Not possible to write file:" << url.toString();
+        if (error)
+            *error = QCoreApplication::translate("CompressedFile", "Not a file on this computer");
         return false;
     }
     const QFileInfo info(path);
@@ -134,10 +137,12 @@ bool writeFile(const QByteArray& bytes, const QUrl& url)
 
     // The old file stays in place until the new one is whole on disk: a full
     // disk or a crash half-way must not cost the user the file they had.
-    QString error;
-    if (!wholefile::write(path, bytes, &error)) {
+    QString reason;
+    if (!wholefile::write(path, bytes, &reason)) {
         tcWarning(lcFileManager) << "Not possible to write file, left as it was:" << url.toString()
-                                 << error;
+                                 << reason;
+        if (error)
+            *error = reason;
         return false;
     }
     return true;

@@ -50,8 +50,8 @@ private:
 QByteArray unpack(const QByteArray& bytes);
 
 // Replaces the file with `bytes`; false when it cannot be opened or the bytes
-// cannot all be written.
-bool writeFile(const QByteArray& bytes, const QUrl& url);
+// cannot all be written, with the system's reason in `error`.
+bool writeFile(const QByteArray& bytes, const QUrl& url, QString* error = nullptr);
 bool writeCompressedFile(const QByteArray& content, const QUrl& url);
 // The file's content, unpacked; empty when the file cannot be read.
 QByteArray readFile(const QUrl& url);

@@ -115,6 +115,15 @@ bool FileManager::writeFile(const QByteArray& data, const QUrl& path)
     return CompressedFile::writeFile(data, path);
 }
 
+QString FileManager::writeFileFailure(const QByteArray& data, const QUrl& path)
+{
+    QString error;
+    if (CompressedFile::writeFile(data, path, &error))
+        return {};
+    // Never empty: empty means written.
+    return error.isEmpty() ? tr("The file could not be written") : error;
+}
+
 bool FileManager::fileExists(const QString& pathOrUrl)
 {
     const QFileInfo info(openablePath(pathOrUrl));

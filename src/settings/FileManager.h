@@ -32,6 +32,9 @@ public:
     // else on the disk.
     Q_INVOKABLE static bool removeTempFile(const QUrl& path);
     Q_INVOKABLE static bool writeFile(const QByteArray& data, const QUrl& path);
+    // As writeFile, for a page that tells the user: empty when the file is
+    // whole on disk, else the system's reason ("No space left on device").
+    Q_INVOKABLE static QString writeFileFailure(const QByteArray& data, const QUrl& path);
     // A plain path, a local-file URL or a "qrc" URL; true for regular files only.
     Q_INVOKABLE static bool fileExists(const QString& pathOrUrl);
     // The firmware readers' refusal of a file over their bound (a map with

@@ -467,7 +467,7 @@ QByteArray SettingsFile::indentedJson(const QJsonValue& value, bool indented)
     return body;
 }
 
-bool SettingsFile::saveFile() const
+bool SettingsFile::saveFile(QString* error) const
 {
     // Without a product id the file could never be read back.
     if (productIds.isEmpty()) {
@@ -479,7 +479,7 @@ bool SettingsFile::saveFile() const
     CompressedFile::Packer packer;
     writeJson([&packer](QByteArrayView piece) { packer.append(piece); });
     const QByteArray bytes = packer.finish();
-    return !bytes.isEmpty() && CompressedFile::writeFile(bytes, localUrl(filePath));
+    return !bytes.isEmpty() && CompressedFile::writeFile(bytes, localUrl(filePath), error);
 }
 
 QHash<QString, const SettingsFile::Capability*>

@@ -68,7 +68,8 @@ public:
     // Reads from bytes already in memory (container or plain JSON); readFile()
     // is this over the file's content.
     bool readFromBytes(const QByteArray& bytes);
-    bool saveFile() const;
+    // Writes the file whole or not at all; `error` gets the system's reason.
+    bool saveFile(QString* error = nullptr) const;
     // The JSON document saveFile() writes (before packing).
     QByteArray toJson() const;
     // The same document handed to `sink` piece by piece.

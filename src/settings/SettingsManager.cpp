@@ -103,7 +103,12 @@ QString SettingsManager::createFakeTarget(const QString& path, int pid)
 
 QString SettingsManager::errorDescription(int code) const
 {
-    return SettingsErrorText::describe(code, mRefusedBytes);
+    const QString text = SettingsErrorText::describe(code, mRefusedBytes);
+    if (code != FileNotWritten || mWriteFailure.isEmpty())
+        return text;
+    // The system's reason is what the user can act on (a full disk, a
+    // read-only folder).
+    return text + QStringLiteral(": ") + mWriteFailure.toHtmlEscaped();
 }
 
 QString SettingsManager::sizeRefusal(const QString& path)
@@ -273,8 +278,9 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
     mSave.save(service, filePath, extendedData);
 }
 
-void SettingsManager::saveEnded(int code)
+void SettingsManager::saveEnded(int code, const QString& reason)
 {
+    mWriteFailure = reason;
     if (code == NoError)
         tell([&] { emit settingsSaved(); });
     else

@@ -115,8 +115,12 @@ public:
     // empty when the file cannot be read), without building anything.
     Q_INVOKABLE QVariantMap settingsInfo(const QString& path) const;
     // The rich-text user message of an Error code; FileTooLarge names the
-    // size of the file last refused for it.
+    // size of the file last refused for it, FileNotWritten the system's
+    // reason the last save failed for.
     Q_INVOKABLE QString errorDescription(int error) const;
+    // The system's reason the last save could not write its file ("No space
+    // left on device"); empty when it could.
+    Q_INVOKABLE QString writeFailure() const { return mWriteFailure; }
     // The FileTooLarge message when the file at `path` is over the limit,
     // else empty: for pages that only ask for a file's product ids.
     Q_INVOKABLE QString sizeRefusal(const QString& path);
@@ -192,7 +196,7 @@ private:
     const SettingsTemplates& resumeTemplates() const override { return mTemplates; }
     const QHash<QString, QString>& resumeItemTypes() const override { return itemTypes(); }
     void saveBusy(bool busy) override { setBusy(busy); }
-    void saveEnded(int error) override;
+    void saveEnded(int error, const QString& reason) override;
     const SettingsTemplates& saveTemplates() const override { return mTemplates; }
     const QHash<QString, QString>& saveItemTypes() const override { return itemTypes(); }
     QString templateFor(uint productId) const;
@@ -229,4 +233,6 @@ private:
     std::unique_ptr<DemoTargetFactory> mDemoTargets;
     // The size of the file last refused as FileTooLarge.
     qint64 mRefusedBytes = -1;
+    // Why the last settings file could not be written, as the system says.
+    QString mWriteFailure;
 };

@@ -58,6 +58,10 @@ void SettingsSave::save(const QString& service, const QString& filePath,
         tcWarning(lcSettings) << "Invalid JSON for extended data.";
 
     // A waiting caller hears of the failure instead of waiting for ever.
-    mHost.saveEnded(file.saveFile() ? SettingsManager::NoError : SettingsManager::FileNotWritten);
+    QString reason;
+    if (file.saveFile(&reason))
+        mHost.saveEnded(SettingsManager::NoError);
+    else
+        mHost.saveEnded(SettingsManager::FileNotWritten, reason);
     mHost.saveBusy(false);
 }

@@ -22,8 +22,9 @@ public:
     public:
         virtual void saveBusy(bool busy) = 0;
         // The save is over: SettingsManager::NoError when the file was
-        // written, else the SettingsManager::Error to tell.
-        virtual void saveEnded(int error) = 0;
+        // written, else the SettingsManager::Error to tell, with the
+        // system's reason when the file could not be written.
+        virtual void saveEnded(int error, const QString& reason = {}) = 0;
         virtual const SettingsTemplates& saveTemplates() const = 0;
         virtual const QHash<QString, QString>& saveItemTypes() const = 0;
 

@@ -1,16 +1,21 @@
 // The download manager against a loopback HTTPS server with a test
 // authority: every way a transfer ends (stored, wrong md5, refused, server
 // errors with and without recovery, a redirect, a stalled body, an
-// untrusted certificate, going offline) ends in a reported state, and the
-// destination holds either the whole verified file or nothing.
+// untrusted certificate, going offline, a destination disk too full for the
+// file) ends in a reported state, and the destination holds either the whole
+// verified file or nothing.
 #include "firmware/library/DownloadManager.h"
 #include "tests/firmware/FeedServer.h"
 #include "tests/sim/NetworkThreads.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +54,9 @@ private:
     QTemporaryDir mDir;
     std::unique_ptr<FeedServer> mServer;
     const QByteArray mContent = QByteArray(300000, 'f') + "end";
+    // Smaller than the write buffer of a file, so it reaches the disk only
+    // when the file is finished.
+    const QByteArray mSmall = QByteArray(12000, 's') + "end";
 };
 
 void TestDownloadManager::initTestCase()
@@ -80,21 +88,26 @@ void TestDownloadManager::outcomes_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<int>("hits");
     QTest::addColumn<QString>("error");
+    // The size of a file system mounted on the destination, if not 0.
+    QTest::addColumn<int>("room");
     const QByteArray other = "something else";
-    QTest::newRow("stored") << FeedServer::Route{200, mContent, {}, false, 0} << true << 1 << "";
+    QTest::newRow("stored") << FeedServer::Route{200, mContent, {}, false, 0} << true << 1 << ""
+                            << 0;
     QTest::newRow("wrong md5") << FeedServer::Route{200, other, {}, false, 0} << false << 1
-                               << "Checksum mismatch";
+                               << "Checksum mismatch" << 0;
     QTest::newRow("not found") << FeedServer::Route{404, "no", {}, false, 0} << false << 1
-                               << "(HTTP 404)";
+                               << "(HTTP 404)" << 0;
     QTest::newRow("server error three times")
-        << FeedServer::Route{200, mContent, {}, false, 3} << true << 4 << "";
+        << FeedServer::Route{200, mContent, {}, false, 3} << true << 4 << "" << 0;
     QTest::newRow("server error for good") << FeedServer::Route{200, mContent, {}, false, 9}
-                                           << false << 4 << "Download failed after 3 retries";
+                                           << false << 4 << "Download failed after 3 retries" << 0;
     QTest::newRow("redirect not followed")
         << FeedServer::Route{301, "moved", {{"Location", "/elsewhere"}}, false, 0} << false << 1
-        << "Checksum mismatch";
+        << "Checksum mismatch" << 0;
     QTest::newRow("stalled body") << FeedServer::Route{200, mContent, {}, true, 0} << false << 4
-                                  << "Transfer stalled";
+                                  << "Transfer stalled" << 0;
+    QTest::newRow("destination full") << FeedServer::Route{200, mSmall, {}, false, 0} << false << 1
+                                      << "No space left on device" << 8192;
 }
 
 void TestDownloadManager::outcomes()
@@ -103,17 +116,32 @@ void TestDownloadManager::outcomes()
     QFETCH(bool, stored);
     QFETCH(int, hits);
     QFETCH(QString, error);
+    QFETCH(int, room);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
     const QString path = QStringLiteral("/files/%1.xup").arg(tag);
     mServer->setRoute(path, route);
     const QString folder = mDir.filePath(tag);
     QVERIFY(QDir().mkpath(folder));
+    if (room > 0) {
+        if (geteuid() != 0)
+            QSKIP("A small file system for the destination needs root to mount");
+        if (QProcess::execute(
+                QStringLiteral("mount"),
+                {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(room), "tmpfs", folder}) != 0)
+            QSKIP("tmpfs could not be mounted on the destination");
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (room > 0)
+            QProcess::execute(QStringLiteral("umount"), {folder});
+    });
     auto manager = makeManager();
     QSignalSpy succeeded(manager.get(), &DownloadManager::downloadSucceeded);
     QSignalSpy failed(manager.get(), &DownloadManager::downloadFailed);
-    const QString hash = md5(mContent).toUpper();
+    // A full destination takes a file whose checksum holds.
+    const QString hash = md5(room > 0 ? route.body : mContent).toUpper();
     QVERIFY(manager->downloadUrl(mServer->url(path), folder, hash, "file", "xup"));
     QTRY_COMPARE_WITH_TIMEOUT(succeeded.size() + failed.size(), 1, kWaitMs);
+    QCOMPARE(succeeded.size(), stored ? 1 : 0);
     QCOMPARE(mServer->hits(path), hits);
     QTRY_COMPARE_WITH_TIMEOUT(manager->activeDownloads(), 0, kWaitMs);
     const QString name = md5(mContent) + ".xup";

@@ -540,4 +540,23 @@ TestCase {
         tryVerify(function () { return !TestFileDialog.shown() }, 3000, "the dialog closes")
         compare(fakeLog.built, 0)
     }
+
+    // CREATE into a folder where no file can be made (the kernel's folder of
+    // file system types refuses even root): the real writer fails,
+    // and the page says so with the system's reason instead of nothing.
+    function test_reportNotWrittenIsTold() {
+        const page = makePage({ platform: fakePlatform, logHandler: fakeLog })
+        mouseClick(findChild(page, "createReportButton"))
+        tryVerify(function () { return TestFileDialog.shown() }, 3000, "the save dialog opens")
+        verify(TestFileDialog.type("/sys/fs/TamseloConnect_report.log"))
+        verify(TestFileDialog.pressReturn())
+        tryVerify(function () { return !TestFileDialog.shown() }, 3000, "the dialog closes")
+        compare(fakeLog.built, 1)
+        const told = findChild(page, "reportNotSavedDialog")
+        tryVerify(function () { return told.opened }, 3000, "the failure is told")
+        verify(told.text.indexOf("/sys/fs/TamseloConnect_report.log") !== -1, told.text)
+        const reason = told.text.split(": ").pop()
+        verify(reason.length > 2 && reason.indexOf("Unknown error") === -1, told.text)
+        compare(TestFileDialog.filesIn("/sys/fs").indexOf("TamseloConnect_report.log"), -1)
+    }
 }

@@ -384,8 +384,11 @@ Item {
                 compare(bar.messageDialog.title, "Settings saved")
                 compare(SettingsManager.getProductIds(path), [0xA389])
             } else {
-                compare(bar.messageDialog.text, "The settings could not be saved to "
-                        + Utils.escapeHtml(path) + ".")
+                // With the system's reason after the name.
+                const start = "The settings could not be saved to " + Utils.escapeHtml(path) + ": "
+                verify(bar.messageDialog.text.indexOf(start) === 0, bar.messageDialog.text)
+                const reason = bar.messageDialog.text.slice(start.length)
+                verify(reason.length > 2 && reason.indexOf("Unknown error") === -1, reason)
             }
             bar.messageDialog.close()
             tryCompare(bar.messageDialog, "visible", false)

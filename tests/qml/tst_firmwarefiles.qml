@@ -264,4 +264,36 @@ TestCase {
         wait(50)
         compare(page.mergedList.count, 0)
     }
+
+    // A device left without firmware (an update from the user's own file
+    // broken off) whose library is empty: the note does not call it up to
+    // date, and its button opens the file dialog, whose file is handed on
+    // for the update.
+    function test_emptyLibraryOfADeviceWithoutFirmware_data() {
+        return [
+            { tag: "no firmware", none: true,
+              says: "Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again." },
+            { tag: "up to date", none: false, says: "Your product is already running the latest firmware version." },
+        ]
+    }
+
+    function test_emptyLibraryOfADeviceWithoutFirmware(data) {
+        var own = String(FileHandler.getTempLocation()) + "/broken-off.xup"
+        verify(TestFirmwareFiles.writeXup(own, "0xA3B0", "01.10.FF"))
+        var page = openPage({ productIdFilter: modelA, showBuiltInAndUserFirmware: true,
+                              productHasNoFirmware: data.none })
+        var note = findChild(page, "emptyNote")
+        tryVerify(function () { return note.visible }, 3000, "the empty library's note shows")
+        compare(findChild(page, "emptyNoteText").text, data.says)
+        var button = findChild(page, "chooseFileButton")
+        compare(button.visible, data.none)
+        if (!data.none)
+            return
+        mouseClick(button)
+        tryVerify(function () { return TestFileDialog.shown() }, 3000, "the file dialog opens")
+        verify(TestFileDialog.type(Utils.fixFilePath(own)))
+        verify(TestFileDialog.pressReturn())
+        tryCompare(selectedSpy, "count", 1)
+        compare(Utils.fixFilePath(String(selectedSpy.signalArguments[0][0])), Utils.fixFilePath(own))
+    }
 }

@@ -21,6 +21,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -817,6 +818,10 @@ void TstSettingsManager::saveOntoAFullDisk()
     QCOMPARE(saved.count(), 0);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::FileNotWritten));
+    // The system's reason, which the user can act on, ends the message.
+    QCOMPARE(manager.writeFailure(), qt_error_string(EFBIG));
+    QVERIFY(manager.errorDescription(SettingsManager::FileNotWritten)
+                .endsWith(QStringLiteral(": ") + qt_error_string(EFBIG)));
     QVERIFY(!manager.busy());
     if (replacing) {
         QFile file(path);
@@ -829,6 +834,7 @@ void TstSettingsManager::saveOntoAFullDisk()
     // With room again, the same save is done.
     manager.saveSettingsFromDevice(device.uid, path);
     QCOMPARE(saved.count(), 1);
+    QCOMPARE(manager.writeFailure(), QString());
     SettingsFile file(path);
     QVERIFY(file.readFile());
     QCOMPARE(file.data.value("/Settings/BatteryVoltage").toInt(), 24);

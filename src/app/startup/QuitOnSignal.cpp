@@ -7,6 +7,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
@@ -31,11 +32,16 @@ void onQuitSignal(int number)
 }
 
 // Qt's own quit ends the loop without asking the windows here: each is
-// closed, and the first that refuses keeps the program running.
+// closed, and the first that refuses keeps the program running. The dialogs
+// of a window (a file dialog) go first: a window that refuses asks the user
+// in its own content, which a dialog left open on top of it would hide.
 bool closeWindows()
 {
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (QWindow* window : windows) {
+    QWindowList windows = QGuiApplication::topLevelWindows();
+    std::stable_partition(windows.begin(), windows.end(), [](const QWindow* window) {
+        return window->transientParent() != nullptr;
+    });
+    for (QWindow* window : std::as_const(windows)) {
         if (window->isVisible() && !window->close())
             return false;
     }

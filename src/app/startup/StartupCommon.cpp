@@ -23,6 +23,7 @@
 #include "gateway/QtMqttStack.h"
 #include "network/KxNetworkTransportFactory.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "platform/preferences/PreferencesFormat.h"
 #include "platform/version/TcQmlModules.h"
 #include "registers/helpers/ConnManCodec.h"
 #include "registers/translate/KxregDictionaryLoader.h"
@@ -44,6 +45,7 @@ void setApplicationNames()
     QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamselo Connect"));
+    PreferencesFormat::install();
 }
 
 void logVersion()

@@ -28,7 +28,8 @@ class FirmwareUpdates;
 inline constexpr char kProductsJson[] = ":/ext/shared-definitions/json/products.json";
 
 // Organisation and application names: the settings folder follows them, so
-// they are set before anything reads or writes settings.
+// they are set, with the format the settings file is written in, before
+// anything reads or writes settings.
 void setApplicationNames();
 
 // The debug line with the program's version that starts every run's log.

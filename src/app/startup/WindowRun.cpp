@@ -33,6 +33,7 @@
 #include "gateway/PortalPinStorage.h"
 #include "gateway/console/RemoteConsoleController.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "platform/preferences/PreferencesFormat.h"
 #include "platform/qslog/QsLog.h"
 #include "platform/version/TcQmlModules.h"
 #include "registers/helpers/GridCodesHelper.h"
@@ -276,6 +277,7 @@ void WindowRun::makeParts()
     localDevices->setSourceModel(deviceList);
     mParts.use(&LogHandler::instance(), "LogHandler");
     mParts.use(LocalSessionManager::instance(), "LocalSessionManager");
+    mParts.use(PreferencesFormat::instance(), "Preferences");
     // Its loopback server and broker outlast the pages.
     mParts.own(std::make_unique<RemoteConsoleController>(), "RemoteConsole");
 

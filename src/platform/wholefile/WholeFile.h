@@ -22,10 +22,9 @@ inline QString failure(const QFileDevice& file, int writeErrno)
     return writeErrno != 0 ? qt_error_string(writeErrno) : file.errorString();
 }
 
-// Ends a QSaveFile that has been written to: true when the new file is in
-// place; otherwise the temporary file is dropped, the old file (if any) stays
-// as it was, and `error` gets the reason.
-inline bool commit(QSaveFile& file, QString* error = nullptr)
+// Hands what `file` holds in its buffer to the system: true when every byte
+// written so far reached it; otherwise `error` gets the reason.
+inline bool flush(QFileDevice& file, QString* error = nullptr)
 {
     errno = 0;
     const bool flushed = file.flush();
@@ -33,6 +32,17 @@ inline bool commit(QSaveFile& file, QString* error = nullptr)
     if (!flushed || file.error() != QFileDevice::NoError) {
         if (error)
             *error = failure(file, flushErrno);
+        return false;
+    }
+    return true;
+}
+
+// Ends a QSaveFile that has been written to: true when the new file is in
+// place; otherwise the temporary file is dropped, the old file (if any) stays
+// as it was, and `error` gets the reason.
+inline bool commit(QSaveFile& file, QString* error = nullptr)
+{
+    if (!flush(file, error)) {
         file.cancelWriting();
         return false;
     }

@@ -68,7 +68,8 @@ LocalSessionManager* LocalSessionManager::instance()
 }
 
 LocalSessionManager::LocalSessionManager(QObject* parent)
-    : QObject(parent), mSettings(QStringLiteral("DuraravErodiz"), QStringLiteral("TamseloConnect"))
+    : QObject(parent), mSettings(QSettings::defaultFormat(), QSettings::UserScope,
+                                 QStringLiteral("DuraravErodiz"), QStringLiteral("TamseloConnect"))
 {
     mUserWait.setSingleShot(true);
     mUserWait.setInterval(kUserWaitMs);

@@ -25,9 +25,12 @@ QtObject {
     // again from the device's page: "PROBE FIRST" has the first's texts.
     property bool again: "@AGAIN@" === "1"
     // Mid-update the window is closed, then the program gets SIGTERM (the
-    // script sends it on "PROBE TERM READY"): each time the window must
-    // stay and ask, and keeping it open lets the update end. At the end the
-    // window is closed once more, which then ends the program at once.
+    // script sends it on "PROBE TERM READY") while a file dialog is open:
+    // each time the window must stay and ask, in front (the dialog closed),
+    // and keeping it open lets the update end. Near the end the window is
+    // closed again and the question left open while the update ends behind
+    // it: it must then stop saying the device is left without firmware. At
+    // the end the window is closed once more, which ends the program at once.
     readonly property bool closing: "@CLOSE@" === "1"
     property int closeStep: 0
     property string devicePath: ""
@@ -123,11 +126,12 @@ QtObject {
             fail("the window closed during the update")
         if (closeStep === 1 || closeStep === 3) {
             console.warn(closeStep === 1 ? "PROBE CLOSE ASKED" : "PROBE TERM ASKED", page.progress, "|",
-                         question.text)
+                         question.text, "| file dialog", page.fileDialog.opened ? "open" : "closed")
             closeStep = closeStep === 1 ? 2 : 5
             question.reject()
             if (closeStep === 2) {
                 closeStep = 3
+                page.fileDialog.open()
                 console.warn("PROBE TERM READY")
             }
         }
@@ -191,8 +195,21 @@ QtObject {
             break
         case 4:
         case 5:
+            if (closing && closeStep === 5 && !page.updateEnded && page.progress >= 90
+                    && page.progress < 99) {
+                closeStep = 6
+                probeWindow.close()
+            }
+
             if (!page.updateEnded)
                 return
+            if (closing && closeStep === 6) {
+                const question = probeWindow.closeQuestionItem
+                // Shown, though perhaps still fading in.
+                console.warn("PROBE ENDED ASKED", question.visible ? "open" : "closed", "|", question.text)
+                closeStep = 7
+                question.reject()
+            }
             step = 5
             next()
             shot("update-ended", function () {

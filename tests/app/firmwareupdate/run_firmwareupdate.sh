@@ -32,11 +32,13 @@
 #            drops off before the code comes back, which still gets the serial
 #            updater's words (D26)
 #   close    at a real cable's pace, the window is closed during programming,
-#            then the program gets SIGTERM (as a desktop's log-out sends it):
+#            then the program gets SIGTERM (as a desktop's log-out sends it)
+#            while a file dialog is open, which goes so the question is seen:
 #            each time the window stays and asks what closing costs, the
 #            answer "Keep open" lets the update end as a plain success with
-#            the device running its new firmware, and closing the window
-#            afterwards ends the program with 0 at once
+#            the device running its new firmware; a question raised near the
+#            end and left open while the update ends says nothing is lost;
+#            closing the window afterwards ends the program with 0 at once
 # After the ok update the file is taken into the library (as an opened file
 # is) and the library page must list it for the device.
 # The program runs on one CPU, as in a small virtual machine or a container:
@@ -219,7 +221,12 @@ for theme in $themes; do
             [ -n "$line" ] || abort_run "not asked before closing: $asked"
             echo "$line" | grep -qF "Closing now leaves the device without firmware until it is updated again." ||
                 abort_run "the question does not say what closing costs: $line"
+            echo "$line" | grep -qF "| file dialog closed" ||
+                abort_run "the question is behind an open file dialog: $line"
         done
+        line=$(grep -F "PROBE ENDED ASKED" "$log")
+        echo "$line" | grep -qF "PROBE ENDED ASKED open | What was running has ended: closing now loses nothing." ||
+            abort_run "the question after the update's end still says what it cost: $line"
         echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64 |  | " ||
             abort_run "not updated: $result"
         [ "$(grep -E '^   (boot loader|application)$' "$work/sim.log" | tail -n 1)" = "   application" ] ||

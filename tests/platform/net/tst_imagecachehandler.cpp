@@ -1,5 +1,6 @@
 #include "platform/net/ImageCacheHandler.h"
 #include "tests/platform/net/LoopbackHttpServer.h"
+#include "tests/platform/wholefile/FileSizeLimit.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
@@ -264,6 +265,41 @@ private slots:
         QCOMPARE(cached.at(0).at(0).toString(), QStringLiteral("ok"));
         QCOMPARE(QDir(mCacheFolder).entryList(QDir::Files),
                  (QStringList{"ok_ok.png_original.png", "ok_ok.png_thumbnail.png"}));
+    }
+
+    // On a nearly full disk (a file size limit fails writes the same way) a
+    // picture that does not fit is not announced and leaves no cut file,
+    // and one that fits is stored.
+    void fullDiskLeavesNoCutPicture()
+    {
+        // Rows of changing colour: stored at 480 px, some 9 KB of PNG, which
+        // Qt holds in its buffer until the file is finished; the plain
+        // picture's some 4 KB.
+        QImage rows(480, 480, QImage::Format_RGB32);
+        for (int y = 0; y < rows.height(); ++y)
+            for (int x = 0; x < rows.width(); ++x)
+                rows.setPixel(x, y,
+                              qRgb((y * 73) % 256, (y * 29 + x / 60 * 40) % 256, (y * 11) % 256));
+        LoopbackHttpServer server;
+        server.setAnswer("/rows.png", {200, png(rows), {}, false});
+        server.setAnswer("/ok.png", {200, png(plain(10, 10)), {}, false});
+        ImageCacheHandler cache;
+        QSignalSpy cached(&cache, &ImageCacheHandler::newImageInCache);
+        {
+            FileSizeLimit bound{6000};
+            QVERIFY(bound.active());
+            cache.encoleImagePaths("full", server.url("/rows.png"));
+            cache.encoleImagePaths("ok", server.url("/ok.png"));
+            QVERIFY(cached.wait(5000));
+        }
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(cached.count(), 1);
+        QCOMPARE(cached.at(0).at(0).toString(), QStringLiteral("ok"));
+        QVERIFY(!cache.isImageCached("full", "original"));
+        const QStringList files = QDir(mCacheFolder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(files.contains("ok_ok.png_original.png"));
+        for (const QString& name : files)
+            QVERIFY2(!readPng(mCacheFolder + "/" + name).isNull(), qPrintable(name));
     }
 
     // The reply is matched to the queue head, not looked up by its URL: two
