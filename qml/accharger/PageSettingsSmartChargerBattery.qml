@@ -453,6 +453,7 @@ SettingsPage {
             disabledByValue: false
             enabledValue: 0
             disabledValue: root.noLowTemperatureCutOff
+            enableOffByInvalid: true
             switchText: qsTr("Cut-off at low temperature")
             realFrom: TemperatureUnitConverter.toDisplayUnit(-10)
             realTo: TemperatureUnitConverter.toDisplayUnit(10)

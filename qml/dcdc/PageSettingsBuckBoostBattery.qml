@@ -484,6 +484,7 @@ DeviceSettingsPage {
             disabledByValue: false
             enabledValue: 0
             disabledValue: root.noLowTemperatureCutOff
+            enableOffByInvalid: true
             switchText: qsTr("Cut-off at low temperature")
             realFrom: TemperatureUnitConverter.toDisplayUnit(-10)
             realTo: TemperatureUnitConverter.toDisplayUnit(10)

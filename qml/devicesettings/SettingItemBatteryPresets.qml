@@ -235,6 +235,8 @@ SettingItem {
                 v = v * batteryVoltageFactor
             else if (info.field === "tail_current" && entry.builtin === 1)
                 v = v * factoryPresetTailCurrentMultiplier
+            else if (info.off !== undefined && Number(v) === info.off)
+                v = undefined
             _write(info, v)
         }
         presetSelected()
@@ -290,8 +292,8 @@ SettingItem {
             }
             var item = _deviceItem(info)
             var v = item && item.valid ? item.value : undefined
-            if (info.field === "low_temp_current" && v === undefined)
-                v = 65535
+            if (info.off !== undefined && v === undefined)
+                v = info.off
             else if (v !== undefined && info.voltage)
                 v = v / batteryVoltageFactor
             values[info.field] = v === undefined ? null : v

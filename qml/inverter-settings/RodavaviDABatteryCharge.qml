@@ -256,6 +256,7 @@ Loader {
                     disabledByValue: false
                     enabledValue: 0
                     disabledValue: 0xFFFF
+                    enableOffByInvalid: true
                     enabled: !page.usingDefaultSettings
                     switchText: qsTr("Cut-off at low temperature")
                     disabledText: qsTr("Disabled")

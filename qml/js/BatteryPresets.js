@@ -4,7 +4,10 @@
 // them: the store field, the item-set member it belongs to (group and
 // name), whether it is a voltage kept for a 12 V battery, the feature flag
 // that says whether a device has it (empty: every device), and what
-// "Create preset" stores when the flag is off. Listed in the order in which
+// "Create preset" stores when the flag is off. `off` is what the store keeps
+// for a setting the device holds no value for (its register's all-ones
+// pattern, "switched off"): applied, it is written as no value, which the
+// device takes whatever its register's scale. Listed in the order in which
 // a preset is applied to a device.
 var FIELDS = [
     { field: "abs_volt", group: "battery_settings", member: "absorptionVoltage", voltage: true, flag: "" },
@@ -17,7 +20,7 @@ var FIELDS = [
     { field: "equalisation_max_hours", group: "battery_settings", member: "equalisationDuration", voltage: false, flag: "hasEqMaxHours", absent: 0 },
     { field: "equalisation_current_percentage", group: "battery_settings", member: "equalisationCurrentPercentage", voltage: false, flag: "hasEqCurrentPercentage", absent: 0 },
     { field: "temp_comp", group: "battery_settings", member: "temperatureCompensation", editor: "tempCompItem", voltage: true, flag: "hasTempCompensation", absent: 0 },
-    { field: "low_temp_current", group: "battery_settings", member: "lowBatteryTempCurrent", editor: "lowTempCurrentItem", voltage: false, flag: "hasLowTemperatureCutOff", absent: 65535 },
+    { field: "low_temp_current", group: "battery_settings", member: "lowBatteryTempCurrent", editor: "lowTempCurrentItem", voltage: false, flag: "hasLowTemperatureCutOff", absent: 65535, off: 65535 },
     { field: "low_temp_level", group: "battery_settings", member: "lowBatteryTempLevel", editor: "lowTempLevelItem", voltage: false, flag: "hasLowTemperatureCutOff", absent: 5 },
     { field: "rebulk_voltage_offset", group: "battery_settings", member: "rebulkVoltageOffset", voltage: true, flag: "hasrebulkVoltageOffset", absent: 0.4 },
     { field: "tail_current", group: "battery_settings", member: "tailCurrent", voltage: false, flag: "hasTailCurrent", absent: 0 },

@@ -434,6 +434,7 @@ SettingsPage {
             disabledByValue: false
             enabledValue: 0
             disabledValue: root.noLowTemperatureCutOff
+            enableOffByInvalid: true
             switchText: qsTr("Cut-off at low temperature")
             realFrom: Math.round(TemperatureUnitConverter.toDisplayUnit(-10))
             realTo: Math.round(TemperatureUnitConverter.toDisplayUnit(10))

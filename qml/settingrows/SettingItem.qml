@@ -103,7 +103,8 @@ Rectangle {
             _confirmedValue = undefined
         }
         if (storingTriggered && itemState === KxQuickItem.Synchronized) {
-            itemChangedValue = true
+            // A refused write read back is synchronized too.
+            itemChangedValue = !writeFailed
             storingTriggered = false
             _confirmedValue = item ? item.value : undefined
         }

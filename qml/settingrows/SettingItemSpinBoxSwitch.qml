@@ -29,9 +29,16 @@ SettingItem {
     property alias setDefaultValueOnEnable: dialog.setDefaultValueOnEnable
     property alias allowedToToggle: dialog.allowedToToggle
     property bool disabledByInvalid: false
+    // Switching off gives the enable item no value: the translator writes
+    // the register's not-available pattern, which a scaled register cannot
+    // be given as a number in its own unit.
+    property bool enableOffByInvalid: false
     property string disabledText: qsTr("Disabled")
     property string valueText: "%1%2"
     readonly property alias dialog: dialog
+    // One write of the row's pair refused is the row's write refused.
+    writeFailed: (item && item.writeFailed === true)
+                 || (enableItem !== item && enableItem && enableItem.writeFailed === true)
 
     signal accepted(bool isEnabled)
 
@@ -110,7 +117,8 @@ SettingItem {
                 if (!root.item.valid)
                     return
                 if (!disabledByValue)
-                    root.enableItem.setValue(on ? enabledValue : disabledValue)
+                    root.enableItem.setValue(on ? enabledValue
+                                                : root.enableOffByInvalid ? undefined : disabledValue)
                 var value = root.setValueConversion(realValue)
                 root.beforeWrite(value)
                 root.item.setValue(value)

@@ -72,6 +72,7 @@ PageGraphs {
     trendsOverview.mainBarConfig.name: qsTr("Solar")
     trendsOverview.mainBarConfig.unit: "Wh"
     trendsOverview.mainBarConfig.numDecimals: 0
+    trendsOverview.mainBarConfig.partialValues: true
     trendsOverview.mainBarConfig.yAxisMinStep: 1
     trendsOverview.secondBarConfig.kxregId: loadCurrentKxreg
     trendsOverview.secondBarConfig.name: qsTr("Load")
@@ -86,7 +87,8 @@ PageGraphs {
     trendsOverview.lineConfig.yAxisMinStep: 0.01
     trendsOverview.customLoadDataCallback: function (overview) {
         var day = overview.selectedDay
-        overview.chart.setBarData(_manager.getHourlyAverages(inputPowerKxreg, day, true))
+        overview.chart.setBarData(_manager.getHourlyAverages(inputPowerKxreg, day,
+                                                             overview.mainBarConfig.partialValues))
         overview.chart.setSecondBarData(dayLoad(day, false))
         overview.chart.setLineData(_manager.getHourlyAverages(batteryVoltageKxreg, day, false))
     }
@@ -99,7 +101,8 @@ PageGraphs {
         model.clear()
         model.append({
                          "title": qsTr("Yield"),
-                         "value": Utils.fixed(_sum(averages(inputPowerKxreg, day, true, true)), 0),
+                         "value": Utils.fixed(_sum(averages(inputPowerKxreg, day,
+                                                            overview.mainBarConfig.partialValues, true)), 0),
                          "unit": "Wh",
                          "icon": "qrc:/theme/ic_pv_yield_today_solid_gray.svg"
                      })

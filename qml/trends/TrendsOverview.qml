@@ -96,7 +96,9 @@ Rectangle {
             var starts = _manager.getDayHourStarts(dates[d])
             var series = configs.map(function (c) {
                 var computed = csvSeriesCallback ? csvSeriesCallback(c, dates[d]) : undefined
-                return computed !== undefined ? computed : _manager.getDayHourAverages(c.kxregId, dates[d], false)
+                // As the day's chart and totals count them.
+                return computed !== undefined ? computed
+                                              : _manager.getDayHourAverages(c.kxregId, dates[d], c.partialValues)
             })
             for (var h = 0; h < starts.length; ++h) {
                 var cells = TrendsCsv.timeCells(repair, starts[h])

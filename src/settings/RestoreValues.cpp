@@ -10,6 +10,8 @@
 #include <QtCore/QRegularExpression>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -41,15 +43,48 @@ bool isNumber(const QVariant& v)
            v.metaType().id() != QMetaType::QByteArray;
 }
 
-// The setting's own definition holds the value: its default, or its range.
-bool definesValue(const SettingsFile::Setting& setting, const QVariant& value)
+// The range of values a register type can hold; an untyped setting is
+// taken as the signed 32-bit number its marker belongs to.
+std::pair<double, double> typeRange(const QString& type)
+{
+    if (type == QLatin1String("un8"))
+        return {0.0, double(0xFF)};
+    if (type == QLatin1String("un16"))
+        return {0.0, double(0xFFFF)};
+    if (type == QLatin1String("un32"))
+        return {0.0, double(0xFFFFFFFFu)};
+    if (type == QLatin1String("un64"))
+        return {0.0, double(std::numeric_limits<quint64>::max())};
+    if (type == QLatin1String("sn8"))
+        return {-128.0, 127.0};
+    if (type == QLatin1String("sn16"))
+        return {-32768.0, 32767.0};
+    if (type == QLatin1String("sn64"))
+        return {double(std::numeric_limits<qint64>::min()),
+                double(std::numeric_limits<qint64>::max())};
+    return {double(std::numeric_limits<qint32>::min()), double(std::numeric_limits<qint32>::max())};
+}
+
+// The setting's own definition names the value: its default, an entry of
+// its values, or a range narrower than the register type's. A range that is
+// only the type's own holds every marker, and names none of them.
+bool definesValue(const SettingsFile::Setting& setting, const QString& type, const QVariant& value)
 {
     if (setting.defaultValue.isValid() && RestoreValues::sameValue(setting.defaultValue, value))
         return true;
+    for (const QVariant& listed : setting.values) {
+        if (RestoreValues::sameValue(listed, value))
+            return true;
+    }
     if (!setting.min.isValid() || !setting.max.isValid())
         return false;
+    const double min = setting.min.toDouble();
+    const double max = setting.max.toDouble();
+    const auto [typeMin, typeMax] = typeRange(type);
+    if (min <= typeMin && max >= typeMax)
+        return false;
     const double number = value.toDouble();
-    return number >= setting.min.toDouble() && number <= setting.max.toDouble();
+    return number >= min && number <= max;
 }
 
 // Register steps per unit of the item's value (a scale of 100 for 0.01 V),
@@ -126,7 +161,7 @@ bool RestoreValues::holdsNoValue(const SettingsFile::Setting* setting, const QSt
 {
     if (SettingsFile::isNullValue(fileValue))
         return true;
-    return isNotAvailable(type, fileValue) && !(setting && definesValue(*setting, fileValue));
+    return isNotAvailable(type, fileValue) && !(setting && definesValue(*setting, type, fileValue));
 }
 
 bool RestoreValues::sameValue(const QVariant& a, const QVariant& b, const KxQItem* item)

@@ -74,8 +74,10 @@ public:
     // nothing for; or the register's marker where `setting` (the template's
     // definition of the key, null when it has none) holds no such value
     // (older saves wrote the marker for a setting the device gave nothing
-    // for). A marker the setting's range or default holds (a battery type
-    // 255 "user defined", a current 65535 "off") is the device's own value.
+    // for). A marker the setting's own definition names (its default, one
+    // of its values, a range narrower than the register type's: a battery
+    // type 255 "user defined", a current 65535 "off") is the device's own
+    // value.
     static bool holdsNoValue(const SettingsFile::Setting* setting, const QString& type,
                              const QVariant& fileValue);
     // Values from JSON come as doubles, the device's as integers: numbers

@@ -366,6 +366,7 @@ bool SettingsFile::parse(QByteArray content)
         setting->defaultValue = object.value(QLatin1String("defaultvalue")).toVariant();
         setting->min = object.value(QLatin1String("min")).toVariant();
         setting->max = object.value(QLatin1String("max")).toVariant();
+        setting->values = object.value(QLatin1String("values")).toArray().toVariantList();
         setting->minFwVersion = versionValue(object.value(QLatin1String("minfwversion")));
         setting->maxFwVersion = versionValue(object.value(QLatin1String("maxfwversion")));
         setting->capability = object.value(QLatin1String("capability")).toString();

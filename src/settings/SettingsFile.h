@@ -37,6 +37,10 @@ public:
         QVariant defaultValue;
         QVariant max;
         QVariant min;
+        // Values the setting takes beyond its range: a register's
+        // not-available pattern that the device also uses as a setting (a
+        // relay mode 255, manual).
+        QVariantList values;
         QList<uint> productIds;         // empty: every product of the file
         kx::AppVersion minFwVersion{0}; // 0: no limit
         kx::AppVersion maxFwVersion{0}; // 0: no limit

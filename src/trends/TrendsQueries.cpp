@@ -21,11 +21,13 @@ qint64 localHourStart(qint64 secs)
     return secs - (t.minute() * 60 + t.second());
 }
 
-// The first and last second of a local calendar day, in UTC seconds.
+// The first and last second of a local calendar day, in UTC seconds. The day
+// ends where the next one starts: where the clock is set back at midnight,
+// 23:59:59 comes twice, and the second pass belongs to this day too.
 QPair<qint64, qint64> dayRange(QDate day)
 {
-    return {QDateTime(day, QTime(0, 0, 0)).toSecsSinceEpoch(),
-            QDateTime(day, QTime(23, 59, 59)).toSecsSinceEpoch()};
+    return {day.startOfDay().toSecsSinceEpoch(),
+            day.addDays(1).startOfDay().toSecsSinceEpoch() - 1};
 }
 
 } // namespace

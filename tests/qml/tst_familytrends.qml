@@ -346,6 +346,30 @@ TestCase {
         compare(lines[12], "2026-01-01 11:00:00,50,0,--")
     }
 
+    // Production across the day's edge: the day picker's yield and the
+    // export's hours of that day count the last sample's share of the
+    // next day's first by one rule.
+    function test_solarYieldAsExported() {
+        var page = openPage(solarPage, solarItems(1, false))
+        var late = new Date(2026, 0, 1, 23, 30, 0).getTime() / 1000
+        var early = new Date(2026, 0, 2, 0, 15, 0).getTime() / 1000
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xEC8A", "0xEC89"], "version": 1,
+                                 "data": [{ "ts": late, "v": [12.5, 90, 0] },
+                                          { "ts": early, "v": [12.5, 300, 0] }] }, service)
+        var overview = page.trendsOverview
+        tryCompare(overview, "dates", ["2026-01-01", "2026-01-02"])
+        overview.selectedDay = "2026-01-01"
+        overview.loadData()
+        compare(summary(overview), ["Yield 290 Wh"])
+        var exported = overview.getCsvData().split("\n").filter(function (l) { return l.startsWith("2026-01-01") })
+        compare(exported.length, 24)
+        var total = exported.reduce(function (t, l) {
+            var v = Number(l.split(",")[1])
+            return t + (isNaN(v) ? 0 : v)
+        }, 0)
+        compare(total, 290)
+    }
+
     // The sensors' day: voltage with 2 decimals, temperature with 1, each pair
     // from its own register; the battery sensor's bars are its voltage.
     function test_sensorSummary_data() {

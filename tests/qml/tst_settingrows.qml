@@ -290,6 +290,70 @@ TestCase {
         verify(row.itemChangedValue)
     }
 
+    // A row whose switch writes an enable item of its own: switched off it
+    // gives that item no value where the register's off is its not-available
+    // pattern, else the row's off value.
+    function test_spinSwitchEnableOff_data() {
+        return [
+            { tag: "off value", offByInvalid: false, written: 0 },
+            { tag: "no value", offByInvalid: true, written: undefined },
+        ]
+    }
+
+    function test_spinSwitchEnableOff(data) {
+        TestTree.produce(uid("/On"), 1)
+        TestTree.produce(uid("/Level"), 5)
+        var row = createTemporaryObject(spinSwitchEnableRow, host,
+                                        { "item.bind": uid("/Level"), enableOffByInvalid: data.offByInvalid })
+        TestTree.clearWrites()
+        row.clicked()
+        tryCompare(row.dialog, "opened", true)
+        verify(row.dialog.isEnabled)
+        mouseClick(row.dialog.switchControl)
+        verify(!row.dialog.isEnabled)
+        row.dialog.accept()
+        var writes = TestTree.writes()
+        compare(writes.length, 2, JSON.stringify(writes))
+        compare(writes[0].uid, uid("/On"))
+        compare(writes[0].value, data.written)
+        compare(writes[1].uid, uid("/Level"))
+    }
+
+    // The enable item's write refused while the row's own is confirmed, in
+    // either order: the row marks the refusal and never shows the check.
+    function test_spinSwitchEnableRefused_data() {
+        return [
+            { tag: "refused first", refusedFirst: true },
+            { tag: "confirmed first", refusedFirst: false },
+        ]
+    }
+
+    function test_spinSwitchEnableRefused(data) {
+        var on = uid("/On"), level = uid("/Level")
+        TestTree.produce(on, 0)
+        TestTree.produce(level, 5)
+        var row = createTemporaryObject(spinSwitchEnableRow, host, { "item.bind": level })
+        TestTree.echoDelayMs = -1
+        row.clicked()
+        tryCompare(row.dialog, "opened", true)
+        mouseClick(row.dialog.switchControl)
+        row.dialog.accept()
+        tryVerify(() => TestTree.writes().length === 2, 2000, "both writes made")
+        var refuse = () => { TestTree.setState(on, KxQuickItem.Requested); TestTree.produce(on, 0) }
+        var confirm = () => TestTree.produce(level, 5)
+        if (data.refusedFirst) {
+            refuse()
+            confirm()
+        } else {
+            confirm()
+            refuse()
+        }
+        verify(row.writeFailed)
+        verify(!row.itemChangedValue)
+        verify(findChild(row, "writeErrorMark").active)
+        compare(row.feedbackIcon.opacity, 0)
+    }
+
     // A failure on the way (no device, the line gone) counts the same.
     function test_failedWriteMarked() {
         var path = uid("/Setting")

@@ -281,8 +281,9 @@ TestCase {
 
     // On the days the clock changes, the export lists each hour the clock
     // went through once: 23 rows and 25, an hour of time apart, whose
-    // values add up to the day's samples. Samples every 15 minutes, each
-    // worth its hour of the clock plus one.
+    // values add up to the day's samples, and the hour gone through twice
+    // tells its two passes apart by their offsets. Samples every 15
+    // minutes, each worth its hour of the clock plus one.
     function test_exportOfClockChangeDays() {
         ProfileManager.setProfile(repairProfile)
         var host = createTemporaryObject(pageComponent, testCase)
@@ -316,12 +317,13 @@ TestCase {
             var clock = {}
             for (var i = 0; i < rows.length; ++i) {
                 compare(Number(rows[i][0]), day.getTime() / 1000 + i * 3600, text + " row " + i)
-                verify(rows[i][1].endsWith(":00:00"), rows[i][1])
+                verify(/ \d\d:00:00([+-]\d\d:\d\d)?$/.test(rows[i][1]), rows[i][1])
                 clock[rows[i][1]] = true
                 sum += Number(rows[i][2])
             }
-            // The hour gone through twice is listed twice under its name.
-            compare(Object.keys(clock).length, 23 + (hours === 25 ? 1 : 0), text)
+            compare(Object.keys(clock).length, hours, text)
+            var withOffset = rows.filter(function (r) { return /[+-]\d\d:\d\d$/.test(r[1]) })
+            compare(withOffset.length, hours === 25 ? 2 : 0, text)
             fuzzyCompare(sum, totals[text], 0.01, text)
         }
     }

@@ -1286,41 +1286,60 @@ void TstSettingsManager::notAvailableMarkers_data()
     // Files saved before null stood for a setting the device had no value
     // for hold the register's raw not-available pattern, whatever the
     // register's scale. It stands for no value unless the template's
-    // definition of the setting holds it (`isValue`).
+    // definition of the setting names it (`isValue`): its default, one of
+    // its values, or a range narrower than the register type's.
+    QTest::addColumn<uint>("productId");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("marker");
     QTest::addColumn<bool>("isValue");
-    QTest::newRow("un8") << QStringLiteral("/Settings/AdaptiveMode") << QByteArray("255") << false;
-    QTest::newRow("un16 scaled") << QStringLiteral("/Settings/ChargeCurrentLimit")
+    const uint inverter = 0xA441;
+    QTest::newRow("un8") << inverter << QStringLiteral("/Settings/AdaptiveMode")
+                         << QByteArray("255") << false;
+    QTest::newRow("un16 scaled") << inverter << QStringLiteral("/Settings/ChargeCurrentLimit")
                                  << QByteArray("65535") << false;
-    QTest::newRow("un32") << QStringLiteral("/Settings/Ac/In/FeedInPowerLimit")
+    QTest::newRow("un32") << inverter << QStringLiteral("/Settings/Ac/In/FeedInPowerLimit")
                           << QByteArray("4294967295") << false;
-    QTest::newRow("sn8 scaled") << QStringLiteral("/TxPowerLevel") << QByteArray("127") << false;
-    QTest::newRow("sn16 scaled") << QStringLiteral("/Settings/TemperatureCompensation")
+    QTest::newRow("sn8 scaled") << inverter << QStringLiteral("/TxPowerLevel") << QByteArray("127")
+                                << false;
+    QTest::newRow("sn16 scaled") << inverter << QStringLiteral("/Settings/TemperatureCompensation")
                                  << QByteArray("32767") << false;
     QTest::newRow("register by product")
-        << QStringLiteral("/Mode") << QByteArray("2147483647") << false;
-    QTest::newRow("byte array") << QStringLiteral("/Settings/Network/Ipv4Address")
+        << inverter << QStringLiteral("/Mode") << QByteArray("2147483647") << false;
+    QTest::newRow("byte array") << inverter << QStringLiteral("/Settings/Network/Ipv4Address")
                                 << QByteArray("2147483647") << false;
     QTest::newRow("null where the marker is a value")
-        << QStringLiteral("/Settings/BatteryType") << QByteArray("null") << false;
-    // The range 0 to 255: 255 is the user-defined type.
-    QTest::newRow("un8 in the range")
-        << QStringLiteral("/Settings/BatteryType") << QByteArray("255") << true;
-    // The whole signed range.
-    QTest::newRow("sn32 in the range")
-        << QStringLiteral("/Settings/Ess/AcPowerUserSetpoint") << QByteArray("2147483647") << true;
+        << inverter << QStringLiteral("/Settings/BatteryType") << QByteArray("null") << false;
+    // A range that is only the register type's own holds every marker and
+    // names none: a battery monitor's remote control over 0 to 0xFFFFFFFF,
+    // the ESS setpoint over the whole signed range.
+    QTest::newRow("un32 over the type's range")
+        << 0xA381u << QStringLiteral("/Settings/RemoteControlUsed") << QByteArray("4294967295")
+        << false;
+    QTest::newRow("sn32 over the type's range")
+        << inverter << QStringLiteral("/Settings/Ess/AcPowerUserSetpoint")
+        << QByteArray("2147483647") << false;
+    // 255 is the user-defined battery type, listed beside the type's range.
+    QTest::newRow("un8 listed") << inverter << QStringLiteral("/Settings/BatteryType")
+                                << QByteArray("255") << true;
+    // The solar charger's relay mode has no range: 255 is manual control.
+    QTest::newRow("un8 listed without a range")
+        << 0xA053u << QStringLiteral("/Settings/Relay/0/Charger/Mode") << QByteArray("255") << true;
+    // The Morrin chargers' presets run from 1 to 255.
+    QTest::newRow("un8 in a narrower range")
+        << 0xA001u << QStringLiteral("/Settings/BatteryType") << QByteArray("255") << true;
 }
 
 void TstSettingsManager::notAvailableMarkers()
 {
+    QFETCH(uint, productId);
     QFETCH(QString, path);
     QFETCH(QByteArray, marker);
     QFETCH(bool, isValue);
-    const QString file = write(QStringLiteral("markers.vozo"), R"({"productid": "0xA441",
+    const QString file = write(QStringLiteral("markers.vozo"),
+                               R"({"productid": "0x)" + QByteArray::number(productId, 16) + R"(",
         "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
-        "data": {"/FirmwareVersion": 69887, ")" + path.toLatin1() +
-                                                                   "\": " + marker + "}}");
+        "data": {"/FirmwareVersion": 69887, ")" +
+                                   path.toLatin1() + "\": " + marker + "}}");
     SettingsFile read(file);
     QVERIFY(read.readFile());
     QCOMPARE(read.data.value(path).isValid(), marker != "null");
@@ -1342,7 +1361,7 @@ void TstSettingsManager::notAvailableMarkers()
     // Restored onto a device that has a value: no value is nothing to
     // write, not even the default that stands in for one out of bounds; a
     // value is written.
-    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_14"), 0xA441, 0x0110FF);
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_14"), productId, 0x0110FF);
     KxQItem* held = device.produce(path, 2);
     if (!isValue) {
         held->itemProduceProperty("min", 1);

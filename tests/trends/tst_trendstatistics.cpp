@@ -174,6 +174,13 @@ void TstTrendStatistics::zones_data()
         << QByteArray("America/St_Johns") << QDate(2026, 3, 8) << 23 << 2 << -1;
     QTest::newRow("St Johns autumn")
         << QByteArray("America/St_Johns") << QDate(2026, 11, 1) << 25 << -1 << 1;
+    // Set back at midnight: the day goes through 23:00 twice.
+    QTest::newRow("Santiago autumn")
+        << QByteArray("America/Santiago") << QDate(2024, 4, 6) << 25 << -1 << 23;
+    QTest::newRow("Beirut autumn")
+        << QByteArray("Asia/Beirut") << QDate(2024, 10, 26) << 25 << -1 << 23;
+    QTest::newRow("Cairo autumn") << QByteArray("Africa/Cairo") << QDate(2024, 10, 31) << 25 << -1
+                                  << 23;
 }
 
 // The same day on the local clock, recorded every 15 minutes, gives the same

@@ -152,6 +152,20 @@ QQuickItem* ScannedDeviceBackend::visibleItem(QQuickItem* from, const QString& n
     return nullptr;
 }
 
+QQuickItem* ScannedDeviceBackend::okButton(QObject* dialog)
+{
+    auto* footer = dialog->property("footer").value<QQuickItem*>();
+    const QList<QQuickItem*> buttons =
+        footer ? footer->findChildren<QQuickItem*>() : QList<QQuickItem*>();
+    for (QQuickItem* button : buttons) {
+        if (button->isVisible() && button->metaObject()->indexOfSignal("clicked()") >= 0 &&
+            button->property("text").toString().compare(QLatin1String("OK"), Qt::CaseInsensitive) ==
+                0)
+            return button;
+    }
+    return nullptr;
+}
+
 QStringList ScannedDeviceBackend::visibleTexts(QQuickItem* from, const QString& name)
 {
     QStringList out;

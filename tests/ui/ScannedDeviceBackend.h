@@ -140,6 +140,8 @@ public:
     // The first visible item of that name below `from`, by the item tree
     // (Repeater rows are visual children only).
     static QQuickItem* visibleItem(QQuickItem* from, const QString& name);
+    // The shown OK button of a dialog's button box, or null.
+    static QQuickItem* okButton(QObject* dialog);
 
     // The texts of every visible item of that name below `from`, sorted.
     static QStringList visibleTexts(QQuickItem* from, const QString& name);

@@ -241,8 +241,9 @@ void TstPresetRow::selectWritesInOrder()
     QMetaObject::invokeMethod(row(), "applyPreset", Q_ARG(QVariant, agm));
     const QJsonArray writes = QJsonDocument::fromJson(call("writes").toString().toUtf8()).array();
     // Voltages at 24 V as plain products; the built-in tail current times
-    // the charger's multiplier.
-    const QList<QPair<QString, double>> expected = {
+    // the charger's multiplier; the stored 65535, no low-temperature
+    // cut-off, as no value (null here), which a device's scaled register takes.
+    const QList<QPair<QString, QJsonValue>> expected = {
         {QStringLiteral("type"), 255},
         {QStringLiteral("abs"), 29.4},
         {QStringLiteral("absTime"), 6},
@@ -251,18 +252,20 @@ void TstPresetRow::selectWritesInOrder()
         {QStringLiteral("eq"), 33},
         {QStringLiteral("autoEq"), 0},
         {QStringLiteral("tempComp"), -32.4},
-        {QStringLiteral("lowTempCurrent"), 65535},
+        {QStringLiteral("lowTempCurrent"), QJsonValue::Null},
         {QStringLiteral("lowTempLevel"), 5},
         {QStringLiteral("tail"), 2},
     };
     QCOMPARE(writes.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         const QJsonArray write = writes.at(i).toArray();
+        const QJsonValue value = expected.at(i).second;
         QCOMPARE(write.at(0).toString(), expected.at(i).first);
-        QVERIFY2(
-            qFuzzyCompare(write.at(1).toDouble(), expected.at(i).second),
-            qPrintable(
-                QStringLiteral("%1: %2").arg(expected.at(i).first).arg(write.at(1).toDouble())));
+        QVERIFY2(value.isNull() ? write.at(1).isNull()
+                                : qFuzzyCompare(write.at(1).toDouble(), value.toDouble()),
+                 qPrintable(QStringLiteral("%1: %2").arg(
+                     expected.at(i).first,
+                     QString::fromUtf8(QJsonDocument(write).toJson(QJsonDocument::Compact)))));
     }
     // None of these items belongs to a device that confirms: the row says so.
     QObject* message = row()->property("messageDialog").value<QObject*>();

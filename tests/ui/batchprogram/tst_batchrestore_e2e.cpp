@@ -77,6 +77,7 @@ private slots:
     void savedFileRestoresOnAChargerNeverShown();
     void settingNotReadYetIsReadBeforeItCounts();
     void userDefinedBatteryTypeIsWritten();
+    void oldFilesMarkersAsTheSettingNamesThem();
     void fileForMoreUnitsSaysWhyOnTheRow();
     void cleanupTestCase();
 
@@ -317,6 +318,44 @@ void TestBatchRestoreE2e::userDefinedBatteryTypeIsWritten()
     QCOMPARE(batchpage::writtenRegisters(*m_sims[1]),
              QList<QByteArray>{batchpage::idText(BatteryTypeRegister)});
     QCOMPARE(batchpage::writtenRegisters(*m_sims[0]), QList<QByteArray>());
+    QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
+    QTRY_VERIFY(success->property("visible").toBool());
+    QMetaObject::invokeMethod(success, "close");
+    QTRY_VERIFY(!success->property("visible").toBool());
+}
+
+// A file of an older save holds the register's all-ones marker where the
+// device gave no value. The relay mode's 255, manual control, is a mode the
+// setting names and is written; the remote-control word's marker is no
+// value and is not.
+void TestBatchRestoreE2e::oldFilesMarkersAsTheSettingNamesThem()
+{
+    const QString path = QDir(m_home.path()).filePath(QStringLiteral("old-markers.vozo"));
+    QVERIFY(QFile::copy(m_saved, path));
+    SettingsFile file(path);
+    QVERIFY(file.readFile());
+    file.insertData(QStringLiteral("/Settings/Relay/0/Charger/Mode"), 255);
+    file.insertData(QStringLiteral("/Settings/RemoteControlUsed"), 4294967295.0);
+    QVERIFY(file.saveFile());
+    // Chargers with a relay, in another mode.
+    for (auto& sim : m_sims)
+        sim->setRegister(sim->registerIdOf(QStringLiteral("KX_REG_RELAY_CHARGER_MODE")).value(),
+                         QByteArray(1, 1));
+
+    applyFile(path);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
+    for (auto& sim : m_sims) {
+        const quint16 relay =
+            sim->registerIdOf(QStringLiteral("KX_REG_RELAY_CHARGER_MODE")).value();
+        const quint16 remote =
+            sim->registerIdOf(QStringLiteral("KX_REG_REMOTE_CONTROL_USED")).value();
+        const QList<QByteArray> written = batchpage::writtenRegisters(*sim);
+        QVERIFY2(written.contains(batchpage::idText(relay)), written.join(' ').constData());
+        QVERIFY2(!written.contains(batchpage::idText(remote)), written.join(' ').constData());
+        QCOMPARE(sim->registerValue(relay), QByteArray(1, char(0xFF)));
+    }
     QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
     QTRY_VERIFY(success->property("visible").toBool());
     QMetaObject::invokeMethod(success, "close");

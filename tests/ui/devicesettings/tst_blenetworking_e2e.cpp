@@ -24,21 +24,6 @@ constexpr int FindTimeoutMs = 30000;
 const QString kKeyA = QStringLiteral("00112233445566778899aabbccddeeff");
 const QString kKeyB = QStringLiteral("f0e1d2c3b4a5968778695a4b3c2d1e0f");
 
-// The OK button of a dialog's button box.
-QQuickItem* okButton(QObject* dialog)
-{
-    auto* footer = dialog->property("footer").value<QQuickItem*>();
-    const QList<QQuickItem*> buttons =
-        footer ? footer->findChildren<QQuickItem*>() : QList<QQuickItem*>();
-    for (QQuickItem* button : buttons) {
-        if (button->isVisible() && button->metaObject()->indexOfSignal("clicked()") >= 0 &&
-            button->property("text").toString().compare(QLatin1String("OK"), Qt::CaseInsensitive) ==
-                0)
-            return button;
-    }
-    return nullptr;
-}
-
 QByteArray bytesOf(const QVariant& value)
 {
     return value.toByteArray();
@@ -294,7 +279,7 @@ void TestBleNetworkingE2e::leaveThenJoinAStoredNetwork()
     m_backend->click(ScannedDeviceBackend::visibleItem(van, QStringLiteral("label")));
     QCOMPARE(dialog->property("currentIndex").toInt(), 1);
     m_control->clearWriteLog();
-    QQuickItem* ok = okButton(dialog);
+    QQuickItem* ok = ScannedDeviceBackend::okButton(dialog);
     QVERIFY(ok);
     m_backend->click(ok);
     QTRY_COMPARE(selected.count(), 1);

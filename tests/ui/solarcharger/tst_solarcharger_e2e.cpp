@@ -111,6 +111,7 @@ private slots:
     void offReasonButton();
     void historyScaledByLargestYield();
     void csvExportMatchesGoldenFile();
+    void lowTemperatureCutOffSwitchedOff();
     void cleanupTestCase();
 
 private:
@@ -387,6 +388,66 @@ void TestSolarChargerE2e::csvExportMatchesGoldenFile()
     QCOMPARE(csv.count(QLatin1Char('\n')), 32);
     const QString today = csv.split(QLatin1Char('\n')).at(1).split(QLatin1Char(',')).at(1);
     QCOMPARE(today, QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+// The battery page's low-temperature cut-off switched off in its dialog: the
+// charger's current register is scaled by ten, so "off" reaches it as the
+// register's all-ones pattern rather than as a number it cannot hold, and
+// the row neither marks a refusal nor reads as still on.
+void TestSolarChargerE2e::lowTemperatureCutOffSwitchedOff()
+{
+    // The reset dialog of the history test fades out first; a tap lands
+    // once it is gone.
+    QObject* reset = m_page->findChild<QObject*>(QStringLiteral("clearHistoryDialog"));
+    QTRY_VERIFY(!reset || !reset->property("visible").toBool());
+    // Tall enough for the battery page's last group to be on screen.
+    m_backend->quickWindow()->resize(1000, 1600);
+    QTRY_COMPARE(m_page->height(), 1600.0);
+    QVERIFY(tapSettingsButton(m_page, FindTimeoutMs));
+    auto* sidePanel = m_page->findChild<QQuickItem*>(QStringLiteral("sidePanel"));
+    QVERIFY(sidePanel);
+    QTRY_COMPARE(sidePanel->property("state").toString(), QStringLiteral("expanded"));
+    QTRY_COMPARE(sidePanel->mapToScene(QPointF(0, 0)).x(), 1000 - sidePanel->width());
+    QQuickItem* batteryRow = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (batteryRow = ScannedDeviceBackend::visibleItem(sidePanel, QStringLiteral("batteryRow"))),
+        FindTimeoutMs);
+    m_backend->click(batteryRow);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (row = ScannedDeviceBackend::visibleItem(sidePanel, QStringLiteral("lowTemperatureRow"))),
+        FindTimeoutMs);
+    QTRY_VERIFY(row->isEnabled());
+    QTRY_COMPARE(shownText(row, QStringLiteral("valueLabel")), QStringLiteral("5°C"));
+    QTRY_COMPARE(row->mapToScene(QPointF(0, 0)).x(), 1000 - sidePanel->width());
+
+    m_control->clearWriteLog();
+    m_backend->click(row);
+    QObject* dialog = row->property("dialog").value<QObject*>();
+    QVERIFY(dialog);
+    auto* toggle = dialog->findChild<QQuickItem*>(QStringLiteral("enableSwitch"));
+    QVERIFY(toggle);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QVERIFY(toggle->property("checked").toBool());
+    m_backend->click(toggle);
+    QVERIFY(!toggle->property("checked").toBool());
+    QQuickItem* ok = ScannedDeviceBackend::okButton(dialog);
+    QVERIFY(ok);
+    m_backend->click(ok);
+
+    const auto id = [this](const char* name) {
+        return m_sim->registerIdOf(QString::fromLatin1(name)).value();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_control->writeLog().value(0),
+        SimulatorControl::logLine(id("KX_REG_LOW_BAT_TEMP_CURRENT"), QByteArray(2, char(0xFF))),
+        FindTimeoutMs);
+    QObject* current = member(m_items, "battery_settings", "lowBatteryTempCurrent");
+    QTRY_VERIFY(current->property("isSynchronized").toBool());
+    QVERIFY(!current->property("writeFailed").toBool());
+    QVERIFY(!row->property("writeFailed").toBool());
+    QTRY_COMPARE(shownText(row, QStringLiteral("valueLabel")), QStringLiteral("Disabled"));
+    shot(QStringLiteral("1000-low-temperature-off"));
 }
 
 QTEST_MAIN(TestSolarChargerE2e)

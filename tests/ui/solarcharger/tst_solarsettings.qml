@@ -171,7 +171,11 @@ Item {
             compare(actual.length, expected.length, JSON.stringify(actual))
             for (var i = 0; i < expected.length; ++i) {
                 compare(actual[i][0], expected[i][0], JSON.stringify(actual))
-                fuzzyCompare(Number(actual[i][1]), expected[i][1], 1e-6)
+                // undefined: no value, the register's all-ones pattern.
+                if (expected[i][1] === undefined)
+                    compare(actual[i][1], undefined, JSON.stringify(actual))
+                else
+                    fuzzyCompare(Number(actual[i][1]), expected[i][1], 1e-6)
             }
         }
 
@@ -690,7 +694,7 @@ Item {
                     "tag": "switched off",
                     "current": 0,
                     "on": false,
-                    "writes": [[current, 0xFFFF], [level, 5]]
+                    "writes": [[current, undefined], [level, 5]]
                 }, {
                     "tag": "switched on",
                     "current": 0xFFFF,
@@ -892,7 +896,7 @@ Item {
                            ["battery_settings.equalisationDuration", 1],
                            ["battery_settings.equalisationCurrentPercentage", 8],
                            ["battery_settings.temperatureCompensation", -16.2 * f],
-                           ["battery_settings.lowBatteryTempCurrent", 65535],
+                           ["battery_settings.lowBatteryTempCurrent", undefined],
                            ["battery_settings.lowBatteryTempLevel", 5],
                            ["battery_settings.rebulkVoltageOffset", 0.1 * f],
                            ["battery_settings.tailCurrent", data.tail],
