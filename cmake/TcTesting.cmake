@@ -267,6 +267,19 @@ function(tc_add_qtest_functions entry program)
     endif()
 endfunction()
 
+# tc_deep_folder(<variable> <folder> <length>): <folder> with a leaf of its
+# own below it that makes its path <length> characters long; <folder> itself
+# when it is that long already.
+function(tc_deep_folder out folder length)
+    string(LENGTH "${folder}" have)
+    math(EXPR pad "${length} - ${have} - 1")
+    if(pad GREATER 0)
+        string(REPEAT "d" ${pad} leaf)
+        string(APPEND folder "/${leaf}")
+    endif()
+    set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
 # CI jobs and package builds often have a deep TMPDIR. The tests whose names
 # are built from it (ports on ptys, the link listener's folders) run once more
 # under one of 120 characters, wherever the build folder is: there a port's
@@ -287,13 +300,7 @@ function(tc_add_deep_tmp_run entry source)
     endforeach()
     get_test_property(${source} ENVIRONMENT env)
     list(TRANSFORM env REPLACE "/test-home/${source}/" "/test-home/${entry}/")
-    set(tmp ${CMAKE_BINARY_DIR}/test-home/${entry}/tmp)
-    string(LENGTH "${tmp}" length)
-    if(length LESS 119)
-        math(EXPR pad "119 - ${length}")
-        string(REPEAT "d" ${pad} leaf)
-        string(APPEND tmp "/${leaf}")
-    endif()
+    tc_deep_folder(tmp ${CMAKE_BINARY_DIR}/test-home/${entry}/tmp 120)
     file(MAKE_DIRECTORY ${tmp})
     set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${env};TMPDIR=${tmp}")
 endfunction()
