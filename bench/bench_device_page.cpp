@@ -220,11 +220,15 @@ struct Rig
         driver->start();
         const quint16 productId = onSim([this] { return sim.productId(); });
         // The device's service, whatever type its product gives it: the one
-        // on this interface that reports the simulator's product id.
+        // on this interface (named as the service keeps it: a deep TMPDIR
+        // makes the port's path longer than that) that reports the
+        // simulator's product id.
         const QString suffix =
-            QStringLiteral(".%1_%2_00001")
-                .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
-                .arg(InterfaceId);
+            QLatin1Char('.') +
+            KxQItemService::deviceName(
+                KxQItemService::interfaceNameFromDescription(
+                    QtKxDirectStack::interfaceNameFor(sim.portPath()), InterfaceId),
+                1);
         if (!waitFor([&] {
                 for (KxQItem* child : KxQItems::getRoot()->itemChildren()) {
                     // A family measured before leaves its service in the tree.

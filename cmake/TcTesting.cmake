@@ -267,6 +267,44 @@ function(tc_add_qtest_functions entry program)
     endif()
 endfunction()
 
+# tc_deep_folder(<variable> <folder> <length>): <folder> with a leaf of its
+# own below it that makes its path <length> characters long; <folder> itself
+# when it is that long already.
+function(tc_deep_folder out folder length)
+    string(LENGTH "${folder}" have)
+    math(EXPR pad "${length} - ${have} - 1")
+    if(pad GREATER 0)
+        string(REPEAT "d" ${pad} leaf)
+        string(APPEND folder "/${leaf}")
+    endif()
+    set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+# CI jobs and package builds often have a deep TMPDIR. The tests whose names
+# are built from it (ports on ptys, the link listener's folders) run once more
+# under one of 120 characters, wherever the build folder is: there a port's
+# path passes what the item service keeps of an interface's name, and a
+# socket beside it what a socket address holds.
+# tc_add_deep_tmp_run(<entry> <source entry> COMMAND <command...>): <entry>
+# runs <command> (the source's own) as <source entry> does, with its labels,
+# limit, cost, lock and environment, but folders of its own and such a TMPDIR.
+# Called after the source entry is complete.
+function(tc_add_deep_tmp_run entry source)
+    cmake_parse_arguments(D "" "" "COMMAND" ${ARGN})
+    add_test(NAME ${entry} COMMAND ${D_COMMAND})
+    foreach(property LABELS TIMEOUT COST RESOURCE_LOCK PROCESSORS)
+        get_test_property(${source} ${property} value)
+        if(value)
+            set_tests_properties(${entry} PROPERTIES ${property} "${value}")
+        endif()
+    endforeach()
+    get_test_property(${source} ENVIRONMENT env)
+    list(TRANSFORM env REPLACE "/test-home/${source}/" "/test-home/${entry}/")
+    tc_deep_folder(tmp ${CMAKE_BINARY_DIR}/test-home/${entry}/tmp 120)
+    file(MAKE_DIRECTORY ${tmp})
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${env};TMPDIR=${tmp}")
+endfunction()
+
 # Files and protocols write numbers with a point whatever the locale, yet the
 # program takes its C locale from the environment (QCoreApplication does), and
 # the C library's number texts follow it. The tests of what writes files (the

@@ -97,7 +97,9 @@ private:
     }
 
     KxDeviceScanner& m_scanner;
-    QTemporaryDir m_dir;
+    // Ports with names as short as a user's (/dev/ttyUSB7) however deep
+    // TMPDIR is: the notice's lines are measured, and longer names wrap.
+    QTemporaryDir m_dir{QStringLiteral("/tmp/tc-ports-XXXXXX")};
     QList<int> m_masters;
     int m_count = 0;
     int m_errno = -1;

@@ -25,16 +25,8 @@ bool isUrlSchemeLink(int argc, const char* const* argv)
 
 QString socketName()
 {
-    const QString tmp = QDir::tempPath();
-    const QString name = QDir::toNativeSeparators(tmp + QStringLiteral("/tamselo-connect-url"));
-    if (QFile::encodeName(name).size() <= kMaxSocketNameBytes)
-        return name;
-
-    // A temporary folder too deep for a socket address: a short name of this
-    // user's, still one per temporary folder (its digest), in the user's
-    // runtime folder when there is one, else in /tmp.
     const QByteArray digest =
-        QCryptographicHash::hash(QFile::encodeName(tmp), QCryptographicHash::Sha256)
+        QCryptographicHash::hash(QFile::encodeName(QDir::tempPath()), QCryptographicHash::Sha256)
             .toHex()
             .left(16);
     const QString leaf = QStringLiteral("/tamselo-connect-url-%1-%2")
@@ -52,8 +44,8 @@ QString socketName()
 bool postUrlSchemeLink(const QString& link)
 {
     const QString name = socketName();
-    // The temporary folder is usually shared by all users: a socket of this
-    // name that another user created would otherwise receive our link.
+    // In /tmp another user can make a socket of this name first: it would
+    // otherwise receive our link.
     const QFileInfo info(name);
     if (info.exists() && info.ownerId() != ::getuid()) {
         qCWarning(lcLinkHandOff) << "Link listener" << name << "belongs to another user; not used";

@@ -3,7 +3,7 @@
 #include <QtCore/QString>
 
 // Hand-off of a URL-scheme link from a second start of the program to the
-// instance that already runs, over a local socket in the temporary folder.
+// instance that already runs, over a local socket of this user's.
 namespace LinkHandOff {
 
 // "tamselo-connect://": links of the program's own URL scheme start with it.
@@ -18,10 +18,12 @@ bool isUrlSchemeLink(int argc, const char* const* argv);
 inline constexpr int kMaxSocketNameBytes = 99;
 
 // The listener's name, the one both the running instance and a second start
-// use: the temporary folder, then "/tamselo-connect-url". When that is longer
-// than kMaxSocketNameBytes, a short name of this user's derived from the
-// temporary folder, in $XDG_RUNTIME_DIR or /tmp. The temporary folder follows
-// TMPDIR, which lets tests keep to their own.
+// use: this user's own ("tamselo-connect-url-<uid>-<digest of the temporary
+// folder>"), in $XDG_RUNTIME_DIR when that is this user's folder and holds
+// the name, else in /tmp. Never a name shared by all users: in a sticky /tmp
+// the first user's listener would keep every other user's from being made.
+// The digest keeps one listener per temporary folder, which follows TMPDIR
+// and so lets tests keep to their own.
 QString socketName();
 
 // Hands the link to a running instance; true only when it was written within

@@ -88,7 +88,7 @@ void KxQItemService::notify(const KxIf::Message& message)
 QString KxQItemService::readInterfaceName(quint8 interfaceId)
 {
     int count = 0;
-    char buffer[InterfaceNameRoom + 1] = {};
+    char buffer[InterfaceNameRoom] = {};
     if (mPublisher) {
         KxIf::Message read;
         read.interfaceId = interfaceId;
@@ -97,11 +97,18 @@ QString KxQItemService::readInterfaceName(quint8 interfaceId)
         read.data = reinterpret_cast<quint8*>(buffer);
         read.length = InterfaceNameRoom;
         count = qBound(0, mPublisher->read(read), InterfaceNameRoom);
-        buffer[count] = 0;
     }
-    if (count == 0)
+    return interfaceNameFromDescription(QByteArray(buffer, count), interfaceId);
+}
+
+QString KxQItemService::interfaceNameFromDescription(const QByteArray& description,
+                                                     quint8 interfaceId)
+{
+    if (description.isEmpty())
         return QStringLiteral("unknown_%1").arg(interfaceId);
-    return QStringLiteral("%1_%2").arg(QString::fromUtf8(buffer)).arg(interfaceId);
+    // Up to the first NUL, as a C string of the register's bytes reads.
+    const QByteArray kept = description.left(InterfaceNameRoom);
+    return QStringLiteral("%1_%2").arg(QString::fromUtf8(kept.constData())).arg(interfaceId);
 }
 
 void KxQItemService::notify(const KxIf::CtrlMessage& message)

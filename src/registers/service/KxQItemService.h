@@ -62,6 +62,9 @@ public:
     KxIf::Address addressOf(const QString& uid) const;
 
     static QString deviceName(const QString& interfaceName, quint16 deviceId);
+    // An interface's name as the service gives it: the description the
+    // interface reports, cut to the room the service reads, and its id.
+    static QString interfaceNameFromDescription(const QByteArray& description, quint8 interfaceId);
 
 public slots:
     // While postponed, a "Removed" for the device is held back, so the

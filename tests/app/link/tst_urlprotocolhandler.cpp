@@ -11,6 +11,9 @@
 #include "app/link/UrlLinkParser.h"
 #include "app/link/UrlProtocolHandler.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +23,12 @@ namespace {
 // program that hands a link over; its exit code tells the result.
 constexpr char kPostArg[] = "--post-link";
 constexpr int kPostFailed = 3;
+// Run with these arguments (a uid and a link), it is the same program started
+// by another user: it drops to that user, listens and hands itself the link.
+constexpr char kOtherUserArg[] = "--as-user";
+constexpr int kNotListening = 4;
+constexpr int kLinkLost = 5;
+constexpr int kNoDrop = 6;
 
 // Sets TMPDIR and XDG_RUNTIME_DIR (unset when empty) for its lifetime.
 class FolderGuard
@@ -81,6 +90,7 @@ private slots:
     void noInstance();
     void newestInstanceTakesOver();
     void listenerIsPrivate();
+    void listenerPerUser();
     void anyTemporaryFolder_data();
     void anyTemporaryFolder();
     void failedListenIsReported();
@@ -98,17 +108,21 @@ private:
     QStringList recordEvents(UrlProtocolHandler& handler);
 
     QTemporaryDir mTmp;
+    // Runtime folders that hold the listener's name however deep TMPDIR is.
+    QTemporaryDir mShort{QStringLiteral("/tmp/tc-link-XXXXXX")};
     QStringList mEvents;
 };
 
 void TstUrlProtocolHandler::initTestCase()
 {
     QVERIFY(mTmp.isValid());
+    QVERIFY(mShort.isValid());
     // The listener lives in the temporary folder: keep to our own, so a
     // running program and parallel tests are never reached. Inherited by
     // the sender processes.
+    const QString usersName = LinkHandOff::socketName();
     qputenv("TMPDIR", QFile::encodeName(mTmp.path()));
-    QVERIFY(LinkHandOff::socketName().startsWith(mTmp.path()));
+    QVERIFY(LinkHandOff::socketName() != usersName);
 }
 
 int TstUrlProtocolHandler::runSender(const QString& link)
@@ -192,6 +206,44 @@ void TstUrlProtocolHandler::listenerIsPrivate()
     QCOMPARE(info.permissions() & others, QFile::Permissions());
 }
 
+// Two desktop users with the same temporary folder (TMPDIR unset: /tmp for
+// both) each keep their own listener: the one who started first does not
+// stop the other's hand-off, and neither reaches the other's window.
+void TstUrlProtocolHandler::listenerPerUser()
+{
+    if (::geteuid() != 0)
+        QSKIP("starting the program as a second user needs root");
+    const passwd* other = ::getpwnam("nobody");
+    if (!other || other->pw_uid == 0)
+        QSKIP("no unprivileged user \"nobody\" to start the program as");
+
+    // A sticky folder open to all, as /tmp is, but ours alone.
+    QTemporaryDir shared(QStringLiteral("/tmp/tc-users-XXXXXX"));
+    QVERIFY(shared.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const FolderGuard guard(shared.path(), QString());
+
+    UrlProtocolHandler first;
+    QVERIFY(first.isListening());
+    QSignalSpy firstGot(&first, &UrlProtocolHandler::quickConnectRequested);
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    QSignalSpy finished(&second, &QProcess::finished);
+    const QString secondLink = QStringLiteral("tamselo-connect://qtc?c=second");
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QString::fromLatin1(kOtherUserArg), QString::number(other->pw_uid), secondLink});
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(firstGot.count(), 0);
+
+    QCOMPARE(runSender(QStringLiteral("tamselo-connect://qtc?c=first")), 0);
+    QVERIFY(firstGot.count() == 1 || firstGot.wait(UrlProtocolHandler::kReceiveTimeoutMs));
+    QCOMPARE(firstGot.takeFirst().at(0).toString(),
+             QStringLiteral("tamselo-connect://qtc?c=first"));
+}
+
 QString TstUrlProtocolHandler::folderOfLength(const QString& name, int length)
 {
     QString path = mTmp.path() + QLatin1Char('/') + name;
@@ -204,41 +256,42 @@ QString TstUrlProtocolHandler::folderOfLength(const QString& name, int length)
 
 void TstUrlProtocolHandler::anyTemporaryFolder_data()
 {
-    QTest::addColumn<int>("length");
-    QTest::addColumn<bool>("runtimeFolder");
-    QTest::addColumn<QString>("place"); // tmp, runtime or /tmp
+    QTest::addColumn<int>("tmpDepth");    // characters below our folder
+    QTest::addColumn<QString>("runtime"); // none, short or deep
+    QTest::addColumn<bool>("inRuntime");  // else in /tmp
 
-    // The name beside the folder is 20 characters longer than the folder.
-    const int longest = LinkHandOff::kMaxSocketNameBytes - 20;
-    QTest::newRow("longest folder that holds its name") << longest << false << "tmp";
-    QTest::newRow("one character more") << longest + 1 << false << "/tmp";
-    QTest::newRow("150 characters") << 150 << false << "/tmp";
-    QTest::newRow("150 characters, runtime folder") << 150 << true << "runtime";
+    QTest::newRow("shallow, no runtime folder") << 10 << "none" << false;
+    QTest::newRow("deeper than a socket address, no runtime folder") << 150 << "none" << false;
+    QTest::newRow("shallow, runtime folder") << 10 << "short" << true;
+    QTest::newRow("deep, runtime folder") << 150 << "short" << true;
+    QTest::newRow("runtime folder too deep for the name") << 10 << "deep" << false;
 }
 
-// The listener takes a name the socket address holds, however deep the
-// temporary folder, and a second start with the same folders finds it.
+// Whatever the temporary folder, the listener takes a name of this user's that
+// the socket address holds, and a second start with the same folders finds it.
 void TstUrlProtocolHandler::anyTemporaryFolder()
 {
-    QFETCH(int, length);
-    QFETCH(bool, runtimeFolder);
-    QFETCH(QString, place);
+    QFETCH(int, tmpDepth);
+    QFETCH(QString, runtime);
+    QFETCH(bool, inRuntime);
 
-    const QString tmp = folderOfLength(QStringLiteral("deep"), length);
+    const int base = int(mTmp.path().size());
+    const QString tmp = folderOfLength(QStringLiteral("deep"), base + tmpDepth);
     QVERIFY(!tmp.isEmpty());
-    const QString runtime = runtimeFolder ? mTmp.path() + QStringLiteral("/run") : QString();
-    QVERIFY(runtime.isEmpty() || QDir().mkpath(runtime));
-    const FolderGuard guard(tmp, runtime);
+    const QString runtimePath = runtime == "none"    ? QString()
+                                : runtime == "short" ? mShort.filePath(QStringLiteral("run"))
+                                                     : mShort.filePath(QString(90, 'd'));
+    QVERIFY(runtimePath.isEmpty() || QDir().mkpath(runtimePath));
+    const FolderGuard guard(tmp, runtimePath);
 
     const QString name = LinkHandOff::socketName();
     QVERIFY2(QFile::encodeName(name).size() <= LinkHandOff::kMaxSocketNameBytes, qPrintable(name));
-    const QString folder = place == "tmp" ? tmp : place == "runtime" ? runtime : place;
-    QCOMPARE(QFileInfo(name).path(), folder);
-    if (place != "tmp") {
-        // Still one listener per temporary folder, and per user.
-        QVERIFY(QFileInfo(name).fileName().contains(QString::number(::getuid())));
-        const QString other = folderOfLength(QStringLiteral("peer"), length);
-        const FolderGuard otherGuard(other, runtime);
+    QCOMPARE(QFileInfo(name).path(), inRuntime ? runtimePath : QStringLiteral("/tmp"));
+    QVERIFY(QFileInfo(name).fileName().contains(QString::number(::getuid())));
+    {
+        // Still one listener per temporary folder.
+        const FolderGuard otherGuard(folderOfLength(QStringLiteral("peer"), base + tmpDepth),
+                                     runtimePath);
         QVERIFY(LinkHandOff::socketName() != name);
     }
 
@@ -254,11 +307,11 @@ void TstUrlProtocolHandler::anyTemporaryFolder()
 // and the name; the handler goes on without one. (A folder holds the name.)
 void TstUrlProtocolHandler::failedListenIsReported()
 {
-    const QString tmp = mTmp.path() + QStringLiteral("/taken");
-    QVERIFY(QDir().mkpath(tmp));
-    const FolderGuard guard(tmp, QString());
+    const QString runtime = mShort.filePath(QStringLiteral("taken"));
+    QVERIFY(QDir().mkpath(runtime));
+    const FolderGuard guard(mTmp.path(), runtime);
     const QString name = LinkHandOff::socketName();
-    QVERIFY(name.startsWith(tmp));
+    QVERIFY(name.startsWith(runtime));
     QVERIFY(QDir().mkpath(name + QStringLiteral("/in-the-way")));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^Error creating URL protocol listener \\S.* \\(" +
@@ -382,8 +435,33 @@ void TstUrlProtocolHandler::pageLinksPassThroughHandler()
     QVERIFY(mEvents.isEmpty());
 }
 
+namespace {
+// The second user's program: listens as that user, then hands itself a link.
+int runAsOtherUser(int argc, char* argv[])
+{
+    const uid_t uid = uid_t(QByteArray(argv[2]).toUInt());
+    const passwd* user = ::getpwuid(uid);
+    if (!user || ::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 ||
+        ::setuid(uid) != 0 || ::getuid() != uid)
+        return kNoDrop;
+    QCoreApplication app(argc, argv);
+    const QString link = QString::fromUtf8(argv[3]);
+    UrlProtocolHandler handler;
+    if (!handler.isListening())
+        return kNotListening;
+    QSignalSpy got(&handler, &UrlProtocolHandler::quickConnectRequested);
+    if (!LinkHandOff::postUrlSchemeLink(link))
+        return kPostFailed;
+    if (got.isEmpty() && !got.wait(UrlProtocolHandler::kReceiveTimeoutMs))
+        return kLinkLost;
+    return got.constFirst().at(0).toString() == link ? 0 : kLinkLost;
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (argc == 4 && qstrcmp(argv[1], kOtherUserArg) == 0)
+        return runAsOtherUser(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kPostArg) == 0) {
         QCoreApplication app(argc, argv);
         return LinkHandOff::postUrlSchemeLink(QString::fromUtf8(argv[2])) ? 0 : kPostFailed;

@@ -49,7 +49,7 @@ else
     TAMSELO_QML_PROBE=$probe "$program" >"$out" 2>&1 &
 fi
 pid=$!
-# The listener's name follows the temporary folder and its depth: the
+# The listener's name follows the user and the temporary folder: the
 # program's own line says when it has none.
 not_ready() { ! grep -qF -- "$ready" "$out" && kill -0 $pid 2>/dev/null; }
 wait_while not_ready

@@ -164,6 +164,9 @@ private:
     void rescan();
     // Waits until the device is identified and its identity reads are done.
     bool waitForDevice();
+    // The interface's name as the service keeps it: a deep TMPDIR makes the
+    // port's path longer than that.
+    QString interfaceName() const;
     QString deviceUid() const;
     KxQItem* service() const { return KxQItems::getRoot()->itemGet(deviceUid()); }
     int framesStartingWith(const QByteArray& prefix) const;
@@ -212,11 +215,16 @@ bool TestItemServiceE2e::waitForDevice()
            QTest::qWaitFor([this] { return mRig.driver->outstanding() == 0; }, AnswerTimeoutMs);
 }
 
+QString TestItemServiceE2e::interfaceName() const
+{
+    return KxQItemService::interfaceNameFromDescription(
+        QtKxDirectStack::interfaceNameFor(mRig.sim->portPath()), InterfaceId);
+}
+
 QString TestItemServiceE2e::deviceUid() const
 {
-    return QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
-        .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(mRig.sim->portPath())))
-        .arg(InterfaceId);
+    return QStringLiteral("com.duraraverodiz.solarcharger.%1")
+        .arg(KxQItemService::deviceName(interfaceName(), 1));
 }
 
 int TestItemServiceE2e::framesStartingWith(const QByteArray& prefix) const
@@ -232,10 +240,7 @@ void TestItemServiceE2e::deviceAppearsAndReadsOncePerPass()
 {
     startDriver();
     QTRY_VERIFY_WITH_TIMEOUT(service() != nullptr, FindTimeoutMs);
-    const QString interfaceUid =
-        QStringLiteral("com.duraraverodiz.swinterface.%1_%2")
-            .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(mRig.sim->portPath())))
-            .arg(InterfaceId);
+    const QString interfaceUid = QStringLiteral("com.duraraverodiz.swinterface.") + interfaceName();
     QVERIFY(KxQItems::getRoot()->itemGet(interfaceUid));
     KxQItem* connection = service()->itemGet(QStringLiteral("/Mgmt/Connection"));
     QVERIFY(connection);

@@ -103,9 +103,11 @@ void TestQuickConnectLinks::initTestCase()
     // The program's portal account stays signed out: no session bus, so no
     // keychain that could hold an account.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-test-bus");
-    // The listener lives in the temporary folder: ours alone.
+    // The listener's name follows the temporary folder: ours alone, never a
+    // running program's.
+    const QString usersName = LinkHandOff::socketName();
     qputenv("TMPDIR", QFile::encodeName(mTmp.path()));
-    QVERIFY(LinkHandOff::socketName().startsWith(mTmp.path()));
+    QVERIFY(LinkHandOff::socketName() != usersName);
 }
 
 void TestQuickConnectLinks::init()

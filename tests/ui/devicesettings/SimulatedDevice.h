@@ -79,15 +79,18 @@ public:
         m_hub.reset();
     }
 
-    // As the item service names it: by the type word of the product id.
+    // As the item service names it: by the type word of the product id, on
+    // the interface's name as the service keeps it (a deep TMPDIR makes the
+    // port's path longer than that).
     QString deviceUid() const
     {
         QString type = getServiceType(m_sim->productId());
         if (type.isEmpty())
             type = QStringLiteral("other");
-        return QStringLiteral("com.duraraverodiz.%1.%2_%3_00001")
-            .arg(type, QString::fromUtf8(QtKxDirectStack::interfaceNameFor(m_sim->portPath())))
-            .arg(m_interfaceId);
+        const QString interface = KxQItemService::interfaceNameFromDescription(
+            QtKxDirectStack::interfaceNameFor(m_sim->portPath()), m_interfaceId);
+        return QStringLiteral("com.duraraverodiz.%1.%2")
+            .arg(type, KxQItemService::deviceName(interface, 1));
     }
 
     VuraviSimulator* sim() const { return m_sim.get(); }
