@@ -144,6 +144,8 @@ VDialog {
     // on; otherwise OK has them. The switch is placed first, for the focus to
     // know which.
     entry: setSpinBox.textInput
+    // Answered by OK or Cancel only: Escape leaves it open.
+    cancelsOnEscape: false
 
     onAboutToShow: {
         completed = true

@@ -40,6 +40,8 @@ VDialog {
     // The number has the keys as the dialog opens, while the switch is on;
     // otherwise OK has them.
     entry: spinBox.textInput
+    // Answered by OK or Cancel only: Escape leaves it open.
+    cancelsOnEscape: false
 
     onAboutToShow: {
         if (enableSwitch.checked)

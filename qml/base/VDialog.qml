@@ -12,10 +12,13 @@ Dialog {
     property int headerFontSize: 18
     property bool headerFontBold: true
     // The field that has the keys whenever the dialog opens. Enter is OK
-    // wherever OK is enabled (unless the dialog's own keys say otherwise);
-    // Escape is Cancel where the dialog has one, and always with an entry.
+    // wherever OK is enabled (unless the dialog's own keys say otherwise).
+    // A modal dialog is closed by its buttons, not by Escape, but for one
+    // that asks for a line of text: there Escape is Cancel, as in any text
+    // dialog. A dialog that must be answered by a button says so.
     property Item entry: null
     property bool acceptsOnEnter: true
+    property bool cancelsOnEscape: entry !== null
 
     // From open() until close(): the keys are the dialog's from the moment
     // it is asked to open, not only once its opening transition has ended,
@@ -71,12 +74,6 @@ Dialog {
         _reopening = true
         open()
         _reopening = false
-    }
-
-    function cancelFromKeys() {
-        const cancel = standardButton(Dialog.Cancel)
-        if (entry !== null || (cancel && cancel.enabled && cancel.visible))
-            reject()
     }
 
     // Outside text (device, file or user names) must not be taken for markup
@@ -149,9 +146,9 @@ Dialog {
         active: root._shown
         entry: root.entry
         accepts: root.acceptsOnEnter
-        cancels: !(root.closePolicy & Popup.CloseOnEscape)
+        cancels: root.cancelsOnEscape && !(root.closePolicy & Popup.CloseOnEscape)
         onAcceptPressed: root.acceptFromKeys()
-        onCancelPressed: root.cancelFromKeys()
+        onCancelPressed: root.reject()
     }
 
     Component.onDestruction: {

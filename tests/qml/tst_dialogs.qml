@@ -447,17 +447,20 @@ Item {
 
         // Dialogs without a text entry as a user meets them: from open() on
         // the entry (or else OK) has the keys, Return and the keypad's Enter
-        // accept, Escape cancels; Tab stays in what is shown.
+        // accept; Escape cancels the slider and leaves the others, which are
+        // answered by their buttons, open; Tab stays in what is shown.
         function test_keysFromOpen_data() {
             const rows = []
-            for (const d of [{name: "number with a switch, on", component: numberSwitchComponent, focus: "spinBox", typed: "16"},
+            for (const d of [{name: "number with a switch, on", component: numberSwitchComponent, focus: "spinBox", typed: "16",
+                              escapeStays: true},
                              {name: "number with a switch, off", component: numberSwitchComponent, props: {isEnabled: false},
-                              focus: "ok"},
+                              focus: "ok", escapeStays: true},
                              // Return in the set level goes on to the clear level.
-                             {name: "alarm range", component: alarmComponent, focus: "setSpinBox", typed: "40", returns: 2},
+                             {name: "alarm range", component: alarmComponent, focus: "setSpinBox", typed: "40", returns: 2,
+                              escapeStays: true},
                              {name: "slider", component: sliderComponent, focus: "slider"},
-                             {name: "timer", component: timerComponent, focus: "ok"},
-                             {name: "message", component: messageComponent, focus: "ok"}]) {
+                             {name: "timer", component: timerComponent, focus: "ok", escapeStays: true},
+                             {name: "message", component: messageComponent, focus: "ok", escapeStays: true}]) {
                 for (const k of [{name: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier, signal: "accepted"},
                                  {name: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, signal: "accepted"},
                                  {name: "escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, signal: "rejected"}]) {
@@ -485,6 +488,13 @@ Item {
             const presses = data.signal === "accepted" && data.returns !== undefined ? data.returns : 1
             for (let i = 0; i < presses; ++i)
                 keyClick(data.key, data.modifiers)
+            if (data.signal === "rejected" && data.escapeStays) {
+                compare(accepted.count, 0)
+                compare(rejected.count, 0)
+                verify(dialog.visible)
+                verify(field.activeFocus, "Escape leaves the keys where they were")
+                return
+            }
             compare(accepted.count, data.signal === "accepted" ? 1 : 0)
             compare(rejected.count, data.signal === "rejected" ? 1 : 0)
             if (data.typed !== "" && data.signal === "accepted")
@@ -559,14 +569,14 @@ Item {
         }
 
         // A message is answered with Enter, and no further than its OK
-        // button goes; Escape is its Cancel, and a modal message without one
-        // stays.
+        // button goes; a modal message stays on Escape, with or without a
+        // Cancel button.
         function test_messageKeys_data() {
             return [
                 {tag: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier, okEnabled: true, closes: true, accepts: true},
                 {tag: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, okEnabled: true, closes: true, accepts: true},
                 {tag: "OK disabled", key: Qt.Key_Return, modifiers: Qt.NoModifier, okEnabled: false, closes: false, accepts: false},
-                {tag: "escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, okEnabled: true, closes: true, accepts: false},
+                {tag: "escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, okEnabled: true, closes: false, accepts: false},
                 {tag: "escape without Cancel", key: Qt.Key_Escape, modifiers: Qt.NoModifier, okEnabled: true, closes: false, accepts: false,
                  buttons: Dialog.Ok},
             ]
