@@ -68,7 +68,9 @@ function refused(reason) {
 // refused: { digits, refusal }, refusal "" when the text is a number, else
 //  - "number": no number at all;
 //  - "mark": one group mark of the locale before three digits in a field
-//    that keeps decimals ("1.500" in German): thousands and decimals alike;
+//    that keeps decimals ("1.500" in German), or one decimal mark before
+//    three digits in a whole-number field ("1.000" in English): thousands
+//    and decimals alike;
 //  - "grouping": group marks where the locale writes none ("150,000" in
 //    Indian English, which writes "1,50,000").
 // A "." or "," that occurs twice, or before the other one, groups: it cannot
@@ -102,6 +104,10 @@ function readTypedNumber(str, locale, whole) {
                 return refused("grouping")
             if (!whole)
                 return refused("mark")
+        } else if (whole && /^\d{3}$/.test(body.substring(at + 1)) && /^[1-9]/.test(body)) {
+            // "1.000" in an English whole-number field: one, to the field,
+            // and a thousand to a German who types as at home.
+            return refused("mark")
         } else {
             decimal = single
         }

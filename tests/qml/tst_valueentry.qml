@@ -302,7 +302,11 @@ TestCase {
             { tag: "apostrophe groups", decimals: 1, typed: "3'456.7", value: 34567 },
             { tag: "minus sign", decimals: 1, typed: "\u22123,5", value: -35 },
             { tag: "en whole 1,500", decimals: 0, typed: "1,500", locale: "en_US", value: 1500 },
-            { tag: "de whole 1,500", decimals: 0, typed: "1,500", locale: "de_DE", refused: "decimals" },
+            { tag: "de whole 1,500", decimals: 0, typed: "1,500", locale: "de_DE", refused: "mark" },
+            // One to the field's locale, a thousand to a neighbour's.
+            { tag: "en whole 1.000", decimals: 0, typed: "1.000", locale: "en_US", refused: "mark" },
+            { tag: "de whole 1,000", decimals: 0, typed: "1,000", locale: "de_DE", refused: "mark" },
+            { tag: "en whole 0.000", decimals: 0, typed: "0.000", locale: "en_US", value: 0 },
             { tag: "whole 1.500.000", decimals: 0, typed: "1.500.000", value: 1500000 },
             { tag: "en whole 1,435", decimals: 0, typed: "1,435", locale: "en_US", value: 1435 },
             { tag: "de whole 1.435", decimals: 0, typed: "1.435", locale: "de_DE", value: 1435 },
@@ -347,7 +351,7 @@ TestCase {
             { tag: "fr 1,500 with one decimal", decimals: 1, typed: "1,500", locale: "fr_FR", value: 15 },
             { tag: "fr blank groups", decimals: 1, typed: "1 500,5", locale: "fr_FR", value: 15005 },
             { tag: "fr whole narrow blank", decimals: 0, typed: "1\u202F500", locale: "fr_FR", value: 1500 },
-            { tag: "fr whole 1.500", decimals: 0, typed: "1.500", locale: "fr_FR", refused: "decimals" },
+            { tag: "fr whole 1.500", decimals: 0, typed: "1.500", locale: "fr_FR", refused: "mark" },
             // Indian English groups lakhs: 1,50,000.
             { tag: "en_IN whole lakh", decimals: 0, typed: "1,50,000", locale: "en_IN", value: 150000 },
             { tag: "en_IN whole thousands", decimals: 0, typed: "1,500", locale: "en_IN", value: 1500 },
