@@ -573,7 +573,7 @@ ApplicationWindow {
         // Escape closes a popup only while it has the focus.
         focus: true
         leftPadding: rightPadding
-        Material.background: VStyle.primaryColor
+        Material.background: VStyle.onboardingColor
         Material.elevation: visible && !appWindow._softwareRenderer ? 24 : 0
         visible: appWindow.featuresHLEvaluated && !appWindow.featuresHighlightIsOpen
                  && onboardingLoader.item !== null

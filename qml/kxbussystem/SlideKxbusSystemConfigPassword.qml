@@ -56,62 +56,87 @@ SlideKxbusSystemConfig {
         onAcceptPressed: root.buttonPressed()
     }
 
-    topFragment.height: topFragmentNormalHeight
+    // The picture gives up height (down to the wizard's contracted one) for
+    // texts that need it, as long translations do; what still does not fit
+    // scrolls above the field, which keeps its place above the button.
+    topFragment.height: Math.max(Math.min(topFragmentContractedHeight, topFragmentNormalHeight),
+                                 Math.min(topFragmentNormalHeight, root.height - bottomColumn.implicitHeight))
     topFragment.color: topFragmentColor
 
     Image {
         parent: root.topFragment
         anchors.centerIn: parent
         width: parent.width * 0.75
+        height: parent.height - 16
         sourceSize.width: width
         fillMode: Image.PreserveAspectFit
         source: "qrc:/theme/kxbus_system_wizard_0.svg"
     }
 
     ColumnLayout {
+        id: bottomColumn
         parent: root.bottomFragment
         anchors.fill: parent
-        anchors.topMargin: 8
         spacing: 8
 
-        VLabel {
-            objectName: "passwordTitle"
-            Layout.fillWidth: true
+        Flickable {
+            id: texts
+            objectName: "passwordTexts"
             Layout.topMargin: 8
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-            font.pixelSize: 18
-            font.bold: false
-            opacity: 0.83
-            text: root.fyrVersionValid ? qsTr("Experience required") : qsTr("Outdated FYR firmware")
-        }
-        VLabel {
-            objectName: "panelHint"
-            visible: !root.fyrVersionValid
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-            font.pixelSize: 14
-            opacity: 0.63
-            text: qsTr("A remote control panel running outdated firmware has been detected on the bus. "
-                       + "Set up this system with the quick configuration tool for the bus instead.")
-        }
-        VLabel {
-            objectName: "passwordWarning"
-            visible: root.fyrVersionValid
-            Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-            textFormat: Text.RichText
-            font.pixelSize: 14
-            opacity: 0.63
-            text: qsTr("Parallel and Multiphase systems are complex. We do not support or recommend that untrained and/or inexperienced installers work on these size systems. <br><br>To continue with the ZI.Var system configuration, please fill in the password provided by your supplier.")
+            Layout.fillHeight: true
+            Layout.preferredHeight: contentHeight
+            Layout.maximumHeight: contentHeight
+            contentHeight: textColumn.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: textColumn
+                width: texts.width
+                spacing: 8
+
+                VLabel {
+                    objectName: "passwordTitle"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    font.pixelSize: 18
+                    font.bold: false
+                    opacity: 0.83
+                    text: root.fyrVersionValid ? qsTr("Experience required") : qsTr("Outdated FYR firmware")
+                }
+                VLabel {
+                    objectName: "panelHint"
+                    visible: !root.fyrVersionValid
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    font.pixelSize: 14
+                    opacity: 0.63
+                    text: qsTr("A remote control panel running outdated firmware has been detected on the bus. "
+                               + "Set up this system with the quick configuration tool for the bus instead.")
+                }
+                VLabel {
+                    objectName: "passwordWarning"
+                    visible: root.fyrVersionValid
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    textFormat: Text.RichText
+                    font.pixelSize: 14
+                    opacity: 0.63
+                    text: qsTr("Parallel and Multiphase systems are complex. We do not support or recommend that untrained and/or inexperienced installers work on these size systems. <br><br>To continue with the ZI.Var system configuration, please fill in the password provided by your supplier.")
+                }
+            }
         }
         TextField {
             id: passwordField
@@ -131,19 +156,18 @@ SlideKxbusSystemConfig {
                     view.wizard.leave()
             }
         }
+        // Room left over goes between the field and the button, which keeps
+        // to the foot of the slide.
         Item {
-            Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.topMargin: 16
-
-            VButton {
-                objectName: "passwordButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 16
-                text: root.fyrVersionValid ? qsTr("next") : qsTr("close")
-                onClicked: root.buttonPressed()
-            }
+        }
+        VButton {
+            objectName: "passwordButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.bottomMargin: 16
+            text: root.fyrVersionValid ? qsTr("next") : qsTr("close")
+            onClicked: root.buttonPressed()
         }
     }
 

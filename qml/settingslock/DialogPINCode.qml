@@ -72,6 +72,10 @@ VDialog {
             _showMessage(resultText(code))
             return
         }
+        // The device no longer uses the PIN its status told of: the status
+        // is asked again, or the default-PIN warning comes back on the next
+        // visit from the value read before the change.
+        pinCodeStatus.requestValue()
         if (_log)
             _log.logPinChange(serial.valid ? String(serial.value) : "",
                               productId.valid ? productId.value : 0, bindPrefix)

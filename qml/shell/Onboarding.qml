@@ -45,7 +45,7 @@ Pane {
             onboardingPanel.incrementCurrentIndex()
     }
 
-    Material.background: VStyle.primaryColor
+    Material.background: VStyle.onboardingColor
 
     Rectangle {
         id: pointer
@@ -53,7 +53,7 @@ Pane {
         width: 35
         height: 35
         rotation: 45
-        color: VStyle.primaryColor
+        color: VStyle.onboardingColor
         anchors.right: parent.left
         anchors.top: parent.top
         visible: VStyle.useLargeScreenLayout
@@ -88,7 +88,7 @@ Pane {
             Layout.bottomMargin: 7
             Layout.preferredWidth: 220
             Material.background: "white"
-            Material.foreground: VStyle.primaryColor
+            Material.foreground: VStyle.onboardingColor
             text: qsTr("next")
             font.capitalization: Font.AllUppercase
             onClicked: root.next()
@@ -101,7 +101,9 @@ Pane {
             PagerDots {
                 id: onboardingPageIndicator
                 objectName: "onboardingPageIndicator"
-                anchors.horizontalCenter: parent.horizontalCenter
+                // Centred, unless a long "skip" would reach the dots: then
+                // they stand clear to its left.
+                x: Math.min((parent.width - width) / 2, onboardingSkipButton.x - width - 8)
                 anchors.verticalCenter: onboardingSkipButton.verticalCenter
                 visible: onboardingPanel.count > 1
                 count: onboardingPanel.count

@@ -12,7 +12,7 @@ Pane {
     property string content: ""
     default property Component additionalContent: null
 
-    Material.background: VStyle.primaryColor
+    Material.background: VStyle.onboardingColor
     clip: false
 
     Label {

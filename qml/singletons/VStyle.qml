@@ -142,6 +142,9 @@ QtObject {
     // --- Fixed colours --------------------------------------------------------
     // Same as the light primary colour, but kept in the dark theme too.
     readonly property string tamseloColor: "#387dc5"
+    // The onboarding tour and its pointer: the dark theme's primary colour is
+    // the page's below them, where the pointer would not show.
+    readonly property string onboardingColor: tamseloColor
     readonly property string colorDemoProduct: "#F5C811"
 
     // --- Text face ------------------------------------------------------------

@@ -3883,7 +3883,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
     <message>
         <location line="+13"/>
         <source>Distributor %1</source>
-        <translation>Händler %1</translation>
+        <translation>Verteiler %1</translation>
     </message>
     <message>
         <location line="+18"/>
@@ -14615,7 +14615,7 @@ fortfahren</translation>
     <message>
         <location line="+3"/>
         <source>Error opening file %1</source>
-        <translation>Fehler beim Öffnen der Datei %1</translation>
+        <translation>Die Datei %1 lässt sich nicht öffnen</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -14719,7 +14719,7 @@ fortfahren</translation>
     <message>
         <location line="+34"/>
         <source>Load</source>
-        <translation>Laden</translation>
+        <translation>Last</translation>
     </message>
     <message>
         <location line="+22"/>
@@ -15425,7 +15425,7 @@ fortfahren</translation>
     <message>
         <location line="-78"/>
         <source>Load</source>
-        <translation>Laden</translation>
+        <translation>Last</translation>
     </message>
     <message>
         <location line="+139"/>
@@ -16252,7 +16252,7 @@ fortfahren</translation>
     <message>
         <location line="+9"/>
         <source>Distributor %1</source>
-        <translation>Händler %1</translation>
+        <translation>Verteiler %1</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -17081,7 +17081,7 @@ fortfahren</translation>
         <location line="+5"/>
         <location line="+31"/>
         <source>Load</source>
-        <translation>Laden</translation>
+        <translation>Last</translation>
     </message>
     <message>
         <location line="-25"/>
@@ -22930,7 +22930,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     <message>
         <location line="+2"/>
         <source>Light Ring settings</source>
-        <translation>Einstellungen des Leuchtrings</translation>
+        <translation>Leuchtring-Einstellungen</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -30840,7 +30840,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     <message>
         <location line="+13"/>
         <source>Distributor %1</source>
-        <translation>Händler %1</translation>
+        <translation>Verteiler %1</translation>
     </message>
     <message>
         <location line="+32"/>
@@ -38017,7 +38017,7 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
         <location line="+171"/>
         <location line="+14"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
-        <translation>Fehler beim Schreiben der temporären Datei des Blatts %1: %2</translation>
+        <translation>Die temporäre Datei des Blatts %1 lässt sich nicht schreiben: %2</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -38028,13 +38028,13 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
     <message>
         <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
         <source>Error writing %1 into the xlsx file.</source>
-        <translation>Fehler beim Schreiben von %1 in die XLSX-Datei.</translation>
+        <translation>%1 lässt sich nicht in die XLSX-Datei schreiben.</translation>
     </message>
     <message>
         <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
         <location line="+4"/>
         <source>Error opening xlsx file for writing.</source>
-        <translation>Fehler beim Öffnen der XLSX-Datei zum Schreiben.</translation>
+        <translation>Die XLSX-Datei lässt sich nicht zum Schreiben öffnen.</translation>
     </message>
     <message>
         <location line="-21"/>
@@ -38048,7 +38048,7 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
         <location line="-6"/>
         <location line="+17"/>
         <source>Error writing the xlsx file.</source>
-        <translation>Fehler beim Schreiben der XLSX-Datei.</translation>
+        <translation>Die XLSX-Datei lässt sich nicht schreiben.</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,33 @@ Item {
 
         function cleanup() {
             station.close()
+            if (Translations.selectedLanguage !== "en")
+                Translations.selectLanguage("en")
+        }
+
+        function findTitle(item) {
+            if (!item)
+                return null
+            if (item.titleTextItem !== undefined && item.visible && item.titleTextItem.text !== "")
+                return item.titleTextItem
+            for (var i = 0; i < item.children.length; ++i) {
+                var found = findTitle(item.children[i])
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // The page's title whole in German, in the narrowest window.
+        function test_titleInGerman() {
+            Translations.selectLanguage("de")
+            var page = openLightRing()
+            station.window.width = VStyle.appMinimumWidth
+            var title = null
+            tryVerify(() => (title = findTitle(station.window.contentItem)) !== null, 5000, "the page's title")
+            compare(title.text, "Leuchtring-Einstellungen")
+            tryVerify(() => title.width > 0 && title.width <= VStyle.appMinimumWidth)
+            verify(!title.truncated, "the title ends at " + title.width + " of " + title.implicitWidth)
         }
 
         function openLightRing() {

@@ -115,6 +115,8 @@ TestCase {
 
     function cleanup() {
         trendsManager.clearData()
+        if (Translations.selectedLanguage !== "en")
+            Translations.selectLanguage("en")
     }
 
     function openPage(component, items) {
@@ -368,6 +370,18 @@ TestCase {
             return t + (isNaN(v) ? 0 : v)
         }, 0)
         compare(total, 290)
+    }
+
+    // In German the load is the consumers' (Last), not charging (Laden),
+    // in the day's summary and in the export's header.
+    function test_solarLoadInGerman() {
+        Translations.selectLanguage("de")
+        var page = openPage(solarPage, solarItems(1, true))
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xEC8A", "0xEC89"], "version": 1,
+                                 "data": [{ "ts": at(10), "v": [12.5, 100, 2] }] }, service)
+        var overview = showDay(page)
+        compare(summary(overview)[1], "Last 25 Wh")
+        compare(overview.getCsvData().split("\n")[0].split(",")[2], "Last (Wh)")
     }
 
     // The sensors' day: voltage with 2 decimals, temperature with 1, each pair

@@ -8,8 +8,8 @@ import qml
 // only lets the wizard close.
 Item {
     id: host
-    width: 400
-    height: 700
+    width: 1280
+    height: 800
 
     readonly property string bindPrefix: "com.duraraverodiz.inverter.kxbus.jd3_pass"
     property var wizard: null
@@ -56,6 +56,8 @@ Item {
             slide.wrongPasswordDialog.close()
             host.wizard = null
             TestTree.clear()
+            if (Translations.selectedLanguage !== "en")
+                Translations.selectLanguage("en")
         }
 
         // The test runner configures the installer password "kvt".
@@ -121,6 +123,56 @@ Item {
             keyClick(Qt.Key_Backspace)
             typeText("KVT")
             keyClick(data.key, data.modifiers)
+            compare(host.wizard.currentIndex, 1)
+        }
+
+        // The field stands clear of the button in the languages whose texts
+        // run longest, in the window sizes of a desktop: a click on the
+        // field takes the keys typed at once after it, and only the button
+        // goes on.
+        function test_fieldClearOfButton_data() {
+            const rows = []
+            for (const language of ["en", "de", "fr"]) {
+                for (const size of [[1280, 800], [800, 600]])
+                    rows.push({ tag: language + " " + size[0] + "x" + size[1], language: language,
+                                width: size[0], height: size[1] })
+            }
+            return rows
+        }
+        function test_fieldClearOfButton(data) {
+            // The wizard is opened in the language, as the page opens it.
+            host.wizard.close()
+            Translations.selectLanguage(data.language)
+            VStyle.windowWidth = data.width
+            VStyle.windowHeight = data.height
+            host.wizard = createTemporaryObject(wizardComponent, host)
+            host.wizard.open()
+            const field = slide.password
+            const button = findChild(slide, "passwordButton")
+            const pane = host.wizard.contentPane
+            if (data.language !== "en")
+                verify(button.text !== "next", "the texts are translated")
+            tryVerify(() => pane.width === 350 && slide.height > 0)
+            const fieldBox = field.mapToItem(pane, 0, 0, field.width, field.height)
+            const buttonBox = button.mapToItem(pane, 0, 0, button.width, button.height)
+            verify(fieldBox.y + fieldBox.height <= buttonBox.y,
+                   "field " + JSON.stringify(fieldBox) + " above button " + JSON.stringify(buttonBox))
+            verify(buttonBox.y + buttonBox.height <= pane.height, "button " + JSON.stringify(buttonBox))
+            // The texts show above the field; what does not fit is scrolled
+            // into view.
+            const texts = findChild(slide, "passwordTexts")
+            const textsBox = texts.mapToItem(pane, 0, 0, texts.width, texts.height)
+            verify(textsBox.y + textsBox.height <= fieldBox.y, "texts " + JSON.stringify(textsBox) + " above field")
+            verify(texts.height >= 60, "texts " + JSON.stringify(textsBox))
+            mouseWheel(texts, texts.width / 2, texts.height / 2, 0, -2400)
+            tryVerify(() => texts.atYEnd)
+
+            mouseClick(field)
+            typeText("kvt")
+            compare(field.text, "kvt")
+            compare(host.wizard.currentIndex, 0)
+            verify(!slide.wrongPasswordDialog.visible)
+            mouseClick(button)
             compare(host.wizard.currentIndex, 1)
         }
 

@@ -42,6 +42,19 @@ Item {
         SignalSpy {}
     }
 
+    // A page's reader of the PIN status, as the device page's item set has.
+    Component {
+        id: statusReaderComponent
+        ZUdiItem {
+            property int asked: 0
+            bind: host.uid + "/PinCodeStatus"
+            onStateValueChanged: {
+                if (isRequested)
+                    asked += 1
+            }
+        }
+    }
+
     TestCase {
         name: "PinDialogs"
         when: windowShown
@@ -52,9 +65,11 @@ Item {
             TestTree.produce(host.uid + "/PinCode", "", 4)
             TestTree.produce(host.uid + "/Serial", "HQ2233ABCDE", 4)
             TestTree.produce(host.uid + "/ProductId", 0xA340, 4)
+            TestTree.produce(host.uid + "/PinCodeStatus", 0, 4)
         }
 
         function cleanup() {
+            TestTree.answerReads = false
             TestTree.clear()
         }
 
@@ -152,6 +167,40 @@ Item {
             tryCompare(dialog, "visible", false)
             compare(dialog.currentField.text, "")
             compare(writesTo("/PinCode"), [])
+        }
+
+        // A change the device takes, from the product card's dialog as a user
+        // goes through it: the confirmation shows, the PINs are gone when
+        // CHANGE opens the dialog again, and the status that told of the
+        // default PIN is read from the device again.
+        function test_change_confirmed_by_keys() {
+            TestTree.answerReads = true
+            const statusReader = createTemporaryObject(statusReaderComponent, host)
+            tryCompare(statusReader, "isSynchronized", true)
+            const dialog = createTemporaryObject(changeComponent, host)
+            const closedSpy = spy(dialog, "resultDialogClosed")
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            typeText("123456654321654321")
+            keyClick(Qt.Key_Return)
+            compare(writesTo("/PinCode"), ["123456654321"])
+            tryCompare(dialog, "visible", false)
+            const askedBefore = statusReader.asked
+            TestTree.produce(host.uid + "/PinCodeResult", 0, 4)
+            verify(dialog.confirmation !== null)
+            tryCompare(dialog.confirmation, "opened", true)
+            compare(dialog.confirmation.title, "PIN code changed")
+            tryVerify(() => statusReader.asked > askedBefore)
+            tryCompare(statusReader, "isSynchronized", true)
+            dialog.confirmation.accept()
+            tryCompare(closedSpy, "count", 1)
+            compare(dialog.confirmation, null)
+
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            for (const field of [dialog.currentField, dialog.newField, dialog.repeatField])
+                compare(field.text, "", field.objectName)
+            dialog.reject()
         }
 
         // The PUK as typed: a character that is no hex digit is marked as an

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "CatalogueLanguages.js" as CatalogueLanguages
 
 // The shell's generic pieces on their own: the bottom sheet's height stops
 // and drag rules, the permission explanation, and the onboarding sets'
@@ -208,6 +209,51 @@ Item {
             compare(set.swipeView.currentItem.content, "To connect a device, use USB cable")
             set.next()
             compare(set.swipeView.currentIndex, 1)
+        }
+
+        // The general tour at the width of the window's popup, in every
+        // language of the program: the page dots keep clear of "skip",
+        // whose label runs long in some. In either theme the pointer
+        // differs from the page it points at.
+        function test_pagerAndPointer_data() {
+            const rows = []
+            for (const language of CatalogueLanguages.codes) {
+                for (const theme of [1, 2])
+                    rows.push({ tag: language + (theme === 2 ? " dark" : " light"), language: language,
+                                theme: theme })
+            }
+            return rows
+        }
+        function test_pagerAndPointer(data) {
+            const themeBefore = VStyle.themeMode
+            VStyle.themeMode = data.theme
+            Translations.selectLanguage(data.language)
+            try {
+                const set = makeSet("OnboardingGeneralDesktop.qml", { width: 294, height: 276 })
+                const dots = findChild(set, "onboardingPageIndicator")
+                const skip = findChild(set, "onboardingSkipButton")
+                if (data.language !== "en")
+                    verify(skip.text !== "skip", "the texts are translated")
+                tryVerify(() => skip.width > 0 && dots.width > 0)
+                const dotsBox = dots.mapToItem(set, 0, 0, dots.width, dots.height)
+                const skipBox = skip.mapToItem(set, 0, 0, skip.width, skip.height)
+                const skipText = skip.contentItem.mapToItem(set, 0, 0, skip.contentItem.width, 1)
+                verify(dotsBox.x >= 0, "dots " + JSON.stringify(dotsBox))
+                verify(dotsBox.x + dotsBox.width <= skipText.x,
+                       "dots " + JSON.stringify(dotsBox) + ", skip " + JSON.stringify(skipText))
+                verify(skipBox.x + skipBox.width <= set.width + 1, "skip " + JSON.stringify(skipBox))
+                const pointer = findChild(set, "onboardingPointer")
+                // The dark theme's primary colour is its tool bar's, beside
+                // the rows the pointer points at.
+                const below = [VStyle.backgroundPrimaryColor, VStyle.backgroundSecondaryColor]
+                if (data.theme === 2)
+                    below.push(VStyle.primaryColor)
+                for (const page of below)
+                    verify(!Qt.colorEqual(pointer.color, page), "pointer " + pointer.color + " on " + page)
+            } finally {
+                Translations.selectLanguage("en")
+                VStyle.themeMode = themeBefore
+            }
         }
 
         function test_closeRecordsTheSet() {

@@ -86,6 +86,8 @@ Item {
             top.items = null
             TemperatureUnitConverter.setTemperatureUnit(0)
             TestTree.clear()
+            if (Translations.selectedLanguage !== "en")
+                Translations.selectLanguage("en")
         }
 
         function test_bmsErrors() {
@@ -303,6 +305,18 @@ Item {
             var c = findChild(page, name)
             verify(c, name)
             return c
+        }
+
+        // In German the status cells name the distributors with the word of
+        // the tab and of the fuse headers, not the word for a dealer.
+        function test_distributorsTabInGerman() {
+            Translations.selectLanguage("de")
+            var items = makeItems()
+            var page = createTemporaryObject(distributorsComponent, top, { "items": items })
+            TestTree.produce(uid("/Distributor/E/Status"), 1)
+            compare(cell(page, "fuseSectionE").description, "Sicherungen von Verteiler E")
+            for (var letter of ["A", "B", "C", "D", "E"])
+                compare(cell(page, "distributorCell" + letter).description, "Verteiler " + letter)
         }
 
         function test_distributorsTab() {

@@ -63,8 +63,9 @@ public:
                                     const QString& itemId, const QVariant& result);
     Q_INVOKABLE void logPinReset(const QString& serial, const QVariant& productId,
                                  const QString& itemId);
+    // The pages name no PIN; a caller that passes one has it dropped.
     Q_INVOKABLE void logPinChange(const QString& serial, const QVariant& productId,
-                                  const QString& itemId, const QString& newPin);
+                                  const QString& itemId, const QString& newPin = QString());
     Q_INVOKABLE void logAppToBackground(const QVariant& state);
 
     // Support log: the compressed block (qCompress container, level 9), and
