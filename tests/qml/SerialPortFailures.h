@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/scanner/KxDeviceScanner.h"
-#include "transport/KxSerialPortOpener.h"
+#include "platform/serialport/KxSerialPortOpener.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

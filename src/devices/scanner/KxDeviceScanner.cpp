@@ -460,6 +460,12 @@ void KxDeviceScanner::updateSerialPortProblems()
         case KxSerialOpenFailure::InUseByUs:
             reason = QStringLiteral("inUseByUs");
             break;
+        case KxSerialOpenFailure::StaleLock:
+            reason = QStringLiteral("staleLock");
+            break;
+        case KxSerialOpenFailure::NotALock:
+            reason = QStringLiteral("notALock");
+            break;
         case KxSerialOpenFailure::None:
         case KxSerialOpenFailure::OtherFailure:
             // Nothing a user can do about it here: no device behind the
@@ -470,6 +476,7 @@ void KxDeviceScanner::updateSerialPortProblems()
                                     {QStringLiteral("location"), t.location},
                                     {QStringLiteral("reason"), reason},
                                     {QStringLiteral("group"), failure.group},
+                                    {QStringLiteral("lockFile"), failure.lockFile},
                                     {QStringLiteral("pid"), failure.holderPid}});
     }
     if (problems == mSerialPortProblems)
