@@ -72,7 +72,8 @@ class KxDeviceScanner : public QObject
     // "notALock"), "group" (noAccess: the device node's group when joining
     // it gives access, else empty), "lockFile" (staleLock, notALock: the
     // file at the lock name) and "pid" (the holder named by its lock, 0 when
-    // unknown). In the order of the ports.
+    // unknown). In the order of the ports, the bus interface's port last,
+    // marked "bus".
     Q_PROPERTY(
         QVariantList serialPortProblems READ serialPortProblems NOTIFY serialPortProblemsChanged)
 
@@ -218,6 +219,8 @@ private:
     bool mBleScanFailed = false;
     KxQItem* mRoot;
     KxScanBusInterface* mBusInterface = nullptr;
+    // The port the bus interface was started on.
+    PortEntry mBusPort;
     QList<SerialTransport> mSerial;
     KxSerialPortOpener mPortOpener;
     QVariantList mSerialPortProblems;

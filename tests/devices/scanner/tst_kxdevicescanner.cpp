@@ -133,6 +133,8 @@ public:
     void close() override { mLog->append("bus.close"); }
     void setSerial(const QString& location) override { mLog->append("bus.setSerial " + location); }
     void start() override { mLog->append("bus.start"); }
+    void setPortOpener(const KxSerialPortOpener&) override {}
+    KxSerialOpenFailure openFailure() const override { return {}; }
 
 private:
     Log* mLog;
