@@ -266,63 +266,55 @@ QString KxSerialPortOpener::ownProgramName()
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
+bool KxSerialPortOpener::keptByLock(const LockScan& scan, KxSerialOpenFailure& failure)
+{
+    if (!scan.notALock.isEmpty()) {
+        failure.kind = KxSerialOpenFailure::NotALock;
+        failure.lockFile = scan.notALock;
+        failure.detail = scan.notALockWhy;
+        return true;
+    }
+    if (!scan.live)
+        return false;
+    // Ours if a Qt lock's application line names this program. Qt writes
+    // the executable's name there, not the application name the program
+    // gives itself.
+    failure.kind = scan.live->application == ownProgramName() ? KxSerialOpenFailure::InUseByUs
+                                                              : KxSerialOpenFailure::InUse;
+    failure.holderPid = scan.live->pid;
+    return true;
+}
+
 KxSerialOpenFailure KxSerialPortOpener::open(QSerialPort& port) const
 {
     const QString location = locationOf(port.portName());
     KxSerialOpenFailure failure;
-    const LockScan before = scanLocks(location, true, true);
-    if (!before.notALock.isEmpty()) {
-        failure.kind = KxSerialOpenFailure::NotALock;
-        failure.lockFile = before.notALock;
-        failure.detail = before.notALockWhy;
+    failure.detail = QStringLiteral("locked");
+    if (keptByLock(scanLocks(location, true, true), failure))
         return failure;
-    }
-    if (before.live) {
-        failure.kind = KxSerialOpenFailure::InUse;
-        failure.holderPid = before.live->pid;
-        failure.detail = QStringLiteral("locked");
-        return failure;
-    }
-    const auto inUse = [&] {
+    const auto flocked = [&] {
         // Another copy of this program flocks its port as well as Qt locks it.
-        const LockScan qtLocks = scanLocks(location, false, false);
-        failure.kind = qtLocks.live && qtLocks.live->application == ownProgramName()
-                           ? KxSerialOpenFailure::InUseByUs
-                           : KxSerialOpenFailure::InUse;
-        failure.holderPid = qtLocks.live ? qtLocks.live->pid : 0;
+        failure.detail = QStringLiteral("flocked");
+        if (!keptByLock(scanLocks(location, false, false), failure))
+            failure.kind = KxSerialOpenFailure::InUse;
         return failure;
     };
-    if (flockedElsewhere(location)) {
-        failure.detail = QStringLiteral("flocked");
-        return inUse();
-    }
+    if (flockedElsewhere(location))
+        return flocked();
     if (mOpen(port)) {
         // Marked as terminal programs mark theirs; one that flocked it since
         // the look above has it.
         if (::flock(int(port.handle()), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             port.close();
-            failure.detail = QStringLiteral("flocked");
-            return inUse();
+            return flocked();
         }
-        return failure;
+        return {};
     }
     failure.detail = port.errorString();
-    // Qt's own lock, which Qt has just honoured: ours if its application
-    // line names this program. Qt writes the executable's name there, not
-    // the application name the program gives itself.
+    // Qt's own lock, which Qt has just honoured.
     const LockScan after = scanLocks(location, false, false);
-    if (!after.notALock.isEmpty()) {
-        failure.kind = KxSerialOpenFailure::NotALock;
-        failure.lockFile = after.notALock;
-        failure.detail = after.notALockWhy;
+    if (keptByLock(after, failure))
         return failure;
-    }
-    if (after.live) {
-        failure.kind = after.live->application == ownProgramName() ? KxSerialOpenFailure::InUseByUs
-                                                                   : KxSerialOpenFailure::InUse;
-        failure.holderPid = after.live->pid;
-        return failure;
-    }
     switch (mProbe(location)) {
     case 0:
         // The node opens: what kept Qt's port out is a lock it could not

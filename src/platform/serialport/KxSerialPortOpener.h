@@ -109,6 +109,9 @@ private:
         QString staleFile;
     };
     LockScan scanLocks(const QString& location, bool classicOnly, bool removeStale) const;
+    // Fills in `failure` from what the lock names hold; false when nothing
+    // there keeps the port from this process.
+    static bool keptByLock(const LockScan& scan, KxSerialOpenFailure& failure);
 
     OpenFunction mOpen;
     ProbeFunction mProbe;
