@@ -17,6 +17,8 @@ Item {
     property string details: ""
     property string action: ""
     property string buttonText: ""
+    // Given to the action, as a command to copy.
+    property string argument: ""
 
     readonly property bool hasButton: action !== ""
     property bool detailsVisible: visible && category === PageCantSeeMyDevice.TroubleshootType.Known
@@ -126,7 +128,7 @@ Item {
                 text: row.buttonText
                 Material.background: VStyle.primaryColor
                 Material.foreground: VStyle.titleTextColor
-                onClicked: pageCantSeeMyDevice.executeAction(row.action)
+                onClicked: pageCantSeeMyDevice.executeAction(row.action, row.argument)
             }
         }
     }

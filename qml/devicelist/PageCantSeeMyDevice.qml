@@ -40,8 +40,13 @@ VPage {
 
     readonly property string _shortLinkBase: "https://" + Utils.shortLinkHost
 
-    function executeAction(action) {
+    function executeAction(action, argument) {
         switch (action) {
+        case "copyCommand":
+            commandCopy.text = argument
+            commandCopy.selectAll()
+            commandCopy.copy()
+            break
         case "openBluetoothSettings":
             PlatformHelper.openBluetoothSettings()
             break
@@ -63,8 +68,9 @@ VPage {
         return "<a href='" + _shortLinkBase + path + "'>" + text + "</a>"
     }
 
-    function _append(category, imageUrl, title, condition, details, action, buttonText) {
+    function _append(category, imageUrl, title, condition, details, action, buttonText, argument) {
         issuesModel.append({
+            "argument": argument || "",
             "category": category,
             "imageUrl": imageUrl,
             "title": title,
@@ -97,8 +103,10 @@ VPage {
                     "openManageLocalNetworkPermissions", qsTr("Open app permissions"))
         for (var i = 0; i < serialPortProblems.length; ++i) {
             var problem = serialPortProblems[i]
+            var command = SerialPortProblems.command(problem)
             _append(category, problem.reason === "noAccess" ? "lock" : "usb",
-                    SerialPortProblems.title(problem), true, SerialPortProblems.details(problem), "", "")
+                    SerialPortProblems.title(problem), true, SerialPortProblems.details(problem),
+                    command ? "copyCommand" : "", command ? qsTr("Copy command") : "", command)
         }
 
         category = issuesModel.count > 0 ? PageCantSeeMyDevice.TroubleshootType.Possible
@@ -166,6 +174,14 @@ VPage {
         id: issuesModel
     }
 
+    // Puts a command on the clipboard as typed: a label's text cannot be
+    // selected.
+    TextEdit {
+        id: commandCopy
+        visible: false
+        textFormat: TextEdit.PlainText
+    }
+
     ScrollView {
         anchors.fill: parent
         clip: true
@@ -185,6 +201,7 @@ VPage {
                 details: model.details
                 action: model.action
                 buttonText: model.buttonText
+                argument: model.argument
             }
             section.property: "category"
             section.criteria: ViewSection.FullString

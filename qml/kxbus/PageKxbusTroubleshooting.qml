@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import qml
 import "../devicelist/DevicePages.js" as DevicePages
+import "../devicelist/SerialPortProblems.js" as SerialPortProblems
 
 // A bus device that cannot be used: not detected, or firmware too old. It
 // lists the likely reasons and runs a forced detection, which also finds
@@ -20,6 +21,18 @@ PageKxbusTroubleshootingBase {
     readonly property bool askToContinue: hostBreak === 2 && !continueDelayTimer.running
     property var bmsProduct: DevicePages.details(detectedBmsPid)
     readonly property alias forceDetectionTimer: forceDetectionTimer
+    // Why the program cannot open the interface's port, as the device
+    // list's troubleshooting page says it: nothing on the bus can be
+    // reached, and a detection is refused, until it is mended.
+    readonly property var portProblem: {
+        var problems = typeof DeviceDiscovery !== "undefined" && DeviceDiscovery
+                ? DeviceDiscovery.serialPortProblems : []
+        for (var i = 0; i < problems.length; ++i) {
+            if (problems[i].bus)
+                return problems[i]
+        }
+        return null
+    }
     readonly property alias continueDelayTimer: continueDelayTimer
     readonly property alias bmsUpdatePasswordCheckDialog: bmsUpdatePasswordCheckDialog
     readonly property alias bmsFirmwareFileList: bmsFirmwareFileListComponent
@@ -142,6 +155,14 @@ PageKxbusTroubleshootingBase {
             spacing: 24
 
             KxbusTroubleshootingReason {
+                objectName: "portProblemReason"
+                visible: root.portProblem !== null
+                iconSource: root.portProblem && root.portProblem.reason === "noAccess"
+                            ? "qrc:/theme/ic_lock.svg" : "qrc:/theme/ic_usb.svg"
+                title: root.portProblem ? SerialPortProblems.title(root.portProblem) : ""
+                body: root.portProblem ? SerialPortProblems.details(root.portProblem) : ""
+            }
+            KxbusTroubleshootingReason {
                 iconSource: "qrc:/theme/ic_dorvaplus_switch.svg"
                 frameColor: "#4780bb"
                 title: qsTr("Front rocker switch")
@@ -182,6 +203,7 @@ PageKxbusTroubleshootingBase {
                 objectName: "forceDetectionButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: !updateButton.visible && !bmsUpdateButton.visible && !root.detecting
+                enabled: root.portProblem === null
                 text: qsTr("Force detection")
                 Material.background: VStyle.buttonBackgroundColor
                 Material.foreground: VStyle.titleTextColor

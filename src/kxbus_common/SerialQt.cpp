@@ -1,6 +1,7 @@
 #include "kxbus_common/SerialQt.h"
 
 #include "kxbus_common/KxBusLog.h"
+#include "platform/serialport/KxSerialPortOpener.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +31,7 @@ SerialQt::~SerialQt()
         close();
 }
 
-void SerialQt::openPort(KxSerialPortS& port, const char* name,
+bool SerialQt::openPort(KxSerialPortS& port, const char* name,
                         void (*rx)(KxSerialPortS*, const uint8_t*, int))
 {
     if (port.handle && port.close)
@@ -53,12 +54,19 @@ void SerialQt::openPort(KxSerialPortS& port, const char* name,
     serial->setParity(QSerialPort::NoParity);
     serial->setDataBits(QSerialPort::Data8);
     serial->setStopBits(QSerialPort::OneStop);
-    serial->open(QIODevice::ReadWrite);
-    connect(serial, &QSerialPort::readyRead, serial, &SerialQt::rxData);
     port.handle = serial;
+    const KxSerialOpenFailure failure = KxSerialPortOpener().open(*serial);
+    if (failure.kind != KxSerialOpenFailure::None) {
+        // The record keeps its operations, so that closing it is as ever.
+        logE("qt-serial", "Opening %s failed: %s", name,
+             failure.describe().toLocal8Bit().constData());
+        return false;
+    }
+    connect(serial, &QSerialPort::readyRead, serial, &SerialQt::rxData);
     port.open = 1;
     if (kxPortOpenedHook)
         kxPortOpenedHook(port);
+    return true;
 }
 
 namespace {

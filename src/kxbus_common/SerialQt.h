@@ -15,9 +15,10 @@ public:
     ~SerialQt() override;
 
     // Clears `port`, names it, and opens a SerialQt on it at 2400 8N1 with
-    // `rx` as receive callback. The open result is not examined: a port that
-    // did not open shows up as silence.
-    static void openPort(KxSerialPortS& port, const char* name,
+    // `rx` as receive callback, beside other programs' locks as the serial
+    // transport opens its ports. False, with the reason in the log, when it
+    // did not open: the record is then not open, but can be closed.
+    static bool openPort(KxSerialPortS& port, const char* name,
                          void (*rx)(KxSerialPortS*, const uint8_t*, int));
 
     static int sClose(KxSerialPortS* port);

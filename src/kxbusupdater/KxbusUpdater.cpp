@@ -172,7 +172,8 @@ KxbusUpdater& KxbusUpdater::instance()
 
 bool KxbusUpdater::startSerial(const QString& port)
 {
-    SerialQt::openPort(jd2port, port.toLatin1().constData(), jd2RxByteStub);
+    if (!SerialQt::openPort(jd2port, port.toLatin1().constData(), jd2RxByteStub))
+        return false;
     if (!initDone) {
         initDone = true;
         startTimer(50, Qt::CoarseTimer);
@@ -243,7 +244,9 @@ bool KxbusUpdater::startForcedDetection(const QString& port, bool hostBreakFirst
     }
     kxBusBms1146Detected = false;
     logLevel = 1;
-    startSerial(port);
+    // A port kept from us would look like a bus whose units are off.
+    if (!startSerial(port))
+        return false;
     keptResult = 0;
     setBusy(true);
     taskInit();
@@ -321,7 +324,10 @@ bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
         finishUpdate(Refused);
         return true;
     }
-    startSerial(port);
+    if (!startSerial(port)) {
+        finishUpdate(Refused);
+        return true;
+    }
     logLevel = 1;
     int firstType = -1;
     // Every file is read and checked whole before anything is sent.

@@ -35,6 +35,7 @@ public:
 
     static KxbusUpdater& instance();
 
+    // Opens the bus port; false, with the reason in the log, when it did not.
     bool startSerial(const QString& port);
     // False, with nothing changed, when refused because an operation runs.
     bool startUpdate(const QString& port, const QStringList& files);

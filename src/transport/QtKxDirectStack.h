@@ -1,7 +1,7 @@
 #pragma once
 
 #include "transport/KxDirectStack.h"
-#include "transport/KxSerialPortOpener.h"
+#include "platform/serialport/KxSerialPortOpener.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>

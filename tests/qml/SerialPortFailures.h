@@ -1,13 +1,15 @@
 #pragma once
 
 #include "devices/scanner/KxDeviceScanner.h"
-#include "transport/KxSerialPortOpener.h"
+#include "platform/serialport/KxSerialPortOpener.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtSerialPort/QSerialPort>
 
@@ -15,14 +17,18 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Serial ports on ptys for the device list's scanner, and what their opens
-// meet: no access, another program's exclusive open, another copy's lock,
-// or nothing. The tests run as root, which neither file modes nor exclusive
-// opens stop, so the failure is fed in at the port opener; a lock is a real
-// file in a lock folder of this run. Without a failure set the scanner sees
-// no port at all.
+// meet: no access (through a group, or to root alone), another program's
+// exclusive open, another copy's lock, a stale lock that cannot be removed,
+// a named pipe at the lock name, or nothing. The tests run as root, which
+// neither file modes nor exclusive opens stop, so the failure is fed in at
+// the port opener; a lock is a real file in a lock folder of this run, and
+// the node gets the owner the failure stands for. Without a failure set the
+// scanner sees no port at all.
 class SerialPortFailures : public QObject
 {
     Q_OBJECT
@@ -46,6 +52,7 @@ public:
     }
     ~SerialPortFailures() override
     {
+        fixLockFolder(false);
         for (int master : std::as_const(m_masters)) {
             if (master >= 0)
                 ::close(master);
@@ -59,14 +66,18 @@ public:
         return m_dir.filePath(QStringLiteral("ttyUSB%1").arg(7 + index));
     }
 
-    // "noAccess", "inUse", "inUseByUs", "" (opens) or "none" (no port), met
-    // by each of `count` ports.
+    // "noAccess", "noAccessRoot", "inUse", "inUseByUs", "staleLock",
+    // "notALock", "" (opens) or "none" (no port), met by each of `count`
+    // ports.
     Q_INVOKABLE void feed(const QString& failure, int count = 1)
     {
+        fixLockFolder(false);
         m_count = failure == QLatin1String("none") ? 0 : count;
-        m_errno = failure == QLatin1String("noAccess")    ? EACCES
+        const bool noAccess = failure.startsWith(QLatin1String("noAccess"));
+        m_errno = noAccess                                ? EACCES
                   : failure == QLatin1String("inUse")     ? EBUSY
                   : failure == QLatin1String("inUseByUs") ? 0
+                  : failure == QLatin1String("staleLock") ? 0
                                                           : -1;
         while (m_masters.size() < m_count)
             addPty();
@@ -75,18 +86,55 @@ public:
                 QDir(lockFolder())
                     .filePath(KxSerialPortOpener::lockFileNames(portAt(i)).constFirst());
             QFile::remove(lock);
-            if (failure == QLatin1String("inUseByUs") && i < m_count) {
+            // A group that opens it, or root's alone.
+            const QByteArray node = QFile::encodeName(QFileInfo(portAt(i)).symLinkTarget());
+            const group* dialout = ::getgrnam("dialout");
+            if (failure == QLatin1String("noAccessRoot"))
+                setOwner(node, 0, 0600);
+            else if (dialout)
+                setOwner(node, dialout->gr_gid, 0660);
+            if (i >= m_count)
+                continue;
+            if (failure == QLatin1String("notALock")) {
+                ::mkfifo(QFile::encodeName(lock).constData(), 0644);
+                continue;
+            }
+            QFile file(lock);
+            if (failure == QLatin1String("inUseByUs") && file.open(QIODevice::WriteOnly)) {
                 // Qt's form, by a live process: the one that started the run.
-                QFile file(lock);
-                if (file.open(QIODevice::WriteOnly))
-                    file.write(QByteArray::number(qint64(::getppid())) + '\n' +
-                               KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n");
+                file.write(QByteArray::number(qint64(::getppid())) + '\n' +
+                           KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n");
+            } else if (failure == QLatin1String("staleLock") && file.open(QIODevice::WriteOnly)) {
+                // Of a process past the kernel's largest pid, in a folder
+                // that keeps it as root's sticky one keeps another user's.
+                file.write("   4194305\n");
             }
         }
+        if (failure == QLatin1String("staleLock"))
+            fixLockFolder(true);
     }
 
 private:
     QString lockFolder() const { return m_dir.filePath(QStringLiteral("lock")); }
+
+    static void setOwner(const QByteArray& node, gid_t gid, mode_t mode)
+    {
+        if (::chown(node.constData(), ::geteuid(), gid) != 0 ||
+            ::chmod(node.constData(), mode) != 0)
+            qWarning("The pty's owner cannot be set");
+    }
+
+    // Immutable, so that even root cannot remove a file from it.
+    void fixLockFolder(bool fixed)
+    {
+        if (fixed == m_lockFolderFixed)
+            return;
+        m_lockFolderFixed = fixed;
+        if (QProcess::execute(
+                QStringLiteral("chattr"),
+                {fixed ? QStringLiteral("+i") : QStringLiteral("-i"), lockFolder()}) != 0)
+            qWarning("The lock folder cannot be made immutable");
+    }
 
     void addPty()
     {
@@ -103,4 +151,5 @@ private:
     QList<int> m_masters;
     int m_count = 0;
     int m_errno = -1;
+    bool m_lockFolderFixed = false;
 };

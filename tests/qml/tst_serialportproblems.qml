@@ -95,6 +95,19 @@ TestCase {
             { tag: "another copy's lock", failure: "inUseByUs",
               title: port + " is in use",
               details: ["Another copy of TamseloConnect uses the serial port", "Close that copy"],
+              icon: "usb" },
+            { tag: "no access, root's alone", failure: "noAccessRoot",
+              title: "No access to " + port,
+              details: ["Only the administrator (root) may open it", "no group gives access"],
+              icon: "lock" },
+            { tag: "stale lock not removable", failure: "staleLock",
+              title: port + " is in use",
+              details: ["left behind when it ended", "may not remove it", "<tt>sudo rm -- ",
+                        "LCK.."],
+              icon: "usb" },
+            { tag: "named pipe at the lock name", failure: "notALock",
+              title: port + " is in use",
+              details: ["is no lock file that a program writes", "<tt>sudo rm -- ", "LCK.."],
               icon: "usb" }
         ]
     }
@@ -186,5 +199,48 @@ TestCase {
         verify(problem.group !== "")
         var details = SerialPortProblems.details(problem)
         verify(details.indexOf("<tt>sudo usermod -aG " + problem.group + " $USER</tt>") >= 0, details)
+    }
+
+    // The command a row gives goes onto the clipboard as typed, from the
+    // row's button; a cause with nothing to type has no button.
+    function test_commandCopied_data() {
+        return [
+            { tag: "no access", failure: "noAccess", command: "sudo usermod -aG dialout $USER" },
+            { tag: "no access, root's alone", failure: "noAccessRoot", command: "" },
+            { tag: "stale lock not removable", failure: "staleLock", command: "sudo rm -- LOCK" },
+            { tag: "named pipe at the lock name", failure: "notALock", command: "sudo rm -- LOCK" },
+            { tag: "busy", failure: "inUse", command: "" }
+        ]
+    }
+
+    function test_commandCopied(data) {
+        TestSerialPorts.feed(data.failure)
+        var page = createWindow()
+        var list = child(page, "localDevicesListView")
+        tryCompare(list, "noDevicesFound", true)
+        tryCompare(DeviceDiscovery.serialPortProblems, "length", 1)
+        tryVerify(() => emptyStateLines(list).length === 1)
+        var problem = DeviceDiscovery.serialPortProblems[0]
+        var expected = data.command.replace("LOCK", problem.lockFile)
+        mouseClick(child(page, "emptyStateAdviceButton"))
+        tryCompare(window.stackView, "depth", 2)
+        tryCompare(window.stackView, "busy", false)
+        var row = shownRows(window.stackView.currentItem)[0]
+        var button = child(row, "actionButton")
+        compare(button.visible, expected !== "")
+        if (expected === "")
+            return
+        verify(problem.lockFile === "" || problem.lockFile.indexOf("LCK..") >= 0, problem.lockFile)
+        verify(row.details.indexOf("<tt>" + expected + "</tt>") >= 0, row.details)
+        tryCompare(button, "height", button.implicitHeight)
+        mouseClick(button)
+
+        // Pasted where a user would paste it.
+        var field = Qt.createQmlObject("import QtQuick.Controls; TextField { width: 400 }",
+                                       window.contentItem)
+        field.forceActiveFocus()
+        keySequence(StandardKey.Paste)
+        compare(field.text, expected)
+        field.destroy()
     }
 }

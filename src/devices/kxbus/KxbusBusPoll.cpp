@@ -5,6 +5,8 @@
 
 #include <QtSerialPort/QSerialPort>
 
+#include <utility>
+
 namespace {
 
 constexpr const char* PollTag = "[KXBUSIF]";
@@ -95,12 +97,17 @@ bool KxbusBusPoll::start(const QString& port)
     mPort->setParity(QSerialPort::NoParity);
     mPort->setStopBits(QSerialPort::OneStop);
     mPort->setFlowControl(QSerialPort::NoFlowControl);
-    if (!mPort->open(QIODevice::ReadWrite)) {
-        qCInfo(lcKxbusInterface).noquote()
-            << PollTag << "Port" << port << "not opened:" << mPort->errorString();
+    const KxSerialOpenFailure failure = mOpener.open(*mPort);
+    if (failure.kind != KxSerialOpenFailure::None) {
+        // Each look fails alike: told once, until the port opens.
+        if (failure.describe() != std::exchange(mLoggedFailure, failure.describe()))
+            qCWarning(lcKxbusInterface).noquote()
+                << PollTag << "Port" << port << "not opened:" << failure.describe();
+        mResult.openFailure = failure;
         finish();
         return true;
     }
+    mLoggedFailure.clear();
     connect(mPort.get(), &QSerialPort::readyRead, this, &KxbusBusPoll::readBytes);
     askVersion();
     return true;

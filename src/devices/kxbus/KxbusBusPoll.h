@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/serialport/KxSerialPortOpener.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -42,6 +44,8 @@ public:
         // 0: no answer.
         quint32 bmsWord = 0;
         quint32 fyrWord = 0;
+        // Why the port did not open; None when it did.
+        KxSerialOpenFailure openFailure;
     };
 
     // How long one request waits for its reply, and how often it is asked.
@@ -53,8 +57,10 @@ public:
 
     // Opens `port` at 2400 8N1 and asks; false, nothing started, while a
     // look runs. A port that does not open ends the look at once as an
-    // interface that does not answer.
+    // interface that does not answer, with the reason in the result.
     bool start(const QString& port);
+    // How the port is opened; a test feeds in what a user meets.
+    void setOpener(const KxSerialPortOpener& opener) { mOpener = opener; }
     // Closes the port now; no finished() for the look it ends.
     void stop();
     bool isRunning() const { return mRunning; }
@@ -87,7 +93,10 @@ private:
     void checkPresence(quint8 command, quint32* word, std::function<void()> next);
     void finish();
 
+    KxSerialPortOpener mOpener;
     std::unique_ptr<QSerialPort> mPort;
+    // The last open failure told in the log.
+    QString mLoggedFailure;
     QTimer mReplyTimer;
     QByteArray mBuffer;
     std::unique_ptr<Request> mPending;

@@ -165,6 +165,7 @@ void KxbusInterfaceService::setSerial(const QString& systemLocation)
 
 void KxbusInterfaceService::close()
 {
+    mOpenFailure = {};
     stopPoll();
     mPollTimer.stop();
     if (!mService)
@@ -345,6 +346,7 @@ int KxbusInterfaceService::busError(const QList<KxbusBusPoll::Unit>& units)
 
 void KxbusInterfaceService::publishPoll(const KxbusBusPoll::Result& result)
 {
+    mOpenFailure = result.openFailure;
     if (!mService)
         return;
     mPollTimer.start();

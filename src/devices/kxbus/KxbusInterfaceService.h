@@ -56,6 +56,8 @@ public:
     void setSerial(const QString& systemLocation) override;
     void close() override;
     void start() override;
+    void setPortOpener(const KxSerialPortOpener& opener) override { mPoll.setOpener(opener); }
+    KxSerialOpenFailure openFailure() const override { return mOpenFailure; }
 
     // The published service (null while closed).
     KxQItem* service() const;
@@ -96,4 +98,5 @@ private:
     KxbusBusPoll mPoll;
     QTimer mPollTimer;
     bool mScenarioActive = false;
+    KxSerialOpenFailure mOpenFailure;
 };

@@ -319,7 +319,9 @@ void KxDeviceScanner::scanSerialPorts()
                 }
             }
             mBusInterface->setSerial(port.systemLocation);
+            mBusInterface->setPortOpener(mPortOpener);
             mBusInterface->start();
+            mBusPort = port;
             mBusStarted = true;
             break;
         case PortUse::Excluded:
@@ -441,6 +443,45 @@ void KxDeviceScanner::startSerialTransport(SerialTransport& t)
     t.wasOpen = t.stack->portOpen();
 }
 
+namespace {
+
+// The device list's entry for a port kept from us, empty for a failure the
+// user can do nothing about here: no device behind the node, or one that
+// went; the log says which.
+QVariantMap portProblem(const QString& portName, const QString& location,
+                        const KxSerialOpenFailure& failure)
+{
+    QString reason;
+    switch (failure.kind) {
+    case KxSerialOpenFailure::NoAccess:
+        reason = QStringLiteral("noAccess");
+        break;
+    case KxSerialOpenFailure::InUse:
+        reason = QStringLiteral("inUse");
+        break;
+    case KxSerialOpenFailure::InUseByUs:
+        reason = QStringLiteral("inUseByUs");
+        break;
+    case KxSerialOpenFailure::StaleLock:
+        reason = QStringLiteral("staleLock");
+        break;
+    case KxSerialOpenFailure::NotALock:
+        reason = QStringLiteral("notALock");
+        break;
+    case KxSerialOpenFailure::None:
+    case KxSerialOpenFailure::OtherFailure:
+        return {};
+    }
+    return {{QStringLiteral("port"), portName},
+            {QStringLiteral("location"), location},
+            {QStringLiteral("reason"), reason},
+            {QStringLiteral("group"), failure.group},
+            {QStringLiteral("lockFile"), failure.lockFile},
+            {QStringLiteral("pid"), failure.holderPid}};
+}
+
+} // namespace
+
 void KxDeviceScanner::updateSerialPortProblems()
 {
     QVariantList problems;
@@ -448,29 +489,17 @@ void KxDeviceScanner::updateSerialPortProblems()
         // A node that is gone is an unplugged device, not one kept from us.
         if (t.stack->portOpen() || t.stamp[6] == 0)
             continue;
-        const KxSerialOpenFailure& failure = t.stack->openFailure();
-        QString reason;
-        switch (failure.kind) {
-        case KxSerialOpenFailure::NoAccess:
-            reason = QStringLiteral("noAccess");
-            break;
-        case KxSerialOpenFailure::InUse:
-            reason = QStringLiteral("inUse");
-            break;
-        case KxSerialOpenFailure::InUseByUs:
-            reason = QStringLiteral("inUseByUs");
-            break;
-        case KxSerialOpenFailure::None:
-        case KxSerialOpenFailure::OtherFailure:
-            // Nothing a user can do about it here: no device behind the
-            // node, or one that went; the log says which.
-            continue;
+        const QVariantMap problem = portProblem(t.portName, t.location, t.stack->openFailure());
+        if (!problem.isEmpty())
+            problems.append(problem);
+    }
+    if (mBusStarted && mBusInterface) {
+        QVariantMap problem =
+            portProblem(mBusPort.portName, mBusPort.systemLocation, mBusInterface->openFailure());
+        if (!problem.isEmpty()) {
+            problem.insert(QStringLiteral("bus"), true);
+            problems.append(problem);
         }
-        problems.append(QVariantMap{{QStringLiteral("port"), t.portName},
-                                    {QStringLiteral("location"), t.location},
-                                    {QStringLiteral("reason"), reason},
-                                    {QStringLiteral("group"), failure.group},
-                                    {QStringLiteral("pid"), failure.holderPid}});
     }
     if (problems == mSerialPortProblems)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/serialport/KxSerialPortOpener.h"
 #include "transport/KxIf.h"
-#include "transport/KxSerialPortOpener.h"
 
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QList>
@@ -68,9 +68,12 @@ class KxDeviceScanner : public QObject
     Q_PROPERTY(bool bleScanFailed READ bleScanFailed NOTIFY bleScanFailedChanged)
     // One map per serial port that could not be opened for a reason the
     // user can remove: "port" (its name), "location" (the device path),
-    // "reason" ("noAccess", "inUse" or "inUseByUs"), "group" (noAccess: the
-    // device node's group) and "pid" (the holder named by its lock, 0 when
-    // unknown). In the order of the ports.
+    // "reason" ("noAccess", "inUse", "inUseByUs", "staleLock" or
+    // "notALock"), "group" (noAccess: the device node's group when joining
+    // it gives access, else empty), "lockFile" (staleLock, notALock: the
+    // file at the lock name) and "pid" (the holder named by its lock, 0 when
+    // unknown). In the order of the ports, the bus interface's port last,
+    // marked "bus".
     Q_PROPERTY(
         QVariantList serialPortProblems READ serialPortProblems NOTIFY serialPortProblemsChanged)
 
@@ -216,6 +219,8 @@ private:
     bool mBleScanFailed = false;
     KxQItem* mRoot;
     KxScanBusInterface* mBusInterface = nullptr;
+    // The port the bus interface was started on.
+    PortEntry mBusPort;
     QList<SerialTransport> mSerial;
     KxSerialPortOpener mPortOpener;
     QVariantList mSerialPortProblems;

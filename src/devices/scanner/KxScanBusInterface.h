@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/serialport/KxSerialPortOpener.h"
+
 #include <QtCore/QString>
 
 // The operations the device scanner uses of the bus-interface object that
@@ -14,6 +16,10 @@ public:
     // The device path of the port (a system location, not a short name).
     virtual void setSerial(const QString& systemLocation) = 0;
     virtual void start() = 0;
+    // How its port is opened, the scanner's as for its serial ports.
+    virtual void setPortOpener(const KxSerialPortOpener& opener) = 0;
+    // Why its last look could not open the port; None when it did.
+    virtual KxSerialOpenFailure openFailure() const = 0;
 
 protected:
     ~KxScanBusInterface() = default;

@@ -17,8 +17,16 @@
 #include "tests/sim/KxbusSimulator.h"
 #include "transport/DynamicHub.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtSerialPort/QSerialPort>
 #include <QtTest/QtTest>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(KxbusSimulator::Fault)
 
@@ -85,6 +93,8 @@ private slots:
     void forcedDetectionGivesProductId();
     void portHandOverToSystemConfig();
     void busLookFromExtraPortOfKindJd3();
+    void busPortKeptFromUs_data();
+    void busPortKeptFromUs();
     void busLookPublishesWhatTheUnitsSay_data();
     void busLookPublishesWhatTheUnitsSay();
 
@@ -448,6 +458,76 @@ void TestKxbusInterfaceService::busLookFromExtraPortOfKindJd3()
     QVERIFY(!mode->getLocalValue().isValid());
     QVERIFY(mode->state() != KxQItem::Storing && mode->state() != KxQItem::Synchronized);
     QCOMPARE(sim.received.size(), sent);
+    factory.bus->close();
+}
+
+void TestKxbusInterfaceService::busPortKeptFromUs_data()
+{
+    QTest::addColumn<bool>("flocked"); // a terminal program's flock(2) on the node
+    QTest::addColumn<int>("probe");    // else the node's errno, fed in at the opener
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a terminal program's flock") << true << 0 << "inUse";
+    QTest::newRow("no access") << false << EACCES << "noAccess";
+}
+
+void TestKxbusInterfaceService::busPortKeptFromUs()
+{
+    // The port a user's account may not open, or that a terminal program
+    // holds: named for the device list and its troubleshooting page as a
+    // serial port is, and a forced detection refused rather than run on
+    // silence, which would look like units switched off.
+    QFETCH(bool, flocked);
+    QFETCH(int, probe);
+    QFETCH(QString, reason);
+    KxbusSimulator sim;
+    sim.units = {busUnit(0x11000001u, 0, 1)};
+    QVERIFY(sim.start());
+    const QString link = mDir.filePath("ttyBUS");
+    QVERIFY(sim.setLinkPath(link));
+    int held = -1;
+    if (flocked) {
+        held = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    }
+    const auto release = qScopeGuard([held] {
+        if (held >= 0)
+            ::close(held);
+    });
+    BusFactory factory;
+    KxIf::DynamicHub hub;
+    KxDeviceScanner scanner(KxQItems::getRoot(), nullptr, &hub, &hub, nullptr, &factory);
+    scanner.setPortLister([] { return QList<KxDeviceScanner::PortEntry>{}; });
+    if (!flocked) {
+        scanner.setPortOpener(KxSerialPortOpener([](QSerialPort&) { return false; },
+                                                 [probe](const QString&) { return probe; },
+                                                 {mDir.filePath("lock")}));
+    }
+    qputenv(KxDeviceScanner::ExtraPortsVariable, (link + "=jd3").toLocal8Bit());
+    scanner.start(false, true, false);
+    qunsetenv(KxDeviceScanner::ExtraPortsVariable);
+    QVERIFY(factory.bus);
+    KxbusInterfaceService& bus = *factory.bus;
+
+    QCOMPARE(scanner.serialPortProblems().size(), 1);
+    const QVariantMap problem = scanner.serialPortProblems().constFirst().toMap();
+    QCOMPARE(problem.value("reason").toString(), reason);
+    QCOMPARE(problem.value("location").toString(), link);
+    QCOMPARE(problem.value("bus").toBool(), true);
+    QCOMPARE(valueAt(bus, "/JdxNotResponding").toInt(), 1);
+
+    // The bus libraries open the port with the system's opener, which a
+    // failure fed in here does not reach: the detection is seen where the
+    // system itself keeps the port from us.
+    if (!flocked) {
+        factory.bus->close();
+        return;
+    }
+    KxQItem* detection = bus.service()->itemGetOrCreate("/Update/ForceDetection", true, false);
+    QCOMPARE(detection->setValue(1), -1);
+    QCOMPARE(valueAt(bus, "/Update/ForceDetection").toInt(), 0);
+    QCOMPARE(valueAt(bus, "/Update/HostBreakState").toInt(), 0);
+    QVERIFY2(sim.received.isEmpty(), "bytes sent to a port kept from us");
     factory.bus->close();
 }
 

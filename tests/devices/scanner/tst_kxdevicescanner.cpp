@@ -18,6 +18,7 @@
 
 #include <cerrno>
 
+#include <grp.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +134,8 @@ public:
     void close() override { mLog->append("bus.close"); }
     void setSerial(const QString& location) override { mLog->append("bus.setSerial " + location); }
     void start() override { mLog->append("bus.start"); }
+    void setPortOpener(const KxSerialPortOpener&) override {}
+    KxSerialOpenFailure openFailure() const override { return {}; }
 
 private:
     Log* mLog;
@@ -960,6 +963,14 @@ void TestKxDeviceScanner::portKeptFromUsListedUntilItOpens()
     PtyPair kept;
     QVERIFY(good.open());
     QVERIFY(kept.open());
+    // A node whose group gives access, as a serial adapter's does: the
+    // group a user is told to join.
+    const QByteArray node = QFile::encodeName(QFileInfo(kept.path()).canonicalFilePath());
+    const group* dialout = ::getgrnam("dialout");
+    QVERIFY(dialout);
+    if (::chown(node.constData(), ::geteuid(), dialout->gr_gid) != 0)
+        QSKIP("The pty's group cannot be set by this account");
+    QCOMPARE(::chmod(node.constData(), 0660), 0);
     qputenv(KxDeviceScanner::ExtraPortsVariable, (good.path() + ':' + kept.path()).toLocal8Bit());
     const QString lockFile =
         dir.filePath(KxSerialPortOpener::lockFileNames(kept.path()).constFirst());

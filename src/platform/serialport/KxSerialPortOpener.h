@@ -9,19 +9,25 @@
 class QSerialPort;
 
 // Why a serial port could not be opened, in the terms a user can act on:
-// give the account access, or close the program that holds the port.
+// give the account access, close the program that holds the port, or remove
+// a file that stands at the port's lock name.
 struct KxSerialOpenFailure
 {
     enum Kind {
         None,
         NoAccess,  // the device node's mode keeps this account out
-        InUse,     // another program holds it (its lock file or an exclusive open)
+        InUse,     // another program holds it (its lock file, flock or an exclusive open)
         InUseByUs, // another copy of this program holds its lock
+        StaleLock, // a lock of an ended process that this account may not remove
+        NotALock,  // something at a lock name that no program writes as a lock
         OtherFailure
     };
     Kind kind = None;
-    QString group;        // NoAccess: the group that owns the device node
-    qint64 holderPid = 0; // InUse, InUseByUs: the process of the lock file, 0 unknown
+    // NoAccess: the group that owns the device node, when joining it gives
+    // access; empty when no group does (a node of root's alone).
+    QString group;
+    qint64 holderPid = 0; // InUse, InUseByUs, StaleLock: the lock's process, 0 unknown
+    QString lockFile;     // StaleLock, NotALock: the file in the way
     QString detail;       // the system's text, for the log
 
     // One line for the log.
@@ -33,9 +39,16 @@ struct KxSerialOpenFailure
 // without an application line, the classic form that serial terminal tools
 // write ("LCK..ttyUSB0", the pid in ten ASCII digits or as a binary int), as
 // stale whatever its process: such a lock of a live process is honoured here
-// before the port is opened. Qt reports a lock held and a node it may not
-// open alike as a permission error, so after a failure the lock files and
-// the node itself are asked which it was.
+// before the port is opened. Terminal programs that write no lock file mark
+// the port with flock(2) instead; that is honoured too, and the port is
+// flocked in turn while it is open. Qt reports a lock held and a node it may
+// not open alike as a permission error, so after a failure the lock files
+// and the node itself are asked which it was.
+//
+// Every local user may create files in the lock folders, so a lock name is
+// looked at with lstat and read only when it is a plain file, opened without
+// blocking and without following a link: a pipe there would otherwise block
+// the caller for good.
 //
 // The three steps are function objects so that a test can feed in what a
 // real machine does to a user who is not root (denied, busy) where the tests
@@ -67,15 +80,38 @@ public:
         QString application; // empty in the classic form
         bool classic = true;
     };
-    static std::optional<LockHolder> readLock(const QString& file);
+    // What stands at a lock name.
+    struct LockFile
+    {
+        enum State { Absent, Lock, NotALock };
+        State state = Absent;
+        LockHolder holder; // Lock
+        QString why;       // NotALock: what it is instead, for the log
+    };
+    static LockFile readLock(const QString& file);
     // kill(pid, 0): a process of another user is alive too.
     static bool processAlive(qint64 pid);
     // What Qt's lock files of this program name it: the executable's name.
     static QString ownProgramName();
 
 private:
-    // A live lock of another process at one of the port's lock names.
-    std::optional<LockHolder> liveLock(const QString& location, bool classicOnly) const;
+    // What the port's lock names hold, the first that keeps the port from
+    // this process: a live lock of another, or something that is no lock. A
+    // stale classic lock is removed on the way when `removeStale` is set; one
+    // that stays (not removed, or not removable) is named in `stale`.
+    struct LockScan
+    {
+        std::optional<LockHolder> live;
+        QString liveFile;
+        QString notALock;
+        QString notALockWhy;
+        std::optional<LockHolder> stale;
+        QString staleFile;
+    };
+    LockScan scanLocks(const QString& location, bool classicOnly, bool removeStale) const;
+    // Fills in `failure` from what the lock names hold; false when nothing
+    // there keeps the port from this process.
+    static bool keptByLock(const LockScan& scan, KxSerialOpenFailure& failure);
 
     OpenFunction mOpen;
     ProbeFunction mProbe;

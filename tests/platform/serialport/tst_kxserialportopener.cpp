@@ -1,0 +1,434 @@
+// The serial port opener on a real pty: lock files of other programs and of
+// another copy of this program, in the forms they are written, what else
+// any local user may put at a lock name, another process's flock, and the
+// failures a user who is not root meets (denied, busy), fed in at the open
+// and the node probe, which a test run as root never meets for itself.
+#include "platform/serialport/KxSerialPortOpener.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtSerialPort/QSerialPort>
+#include <QtTest/QtTest>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The slave of a fresh pty, linked into a folder of the test's own.
+class Pty
+{
+public:
+    explicit Pty(const QString& linkPath) : mLink(linkPath)
+    {
+        mMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (mMaster < 0 || ::grantpt(mMaster) != 0 || ::unlockpt(mMaster) != 0)
+            return;
+        mSlave = QString::fromLocal8Bit(::ptsname(mMaster));
+        QFile::link(mSlave, mLink);
+    }
+    ~Pty()
+    {
+        QFile::remove(mLink);
+        if (mMaster >= 0)
+            ::close(mMaster);
+    }
+    bool isValid() const { return QFileInfo(mLink).exists(); }
+    QString slave() const { return mSlave; }
+
+private:
+    QString mLink;
+    QString mSlave;
+    int mMaster = -1;
+};
+
+enum class Holder { None, Live, Dead, Self, Init };
+
+// A folder from which nothing can be removed, as a user who is not root
+// meets the sticky lock folder with another user's file in it: read-only
+// for such a user, immutable for root (which file modes do not stop).
+class FixedFolder
+{
+public:
+    explicit FixedFolder(const QString& path) : mPath(path)
+    {
+        if (::geteuid() != 0)
+            mFixed = ::chmod(QFile::encodeName(path).constData(), 0555) == 0;
+        else
+            mFixed = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
+    ~FixedFolder()
+    {
+        if (!mFixed)
+            return;
+        if (::geteuid() != 0)
+            ::chmod(QFile::encodeName(mPath).constData(), 0755);
+        else
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), mPath});
+    }
+    bool isFixed() const { return mFixed; }
+
+private:
+    QString mPath;
+    bool mFixed = false;
+};
+
+// Opens a named pipe for writing if the scope is still running after a few
+// seconds: an open of the pipe for reading then returns, so that a reader
+// that blocked on it fails its checks instead of hanging the test.
+class FifoWriterAfter
+{
+public:
+    explicit FifoWriterAfter(const QString& fifo)
+    {
+        if (fifo.isEmpty())
+            return;
+        mThread = std::thread([this, path = QFile::encodeName(fifo)] {
+            std::unique_lock<std::mutex> lock(mMutex);
+            if (mDone.wait_for(lock, std::chrono::seconds(5), [this] { return mLeft; }))
+                return;
+            mUnblocked = true;
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~FifoWriterAfter() { leave(); }
+    // True when the scope had to be let go by the writer.
+    bool leave()
+    {
+        if (mThread.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(mMutex);
+                mLeft = true;
+            }
+            mDone.notify_all();
+            mThread.join();
+        }
+        return mUnblocked;
+    }
+
+private:
+    std::thread mThread;
+    std::mutex mMutex;
+    std::condition_variable mDone;
+    bool mLeft = false;
+    std::atomic<bool> mUnblocked{false};
+};
+
+} // namespace
+
+class TestKxSerialPortOpener : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void lockFileNames_data();
+    void lockFileNames();
+    void failures_data();
+    void failures();
+
+private:
+    QProcess mLive; // a live process of another program, to hold locks
+    qint64 mDeadPid = 0;
+};
+
+void TestKxSerialPortOpener::initTestCase()
+{
+    // As the program does: the name it gives itself is not the one Qt's
+    // lock files carry.
+    QCoreApplication::setApplicationName(QStringLiteral("Serial Opener Test"));
+    mLive.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(mLive.waitForStarted());
+    QProcess dead;
+    dead.start(QStringLiteral("true"));
+    QVERIFY(dead.waitForFinished());
+    mDeadPid = dead.processId();
+    if (mDeadPid == 0) {
+        // Qt forgets the pid of a process that has ended: a pid past the
+        // kernel's largest stands for one.
+        mDeadPid = 4194305;
+    }
+    QVERIFY(!KxSerialPortOpener::processAlive(mDeadPid));
+}
+
+void TestKxSerialPortOpener::cleanupTestCase()
+{
+    mLive.kill();
+    mLive.waitForFinished();
+}
+
+void TestKxSerialPortOpener::lockFileNames_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("usb") << "ttyUSB0" << QStringList{"LCK..ttyUSB0", "LCK.._dev_ttyUSB0"};
+    QTest::newRow("pts") << "/dev/pts/3" << QStringList{"LCK..pts_3", "LCK.._dev_pts_3"};
+    QTest::newRow("link") << "/tmp/a/ttyA" << QStringList{"LCK.._tmp_a_ttyA"};
+}
+
+void TestKxSerialPortOpener::lockFileNames()
+{
+    QFETCH(QString, port);
+    QFETCH(QStringList, names);
+    QCOMPARE(KxSerialPortOpener::lockFileNames(KxSerialPortOpener::locationOf(port)), names);
+}
+
+void TestKxSerialPortOpener::failures_data()
+{
+    // What stands at the port's first lock name: "text" (`lock` with "%1"
+    // for the holder's pid, right-aligned in `width` places), "binary" (the
+    // pid as a native int), "fifo", "symlink" (to a live lock elsewhere) or
+    // nothing.
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QByteArray>("lock");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("holder");
+    QTest::addColumn<bool>("fixedFolder");  // nothing in the lock folder can be removed
+    QTest::addColumn<bool>("flocked");      // another open of the node holds flock(2)
+    QTest::addColumn<QString>("nodeOwner"); // "group:mode" given to the node, "" as it is
+    QTest::addColumn<bool>("openFails");    // as Qt's port fails it
+    QTest::addColumn<int>("probe");         // the node's errno after a failed open
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("opened"); // the port's own open was tried
+    QTest::addColumn<bool>("lockRemains");
+    QTest::addColumn<bool>("probes"); // the node was asked after the failure
+
+    using F = KxSerialOpenFailure;
+    const int live = int(Holder::Live);
+    const int dead = int(Holder::Dead);
+    const int none = int(Holder::None);
+    const QByteArray ten = "%1\n";
+    const QByteArray qtForm = "%1\nterminal\nhost\n";
+    // clang-format off
+    QTest::newRow("free")
+        << "" << QByteArray() << 10 << none << false << false << "" << false << 0
+        << int(F::None) << true << false << false;
+    QTest::newRow("denied, a group's node")
+        << "" << QByteArray() << 10 << none << false << false << "dialout:0660" << true << EACCES
+        << int(F::NoAccess) << true << false << true;
+    QTest::newRow("denied, EPERM")
+        << "" << QByteArray() << 10 << none << false << false << "dialout:0660" << true << EPERM
+        << int(F::NoAccess) << true << false << true;
+    // Joining root's group would give nothing: no group to name.
+    QTest::newRow("denied, root:root 0600")
+        << "" << QByteArray() << 10 << none << false << false << "root:0600" << true << EACCES
+        << int(F::NoAccess) << true << false << true;
+    QTest::newRow("denied, a group that may only read")
+        << "" << QByteArray() << 10 << none << false << false << "dialout:0640" << true << EACCES
+        << int(F::NoAccess) << true << false << true;
+    QTest::newRow("busy: exclusive open")
+        << "" << QByteArray() << 10 << none << false << false << "" << true << EBUSY
+        << int(F::InUse) << true << false << true;
+    QTest::newRow("no device")
+        << "" << QByteArray() << 10 << none << false << false << "" << true << EIO
+        << int(F::OtherFailure) << true << false << true;
+    // A terminal program that marks its port with flock alone: never opened.
+    QTest::newRow("another process's flock")
+        << "" << QByteArray() << 10 << none << false << true << "" << false << 0
+        << int(F::InUse) << false << false << false;
+    // The classic form, which Qt's port would take over: never opened.
+    QTest::newRow("foreign live lock, ten digits")
+        << "text" << ten << 10 << live << false << false << "" << false << 0
+        << int(F::InUse) << false << true << false;
+    QTest::newRow("foreign live lock, binary")
+        << "binary" << QByteArray() << 10 << live << false << false << "" << false << 0
+        << int(F::InUse) << false << true << false;
+    // Four bytes of text ("  1\n"), the size of a binary pid.
+    QTest::newRow("foreign live lock, four ASCII bytes")
+        << "text" << ten << 3 << int(Holder::Init) << false << false << "" << false << 0
+        << int(F::InUse) << false << true << false;
+    QTest::newRow("stale lock replaced")
+        << "text" << ten << 10 << dead << false << false << "" << false << 0
+        << int(F::None) << true << false << false;
+    QTest::newRow("stale binary lock replaced")
+        << "binary" << QByteArray() << 10 << dead << false << false << "" << false << 0
+        << int(F::None) << true << false << false;
+    QTest::newRow("own process's lock")
+        << "text" << ten << 10 << int(Holder::Self) << false << false << "" << false << 0
+        << int(F::None) << true << true << false;
+    // Qt's form, which Qt's port honours itself: named after its holder.
+    QTest::newRow("another copy of this program")
+        << "text" << QByteArray("%1\n" + KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n")
+        << 10 << live << false << false << "" << true << 0
+        << int(F::InUseByUs) << true << true << false;
+    QTest::newRow("another program's Qt lock")
+        << "text" << qtForm << 10 << live << false << false << "" << true << 0
+        << int(F::InUse) << true << true << false;
+    // A stale lock of another user (root's, in the sticky lock folder): not
+    // removable here, and Qt's port fails on it.
+    QTest::newRow("stale lock not removable")
+        << "text" << ten << 10 << dead << true << false << "" << true << 0
+        << int(F::StaleLock) << true << true << true;
+    QTest::newRow("stale Qt lock not removable")
+        << "text" << qtForm << 10 << dead << true << false << "" << true << 0
+        << int(F::StaleLock) << true << true << true;
+    // Whatever any local user may put at a lock name: never read as a lock,
+    // never removed, and the port left alone.
+    QTest::newRow("no lock: other content")
+        << "text" << QByteArray("not a lock\n") << 10 << none << false << false << "" << false << 0
+        << int(F::NotALock) << false << true << false;
+    QTest::newRow("no lock: a symbolic link")
+        << "symlink" << ten << 10 << live << false << false << "" << false << 0
+        << int(F::NotALock) << false << true << false;
+    QTest::newRow("no lock: a named pipe")
+        << "fifo" << QByteArray() << 10 << none << false << false << "" << false << 0
+        << int(F::NotALock) << false << true << false;
+    // clang-format on
+}
+
+void TestKxSerialPortOpener::failures()
+{
+    QFETCH(QString, form);
+    QFETCH(QByteArray, lock);
+    QFETCH(int, width);
+    QFETCH(int, holder);
+    QFETCH(bool, fixedFolder);
+    QFETCH(bool, flocked);
+    QFETCH(QString, nodeOwner);
+    QFETCH(bool, openFails);
+    QFETCH(int, probe);
+    QFETCH(int, kind);
+    QFETCH(bool, opened);
+    QFETCH(bool, lockRemains);
+    QFETCH(bool, probes);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString portPath = dir.filePath(QStringLiteral("ttyA"));
+    Pty pty(portPath);
+    QVERIFY(pty.isValid());
+    const QString lockFolder = dir.filePath(QStringLiteral("lock"));
+    QVERIFY(QDir().mkpath(lockFolder));
+    const QByteArray node = QFile::encodeName(pty.slave());
+    if (!nodeOwner.isEmpty()) {
+        const QStringList parts = nodeOwner.split(QLatin1Char(':'));
+        const group* g = ::getgrnam(parts[0].toLatin1().constData());
+        QVERIFY(g);
+        if (::chown(node.constData(), ::geteuid(), g->gr_gid) != 0)
+            QSKIP("The pty's group cannot be set by this account");
+        QCOMPARE(::chmod(node.constData(), mode_t(parts[1].toUInt(nullptr, 8))), 0);
+    }
+
+    qint64 pid = 0;
+    switch (Holder(holder)) {
+    case Holder::None:
+        break;
+    case Holder::Live:
+        pid = mLive.processId();
+        break;
+    case Holder::Dead:
+        pid = mDeadPid;
+        break;
+    case Holder::Self:
+        pid = QCoreApplication::applicationPid();
+        break;
+    case Holder::Init:
+        pid = 1;
+        break;
+    }
+    const QString lockFile =
+        QDir(lockFolder).filePath(KxSerialPortOpener::lockFileNames(portPath).constFirst());
+    const QByteArray text = QString::fromLatin1(lock).arg(pid, width).toLatin1();
+    if (form == QLatin1String("text") || form == QLatin1String("binary")) {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (form == QLatin1String("binary")) {
+            const int binary = int(pid);
+            file.write(reinterpret_cast<const char*>(&binary), sizeof binary);
+        } else {
+            file.write(text);
+        }
+    } else if (form == QLatin1String("symlink")) {
+        // A live lock elsewhere, which a followed link would make count.
+        QFile target(dir.filePath(QStringLiteral("elsewhere")));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(text);
+        target.close();
+        QVERIFY(QFile::link(target.fileName(), lockFile));
+    } else if (form == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(lockFile).constData(), 0644), 0);
+    }
+    std::unique_ptr<FixedFolder> fixed;
+    if (fixedFolder) {
+        fixed = std::make_unique<FixedFolder>(lockFolder);
+        if (!fixed->isFixed())
+            QSKIP("This file system lets this account remove files from any folder");
+    }
+    int flockFd = -1;
+    if (flocked) {
+        flockFd = ::open(node.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(flockFd >= 0);
+        QCOMPARE(::flock(flockFd, LOCK_EX | LOCK_NB), 0);
+    }
+    const auto closeFlock = qScopeGuard([flockFd] {
+        if (flockFd >= 0)
+            ::close(flockFd);
+    });
+
+    int opens = 0;
+    QStringList probed;
+    const KxSerialPortOpener opener(
+        [&](QSerialPort& port) {
+            ++opens;
+            return !openFails && port.open(QIODevice::ReadWrite);
+        },
+        [&](const QString& location) {
+            probed.append(location);
+            return probe;
+        },
+        {lockFolder});
+    QSerialPort port(portPath);
+    // An opener that reads the pipe would wait for a writer for good.
+    FifoWriterAfter guard(form == QLatin1String("fifo") ? lockFile : QString());
+    const KxSerialOpenFailure failure = opener.open(port);
+    QVERIFY2(!guard.leave(), "the open blocked on the named pipe until a writer came");
+
+    QCOMPARE(int(failure.kind), kind);
+    QCOMPARE(opens, opened ? 1 : 0);
+    QCOMPARE(port.isOpen(), kind == KxSerialOpenFailure::None);
+    QCOMPARE(QFileInfo(lockFile).exists() || QFileInfo(lockFile).isSymLink(), lockRemains);
+    QCOMPARE(probed, probes ? QStringList{portPath} : QStringList{});
+    if (kind == KxSerialOpenFailure::InUse || kind == KxSerialOpenFailure::InUseByUs ||
+        kind == KxSerialOpenFailure::StaleLock)
+        QCOMPARE(failure.holderPid, pid);
+    if (kind == KxSerialOpenFailure::StaleLock || kind == KxSerialOpenFailure::NotALock) {
+        QCOMPARE(failure.lockFile, lockFile);
+        QVERIFY2(failure.describe().contains(lockFile), qPrintable(failure.describe()));
+    }
+    if (kind == KxSerialOpenFailure::NoAccess) {
+        // The group of the node the link leads to, as the user is to join
+        // it, when its members may read and write it.
+        const bool groupGivesAccess = nodeOwner.endsWith(QLatin1String("0660"));
+        QCOMPARE(failure.group,
+                 groupGivesAccess ? nodeOwner.section(QLatin1Char(':'), 0, 0) : QString());
+        if (groupGivesAccess)
+            QVERIFY2(failure.describe().contains(failure.group), qPrintable(failure.describe()));
+    }
+    if (port.isOpen()) {
+        // Marked for terminal programs that honour flock alone.
+        const int other = ::open(node.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        const bool taken = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(other);
+        QVERIFY(taken);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestKxSerialPortOpener)
+#include "tst_kxserialportopener.moc"
