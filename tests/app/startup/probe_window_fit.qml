@@ -193,6 +193,19 @@ Item {
                 return
             if (!windowFits() || !onScreen(total, "the yield since reset"))
                 return
+            // Its columns keep the height to show a yield, and the scale's
+            // labels keep apart.
+            const days = find(page, "dayList")
+            const column = days ? days.itemAtIndex(0) : null
+            if (!column)
+                return
+            if (column.barAreaHeight < 60)
+                return fail("the last 30 days' bars are " + column.barAreaHeight + " px high")
+            const scaleMax = find(days, "scaleMax")
+            const scaleHalf = find(days, "scaleHalf")
+            if (scaleHalf.y < scaleMax.y + scaleMax.height)
+                return fail("the scale's labels overlap: " + scaleMax.text + " ends at "
+                            + (scaleMax.y + scaleMax.height) + ", " + scaleHalf.text + " starts at " + scaleHalf.y)
             shoot("fit-charger")
             break
         case 4: {
