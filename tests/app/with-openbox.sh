@@ -22,11 +22,8 @@ cat >"$dir/rc.xml" <<EOF_RC
 EOF_RC
 openbox --sm-disable --config-file "$dir/rc.xml" >"$dir/openbox.log" 2>&1 &
 wm=$!
-stop() {
-    kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
-    rm -rf "$dir"
-}
-trap stop EXIT
+# A signal ends the script through its exit trap, which stops openbox.
+trap 'kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null; rm -rf "$dir"' EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 # The window manager has taken the screen once it names itself on the root
