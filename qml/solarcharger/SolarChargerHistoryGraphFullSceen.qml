@@ -26,8 +26,9 @@ Pane {
     // (third, ...) day.
     readonly property int dayLabelStep: Math.max(1, Math.ceil(20 / (columnWidth + dayList.spacing)))
     // The least height at which the columns still show their yields and the
-    // scale's labels keep apart: a page that holds the pane with other
-    // things gives it at least this much.
+    // scale's labels keep apart (60 px of bars over the 50 the day numbers
+    // take): a page that holds the pane with other things gives it at least
+    // this much.
     readonly property real readableHeight: (titleRow.visible ? titleRow.implicitHeight + column.spacing : 0)
                                            + dayList.y + 110 + column.spacing + totals.implicitHeight
 
