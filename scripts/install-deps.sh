@@ -30,6 +30,8 @@ packages=(
   python3-openpyxl locales
   # the installed program's desktop files and window, and its package
   desktop-file-utils appstream x11-utils dpkg-dev lintian
+  # a window manager, so the window-fit run sees the frame a desktop gives
+  openbox
 )
 # What the program loads at run time, one list with the Debian package's.
 while read -r p; do

@@ -3,24 +3,25 @@ import QtQuick.Controls
 import qml
 
 // Page stack that asks the page on top before it is left. Pages state their
-// wishes through the VPage properties; items without them are never held.
+// wishes through the VPage properties (their `workInProgress` above all);
+// items without them are never held.
 StackView {
     id: root
 
     signal popConfirmed()
 
-    property VMessageDialog _keepActiveDialog: null
+    property VMessageDialog _leaveDialog: null
 
     function _isSet(text) {
         return text !== undefined && text !== null && text !== ""
     }
 
     function _showDialog(text, buttons) {
-        if (!_keepActiveDialog)
-            _keepActiveDialog = keepActiveDialogComponent.createObject(root)
-        _keepActiveDialog.text = text
-        _keepActiveDialog.standardButtons = buttons
-        _keepActiveDialog.open()
+        if (!_leaveDialog)
+            _leaveDialog = leaveDialogComponent.createObject(root)
+        _leaveDialog.text = text
+        _leaveDialog.standardButtons = buttons
+        _leaveDialog.open()
     }
 
     function keepActivePage() {
@@ -32,15 +33,11 @@ StackView {
                 item.backPressed()
             return true
         }
-        if (_isSet(item.warnBeforePop)) {
-            _showDialog(item.warnBeforePop, Dialog.Ok | Dialog.Cancel)
-            return true
-        }
-        if (_isSet(item.keepActive)) {
-            _showDialog(item.keepActive, Dialog.Ok)
-            return true
-        }
-        return false
+        const work = item.workInProgress
+        if (!work || !_isSet(work.text))
+            return false
+        _showDialog(work.text, work.leave === VPage.Refuse ? Dialog.Ok : Dialog.Ok | Dialog.Cancel)
+        return true
     }
 
     function safePush(arg) {
@@ -61,10 +58,10 @@ StackView {
     }
 
     Component {
-        id: keepActiveDialogComponent
+        id: leaveDialogComponent
 
         VMessageDialog {
-            objectName: "keepActiveDialog"
+            objectName: "leaveDialog"
             title: ""
             // Only the question has Cancel; OK on a mere notice keeps the page.
             // The confirmed question leaves exactly one page, whatever the

@@ -181,8 +181,7 @@ VPage {
     header: Item {}
     Material.background: VStyle.devicePageBackgroundColor
     backKeyDisabled: stackView.state === "expanded"
-    warnBeforePop: _content.warnBeforePop
-    keepActive: _content.keepActive
+    workInProgress: _content.workInProgress
     backToDeviceList: _content.backToDeviceList
 
     onMainStackViewBusyChanged: {
@@ -338,8 +337,9 @@ VPage {
             clip: true
             bottomPadding: !VStyle.useLargeScreenLayout ? root.alertsCoveredHeight : 0
             backButtonDisabled: root._screenLocked
-            keepActive: backButtonDisabled ? qsTr("Demo product locked.") : ""
-            warnBeforePop: root._bleOffWarning()
+            workInProgress: root._bleOffWarning() !== "" ? { leave: VPage.Ask, text: root._bleOffWarning() }
+                            : backButtonDisabled ? { leave: VPage.Refuse, text: qsTr("Demo product locked.") }
+                            : null
 
             header: DevicePageHeader {
                 id: pageHeader

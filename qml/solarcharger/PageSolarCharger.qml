@@ -37,6 +37,8 @@ DevicePage {
     // 150 ms while the settings were still being read. The charger's stored
     // trends are fetched only once the settings are in anyway.
     readonly property bool _trendsInBackground: items !== null && items.allSettingsFetched === true
+    // The large page's last 30 days keep at least the height they read at.
+    readonly property real _historyReadableHeight: fullHistoryLoader.item ? fullHistoryLoader.item.readableHeight : 0
 
     function _optional(fileName) {
         return ProductsHelper.pageUrl(fileName)
@@ -128,7 +130,12 @@ DevicePage {
                 z: 1
                 icon: "qrc:/theme/ic_panel_power.svg"
                 description: qsTr("Solar")
-                maxHeight: root.large ? 240 : 210
+                // On the large page the dial gives up height to the last 30
+                // days below it in a low window, down to a size that still
+                // reads.
+                maxHeight: root.large ? Math.max(150, Math.min(240, livePane.height - historyHeader.height - 1
+                                                                    - root._historyReadableHeight))
+                                      : 210
                 minHeight: 56
                 isContractable: !root.large
                 showDescriptionAtBottom: root.large
@@ -140,7 +147,9 @@ DevicePage {
 
                 expandedWidget: VDial {
                     objectName: "powerGauge"
-                    width: root.large ? 210 : 190
+                    // The dial fills the widget below its top margin, as
+                    // at the full height, whatever height it is given.
+                    width: root.large ? Math.min(210, mainWidget.maxHeight - mainWidget.expandedTopMargin - 2) : 190
                     height: width
                     y: 10
                     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined

@@ -25,6 +25,12 @@ Pane {
     // A day number needs about 20 px: narrower columns number every second
     // (third, ...) day.
     readonly property int dayLabelStep: Math.max(1, Math.ceil(20 / (columnWidth + dayList.spacing)))
+    // The least height at which the columns still show their yields and the
+    // scale's labels keep apart (60 px of bars over the 50 the day numbers
+    // take): a page that holds the pane with other things gives it at least
+    // this much.
+    readonly property real readableHeight: (titleRow.visible ? titleRow.implicitHeight + column.spacing : 0)
+                                           + dayList.y + 110 + column.spacing + totals.implicitHeight
 
     signal opened
     signal closed
@@ -51,10 +57,12 @@ Pane {
     Material.background: VStyle.secondaryColor
 
     ColumnLayout {
+        id: column
         anchors.fill: parent
         spacing: 6
 
         RowLayout {
+            id: titleRow
             visible: root.showCloseButton || root.showTitle
             spacing: 24
             Layout.fillWidth: true
@@ -129,6 +137,7 @@ Pane {
                     text: Utils.scaleEnergyUnitFromKwh(root.maxYield)
                 }
                 Label {
+                    objectName: "scaleHalf"
                     x: -11 - width
                     y: (dayList.height - 42) / 2 - height / 2
                     font.pixelSize: 12
@@ -140,6 +149,7 @@ Pane {
         }
 
         SolarChargerYieldTotals {
+            id: totals
             bindPrefix: root.bindPrefix
             Layout.fillWidth: true
             Layout.leftMargin: 58

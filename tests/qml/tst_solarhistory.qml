@@ -46,6 +46,10 @@ Item {
             id: fullGraphComponent
             SolarChargerHistoryGraphFullSceen {}
         }
+        Component {
+            id: boxComponent
+            Item {}
+        }
 
         function init() {
             TestTree.addService(service)
@@ -63,6 +67,17 @@ Item {
 
         function day(d, field, value) {
             TestTree.produce(Utils.path(service, "/History/Daily/", d, "/", field), value)
+        }
+
+        // The pane takes its parent's size, as on the page: a box of that
+        // size holds it, so the size asked for is the one laid out.
+        function fullGraph(width, height, properties) {
+            var box = createTemporaryObject(boxComponent, top, { "width": width, "height": height })
+            var pane = createTemporaryObject(fullGraphComponent, box, properties)
+            verify(pane)
+            compare(pane.width, width)
+            compare(pane.height, height)
+            return pane
         }
 
         function find(parent, name) {
@@ -345,8 +360,7 @@ Item {
             TestTree.produce(Utils.path(service, "/History/Overall/DaysAvailable"), data.days)
             for (var d = 0; d < 31; ++d)
                 day(d, "Yield", 0.1 + d / 100)
-            var pane = createTemporaryObject(fullGraphComponent, top, { "width": 800, "height": 500, "items": items,
-                                                                            "visible": true })
+            var pane = fullGraph(800, 500, { "items": items, "visible": true })
             var list = pane.list
             tryCompare(list, "count", 31)
             tryVerify(function () { return list.itemAtIndex(30) !== null })
@@ -385,13 +399,14 @@ Item {
             TestTree.produce(Utils.path(service, "/History/Overall/DaysAvailable"), 30)
             for (var d = 0; d < 31; ++d)
                 day(d, "Yield", 0.5)
-            var pane = createTemporaryObject(fullGraphComponent, top, { "width": data.width, "height": 400,
-                                                                            "items": items, "visible": true })
+            var pane = fullGraph(data.width, 400, { "items": items, "visible": true })
             var list = pane.list
             tryCompare(list, "count", 31)
             tryVerify(function () { return list.itemAtIndex(30) !== null })
             verify(list.contentWidth <= list.width + 0.5, list.contentWidth + " > " + list.width)
-            var lastLabelEnd = -1
+            // The first day number may reach into the scale's margin, whose
+            // labels end 11 px left of the columns.
+            var lastLabelEnd = -11
             for (var i = 0; i < 31; ++i) {
                 var column = list.itemAtIndex(i)
                 var left = column.mapToItem(list, 0, 0).x
@@ -403,7 +418,9 @@ Item {
                 if (label.text === "")
                     continue
                 var labelLeft = left + (column.width - label.contentWidth) / 2
-                verify(labelLeft > lastLabelEnd, "day number " + i + " overlaps the one before")
+                verify(labelLeft > lastLabelEnd, "day number " + i + " at " + labelLeft + " overlaps what lies left of it")
+                verify(labelLeft + label.contentWidth <= list.width + 0.5,
+                       "day number " + i + " ends at " + (labelLeft + label.contentWidth) + " of " + list.width)
                 lastLabelEnd = labelLeft + label.contentWidth
             }
             // Today and at least every third day keep their numbers.

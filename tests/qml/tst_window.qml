@@ -151,12 +151,16 @@ Item {
             return page
         }
 
+        function unsaved(text) {
+            return { leave: VPage.Ask, text: text }
+        }
+
         function backShortcut(window) {
             return findChild(window, "backShortcut")
         }
 
         function keepDialog(window) {
-            return window.stackView._keepActiveDialog
+            return window.stackView._leaveDialog
         }
 
         function closeKeepDialog(window) {
@@ -248,9 +252,9 @@ Item {
                 { tag: "plain page", pages: [{}], depth: 1, dialog: false },
                 { tag: "back to the device list from deep",
                   pages: [{}, {}, { backToDeviceList: true }], depth: 1, dialog: false },
-                { tag: "keep active stays with a notice", pages: [{ keepActive: "Busy" }],
+                { tag: "refused stays with a notice", pages: [{ workInProgress: { leave: VPage.Refuse, text: "Busy" } }],
                   depth: 2, dialog: true },
-                { tag: "warn before pop asks", pages: [{}, { warnBeforePop: "Sure?" }], depth: 3,
+                { tag: "asks before leaving", pages: [{}, { workInProgress: unsaved("Sure?") }], depth: 3,
                   dialog: true },
                 { tag: "custom back action gets the press", pages: [{ customBackAction: true }],
                   depth: 2, dialog: false, backPressed: 1 }
@@ -382,7 +386,7 @@ Item {
 
         function test_pushFromAHeldPageOpensNothing() {
             const window = makeWindow()
-            push(window, { warnBeforePop: "Unsaved" })
+            push(window, { workInProgress: unsaved("Unsaved") })
             compare(window.pushPage([pageComponent, {}]), null)
             compare(window.stackView.depth, 2)
             closeKeepDialog(window)
@@ -390,7 +394,7 @@ Item {
 
         function test_warnedPageIsPoppedOnOk() {
             const window = makeWindow()
-            push(window, { warnBeforePop: "Unsaved" })
+            push(window, { workInProgress: unsaved("Unsaved") })
             window.back()
             const dialog = keepDialog(window)
             tryVerify(() => dialog.opened)
@@ -481,7 +485,7 @@ Item {
                 remoteInstallationId: data.id })
             window.appEventsItem.quickConnect = link
             push(window)
-            push(window, { warnBeforePop: "Unsaved changes" })
+            push(window, { workInProgress: unsaved("Unsaved changes") })
             link[data.signal]()
             compare(window.stackView.depth, data.depth)
             const dialog = keepDialog(window)
@@ -710,7 +714,7 @@ Item {
 
         function test_heldPageStopsARow() {
             const window = makeWindow()
-            push(window, { warnBeforePop: "Unsaved" })
+            push(window, { workInProgress: unsaved("Unsaved") })
             panelRow(window, 4).clicked()
             compare(window.stackView.depth, 2, "neither the return nor the push")
             closeKeepDialog(window)
@@ -849,7 +853,8 @@ Item {
         // person chooses to close anyway; with none, the window just closes.
         function test_closeAsksWhileAPageWouldLose() {
             const window = makeWindow()
-            const page = push(window, { closeCost: "The device is left without firmware." })
+            const page = push(window, { workInProgress: { leave: VPage.Refuse, text: "Busy",
+                                                          closeCost: "The device is left without firmware." } })
             const question = window.closeQuestionItem
             window.close()
             tryCompare(question, "opened", true)

@@ -19,7 +19,10 @@
 #                                       (see crash_stacks). It draws with Qt
 #                                       Quick's software renderer unless
 #                                       PROBE_RENDERER=opengl or TC_SHOTS_DIR
-#                                       is set (see below).
+#                                       is set (see below). With
+#                                       PROBE_WINDOW_MANAGER=openbox the
+#                                       window is framed and placed by
+#                                       openbox (tests/app/with-openbox.sh).
 #   run_offscreen PROGRAM               the program on the test's platform in
 #                                       $work, bounded to 60 s; its log, with
 #                                       a crash's stacks, in $work/out.log and
@@ -71,6 +74,7 @@
 # A script with more to stop defines its own cleanup after sourcing this.
 # Made absolute here: the program is started from $work.
 with_xvfb=$(cd "$(dirname "$0")/.." && pwd)/with-xvfb.sh
+with_openbox=$(cd "$(dirname "$0")/.." && pwd)/with-openbox.sh
 sim=
 other_sim=
 cleanup() {
@@ -176,7 +180,7 @@ launch_program() {
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
         QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND="$launch_backend" TAMSELO_EXTRA_SERIAL_PORTS="$launch_ports" \
         TAMSELO_QML_PROBE="$launch_probe" in_work timeout "${PROBE_TIMEOUT:-120}" "$@" \
-        "$with_xvfb" "$launch_program" >>"$launch_log" 2>&1
+        "$with_xvfb" ${PROBE_WINDOW_MANAGER:+"$with_openbox"} "$launch_program" >>"$launch_log" 2>&1
     launch_code=$?
     crash_stacks "$launch_log" "$launch_program"
     return $launch_code

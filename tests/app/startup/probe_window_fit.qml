@@ -1,21 +1,31 @@
 // Loaded by the real program through TAMSELO_QML_PROBE on a screen whose work
-// area (@WORK_WIDTH@ x @WORK_HEIGHT@ logical pixels from the top left, as
+// area (@WORK_WIDTH@ x @WORK_HEIGHT@ logical pixels at @WORK_X@,@WORK_Y@, as
 // run_window_fit.sh made it) is lower than the window's usual minimum: the
-// window and its minimum keep inside it, and what stands at the foot of the
-// pages is on screen: the device list's refresh button, and on a demo solar
-// charger's page the foot of the last 30 days' pane, the end of the live
-// values (scrolled to) and the Trends tab's view switch. Ends with 0 after the last step, with 1 and the check
+// window (with its frame, under a window manager) and its minimum keep inside
+// it, and what stands at the foot of the pages is on screen: the device
+// list's refresh button, and on a demo solar charger's page the foot of the
+// last 30 days' pane, the end of the live values (scrolled to) and the Trends
+// tab's view switch. Ends with 0 after the last step, with 1 and the check
 // that failed, or the step that did not come within 30 s.
 import QtQml
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import com.tamselo.tamselo_connect 1.0
 
 Item {
     id: probe
 
+    readonly property real workX: @WORK_X@
+    readonly property real workY: @WORK_Y@
     readonly property real workWidth: @WORK_WIDTH@
     readonly property real workHeight: @WORK_HEIGHT@
+    // Under a window manager the window has a frame, and the window with its
+    // frame has to fit.
+    readonly property bool framed: @FRAMED@
+    // Qt rounds each edge of the frame to a whole logical pixel: at a scale
+    // other than 1 the frame measured here can be out by that much.
+    readonly property real slack: !probeWindow || probeWindow.screen.devicePixelRatio === 1 ? 0.5 : 1.5
     readonly property string shotsDir: "@SHOTS_DIR@"
     readonly property string theme: "@THEME@"
     readonly property var stack: probeWindow ? probeWindow.stackView : null
@@ -73,15 +83,26 @@ Item {
         return null
     }
 
-    // The window and its limits inside the work area; false after a failure.
+    // The window (with its frame, when it has one) and its limits inside the
+    // work area; false after a failure. Waits (null) until the window
+    // manager has framed the window.
     function windowFits() {
         const w = probeWindow
-        if (w.minimumHeight > workHeight || w.minimumWidth > workWidth)
-            return fail("minimum size " + w.minimumWidth + "x" + w.minimumHeight + " over the work area "
-                        + workWidth + "x" + workHeight) && false
-        if (w.x < 0 || w.y < 0 || w.x + w.width > workWidth || w.y + w.height > workHeight)
-            return fail("window " + w.width + "x" + w.height + " at " + w.x + "," + w.y
-                        + " not inside the work area " + workWidth + "x" + workHeight) && false
+        const outer = frame.frameGeometry
+        if (framed && !(outer.height > w.height))
+            return null
+        const frameWidth = framed ? outer.width - w.width : 0
+        const frameHeight = framed ? outer.height - w.height : 0
+        if (w.minimumHeight + frameHeight > workHeight + slack || w.minimumWidth + frameWidth > workWidth + slack)
+            return fail("minimum size " + w.minimumWidth + "x" + w.minimumHeight + " with a frame of "
+                        + frameWidth + "x" + frameHeight + " over the work area " + workWidth + "x"
+                        + workHeight) && false
+        const box = framed ? outer : Qt.rect(w.x, w.y, w.width, w.height)
+        if (box.x < workX - slack || box.y < workY - slack || box.x + box.width > workX + workWidth + slack
+                || box.y + box.height > workY + workHeight + slack)
+            return fail((framed ? "framed window " : "window ") + box.width + "x" + box.height + " at "
+                        + box.x + "," + box.y + " not inside the work area " + workWidth + "x" + workHeight
+                        + " at " + workX + "," + workY) && false
         return true
     }
 
@@ -95,9 +116,9 @@ Item {
             return fail(what + " (" + item.width + "x" + item.height + " at " + inWindow.x + ","
                         + inWindow.y + ") outside the window " + probeWindow.width + "x"
                         + probeWindow.height) && false
-        if (onDesk.y + item.height > workHeight + 0.5 || onDesk.x + item.width > workWidth + 0.5)
+        if (onDesk.y + item.height > workY + workHeight + 0.5 || onDesk.x + item.width > workX + workWidth + 0.5)
             return fail(what + " ends at " + (onDesk.y + item.height) + ", below the work area's "
-                        + workHeight) && false
+                        + (workY + workHeight)) && false
         return true
     }
 
@@ -172,6 +193,19 @@ Item {
                 return
             if (!windowFits() || !onScreen(total, "the yield since reset"))
                 return
+            // Its columns keep the height to show a yield, and the scale's
+            // labels keep apart.
+            const days = find(page, "dayList")
+            const column = days ? days.itemAtIndex(0) : null
+            if (!column)
+                return
+            if (column.barAreaHeight < 60)
+                return fail("the last 30 days' bars are " + column.barAreaHeight + " px high")
+            const scaleMax = find(days, "scaleMax")
+            const scaleHalf = find(days, "scaleHalf")
+            if (scaleHalf.y < scaleMax.y + scaleMax.height)
+                return fail("the scale's labels overlap: " + scaleMax.text + " ends at "
+                            + (scaleMax.y + scaleMax.height) + ", " + scaleHalf.text + " starts at " + scaleHalf.y)
             shoot("fit-charger")
             break
         case 4: {
@@ -223,6 +257,11 @@ Item {
 
     TestEvent {
         id: events
+    }
+
+    ScreenWorkArea {
+        id: frame
+        window: probeWindow
     }
 
     Timer {
