@@ -191,10 +191,8 @@ ApplicationWindow {
     function closeCost() {
         const costs = []
         const add = function (page) {
-            const work = page ? page.workInProgress : null
-            const cost = work ? work.closeCost : undefined
-            if (cost !== undefined && cost !== "" && costs.indexOf(cost) < 0)
-                costs.push(cost)
+            if (page && page.closeCost !== undefined && page.closeCost !== "" && costs.indexOf(page.closeCost) < 0)
+                costs.push(page.closeCost)
         }
         for (let i = 0; i < _stackView.depth; ++i)
             add(_stackView.get(i, StackView.DontLoad))

@@ -10,28 +10,15 @@ import qml
 Page {
     id: root
 
-    // How the page's work in progress takes its being left.
-    enum Leave {
-        // Leaving drops the work: the stack asks with `text` first.
-        Ask,
-        // The page stays until the work ends: the stack tells `text`.
-        Refuse,
-        // The work goes on once the page is left: the shell keeps the page
-        // and opens it again from the same menu entry (see Main.qml); with a
-        // `text` the stack tells it first, and leaves on OK.
-        GoesOn
-    }
-
     property string bindPrefix: ""
-    // The work the page has in progress, or null while it has none and can
-    // be left, and the window closed, freely. The one thing the page's stack,
-    // the window's close and the menu's kept pages read:
-    //   leave      a VPage.Leave
-    //   text       what the stack tells before the page is left (rich text,
-    //              the page's own words; none: leaving is free)
-    //   closeCost  what closing the window would cost now (rich text); while
-    //              it is set the window asks before it closes
-    property var workInProgress: null
+    property string warnBeforePop: ""
+    property string keepActive: ""
+    // What closing the window would cost now (rich text, the page's own
+    // words); while it is set the window asks before it closes.
+    property string closeCost: ""
+    // The page goes on with its work once it is left: the shell keeps it
+    // and opens it again from the same menu entry (see Main.qml).
+    property bool keepWhenLeft: false
     property bool customBackAction: false
     property bool backToDeviceList: false
     property bool backKeyDisabled: false

@@ -3,25 +3,24 @@ import QtQuick.Controls
 import qml
 
 // Page stack that asks the page on top before it is left. Pages state their
-// wishes through the VPage properties (their `workInProgress` above all);
-// items without them are never held.
+// wishes through the VPage properties; items without them are never held.
 StackView {
     id: root
 
     signal popConfirmed()
 
-    property VMessageDialog _leaveDialog: null
+    property VMessageDialog _keepActiveDialog: null
 
     function _isSet(text) {
         return text !== undefined && text !== null && text !== ""
     }
 
     function _showDialog(text, buttons) {
-        if (!_leaveDialog)
-            _leaveDialog = leaveDialogComponent.createObject(root)
-        _leaveDialog.text = text
-        _leaveDialog.standardButtons = buttons
-        _leaveDialog.open()
+        if (!_keepActiveDialog)
+            _keepActiveDialog = keepActiveDialogComponent.createObject(root)
+        _keepActiveDialog.text = text
+        _keepActiveDialog.standardButtons = buttons
+        _keepActiveDialog.open()
     }
 
     function keepActivePage() {
@@ -33,11 +32,15 @@ StackView {
                 item.backPressed()
             return true
         }
-        const work = item.workInProgress
-        if (!work || !_isSet(work.text))
-            return false
-        _showDialog(work.text, work.leave === VPage.Refuse ? Dialog.Ok : Dialog.Ok | Dialog.Cancel)
-        return true
+        if (_isSet(item.warnBeforePop)) {
+            _showDialog(item.warnBeforePop, Dialog.Ok | Dialog.Cancel)
+            return true
+        }
+        if (_isSet(item.keepActive)) {
+            _showDialog(item.keepActive, Dialog.Ok)
+            return true
+        }
+        return false
     }
 
     function safePush(arg) {
@@ -58,10 +61,10 @@ StackView {
     }
 
     Component {
-        id: leaveDialogComponent
+        id: keepActiveDialogComponent
 
         VMessageDialog {
-            objectName: "leaveDialog"
+            objectName: "keepActiveDialog"
             title: ""
             // Only the question has Cancel; OK on a mere notice keeps the page.
             // The confirmed question leaves exactly one page, whatever the

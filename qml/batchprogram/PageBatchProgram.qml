@@ -240,12 +240,12 @@ VPage {
     title: qsTr("Batch program")
     // The rows do the work: the page outlives leaving it while the products
     // are being updated, and until the outcome has been seen.
-    workInProgress: _updating ? {
-        leave: VPage.GoesOn,
-        text: qsTr("The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends."),
-        closeCost: qsTr("The firmware of the products is being updated.") + "<br><br>"
-                   + qsTr("Closing now leaves the products being updated without firmware until they are updated again.")
-    } : outcomePending ? { leave: VPage.GoesOn } : null
+    keepWhenLeft: _updating || outcomePending
+    warnBeforePop: _updating ? qsTr("The firmware update of the products goes on when you leave this page. Open Batch program in the menu to see how it ends.")
+                             : ""
+    closeCost: _updating ? qsTr("The firmware of the products is being updated.") + "<br><br>"
+                           + qsTr("Closing now leaves the products being updated without firmware until they are updated again.")
+                         : ""
 
     // Off the stack since it was left; a page never pushed shows its outcome.
     property bool _away: false

@@ -181,7 +181,8 @@ VPage {
     header: Item {}
     Material.background: VStyle.devicePageBackgroundColor
     backKeyDisabled: stackView.state === "expanded"
-    workInProgress: _content.workInProgress
+    warnBeforePop: _content.warnBeforePop
+    keepActive: _content.keepActive
     backToDeviceList: _content.backToDeviceList
 
     onMainStackViewBusyChanged: {
@@ -337,9 +338,8 @@ VPage {
             clip: true
             bottomPadding: !VStyle.useLargeScreenLayout ? root.alertsCoveredHeight : 0
             backButtonDisabled: root._screenLocked
-            workInProgress: root._bleOffWarning() !== "" ? { leave: VPage.Ask, text: root._bleOffWarning() }
-                            : backButtonDisabled ? { leave: VPage.Refuse, text: qsTr("Demo product locked.") }
-                            : null
+            keepActive: backButtonDisabled ? qsTr("Demo product locked.") : ""
+            warnBeforePop: root._bleOffWarning()
 
             header: DevicePageHeader {
                 id: pageHeader

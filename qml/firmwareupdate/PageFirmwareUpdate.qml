@@ -103,13 +103,12 @@ VPage {
 
     objectName: "PageFirmwareUpdate"
     title: qsTr("Firmware update")
-    readonly property string _busyText: qsTr("Firmware update in progress, don't leave the current page or close the app during the process.")
+    keepActive: isBusy && progress < 99
+                ? qsTr("Firmware update in progress, don't leave the current page or close the app during the process.") : ""
     // A device stopped in the middle is left erased, in its boot loader.
-    workInProgress: isBusy && progress < 99 ? {
-        leave: VPage.Refuse,
-        text: _busyText,
-        closeCost: _busyText + "<br><br>" + qsTr("Closing now leaves the device without firmware until it is updated again.")
-    } : null
+    closeCost: keepActive === "" ? ""
+                                 : keepActive + "<br><br>"
+                                   + qsTr("Closing now leaves the device without firmware until it is updated again.")
     backToDeviceList: updateMandatory || updateTriggered
     property bool ignoreDisconnects: true
     busyIndicator: isMqttUpdate ? mqttBusyComponent : null

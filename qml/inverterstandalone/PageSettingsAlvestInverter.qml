@@ -36,9 +36,9 @@ DeviceSettingsPage {
     readonly property real _acVolts: _s !== null && _valid(_s.acVoltageSetting) ? Number(_s.acVoltageSetting.value) : NaN
     readonly property alias storeDialog: storeSettings
 
-    workInProgress: settingsChanged
-                    ? { leave: VPage.Ask, text: qsTr("The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?") }
-                    : null
+    warnBeforePop: settingsChanged
+                   ? qsTr("The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?")
+                   : ""
 
     function _valid(item) {
         return item !== null && item !== undefined && item.valid && item.value !== undefined && item.value !== null

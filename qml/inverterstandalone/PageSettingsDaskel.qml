@@ -15,9 +15,9 @@ DeviceSettingsPage {
     readonly property var _settingsManager: SettingsManager
     readonly property bool settingsChanged: items !== null && items.unstoredSettings === true
 
-    workInProgress: settingsChanged
-                    ? { leave: VPage.Ask, text: qsTr("The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?") }
-                    : null
+    warnBeforePop: settingsChanged
+                   ? qsTr("The changes have not been stored and will be lost when switching off the inverter. Do you want to continue?")
+                   : ""
 
     title: qsTr("Settings")
 

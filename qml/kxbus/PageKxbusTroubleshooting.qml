@@ -46,10 +46,9 @@ PageKxbusTroubleshootingBase {
 
     // Until a unit is found the details follow the item, 0 included.
     product: DevicePages.details(detectedPid)
-    workInProgress: !detecting ? null
-                    : hostBreak !== 0 ? { leave: VPage.Ask, text: qsTr("Stop the detection?") }
-                    : detectedPid <= 0 ? { leave: VPage.Refuse, text: qsTr("Device detection in progress, please wait.") }
-                    : null
+    keepActive: detecting && hostBreak === 0 && detectedPid <= 0
+                ? qsTr("Device detection in progress, please wait.") : ""
+    warnBeforePop: detecting && hostBreak !== 0 ? qsTr("Stop the detection?") : ""
 
     function _takeBmsProduct() {
         var pid = _number(detectedBmsProductId)

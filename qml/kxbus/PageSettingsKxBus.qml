@@ -140,7 +140,7 @@ DeviceSettingsPage {
     // Over a gateway these settings stay off whatever the password: the
     // frame would open them once the password is given.
     settingsEnabled: !requirePassword && noUpdateNeededForSettings && !remoteSettingsDisabled
-    workInProgress: settingsChanged ? { leave: VPage.Ask, text: qsTr("Modified settings require a system reset to work properly.<br> Do you want to continue and close this page?") } : null
+    warnBeforePop: settingsChanged ? qsTr("Modified settings require a system reset to work properly.<br> Do you want to continue and close this page?") : ""
 
     passwordProtectionCard.description: qsTr("Features provided in this menu are powerful tools intended for use by Tamselo-trained Engineers, Installers and Dealers. Its usage must not be attempted by system Owners and Users. Configuring our Inverter/chargers, such as Dorvas and Felmars, requires both training and experience. Tamselo offers no direct support for un-trained individuals carrying-out configuration.")
     unsupportedFirmwareCard.description: qsTr("The Dorva/Felmar is running a firmware version that is not fully supported by TamseloConnect.<br><br>Update TamseloConnect to the latest available version to enable settings.")

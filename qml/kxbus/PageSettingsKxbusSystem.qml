@@ -91,7 +91,7 @@ DeviceSettingsPage {
     // frame would open them once the password is given.
     settingsEnabled: !requirePassword && noUpdateNeededForSettings && !remoteSettingsDisabled
     noUpdateNeededForSettings: true
-    workInProgress: systemResetRequired ? { leave: VPage.Ask, text: qsTr("Modified settings require a system reset to work properly.<br> Do you want to continue and close this page?") } : null
+    warnBeforePop: systemResetRequired ? qsTr("Modified settings require a system reset to work properly.<br> Do you want to continue and close this page?") : ""
     passwordProtectionCard.description: qsTr("Features provided in this menu are powerful tools intended for use by Tamselo-trained Engineers, Installers and Dealers. Its usage must not be attempted by system Owners and Users. Configuring our Inverter/chargers, such as Dorvas and Felmars, requires both training and experience. Tamselo offers no direct support for un-trained individuals carrying-out configuration.")
     remoteSettingsDisabledCard.description: qsTr("This product does not support viewing or modifying settings over remote connections. <br><br>To access the settings, connect locally using an JD3-USB interface.")
 

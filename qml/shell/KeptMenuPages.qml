@@ -1,11 +1,9 @@
 import QtQuick
-import qml
 
-// The menu pages that go on with their work once left (their work in
-// progress says VPage.GoesOn), by file name. Such a page is made here rather
-// than by the stack, which would destroy it when it is left: popped, it comes
-// back to this holder, and its menu entry opens the same page again, with
-// what it did meanwhile.
+// The menu pages that go on with their work once left (`keepWhenLeft`), by
+// file name. Such a page is made here rather than by the stack, which would
+// destroy it when it is left: popped, it comes back to this holder, and its
+// menu entry opens the same page again, with what it did meanwhile.
 Item {
     id: root
 
@@ -57,8 +55,7 @@ Item {
         }
         const name = nameOf(fileName)
         made.leftStack.connect(function () {
-            const work = made.workInProgress
-            if (work && work.leave === VPage.GoesOn) {
+            if (made.keepWhenLeft === true) {
                 _pages[name] = made
                 _pagesChanged()
                 return

@@ -191,12 +191,12 @@ TestCase {
         TestTree.produce(device + "/Update/Progress", 40)
         tryVerify(function () { return page.isBusy })
         compare(visibleText(page, "progressText"), "40%")
-        compare(page.workInProgress.leave, VPage.Refuse)
+        verify(page.keepActive !== "")
         verify(page.backToDeviceList)
         // The device withdraws its offer while it restarts.
         TestTree.produce(device + "/Update/ToVersion", 0xFFFFFF)
         TestTree.produce(device + "/Update/Progress", 99)
-        tryCompare(page, "workInProgress", null)
+        tryCompare(page, "keepActive", "")
         TestTree.produce(device + "/Update/Progress", 0)
         tryVerify(function () { return !page.isBusy })
         // Busy ended, no result yet: still not a success.

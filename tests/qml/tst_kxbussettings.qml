@@ -315,7 +315,7 @@ Item {
             verify(findChild(settings, "resetNowButton").visible)
             findChild(settings, "resetNowButton").clicked()
             compare(unitWrites().pop(), ["/SystemReset", 1])
-            verify(settings.workInProgress !== null)
+            verify(settings.warnBeforePop !== "")
         }
 
         // A gateway device: the remote card, and the settings stay off even
@@ -343,7 +343,7 @@ Item {
             var depth = stack.depth
             findChild(settings, "helpRow").open()
             var dialog = null
-            tryVerify(function () { dialog = findChild(stack, "leaveDialog"); return dialog && dialog.opened })
+            tryVerify(function () { dialog = findChild(stack, "keepActiveDialog"); return dialog && dialog.opened })
             compare(stack.depth, depth)
             dialog.reject()
             tryCompare(dialog, "visible", false)

@@ -46,15 +46,6 @@ Item {
             verify(item, name)
             return item
         }
-        // How the page holds its stack, as the stack reads it: "" when it
-        // can be left freely.
-        function hold(page) {
-            var work = page.workInProgress
-            if (!work)
-                return ""
-            return (work.leave === VPage.Refuse ? "refuse: " : "ask: ") + work.text
-        }
-
         function shown(page, name) {
             var item = findChild(page, name)
             verify(item, name)
@@ -139,16 +130,17 @@ Item {
             var page = openPage(detectionPage)
             page.continueDelayTimer.interval = 100
             verify(shown(page, "forceDetectionButton"))
-            compare(hold(page), "")
+            compare(page.keepActive, "")
             child("forceDetectionButton").clicked()
             verify(wrote("/Update/ForceDetection", 1))
             verify(page.detecting)
             verify(shown(page, "detectionProgress") && !shown(page, "forceDetectionButton"))
-            compare(hold(page), "refuse: Device detection in progress, please wait.")
+            compare(page.keepActive, "Device detection in progress, please wait.")
 
             produce({ "/Update/HostBreakState": 1 })
             verify(shown(page, "hostBreakPanel") && !shown(page, "detectionProgress"))
-            compare(hold(page), "ask: Stop the detection?")
+            compare(page.keepActive, "")
+            compare(page.warnBeforePop, "Stop the detection?")
             compare(child("hostBreakTitle").text, "Switch on all units now")
             compare(child("hostBreakBody").text,
                     "The unit is switched off. Switch it on now, or all units in a parallel or three phase system.")
@@ -212,12 +204,12 @@ Item {
             verify(page.detecting)
             verify(shown(page, "detectionProgress"))
             produce({ "/Update/DetectedProductId": data.pid })
-            compare(hold(page), data.pid > 0 ? "" : "refuse: Device detection in progress, please wait.")
+            compare(page.keepActive, data.pid > 0 ? "" : "Device detection in progress, please wait.")
             verify(!shown(page, "updateButton"))
             produce({ "/Update/ForceDetection": 0 })
             verify(shown(page, data.button))
             verify(!shown(page, "detectionProgress"))
-            compare(hold(page), "")
+            compare(page.keepActive, "")
             // A pending opening of the list goes with a new detection.
             page.openFirmwareListWhenFound = true
             page.forceDetectionPressed()
@@ -310,7 +302,8 @@ Item {
             compare(shown(page, "configurationSlot"), data.configuration)
             compare(shown(page, "replacedUnitReason"), data.replaced)
             compare(shown(page, "largerSystemReason"), data.larger)
-            compare(hold(page), "")
+            compare(page.keepActive, "")
+            compare(page.warnBeforePop, "")
             var pending = window.settings.value("pendingScan")
             verify(pending === true || pending === "true")
         }

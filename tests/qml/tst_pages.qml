@@ -55,7 +55,7 @@ Item {
         }
 
         function cleanup() {
-            const dialog = stackView._leaveDialog
+            const dialog = stackView._keepActiveDialog
             if (dialog && dialog.visible)
                 dialog.close()
             if (dialog)
@@ -71,12 +71,8 @@ Item {
             return stackView.currentItem
         }
 
-        function ask(text) {
-            return {leave: VPage.Ask, text: text}
-        }
-
         function openedDialog() {
-            const dialog = stackView._leaveDialog
+            const dialog = stackView._keepActiveDialog
             verify(dialog, "no question dialog")
             tryCompare(dialog, "opened", true)
             return dialog
@@ -90,7 +86,7 @@ Item {
         }
 
         function test_customBackAction() {
-            const page = fillStack([{customBackAction: true, workInProgress: ask("Leave?")}])
+            const page = fillStack([{customBackAction: true, warnBeforePop: "Leave?"}])
             let pressed = 0
             page.backPressed.connect(() => ++pressed)
 
@@ -101,11 +97,11 @@ Item {
             compare(pressed, 2)
             compare(stackView.depth, 2)
             compare(stackView.currentItem, page)
-            // customBackAction wins over the work in progress: nothing was asked.
-            verify(!stackView._leaveDialog || !stackView._leaveDialog.visible)
+            // customBackAction wins over warnBeforePop: nothing was asked.
+            verify(!stackView._keepActiveDialog || !stackView._keepActiveDialog.visible)
         }
 
-        function test_askBeforeLeaving_data() {
+        function test_warnBeforePop_data() {
             return [
                 {tag: "pop, cancelled", push: false, ok: false, toList: false, depthAfter: 3, confirmed: 0},
                 {tag: "pop, confirmed", push: false, ok: true, toList: false, depthAfter: 2, confirmed: 1},
@@ -114,15 +110,12 @@ Item {
                 {tag: "push, cancelled", push: true, ok: false, toList: false, depthAfter: 3, confirmed: 0},
                 // The page is left, and the one asked for never appears.
                 {tag: "push, confirmed", push: true, ok: true, toList: false, depthAfter: 2, confirmed: 1},
-                // Work that goes on once the page is left is told first too.
-                {tag: "goes on, confirmed", leave: VPage.GoesOn, push: false, ok: true, toList: false,
-                 depthAfter: 2, confirmed: 1},
             ]
         }
 
-        function test_askBeforeLeaving(data) {
-            const work = {leave: data.leave === undefined ? VPage.Ask : data.leave, text: "Discard changes?"}
-            const page = fillStack([{}, {workInProgress: work, backToDeviceList: data.toList}])
+        function test_warnBeforePop(data) {
+            const page = fillStack([{}, {warnBeforePop: "Discard changes?", keepActive: "Busy",
+                                         backToDeviceList: data.toList}])
             if (data.push)
                 compare(stackView.safePush([pageComponent, {title: "Never"}]), null)
             else
@@ -130,6 +123,7 @@ Item {
             compare(stackView.depth, 3)
 
             const dialog = openedDialog()
+            // With both set, the question is asked, not the notice.
             compare(dialog.text, "Discard changes?")
             compare(dialog.standardButtons, Dialog.Ok | Dialog.Cancel)
             answer(dialog, data.ok)
@@ -142,8 +136,8 @@ Item {
                 verify(stackView.get(i).title !== "Never")
         }
 
-        function test_refusedNotice() {
-            const page = fillStack([{workInProgress: {leave: VPage.Refuse, text: "An update is running."}}])
+        function test_keepActiveNotice() {
+            const page = fillStack([{keepActive: "An update is running."}])
             stackView.safePop()
             const dialog = openedDialog()
             compare(dialog.text, "An update is running.")
@@ -153,7 +147,8 @@ Item {
             compare(confirmedSpy.count, 0)
 
             // One dialog per stack, reused for the next question.
-            page.workInProgress = ask("Really?")
+            page.keepActive = ""
+            page.warnBeforePop = "Really?"
             stackView.safePop()
             compare(openedDialog(), dialog)
             compare(dialog.standardButtons, Dialog.Ok | Dialog.Cancel)
@@ -162,7 +157,7 @@ Item {
 
         function test_confirmOnSinglePage() {
             fillStack([])
-            stackView.currentItem.workInProgress = ask("Switch Bluetooth off?")
+            stackView.currentItem.warnBeforePop = "Switch Bluetooth off?"
             stackView.safePop()
             answer(openedDialog(), true)
             // The bottom page stays, but the owner still hears the answer.
@@ -189,23 +184,7 @@ Item {
             else
                 stackView.safePop(stackView.get(1))
             compare(stackView.depth, data.depthAfter)
-            verify(!stackView._leaveDialog || !stackView._leaveDialog.visible)
-        }
-
-        // Work with nothing to tell (it goes on once the page is left) and
-        // a page whose work has ended are left at once.
-        function test_leftFreely_data() {
-            return [
-                {tag: "goes on, nothing to tell", work: {leave: VPage.GoesOn}},
-                {tag: "no work", work: null},
-            ]
-        }
-
-        function test_leftFreely(data) {
-            fillStack([{workInProgress: data.work}])
-            stackView.safePop()
-            compare(stackView.depth, 1)
-            verify(!stackView._leaveDialog || !stackView._leaveDialog.visible)
+            verify(!stackView._keepActiveDialog || !stackView._keepActiveDialog.visible)
         }
 
         function test_emptyStackAndPlainItems() {
@@ -249,7 +228,7 @@ Item {
             tryCompare(stackView, "busy", false)
 
             // Still through safePop: a held page is asked first.
-            const held = stackView.push(pageComponent, {closablePage: data.closable, workInProgress: ask("Sure?")},
+            const held = stackView.push(pageComponent, {closablePage: data.closable, warnBeforePop: "Sure?"},
                                         StackView.Immediate)
             waitForRendering(held)
             mouseClick(findChild(held.header, "backButton"))

@@ -503,7 +503,7 @@ TestCase {
         mouseClick(row, 30, row.height / 2)
         tryCompare(stack, "depth", 2)
         // A page that holds itself open refuses the guarded push only.
-        stack.currentItem.workInProgress = { leave: VPage.Refuse, text: "busy" }
+        stack.currentItem.keepActive = "busy"
         row.open()
         compare(stack.depth, 2)
         row.safePush = false

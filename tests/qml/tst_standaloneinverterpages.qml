@@ -260,7 +260,7 @@ Item {
             accept(findChild(page, data.row), data.value)
             compare(writes(), data.writes)
             verify(items.unstoredSettings)
-            compare(page.workInProgress.text.indexOf("will be lost when switching off the inverter") !== -1, true)
+            compare(page.warnBeforePop.indexOf("will be lost when switching off the inverter") !== -1, true)
         }
 
         // A frequency is written by the store only, before the save command.
@@ -284,7 +284,7 @@ Item {
             compare(writes(), ["/Settings/Frequency=0", "/Settings/SaveNvm=1"])
             tryCompare(items, "unstoredSettings", false)
             compare(card.show, false)
-            compare(page.workInProgress, null)
+            compare(page.warnBeforePop, "")
         }
 
         function test_storeRefusedKeepsChanges() {
@@ -392,9 +392,9 @@ Item {
             verify(page.items.unstoredSettings)
             panel.safePop()
             compare(panel.state, "expanded")
-            var dialog = findChild(panel, "leaveDialog")
-            tryVerify(function () { return findChild(Overlay.overlay, "leaveDialog") !== null || dialog !== null })
-            var shown = dialog || findChild(Overlay.overlay, "leaveDialog")
+            var dialog = findChild(panel, "keepActiveDialog")
+            tryVerify(function () { return findChild(Overlay.overlay, "keepActiveDialog") !== null || dialog !== null })
+            var shown = dialog || findChild(Overlay.overlay, "keepActiveDialog")
             tryCompare(shown, "opened", true)
             shown.accept()
             tryCompare(panel, "state", "")
@@ -445,7 +445,7 @@ Item {
             items.chooseFrequency(0)
             var card = findChild(main, "settingsChangedCard")
             compare(card.show, true)
-            verify(main.workInProgress !== null)
+            verify(main.warnBeforePop !== "")
             TestTree.clearWrites()
             TestTree.echoDelayMs = 10
             items.storeSettings()

@@ -151,16 +151,12 @@ Item {
             return page
         }
 
-        function unsaved(text) {
-            return { leave: VPage.Ask, text: text }
-        }
-
         function backShortcut(window) {
             return findChild(window, "backShortcut")
         }
 
         function keepDialog(window) {
-            return window.stackView._leaveDialog
+            return window.stackView._keepActiveDialog
         }
 
         function closeKeepDialog(window) {
@@ -252,9 +248,9 @@ Item {
                 { tag: "plain page", pages: [{}], depth: 1, dialog: false },
                 { tag: "back to the device list from deep",
                   pages: [{}, {}, { backToDeviceList: true }], depth: 1, dialog: false },
-                { tag: "refused stays with a notice", pages: [{ workInProgress: { leave: VPage.Refuse, text: "Busy" } }],
+                { tag: "keep active stays with a notice", pages: [{ keepActive: "Busy" }],
                   depth: 2, dialog: true },
-                { tag: "asks before leaving", pages: [{}, { workInProgress: unsaved("Sure?") }], depth: 3,
+                { tag: "warn before pop asks", pages: [{}, { warnBeforePop: "Sure?" }], depth: 3,
                   dialog: true },
                 { tag: "custom back action gets the press", pages: [{ customBackAction: true }],
                   depth: 2, dialog: false, backPressed: 1 }
@@ -386,7 +382,7 @@ Item {
 
         function test_pushFromAHeldPageOpensNothing() {
             const window = makeWindow()
-            push(window, { workInProgress: unsaved("Unsaved") })
+            push(window, { warnBeforePop: "Unsaved" })
             compare(window.pushPage([pageComponent, {}]), null)
             compare(window.stackView.depth, 2)
             closeKeepDialog(window)
@@ -394,7 +390,7 @@ Item {
 
         function test_warnedPageIsPoppedOnOk() {
             const window = makeWindow()
-            push(window, { workInProgress: unsaved("Unsaved") })
+            push(window, { warnBeforePop: "Unsaved" })
             window.back()
             const dialog = keepDialog(window)
             tryVerify(() => dialog.opened)
@@ -485,7 +481,7 @@ Item {
                 remoteInstallationId: data.id })
             window.appEventsItem.quickConnect = link
             push(window)
-            push(window, { workInProgress: unsaved("Unsaved changes") })
+            push(window, { warnBeforePop: "Unsaved changes" })
             link[data.signal]()
             compare(window.stackView.depth, data.depth)
             const dialog = keepDialog(window)
@@ -714,7 +710,7 @@ Item {
 
         function test_heldPageStopsARow() {
             const window = makeWindow()
-            push(window, { workInProgress: unsaved("Unsaved") })
+            push(window, { warnBeforePop: "Unsaved" })
             panelRow(window, 4).clicked()
             compare(window.stackView.depth, 2, "neither the return nor the push")
             closeKeepDialog(window)
@@ -853,8 +849,7 @@ Item {
         // person chooses to close anyway; with none, the window just closes.
         function test_closeAsksWhileAPageWouldLose() {
             const window = makeWindow()
-            const page = push(window, { workInProgress: { leave: VPage.Refuse, text: "Busy",
-                                                          closeCost: "The device is left without firmware." } })
+            const page = push(window, { closeCost: "The device is left without firmware." })
             const question = window.closeQuestionItem
             window.close()
             tryCompare(question, "opened", true)

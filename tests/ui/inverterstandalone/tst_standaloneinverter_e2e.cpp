@@ -9,7 +9,6 @@
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
-#include <QtQml/QJSValue>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -194,19 +193,19 @@ void TestStandaloneInverterE2e::unstoredValuesAreLostAfterAWarning()
                               FindTimeoutMs);
     QTRY_VERIFY(m_items->property("unstoredSettings").toBool());
     QObject* settings = detect;
-    while (settings && !settings->property("workInProgress").isValid())
+    while (settings && !settings->property("warnBeforePop").isValid())
         settings = settings->parent();
     QVERIFY(settings);
-    QVERIFY(qvariant_cast<QJSValue>(settings->property("workInProgress"))
-                .property("text")
+    QVERIFY(settings->property("warnBeforePop")
                 .toString()
                 .contains(QStringLiteral("will be lost when switching off the inverter")));
     auto* sidePanel = m_page->findChild<QQuickItem*>(QStringLiteral("sidePanel"));
     QMetaObject::invokeMethod(sidePanel, "safePop", Q_ARG(QVariant, QVariant()));
     QQuickItem* warning = nullptr;
-    QTRY_VERIFY((warning = ScannedDeviceBackend::visibleItem(
-                     m_backend->quickWindow()->contentItem(), QStringLiteral("leaveDialog"))) ||
-                sidePanel->findChild<QObject*>(QStringLiteral("leaveDialog")));
+    QTRY_VERIFY(
+        (warning = ScannedDeviceBackend::visibleItem(m_backend->quickWindow()->contentItem(),
+                                                     QStringLiteral("keepActiveDialog"))) ||
+        sidePanel->findChild<QObject*>(QStringLiteral("keepActiveDialog")));
     shot(QStringLiteral("800-leave-warning"));
     QCOMPARE(sidePanel->property("state").toString(), QStringLiteral("expanded"));
     control(QStringLiteral("powercycle"));

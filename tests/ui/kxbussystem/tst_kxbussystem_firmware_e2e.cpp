@@ -27,7 +27,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
-#include <QtQml/QJSValue>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -317,9 +316,7 @@ void TestKxbusSystemFirmwareE2e::troubleshootingDetection()
     QCOMPARE(forced->getLocalValue().toInt(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(trouble->property("hostBreak").toInt(), 1, 60000);
     QVERIFY(mSim->hostBreak);
-    QCOMPARE(
-        qvariant_cast<QJSValue>(trouble->property("workInProgress")).property("text").toString(),
-        QStringLiteral("Stop the detection?"));
+    QCOMPARE(trouble->property("warnBeforePop").toString(), QStringLiteral("Stop the detection?"));
     mSim->fault = KxbusSimulator::Fault::None;
     mSim->switchOn();
     QTRY_COMPARE_WITH_TIMEOUT(trouble->property("hostBreak").toInt(), 2, 10000);
