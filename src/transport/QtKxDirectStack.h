@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transport/KxDirectStack.h"
 #include "platform/serialport/KxSerialPortOpener.h"
+#include "transport/KxDirectStack.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>
