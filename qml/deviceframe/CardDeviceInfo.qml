@@ -427,7 +427,9 @@ Pane {
                                                        : Utils.firmwareVersion(updateTo.value, root.product.fwVersionFormat))
                   : root.hasNoFirmware
                     ? qsTr("This product has no firmware. Update it to use it again.")
-                    : (root._isSet(root.product.firmwareFileExtension) ? qsTr("This is the latest version!") : "")
+                    : root.product.updateAlwaysDue === true
+                      ? qsTr("The update this product needs is not included in this program.")
+                      : (root._isSet(root.product.firmwareFileExtension) ? qsTr("This is the latest version!") : "")
         }
 
         DelegateProductInfo {

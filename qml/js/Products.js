@@ -151,7 +151,15 @@ var _rows = [
         "set": { "show": false }
     },
     {
-        "ids": [0xA182, 0xA183, 0xA184, 0xA188, 0xA189],
+        // The older dongle is always due an update, made from a boot-loader
+        // image that a build may leave out: an update not offered means the
+        // image is missing, not that the dongle is up to date.
+        "ids": [0xA184],
+        "set": _merged(_bleInterface, { "icon": "/theme/ic_bledongle.svg", "hasPukCode": false,
+                                         "updateAlwaysDue": true })
+    },
+    {
+        "ids": [0xA182, 0xA183, 0xA188, 0xA189],
         "set": _merged(_bleInterface, { "icon": "/theme/ic_bledongle.svg", "hasPukCode": false })
     },
     {

@@ -5198,12 +5198,12 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Vlastní název</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Upravit</translation>
     </message>
@@ -5231,6 +5231,11 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Tento produkt nemá žádný firmware. Aktualizujte jej, abyste jej mohli znovu používat.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Aktualizace, kterou tento produkt potřebuje, není součástí tohoto programu.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8440,7 +8445,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Nový PIN je stejný jako aktuální. Zvolte jiný PIN kód.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Změnit PIN kód</translation>
     </message>
@@ -14217,7 +14222,7 @@ hesla</translation>
         <translation>další</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>přeskočit</translation>
     </message>
@@ -15263,7 +15268,7 @@ hesla</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth je vypnut</translation>
     </message>
@@ -15324,7 +15329,12 @@ hesla</translation>
         <translation>TamseloConnect nemá oprávnění k přístupu k místní síti, které je nutné pro vyhledávání zařízení NQ nebo jiných produktů LAN/Wi-Fi. Povolte jej v nastavení aplikace.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Kopírovat příkaz</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Bluetooth ve Windows není</translation>
     </message>
@@ -15399,7 +15409,7 @@ hesla</translation>
         <translation>Řešení problémů</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnostika</translation>
     </message>
@@ -17080,18 +17090,18 @@ hesla</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Zátěž</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Baterie</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Výnos</translation>
     </message>
@@ -17987,7 +17997,7 @@ hesla</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Probíhá detekce zařízení, čekejte prosím.</translation>
     </message>
@@ -18007,7 +18017,7 @@ hesla</translation>
         <translation>Seznam možných příčin</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Přední kolébkový spínač</translation>
     </message>
@@ -18047,7 +18057,7 @@ hesla</translation>
         <translation>Pokud byl předchozí pokus o aktualizaci firmwaru přerušen chybou, stiskněte tlačítko „Vynutit detekci“ a aktualizaci opakujte.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Vynutit detekci</translation>
     </message>
@@ -21187,12 +21197,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Ruční vyrovnávání</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -21212,7 +21222,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Odpojení při nízké teplotě</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Odpojit při nízké teplotě</translation>
     </message>
@@ -25334,12 +25344,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Ruční vyrovnávání</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -25374,7 +25384,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Odpojení při nízké teplotě</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Odpojit při nízké teplotě</translation>
     </message>
@@ -28115,7 +28125,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Tato jednotka pracuje v paralelním nebo vícefázovém systému.&lt;br&gt;&lt;br&gt;Zapnutím ‘Synchronizace nastavení systému’ se některá nastavení budou synchronizovat mezi všemi jednotkami v systému.&lt;br&gt;&lt;br&gt;Zvolte, která sada nastavení bude v systému použita.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Zapnout synchronizaci</translation>
     </message>
@@ -28677,7 +28687,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Odpojení při nízké teplotě</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Odpojit při nízké teplotě</translation>
     </message>
@@ -28702,7 +28712,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Pozor!</translation>
     </message>
@@ -31377,25 +31387,25 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Stav</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -32714,12 +32724,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Vypnuto</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Napětí vyrovnávání</translation>
     </message>
@@ -32884,12 +32894,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Ruční vyrovnávání</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -32939,7 +32949,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Odpojení při nízké teplotě</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Odpojit při nízké teplotě</translation>
     </message>
@@ -33415,7 +33425,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Žádný přístup k %1</translation>
     </message>
@@ -33426,11 +33436,26 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Váš uživatelský účet nesmí otevřít sériový port %1, takže produkt na něm nelze najít. Otevřít jej smí jen správce (root): přístup k němu nedává žádná skupina. Požádejte správce tohoto počítače, aby vašemu účtu udělil přístup k portu.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Váš uživatelský účet nesmí otevřít sériový port %1, takže produkt na něm nelze najít. Port patří skupině &quot;%2&quot;. Přidejte svůj účet do této skupiny tímto příkazem:%3Poté se odhlaste a znovu přihlaste: nová skupina platí až od příštího přihlášení.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Sériový port %1 je označen jako používaný zámkovým souborem %2, který po sobě zanechal program při svém ukončení. Váš uživatelský účet jej nesmí odstranit. Odstraňte jej tímto příkazem:%3Poté obnovte seznam zařízení.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Sériový port %1 je označen jako používaný souborem %2, který není zámkovým souborem zapisovaným programy, proto TamseloConnect nechává port na pokoji. Pokud jej nevytvořil žádný z vašich programů, odstraňte jej tímto příkazem:%3Poté obnovte seznam zařízení.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Sériový port %1 používá jiná kopie TamseloConnect. Zavřete ji a poté obnovte seznam zařízení.</translation>
     </message>
@@ -33480,25 +33505,25 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Uživatelsky definováno</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Otočný přepínač</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Tovární výchozí</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Předvolby baterie nebylo možné %1: %2</translation>
     </message>
@@ -33508,7 +33533,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>načíst</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Tato nastavení předvolby zařízení nepotvrdilo:</translation>
     </message>
@@ -33572,7 +33597,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Vypnuto</translation>
     </message>
@@ -33974,7 +33999,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Vyžadovány zkušenosti</translation>
     </message>
@@ -33994,7 +34019,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Paralelní a vícefázové systémy jsou složité. Nepodporujeme ani nedoporučujeme, aby na systémech této velikosti pracovali nevyškolení a/nebo nezkušení instalační technici. &lt;br&gt;&lt;br&gt;Pro pokračování v konfiguraci systému ZI.Var zadejte heslo poskytnuté dodavatelem.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Heslo</translation>
     </message>
@@ -34009,7 +34034,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>zavřít</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Nesprávné heslo</translation>
     </message>
@@ -34476,12 +34501,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Ruční vyrovnávání</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -34536,7 +34561,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Odpojení při nízké teplotě</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Odpojit při nízké teplotě</translation>
     </message>
@@ -37349,7 +37374,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Desetinná místa pište za „%1“ a tisíce bez oddělovače</translation>
     </message>

@@ -5197,12 +5197,12 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Eget navn</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Rediger</translation>
     </message>
@@ -5230,6 +5230,11 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Dette produkt har ingen firmware. Opdater det for at kunne bruge det igen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Den opdatering, som dette produkt har brug for, er ikke inkluderet i dette program.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8439,7 +8444,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Den nye pinkode er den samme som den nuværende. Vælg en anden pinkode.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Skift pinkode</translation>
     </message>
@@ -14215,7 +14220,7 @@ adgangskode</translation>
         <translation>næste</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>spring over</translation>
     </message>
@@ -15261,7 +15266,7 @@ adgangskode</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth er deaktiveret</translation>
     </message>
@@ -15322,7 +15327,12 @@ adgangskode</translation>
         <translation>TamseloConnect mangler tilladelse til det lokale netværk, som er nødvendig for at søge efter NQ- eller andre LAN/Wi-Fi-produkter. Aktiver den i appens indstillinger.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Kopier kommando</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Ingen Bluetooth i Windows</translation>
     </message>
@@ -15397,7 +15407,7 @@ adgangskode</translation>
         <translation>Fejlfinding</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Selvdiagnosticeret</translation>
     </message>
@@ -17078,18 +17088,18 @@ adgangskode</translation>
         <translation>Sol</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Belastning</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Batteri</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Udbytte</translation>
     </message>
@@ -17985,7 +17995,7 @@ adgangskode</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Registrering af enheder i gang, vent venligst.</translation>
     </message>
@@ -18005,7 +18015,7 @@ adgangskode</translation>
         <translation>Liste over mulige årsager</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Vippekontakt på forsiden</translation>
     </message>
@@ -18045,7 +18055,7 @@ adgangskode</translation>
         <translation>Hvis et tidligere forsøg på firmwareopdatering blev afbrudt af en fejl, skal du trykke på knappen &quot;Gennemtving registrering&quot; og prøve at opdatere igen.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Gennemtving registrering</translation>
     </message>
@@ -21185,12 +21195,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Manuel udligning</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -21210,7 +21220,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Frakobling ved lav temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Frakobl ved lav temperatur</translation>
     </message>
@@ -25332,12 +25342,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Manuel udligning</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -25372,7 +25382,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Frakobling ved lav temperatur</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Frakobl ved lav temperatur</translation>
     </message>
@@ -28113,7 +28123,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Enheden arbejder i et parallel- eller flerfasesystem.&lt;br&gt;&lt;br&gt;Når &apos;Synkronisering af systemindstillinger&apos; aktiveres, synkroniseres visse indstillinger på tværs af alle enheder i systemet.&lt;br&gt;&lt;br&gt;Vælg, hvilket sæt indstillinger der skal bruges i systemet.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Aktiver synkronisering</translation>
     </message>
@@ -28675,7 +28685,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Frakobling ved lav temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Frakobl ved lav temperatur</translation>
     </message>
@@ -28700,7 +28710,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Forsigtig!</translation>
     </message>
@@ -31375,25 +31385,25 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Tendenser</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Sol</translation>
     </message>
@@ -32712,12 +32722,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Deaktiveret</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Udligningsspænding</translation>
     </message>
@@ -32882,12 +32892,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Manuel udligning</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -32937,7 +32947,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Frakobling ved lav temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Frakobl ved lav temperatur</translation>
     </message>
@@ -33413,7 +33423,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Ingen adgang til %1</translation>
     </message>
@@ -33424,11 +33434,26 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Din brugerkonto må ikke åbne den serielle port %1, så et produkt på den kan ikke findes. Kun administratoren (root) må åbne den: ingen gruppe giver adgang til den. Bed administratoren af denne computer om at give din konto adgang til porten.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Din brugerkonto må ikke åbne den serielle port %1, så et produkt på den kan ikke findes. Porten tilhører gruppen &quot;%2&quot;. Føj din konto til gruppen med denne kommando:%3Log derefter ud og ind igen: den nye gruppe gælder fra næste login.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Den serielle port %1 er markeret som i brug af låsefilen %2, som et program efterlod, da det blev afsluttet. Din brugerkonto må ikke fjerne den. Fjern den med denne kommando:%3Opdater derefter enhedslisten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Den serielle port %1 er markeret som i brug af %2, som ikke er en låsefil skrevet af et program, så TamseloConnect lader porten være. Hvis ingen af dine programmer har oprettet den, så fjern den med denne kommando:%3Opdater derefter enhedslisten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>En anden kopi af TamseloConnect bruger den serielle port %1. Luk den kopi, og opdater derefter enhedslisten.</translation>
     </message>
@@ -33478,25 +33503,25 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Brugerdefineret</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Drejeomskifter</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Fabriksstandard</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Batteriforudindstillingerne kunne ikke %1: %2</translation>
     </message>
@@ -33506,7 +33531,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>læses</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Følgende indstillinger i forudindstillingen blev ikke bekræftet af enheden:</translation>
     </message>
@@ -33570,7 +33595,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Deaktiveret</translation>
     </message>
@@ -33972,7 +33997,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Erfaring påkrævet</translation>
     </message>
@@ -33992,7 +34017,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Parallel- og flerfasesystemer er komplekse. Vi understøtter og anbefaler ikke, at uuddannede og/eller uerfarne installatører arbejder med systemer af denne størrelse. &lt;br&gt;&lt;br&gt;For at fortsætte med konfigurationen af ZI.Var-systemet skal du indtaste den adgangskode, du har fået af din leverandør.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Adgangskode</translation>
     </message>
@@ -34007,7 +34032,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>luk</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Forkert adgangskode</translation>
     </message>
@@ -34474,12 +34499,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Manuel udligning</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -34534,7 +34559,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Frakobling ved lav temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Frakobl ved lav temperatur</translation>
     </message>
@@ -37347,7 +37372,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Skriv decimaler efter “%1” og tusinder uden skilletegn</translation>
     </message>

@@ -5197,12 +5197,12 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Eigener Name</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Bearbeiten</translation>
     </message>
@@ -5230,6 +5230,11 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Dieses Produkt hat keine Firmware. Aktualisieren Sie es, um es wieder zu verwenden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Die Aktualisierung, die dieses Produkt benötigt, ist in diesem Programm nicht enthalten.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8439,7 +8444,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Die neue PIN entspricht der aktuellen PIN. Bitte wählen Sie einen anderen PIN-Code.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>PIN-Code ändern</translation>
     </message>
@@ -14215,7 +14220,7 @@ fortfahren</translation>
         <translation>weiter</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>überspringen</translation>
     </message>
@@ -15261,7 +15266,7 @@ fortfahren</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth ist deaktiviert</translation>
     </message>
@@ -15322,7 +15327,12 @@ fortfahren</translation>
         <translation>TamseloConnect fehlt die Berechtigung für den Zugriff auf das lokale Netzwerk, die für die Suche nach NQ- oder anderen LAN/WLAN-Produkten nötig ist. Aktivieren Sie sie in den App-Einstellungen.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Befehl kopieren</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Kein Bluetooth unter Windows</translation>
     </message>
@@ -15397,7 +15407,7 @@ fortfahren</translation>
         <translation>Fehlersuche</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Selbstdiagnose</translation>
     </message>
@@ -17078,18 +17088,18 @@ fortfahren</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Last</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Batterie</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Ertrag</translation>
     </message>
@@ -17985,7 +17995,7 @@ fortfahren</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Geräteerkennung läuft, bitte warten.</translation>
     </message>
@@ -18005,7 +18015,7 @@ fortfahren</translation>
         <translation>Liste möglicher Ursachen</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Frontwippschalter</translation>
     </message>
@@ -18045,7 +18055,7 @@ fortfahren</translation>
         <translation>Wurde ein früherer Versuch der Firmware-Aktualisierung durch einen Fehler unterbrochen, drücken Sie die Schaltfläche &quot;Erkennung erzwingen&quot; und versuchen Sie die Aktualisierung erneut.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Erkennung erzwingen</translation>
     </message>
@@ -21185,12 +21195,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Manuelle Ausgleichsladung</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -21210,7 +21220,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Abschaltung bei niedriger Temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Bei niedriger Temperatur abschalten</translation>
     </message>
@@ -25332,12 +25342,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Manuelle Ausgleichsladung</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -25372,7 +25382,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Abschaltung bei niedriger Temperatur</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Bei niedriger Temperatur abschalten</translation>
     </message>
@@ -28113,7 +28123,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Dieses Gerät arbeitet in einem Parallel- oder Mehrphasensystem.&lt;br&gt;&lt;br&gt;Durch Aktivieren von &apos;System Settings Sync&apos; werden einige Einstellungen über alle Geräte im System synchronisiert.&lt;br&gt;&lt;br&gt;Wählen Sie, welcher Satz Einstellungen im System verwendet wird.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Synchronisierung aktivieren</translation>
     </message>
@@ -28675,7 +28685,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Abschaltung bei niedriger Temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Bei niedriger Temperatur abschalten</translation>
     </message>
@@ -28700,7 +28710,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Vorsicht!</translation>
     </message>
@@ -31375,25 +31385,25 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Verlauf</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -32712,12 +32722,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Deaktiviert</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Ausgleichsladespannung</translation>
     </message>
@@ -32882,12 +32892,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Manuelle Ausgleichsladung</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -32937,7 +32947,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Abschaltung bei niedriger Temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Bei niedriger Temperatur abschalten</translation>
     </message>
@@ -33413,7 +33423,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Kein Zugriff auf %1</translation>
     </message>
@@ -33424,11 +33434,26 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Ihr Benutzerkonto darf die serielle Schnittstelle %1 nicht öffnen, daher kann ein Produkt daran nicht gefunden werden. Nur der Administrator (root) darf sie öffnen: Keine Gruppe gewährt Zugriff darauf. Bitten Sie den Administrator dieses Computers, Ihrem Konto Zugriff auf die Schnittstelle zu geben.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Ihr Benutzerkonto darf die serielle Schnittstelle %1 nicht öffnen, daher kann ein Produkt daran nicht gefunden werden. Die Schnittstelle gehört der Gruppe &quot;%2&quot;. Fügen Sie Ihr Konto mit diesem Befehl der Gruppe hinzu:%3Melden Sie sich dann ab und wieder an: Die neue Gruppe gilt ab der nächsten Anmeldung.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Die serielle Schnittstelle %1 ist durch die Sperrdatei %2, die ein Programm beim Beenden zurückgelassen hat, als belegt markiert. Ihr Benutzerkonto darf die Datei nicht entfernen. Entfernen Sie sie mit diesem Befehl:%3Aktualisieren Sie dann die Geräteliste.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Die serielle Schnittstelle %1 ist durch %2 als belegt markiert. Dies ist keine Sperrdatei, wie sie ein Programm schreibt, daher lässt TamseloConnect die Schnittstelle unangetastet. Wenn keines Ihrer Programme diese Datei angelegt hat, entfernen Sie sie mit diesem Befehl:%3Aktualisieren Sie dann die Geräteliste.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Eine andere Instanz von TamseloConnect verwendet die serielle Schnittstelle %1. Schließen Sie sie und aktualisieren Sie dann die Geräteliste.</translation>
     </message>
@@ -33478,25 +33503,25 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Benutzerdefiniert</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Drehschalter</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Werkseinstellung</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Die Batterievorlagen konnten nicht %1 werden: %2</translation>
     </message>
@@ -33506,7 +33531,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>gelesen</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Diese Einstellungen der Vorlage wurden vom Gerät nicht bestätigt:</translation>
     </message>
@@ -33570,7 +33595,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Deaktiviert</translation>
     </message>
@@ -33972,7 +33997,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Erfahrung erforderlich</translation>
     </message>
@@ -33992,7 +34017,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Parallel- und Mehrphasensysteme sind komplex. Wir unterstützen und empfehlen nicht, dass ungeschulte und/oder unerfahrene Installateure an Systemen dieser Größe arbeiten. &lt;br&gt;&lt;br&gt;Um mit der Konfiguration des ZI.Var-Systems fortzufahren, geben Sie bitte das von Ihrem Lieferanten erhaltene Passwort ein.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Passwort</translation>
     </message>
@@ -34007,7 +34032,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>schließen</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Falsches Passwort</translation>
     </message>
@@ -34474,12 +34499,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Manuelle Ausgleichsladung</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -34534,7 +34559,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Abschaltung bei niedriger Temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Bei niedriger Temperatur abschalten</translation>
     </message>
@@ -37347,7 +37372,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Schreiben Sie Nachkommastellen nach „%1“ und Tausender ohne Trennzeichen</translation>
     </message>

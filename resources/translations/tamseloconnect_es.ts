@@ -5197,12 +5197,12 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Nombre personalizado</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Editar</translation>
     </message>
@@ -5230,6 +5230,11 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Este producto no tiene firmware. Actualícelo para volver a usarlo.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>La actualización que necesita este producto no está incluida en este programa.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8439,7 +8444,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>El PIN nuevo es igual al actual. Elija otro código PIN.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Cambiar código PIN</translation>
     </message>
@@ -14215,7 +14220,7 @@ contraseña</translation>
         <translation>siguiente</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>omitir</translation>
     </message>
@@ -15261,7 +15266,7 @@ contraseña</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>El Bluetooth está desactivado</translation>
     </message>
@@ -15322,7 +15327,12 @@ contraseña</translation>
         <translation>TamseloConnect no tiene permiso para acceder a la red local, necesario para buscar dispositivos NQ u otros productos LAN/Wi-Fi. Actívelo en los ajustes de la aplicación.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Copiar comando</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Sin Bluetooth en Windows</translation>
     </message>
@@ -15397,7 +15407,7 @@ contraseña</translation>
         <translation>Solución de problemas</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnóstico</translation>
     </message>
@@ -17078,18 +17088,18 @@ contraseña</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Carga</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Batería</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Producción</translation>
     </message>
@@ -17985,7 +17995,7 @@ contraseña</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Detección de dispositivos en curso, espere.</translation>
     </message>
@@ -18005,7 +18015,7 @@ contraseña</translation>
         <translation>Lista de posibles causas</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Interruptor basculante frontal</translation>
     </message>
@@ -18045,7 +18055,7 @@ contraseña</translation>
         <translation>Si un intento anterior de actualización de firmware se interrumpió por un error, pulse el botón &quot;Forzar detección&quot; y vuelva a intentar la actualización.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Forzar detección</translation>
     </message>
@@ -21185,12 +21195,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Ecualización manual</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Parar</translation>
     </message>
@@ -21210,7 +21220,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Corte por baja temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baja temperatura</translation>
     </message>
@@ -25332,12 +25342,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Ecualización manual</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Parar</translation>
     </message>
@@ -25372,7 +25382,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Corte por baja temperatura</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baja temperatura</translation>
     </message>
@@ -28113,7 +28123,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Esta unidad funciona en un sistema en paralelo o multifásico.&lt;br&gt;&lt;br&gt;Al activar la &apos;Sincronización de ajustes del sistema&apos;, algunos ajustes se sincronizarán en todas las unidades del sistema.&lt;br&gt;&lt;br&gt;Elija el conjunto de ajustes que se usará en el sistema.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Activar la sincronización</translation>
     </message>
@@ -28675,7 +28685,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Corte por baja temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baja temperatura</translation>
     </message>
@@ -28700,7 +28710,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>¡Precaución!</translation>
     </message>
@@ -31375,25 +31385,25 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Historial</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Tendencias</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -32712,12 +32722,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Desactivado</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Tensión de ecualización</translation>
     </message>
@@ -32882,12 +32892,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Ecualización manual</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Parar</translation>
     </message>
@@ -32937,7 +32947,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Corte por baja temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baja temperatura</translation>
     </message>
@@ -33413,7 +33423,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Sin acceso a %1</translation>
     </message>
@@ -33424,11 +33434,26 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Su cuenta de usuario no puede abrir el puerto serie %1, por lo que no se puede encontrar un producto conectado a él. Solo el administrador (root) puede abrirlo: ningún grupo da acceso a él. Pida al administrador de este equipo que dé a su cuenta acceso al puerto.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Su cuenta de usuario no puede abrir el puerto serie %1, por lo que no se puede encontrar un producto conectado a él. El puerto pertenece al grupo &quot;%2&quot;. Añada su cuenta a ese grupo con este comando:%3Después cierre la sesión y vuelva a iniciarla: el nuevo grupo cuenta a partir del siguiente inicio de sesión.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>El puerto serie %1 está marcado como en uso por el archivo de bloqueo %2, que un programa dejó al terminar. Su cuenta de usuario no puede eliminarlo. Elimínelo con este comando:%3Después actualice la lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>El puerto serie %1 está marcado como en uso por %2, que no es un archivo de bloqueo de los que escribe un programa, por lo que TamseloConnect no toca el puerto. Si ninguno de sus programas lo ha creado, elimínelo con este comando:%3Después actualice la lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Otra copia de TamseloConnect usa el puerto serie %1. Ciérrela y después actualice la lista de dispositivos.</translation>
     </message>
@@ -33478,25 +33503,25 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Definido por el usuario</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Conmutador rotativo</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Valor de fábrica</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>No se pudieron %1 los preajustes de batería: %2</translation>
     </message>
@@ -33506,7 +33531,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>leer</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>El dispositivo no confirmó estos ajustes del preajuste:</translation>
     </message>
@@ -33570,7 +33595,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Desactivado</translation>
     </message>
@@ -33972,7 +33997,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Se requiere experiencia</translation>
     </message>
@@ -33992,7 +34017,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Los sistemas en paralelo y multifásicos son complejos. No apoyamos ni recomendamos que instaladores sin formación y/o experiencia trabajen en sistemas de este tamaño. &lt;br&gt;&lt;br&gt;Para continuar con la configuración del sistema ZI.Var, introduzca la contraseña facilitada por su proveedor.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Contraseña</translation>
     </message>
@@ -34007,7 +34032,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>cerrar</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Contraseña incorrecta</translation>
     </message>
@@ -34474,12 +34499,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Ecualización manual</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Parar</translation>
     </message>
@@ -34534,7 +34559,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Corte por baja temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baja temperatura</translation>
     </message>
@@ -37347,7 +37372,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Escriba los decimales tras «%1» y los millares sin separador</translation>
     </message>

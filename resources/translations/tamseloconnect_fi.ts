@@ -5197,12 +5197,12 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Oma nimi</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Muokkaa</translation>
     </message>
@@ -5230,6 +5230,11 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Tässä tuotteessa ei ole laiteohjelmistoa. Päivitä se, jotta voit käyttää sitä taas.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Tämän tuotteen tarvitsemaa päivitystä ei ole mukana tässä ohjelmassa.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8439,7 +8444,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Uusi PIN on sama kuin nykyinen PIN. Valitse eri PIN-koodi.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Vaihda PIN-koodi</translation>
     </message>
@@ -14215,7 +14220,7 @@ salasanaa</translation>
         <translation>seuraava</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>ohita</translation>
     </message>
@@ -15261,7 +15266,7 @@ salasanaa</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth on pois käytöstä</translation>
     </message>
@@ -15322,7 +15327,12 @@ salasanaa</translation>
         <translation>TamseloConnectilla ei ole lupaa käyttää lähiverkkoa, mikä tarvitaan NQ- tai muiden LAN/WiFi-tuotteiden hakuun. Ota lupa käyttöön sovelluksen asetuksissa.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Kopioi komento</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Ei Bluetoothia Windowsissa</translation>
     </message>
@@ -15397,7 +15407,7 @@ salasanaa</translation>
         <translation>Vianmääritys</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Itsediagnosoitu</translation>
     </message>
@@ -17078,18 +17088,18 @@ salasanaa</translation>
         <translation>Aurinko</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Kuorma</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Akku</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Tuotto</translation>
     </message>
@@ -17985,7 +17995,7 @@ salasanaa</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Laitteiden tunnistus käynnissä, odota.</translation>
     </message>
@@ -18005,7 +18015,7 @@ salasanaa</translation>
         <translation>Luettelo mahdollisista syistä</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Etupaneelin keinukytkin</translation>
     </message>
@@ -18045,7 +18055,7 @@ salasanaa</translation>
         <translation>Jos aiempi laiteohjelmiston päivitysyritys keskeytyi virheen vuoksi, paina &quot;Pakota tunnistus&quot; -painiketta ja yritä päivitystä uudelleen.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Pakota tunnistus</translation>
     </message>
@@ -21185,12 +21195,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Manuaalinen tasauslataus</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Pysäytä</translation>
     </message>
@@ -21210,7 +21220,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Matalan lämpötilan katkaisu</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Katkaisu matalassa lämpötilassa</translation>
     </message>
@@ -25332,12 +25342,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Manuaalinen tasauslataus</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Pysäytä</translation>
     </message>
@@ -25372,7 +25382,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Matalan lämpötilan katkaisu</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Katkaisu matalassa lämpötilassa</translation>
     </message>
@@ -28113,7 +28123,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tämä laite toimii rinnakkais- tai monivaihejärjestelmässä.&lt;br&gt;&lt;br&gt;Kun &apos;Järjestelmäasetusten synkronointi&apos; otetaan käyttöön, jotkin asetukset synkronoidaan kaikkien järjestelmän laitteiden kesken.&lt;br&gt;&lt;br&gt;Valitse, mitä asetuksia järjestelmässä käytetään.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Ota synkronointi käyttöön</translation>
     </message>
@@ -28675,7 +28685,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Matalan lämpötilan katkaisu</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Katkaisu matalassa lämpötilassa</translation>
     </message>
@@ -28700,7 +28710,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Huomio!</translation>
     </message>
@@ -31375,25 +31385,25 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Trendit</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Aurinko</translation>
     </message>
@@ -32712,12 +32722,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Pois käytöstä</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Tasauslatausjännite</translation>
     </message>
@@ -32882,12 +32892,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Manuaalinen tasauslataus</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Pysäytä</translation>
     </message>
@@ -32937,7 +32947,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Matalan lämpötilan katkaisu</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Katkaisu matalassa lämpötilassa</translation>
     </message>
@@ -33413,7 +33423,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Ei käyttöoikeutta: %1</translation>
     </message>
@@ -33424,11 +33434,26 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Käyttäjätililläsi ei ole oikeutta avata sarjaporttia %1, joten siihen liitettyä tuotetta ei löydy. Vain järjestelmänvalvoja (root) voi avata sen: mikään ryhmä ei anna siihen käyttöoikeutta. Pyydä tämän tietokoneen järjestelmänvalvojaa antamaan tilillesi käyttöoikeus porttiin.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Käyttäjätililläsi ei ole oikeutta avata sarjaporttia %1, joten siihen liitettyä tuotetta ei löydy. Portti kuuluu ryhmään &quot;%2&quot;. Lisää tilisi ryhmään tällä komennolla:%3Kirjaudu sitten ulos ja uudelleen sisään: uusi ryhmä on voimassa seuraavasta kirjautumisesta alkaen.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Sarjaportti %1 on merkitty käytössä olevaksi lukitustiedostolla %2, jonka jokin ohjelma jätti jälkeensä päättyessään. Käyttäjätililläsi ei ole oikeutta poistaa sitä. Poista se tällä komennolla:%3Päivitä sitten laiteluettelo.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Sarjaportti %1 on merkitty käytössä olevaksi tiedostolla %2, joka ei ole ohjelman kirjoittama lukitustiedosto, joten TamseloConnect jättää portin rauhaan. Jos mikään ohjelmistasi ei luonut sitä, poista se tällä komennolla:%3Päivitä sitten laiteluettelo.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Toinen TamseloConnect-kopio käyttää sarjaporttia %1. Sulje se ja päivitä sitten laiteluettelo.</translation>
     </message>
@@ -33478,25 +33503,25 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Käyttäjän määrittämä</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Kiertokytkin</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Tehdasasetus</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Akun esiasetuksia ei voitu %1: %2</translation>
     </message>
@@ -33506,7 +33531,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>lukea</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Laite ei vahvistanut näitä esiasetuksen asetuksia:</translation>
     </message>
@@ -33570,7 +33595,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Pois käytöstä</translation>
     </message>
@@ -33972,7 +33997,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Kokemusta vaaditaan</translation>
     </message>
@@ -33992,7 +34017,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Rinnakkais- ja monivaihejärjestelmät ovat monimutkaisia. Emme tue emmekä suosittele, että kouluttamattomat ja/tai kokemattomat asentajat työskentelevät tämän kokoluokan järjestelmien parissa. &lt;br&gt;&lt;br&gt;Jatka ZI.Var-järjestelmän määritystä syöttämällä toimittajaltasi saamasi salasana.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Salasana</translation>
     </message>
@@ -34007,7 +34032,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>sulje</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Väärä salasana</translation>
     </message>
@@ -34474,12 +34499,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Manuaalinen tasauslataus</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Pysäytä</translation>
     </message>
@@ -34534,7 +34559,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Matalan lämpötilan katkaisu</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Katkaisu matalassa lämpötilassa</translation>
     </message>
@@ -37347,7 +37372,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Kirjoita desimaalit merkin ”%1” jälkeen ja tuhannet ilman erotinta</translation>
     </message>

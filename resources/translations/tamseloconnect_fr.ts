@@ -5197,12 +5197,12 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Nom personnalisé</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Modifier</translation>
     </message>
@@ -5230,6 +5230,11 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Ce produit n&apos;a pas de firmware. Mettez-le à jour pour pouvoir l&apos;utiliser de nouveau.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>La mise à jour dont ce produit a besoin n&apos;est pas incluse dans ce programme.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8439,7 +8444,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Le nouveau PIN est identique au PIN actuel. Choisissez un autre code PIN.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Changer le code PIN</translation>
     </message>
@@ -14215,7 +14220,7 @@ mot de passe</translation>
         <translation>suivant</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>passer</translation>
     </message>
@@ -15261,7 +15266,7 @@ mot de passe</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Le Bluetooth est désactivé</translation>
     </message>
@@ -15322,7 +15327,12 @@ mot de passe</translation>
         <translation>TamseloConnect n&apos;a pas l&apos;autorisation d&apos;accéder au réseau local, nécessaire pour rechercher les appareils NQ ou d&apos;autres produits LAN/Wi-Fi. Activez-la dans les réglages de l&apos;application.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Copier la commande</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Pas de Bluetooth sous Windows</translation>
     </message>
@@ -15397,7 +15407,7 @@ mot de passe</translation>
         <translation>Dépannage</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnostic</translation>
     </message>
@@ -17078,18 +17088,18 @@ mot de passe</translation>
         <translation>Solaire</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Charge</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Batterie</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Rendement</translation>
     </message>
@@ -17985,7 +17995,7 @@ mot de passe</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Détection des appareils en cours, veuillez patienter.</translation>
     </message>
@@ -18005,7 +18015,7 @@ mot de passe</translation>
         <translation>Liste des causes possibles</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Interrupteur à bascule en façade</translation>
     </message>
@@ -18045,7 +18055,7 @@ mot de passe</translation>
         <translation>Si une tentative précédente de mise à jour du firmware a été interrompue par une erreur, appuyez sur le bouton « Forcer la détection » et relancez la mise à jour.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Forcer la détection</translation>
     </message>
@@ -21185,12 +21195,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Égalisation manuelle</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Arrêter</translation>
     </message>
@@ -21210,7 +21220,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Coupure à basse température</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Couper à basse température</translation>
     </message>
@@ -25332,12 +25342,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Égalisation manuelle</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Arrêter</translation>
     </message>
@@ -25372,7 +25382,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Coupure à basse température</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Couper à basse température</translation>
     </message>
@@ -28113,7 +28123,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Cette unité fonctionne dans un système parallèle ou multiphase.&lt;br&gt;&lt;br&gt;En activant la « Synchronisation des réglages système », certains réglages seront synchronisés sur toutes les unités du système.&lt;br&gt;&lt;br&gt;Choisissez le jeu de réglages qui sera utilisé dans le système.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Activer la synchronisation</translation>
     </message>
@@ -28675,7 +28685,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Coupure à basse température</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Couper à basse température</translation>
     </message>
@@ -28700,7 +28710,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Attention !</translation>
     </message>
@@ -31375,25 +31385,25 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Historique</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Tendances</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Solaire</translation>
     </message>
@@ -32712,12 +32722,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Désactivé</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Tension d&apos;égalisation</translation>
     </message>
@@ -32882,12 +32892,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Égalisation manuelle</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Arrêter</translation>
     </message>
@@ -32937,7 +32947,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Coupure à basse température</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Couper à basse température</translation>
     </message>
@@ -33413,7 +33423,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Aucun accès à %1</translation>
     </message>
@@ -33424,11 +33434,26 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Votre compte utilisateur ne peut pas ouvrir le port série %1 ; un produit qui y est branché ne peut donc pas être trouvé. Seul l&apos;administrateur (root) peut l&apos;ouvrir : aucun groupe ne donne accès à ce port. Demandez à l&apos;administrateur de cet ordinateur de donner à votre compte l&apos;accès au port.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Votre compte utilisateur ne peut pas ouvrir le port série %1 ; un produit qui y est branché ne peut donc pas être trouvé. Le port appartient au groupe &quot;%2&quot;. Ajoutez votre compte à ce groupe avec cette commande :%3Puis déconnectez-vous et reconnectez-vous : le nouveau groupe compte à partir de la prochaine connexion.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Le port série %1 est marqué comme utilisé par le fichier de verrouillage %2, qu&apos;un programme a laissé en se terminant. Votre compte utilisateur ne peut pas le supprimer. Supprimez-le avec cette commande :%3Puis actualisez la liste des appareils.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Le port série %1 est marqué comme utilisé par %2, qui n&apos;est pas un fichier de verrouillage tel qu&apos;en écrit un programme ; TamseloConnect laisse donc le port tel quel. Si aucun de vos programmes ne l&apos;a créé, supprimez-le avec cette commande :%3Puis actualisez la liste des appareils.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Une autre copie de TamseloConnect utilise le port série %1. Fermez-la, puis actualisez la liste des appareils.</translation>
     </message>
@@ -33478,25 +33503,25 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Défini par l&apos;utilisateur</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Commutateur rotatif</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Valeur d&apos;usine</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Les préréglages de batterie n&apos;ont pas pu être %1 : %2</translation>
     </message>
@@ -33506,7 +33531,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>lus</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Ces réglages du préréglage n&apos;ont pas été confirmés par l&apos;appareil :</translation>
     </message>
@@ -33570,7 +33595,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Désactivé</translation>
     </message>
@@ -33972,7 +33997,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Expérience requise</translation>
     </message>
@@ -33992,7 +34017,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Les systèmes parallèles et multiphases sont complexes. Nous ne soutenons ni ne recommandons que des installateurs non formés et/ou inexpérimentés travaillent sur des systèmes de cette taille. &lt;br&gt;&lt;br&gt;Pour poursuivre la configuration du système ZI.Var, saisissez le mot de passe fourni par votre fournisseur.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Mot de passe</translation>
     </message>
@@ -34007,7 +34032,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>fermer</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Mot de passe erroné</translation>
     </message>
@@ -34474,12 +34499,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Égalisation manuelle</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Arrêter</translation>
     </message>
@@ -34534,7 +34559,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Coupure à basse température</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Couper à basse température</translation>
     </message>
@@ -37347,9 +37372,9 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
-        <translation>Écrivez les décimales après « %1 » et les milliers sans séparateur</translation>
+        <translation>Écrivez les décimales après «&#xa0;%1&#xa0;» et les milliers sans séparateur</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -37359,12 +37384,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="+6"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
-        <translation>Trop de décimales : saisissez un nombre entier de %1 à %2</translation>
+        <translation>Trop de décimales&#xa0;: saisissez un nombre entier de %1 à %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Too many decimals: enter a number from %1 to %2</source>
-        <translation>Trop de décimales : saisissez un nombre de %1 à %2</translation>
+        <translation>Trop de décimales&#xa0;: saisissez un nombre de %1 à %2</translation>
     </message>
     <message>
         <location line="+3"/>

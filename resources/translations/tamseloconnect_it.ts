@@ -5197,12 +5197,12 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Nome personalizzato</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Modifica</translation>
     </message>
@@ -5230,6 +5230,11 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Questo prodotto non ha firmware. Aggiornarlo per poterlo usare di nuovo.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>L&apos;aggiornamento di cui questo prodotto ha bisogno non è incluso in questo programma.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8439,7 +8444,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Il nuovo PIN è uguale a quello attuale. Scegliere un altro codice PIN.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Cambia codice PIN</translation>
     </message>
@@ -14215,7 +14220,7 @@ password</translation>
         <translation>avanti</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>salta</translation>
     </message>
@@ -15261,7 +15266,7 @@ password</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Il Bluetooth è disattivato</translation>
     </message>
@@ -15322,7 +15327,12 @@ password</translation>
         <translation>TamseloConnect non ha l&apos;autorizzazione ad accedere alla rete locale, necessaria per cercare dispositivi NQ o altri prodotti LAN/Wi-Fi. Attivarla nelle impostazioni dell&apos;app.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Copia comando</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Niente Bluetooth su Windows</translation>
     </message>
@@ -15397,7 +15407,7 @@ password</translation>
         <translation>Risoluzione dei problemi</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnosi</translation>
     </message>
@@ -17078,18 +17088,18 @@ password</translation>
         <translation>Solare</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Carico</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Batteria</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Resa</translation>
     </message>
@@ -17985,7 +17995,7 @@ password</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Rilevamento dei dispositivi in corso, attendere.</translation>
     </message>
@@ -18005,7 +18015,7 @@ password</translation>
         <translation>Elenco delle possibili cause</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Interruttore a bilanciere frontale</translation>
     </message>
@@ -18045,7 +18055,7 @@ password</translation>
         <translation>Se un precedente tentativo di aggiornamento del firmware è stato interrotto da un errore, premere il pulsante &quot;Forza rilevamento&quot; e ripetere l&apos;aggiornamento.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Forza rilevamento</translation>
     </message>
@@ -21185,12 +21195,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Equalizzazione manuale</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Arresta</translation>
     </message>
@@ -21210,7 +21220,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Interruzione a bassa temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Interrompi a bassa temperatura</translation>
     </message>
@@ -25332,12 +25342,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Equalizzazione manuale</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Arresta</translation>
     </message>
@@ -25372,7 +25382,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Interruzione a bassa temperatura</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Interrompi a bassa temperatura</translation>
     </message>
@@ -28113,7 +28123,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Questa unità funziona in un sistema in parallelo o multifase.&lt;br&gt;&lt;br&gt;Attivando la &apos;Sincronizzazione impostazioni di sistema&apos;, alcune impostazioni verranno sincronizzate su tutte le unità del sistema.&lt;br&gt;&lt;br&gt;Scegliere quale set di impostazioni usare nel sistema.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Attiva la sincronizzazione</translation>
     </message>
@@ -28675,7 +28685,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Interruzione a bassa temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Interrompi a bassa temperatura</translation>
     </message>
@@ -28700,7 +28710,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Attenzione!</translation>
     </message>
@@ -31375,25 +31385,25 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Stato</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Cronologia</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Tendenze</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Solare</translation>
     </message>
@@ -32712,12 +32722,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Disattivato</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Tensione di equalizzazione</translation>
     </message>
@@ -32882,12 +32892,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Equalizzazione manuale</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Arresta</translation>
     </message>
@@ -32937,7 +32947,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Interruzione a bassa temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Interrompi a bassa temperatura</translation>
     </message>
@@ -33413,7 +33423,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Nessun accesso a %1</translation>
     </message>
@@ -33424,11 +33434,26 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Il tuo account utente non può aprire la porta seriale %1, quindi un prodotto collegato non può essere trovato. Solo l&apos;amministratore (root) può aprirla: nessun gruppo vi dà accesso. Chiedi all&apos;amministratore di questo computer di dare al tuo account l&apos;accesso alla porta.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Il tuo account utente non può aprire la porta seriale %1, quindi un prodotto collegato non può essere trovato. La porta appartiene al gruppo &quot;%2&quot;. Aggiungi il tuo account a quel gruppo con questo comando:%3Poi esci e accedi di nuovo: il nuovo gruppo vale dal prossimo accesso.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>La porta seriale %1 è contrassegnata come in uso dal file di lock %2, che un programma ha lasciato al suo termine. Il tuo account utente non può rimuoverlo. Rimuovilo con questo comando:%3Poi aggiorna l&apos;elenco dei dispositivi.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>La porta seriale %1 è contrassegnata come in uso da %2, che non è un file di lock scritto da un programma, quindi TamseloConnect non tocca la porta. Se nessuno dei tuoi programmi lo ha creato, rimuovilo con questo comando:%3Poi aggiorna l&apos;elenco dei dispositivi.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Un&apos;altra copia di TamseloConnect usa la porta seriale %1. Chiudila, poi aggiorna l&apos;elenco dei dispositivi.</translation>
     </message>
@@ -33478,25 +33503,25 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Definito dall&apos;utente</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Selettore rotativo</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Valore di fabbrica</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Impossibile %1 le preimpostazioni della batteria: %2</translation>
     </message>
@@ -33506,7 +33531,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>leggere</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Queste impostazioni della preimpostazione non sono state confermate dal dispositivo:</translation>
     </message>
@@ -33570,7 +33595,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Disattivato</translation>
     </message>
@@ -33972,7 +33997,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Esperienza richiesta</translation>
     </message>
@@ -33992,7 +34017,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>I sistemi in parallelo e multifase sono complessi. Non supportiamo né consigliamo che installatori non formati e/o inesperti lavorino su sistemi di queste dimensioni. &lt;br&gt;&lt;br&gt;Per continuare con la configurazione del sistema ZI.Var, inserire la password fornita dal fornitore.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Password</translation>
     </message>
@@ -34007,7 +34032,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>chiudi</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Password errata</translation>
     </message>
@@ -34474,12 +34499,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Equalizzazione manuale</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Arresta</translation>
     </message>
@@ -34534,7 +34559,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Interruzione a bassa temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Interrompi a bassa temperatura</translation>
     </message>
@@ -37347,7 +37372,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Scrivere i decimali dopo «%1» e le migliaia senza separatore</translation>
     </message>

@@ -5196,12 +5196,12 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>カスタム名</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>編集</translation>
     </message>
@@ -5229,6 +5229,11 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>この製品にはファームウェアがありません。再び使用するにはアップデートしてください。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>この製品に必要なアップデートは、このプログラムに含まれていません。</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8438,7 +8443,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>新しいPINが現在のPINと同じです。別のPINコードを選択してください。</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>PINコードを変更</translation>
     </message>
@@ -14213,7 +14218,7 @@ a password</source>
         <translation>次へ</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>スキップ</translation>
     </message>
@@ -15259,7 +15264,7 @@ a password</source>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetoothが無効です</translation>
     </message>
@@ -15320,7 +15325,12 @@ a password</source>
         <translation>TamseloConnectには、NQやその他のLAN/WiFi製品の検索に必要なローカルネットワークへのアクセス権限がありません。アプリの設定で有効にしてください。</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>コマンドをコピー</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>WindowsではBluetoothを使用できません</translation>
     </message>
@@ -15395,7 +15405,7 @@ a password</source>
         <translation>トラブルシューティング</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>自己診断</translation>
     </message>
@@ -17076,18 +17086,18 @@ a password</source>
         <translation>ソーラー</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>負荷</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>バッテリー</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>発電量</translation>
     </message>
@@ -17983,7 +17993,7 @@ a password</source>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>デバイスを検出中です。お待ちください。</translation>
     </message>
@@ -18003,7 +18013,7 @@ a password</source>
         <translation>考えられる理由の一覧</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>前面のロッカースイッチ</translation>
     </message>
@@ -18043,7 +18053,7 @@ a password</source>
         <translation>以前のファームウェアアップデートがエラーで中断された場合は、「強制検出」ボタンを押してアップデートを再試行してください。</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>強制検出</translation>
     </message>
@@ -21183,12 +21193,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>手動均等化</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>停止</translation>
     </message>
@@ -21208,7 +21218,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>低温カットオフ</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>低温時にカットオフ</translation>
     </message>
@@ -25330,12 +25340,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>手動均等化</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>停止</translation>
     </message>
@@ -25370,7 +25380,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>低温カットオフ</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>低温時にカットオフ</translation>
     </message>
@@ -28111,7 +28121,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>このユニットは並列または多相システムで動作しています。&lt;br&gt;&lt;br&gt;「システム設定の同期」を有効にすると、一部の設定がシステム内のすべてのユニット間で同期されます。&lt;br&gt;&lt;br&gt;システムで使用する設定セットを選択してください。</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>同期を有効にする</translation>
     </message>
@@ -28673,7 +28683,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>低温カットオフ</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>低温時にカットオフ</translation>
     </message>
@@ -28698,7 +28708,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>警告：この設定は、DA.Raruzネットワーク内のZcmなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>注意！</translation>
     </message>
@@ -31373,25 +31383,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>履歴</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>トレンド</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>ソーラー</translation>
     </message>
@@ -32710,12 +32720,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>無効</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>均等化電圧</translation>
     </message>
@@ -32880,12 +32890,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>手動均等化</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>停止</translation>
     </message>
@@ -32935,7 +32945,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>低温カットオフ</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>低温時にカットオフ</translation>
     </message>
@@ -33411,7 +33421,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>%1 にアクセスできません</translation>
     </message>
@@ -33422,11 +33432,26 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>お使いのユーザーアカウントはシリアルポート %1 を開けないため、接続された製品が見つかりません。このポートを開けるのは管理者 (root) だけで、アクセスを許可するグループはありません。このコンピューターの管理者に依頼して、お使いのアカウントにこのポートへのアクセス権を付与してもらってください。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>お使いのユーザーアカウントはシリアルポート %1 を開けないため、接続された製品が見つかりません。このポートはグループ &quot;%2&quot; に属しています。次のコマンドでアカウントをこのグループに追加してください:%3その後、ログアウトして再度ログインしてください。新しいグループは次回のログインから有効になります。</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>シリアルポート %1 は、プログラムが終了時に残したロックファイル %2 によって使用中とされています。お使いのユーザーアカウントではこのファイルを削除できません。次のコマンドで削除してください:%3その後、デバイスリストを更新してください。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>シリアルポート %1 は %2 によって使用中とされていますが、これはプログラムが書き込むロックファイルではないため、TamseloConnect はこのポートに手を加えません。お使いのプログラムが作成したものでなければ、次のコマンドで削除してください:%3その後、デバイスリストを更新してください。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>別の TamseloConnect がシリアルポート %1 を使用しています。それを閉じてから、デバイスリストを更新してください。</translation>
     </message>
@@ -33476,25 +33501,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>ユーザー定義</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>ロータリースイッチ</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>工場出荷時のデフォルト</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>バッテリープリセットを%1できませんでした：%2</translation>
     </message>
@@ -33504,7 +33529,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>読み取り</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>プリセットの次の設定がデバイスによって確認されませんでした：</translation>
     </message>
@@ -33568,7 +33593,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>無効</translation>
     </message>
@@ -33970,7 +33995,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>経験が必要です</translation>
     </message>
@@ -33990,7 +34015,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>並列システムや多相システムは複雑です。トレーニングを受けていない、または経験の浅い設置業者がこの規模のシステムで作業することはサポートも推奨もしていません。&lt;br&gt;&lt;br&gt;ZI.Varシステムの構成を続けるには、供給元から提供されたパスワードを入力してください。</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>パスワード</translation>
     </message>
@@ -34005,7 +34030,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>閉じる</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>パスワードが違います</translation>
     </message>
@@ -34472,12 +34497,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>手動均等化</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>停止</translation>
     </message>
@@ -34532,7 +34557,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>低温カットオフ</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>低温時にカットオフ</translation>
     </message>
@@ -37345,7 +37370,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>小数は「%1」の後に書き、千の位には区切りを付けないでください</translation>
     </message>

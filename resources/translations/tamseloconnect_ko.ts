@@ -5196,12 +5196,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>사용자 지정 이름</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>편집</translation>
     </message>
@@ -5229,6 +5229,11 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>이 제품에는 펌웨어가 없습니다. 다시 사용하려면 업데이트하십시오.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>이 제품에 필요한 업데이트가 이 프로그램에 포함되어 있지 않습니다.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8438,7 +8443,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>새 PIN이 현재 PIN과 같습니다. 다른 PIN 코드를 선택하십시오.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>PIN 코드 변경</translation>
     </message>
@@ -14213,7 +14218,7 @@ a password</source>
         <translation>다음</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>건너뛰기</translation>
     </message>
@@ -15259,7 +15264,7 @@ a password</source>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth가 비활성화됨</translation>
     </message>
@@ -15320,7 +15325,12 @@ a password</source>
         <translation>TamseloConnect에 NQ 또는 기타 LAN/WiFi 제품 검색에 필요한 로컬 네트워크 접근 권한이 없습니다. 앱 설정에서 활성화하십시오.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>명령 복사</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Windows에서는 Bluetooth 없음</translation>
     </message>
@@ -15395,7 +15405,7 @@ a password</source>
         <translation>문제 해결</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>자가 진단</translation>
     </message>
@@ -17076,18 +17086,18 @@ a password</source>
         <translation>태양광</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>부하</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>배터리</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>발전량</translation>
     </message>
@@ -17983,7 +17993,7 @@ a password</source>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>장치 감지 중입니다. 기다리십시오.</translation>
     </message>
@@ -18003,7 +18013,7 @@ a password</source>
         <translation>가능한 원인 목록</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>전면 로커 스위치</translation>
     </message>
@@ -18043,7 +18053,7 @@ a password</source>
         <translation>이전 펌웨어 업데이트 시도가 오류로 중단된 경우 &apos;강제 감지&apos; 버튼을 누르고 업데이트를 다시 시도하십시오.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>강제 감지</translation>
     </message>
@@ -21183,12 +21193,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>수동 균등화</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>중지</translation>
     </message>
@@ -21208,7 +21218,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>저온 차단</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>저온 시 차단</translation>
     </message>
@@ -25330,12 +25340,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>수동 균등화</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>중지</translation>
     </message>
@@ -25370,7 +25380,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>저온 차단</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>저온 시 차단</translation>
     </message>
@@ -28111,7 +28121,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>이 장치는 병렬 또는 다상 시스템에서 작동하고 있습니다.&lt;br&gt;&lt;br&gt;&apos;시스템 설정 동기화&apos;를 활성화하면 일부 설정이 시스템의 모든 장치 간에 동기화됩니다.&lt;br&gt;&lt;br&gt;시스템에서 사용할 설정 세트를 선택하십시오.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>동기화 사용</translation>
     </message>
@@ -28673,7 +28683,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>저온 차단</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>저온 시 차단</translation>
     </message>
@@ -28698,7 +28708,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>주의!</translation>
     </message>
@@ -31373,25 +31383,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>기록</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>추세</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>태양광</translation>
     </message>
@@ -32710,12 +32720,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>사용 안 함</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>균등화 전압</translation>
     </message>
@@ -32880,12 +32890,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>수동 균등화</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>중지</translation>
     </message>
@@ -32935,7 +32945,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>저온 차단</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>저온 시 차단</translation>
     </message>
@@ -33411,7 +33421,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>%1에 접근할 수 없음</translation>
     </message>
@@ -33422,11 +33432,26 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>사용자 계정이 직렬 포트 %1을(를) 열 수 없어 연결된 제품을 찾을 수 없습니다. 이 포트는 관리자(root)만 열 수 있으며, 접근 권한을 주는 그룹이 없습니다. 이 컴퓨터의 관리자에게 계정에 포트 접근 권한을 부여해 달라고 요청하세요.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>사용자 계정이 직렬 포트 %1을(를) 열 수 없어 연결된 제품을 찾을 수 없습니다. 이 포트는 &quot;%2&quot; 그룹에 속합니다. 다음 명령으로 계정을 그룹에 추가하세요:%3그런 다음 로그아웃했다가 다시 로그인하세요. 새 그룹은 다음 로그인부터 적용됩니다.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>직렬 포트 %1이(가) 프로그램이 종료될 때 남긴 잠금 파일 %2에 의해 사용 중으로 표시되어 있습니다. 사용자 계정으로는 이 파일을 삭제할 수 없습니다. 다음 명령으로 삭제하세요:%3그런 다음 장치 목록을 새로 고치세요.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>직렬 포트 %1이(가) %2에 의해 사용 중으로 표시되어 있지만, 이는 프로그램이 작성하는 잠금 파일이 아니므로 TamseloConnect는 이 포트를 건드리지 않습니다. 사용자의 프로그램이 만든 것이 아니라면 다음 명령으로 삭제하세요:%3그런 다음 장치 목록을 새로 고치세요.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>다른 TamseloConnect가 직렬 포트 %1을(를) 사용 중입니다. 그것을 닫은 다음 장치 목록을 새로 고치세요.</translation>
     </message>
@@ -33476,25 +33501,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>사용자 정의</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>로터리 스위치</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>공장 기본값</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>배터리 프리셋을 %1할 수 없습니다: %2</translation>
     </message>
@@ -33504,7 +33529,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>읽기</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>장치가 프리셋의 다음 설정을 확인하지 않았습니다:</translation>
     </message>
@@ -33568,7 +33593,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>사용 안 함</translation>
     </message>
@@ -33970,7 +33995,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>경험 필요</translation>
     </message>
@@ -33990,7 +34015,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>병렬 및 다상 시스템은 복잡합니다. 교육을 받지 않았거나 경험이 없는 설치자가 이 규모의 시스템에서 작업하는 것을 지원하거나 권장하지 않습니다. &lt;br&gt;&lt;br&gt;ZI.Var 시스템 구성을 계속하려면 공급업체에서 제공한 비밀번호를 입력하십시오.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>비밀번호</translation>
     </message>
@@ -34005,7 +34030,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>닫기</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>잘못된 비밀번호</translation>
     </message>
@@ -34472,12 +34497,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>수동 균등화</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>중지</translation>
     </message>
@@ -34532,7 +34557,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>저온 차단</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>저온 시 차단</translation>
     </message>
@@ -37345,9 +37370,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
-        <translation>소수는 '%1' 뒤에 쓰고 천 단위에는 구분 기호를 넣지 마십시오</translation>
+        <translation>소수는 &apos;%1&apos; 뒤에 쓰고 천 단위에는 구분 기호를 넣지 마십시오</translation>
     </message>
     <message>
         <location line="+3"/>

@@ -5197,12 +5197,12 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Eigen naam</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Bewerken</translation>
     </message>
@@ -5230,6 +5230,11 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Dit product heeft geen firmware. Werk het bij om het weer te gebruiken.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>De update die dit product nodig heeft, zit niet in dit programma.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8439,7 +8444,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>De nieuwe pincode is gelijk aan de huidige. Kies een andere pincode.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Pincode wijzigen</translation>
     </message>
@@ -14215,7 +14220,7 @@ wachtwoord</translation>
         <translation>volgende</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>overslaan</translation>
     </message>
@@ -15261,7 +15266,7 @@ wachtwoord</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth is uitgeschakeld</translation>
     </message>
@@ -15322,7 +15327,12 @@ wachtwoord</translation>
         <translation>TamseloConnect heeft geen toestemming voor toegang tot het lokale netwerk, die nodig is om NQ- of andere LAN/wifi-producten te zoeken. Schakel dit in bij de app-instellingen.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Opdracht kopiëren</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Geen Bluetooth onder Windows</translation>
     </message>
@@ -15397,7 +15407,7 @@ wachtwoord</translation>
         <translation>Probleemoplossing</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Zelf gediagnosticeerd</translation>
     </message>
@@ -17078,18 +17088,18 @@ wachtwoord</translation>
         <translation>Zon</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Belasting</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Batterij</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Opbrengst</translation>
     </message>
@@ -17985,7 +17995,7 @@ wachtwoord</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Apparaatdetectie bezig, even geduld.</translation>
     </message>
@@ -18005,7 +18015,7 @@ wachtwoord</translation>
         <translation>Lijst met mogelijke oorzaken</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Tuimelschakelaar voorzijde</translation>
     </message>
@@ -18045,7 +18055,7 @@ wachtwoord</translation>
         <translation>Als een eerdere poging tot firmware-update door een fout is onderbroken, druk dan op de knop &quot;Detectie forceren&quot; en probeer opnieuw bij te werken.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Detectie forceren</translation>
     </message>
@@ -21185,12 +21195,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Handmatige egalisatie</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -21210,7 +21220,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Uitschakeling bij lage temperatuur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Uitschakelen bij lage temperatuur</translation>
     </message>
@@ -25332,12 +25342,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Handmatige egalisatie</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -25372,7 +25382,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Uitschakeling bij lage temperatuur</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Uitschakelen bij lage temperatuur</translation>
     </message>
@@ -28113,7 +28123,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Deze eenheid werkt in een parallel of meerfasig systeem.&lt;br&gt;&lt;br&gt;Door &apos;Systeeminstellingen synchroniseren&apos; in te schakelen, worden sommige instellingen over alle eenheden in het systeem gesynchroniseerd.&lt;br&gt;&lt;br&gt;Kies welke set instellingen in het systeem wordt gebruikt.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Synchronisatie inschakelen</translation>
     </message>
@@ -28675,7 +28685,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Uitschakeling bij lage temperatuur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Uitschakelen bij lage temperatuur</translation>
     </message>
@@ -28700,7 +28710,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Let op!</translation>
     </message>
@@ -31375,25 +31385,25 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Historie</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Trends</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Zon</translation>
     </message>
@@ -32712,12 +32722,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Uitgeschakeld</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Egalisatiespanning</translation>
     </message>
@@ -32882,12 +32892,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Handmatige egalisatie</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -32937,7 +32947,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Uitschakeling bij lage temperatuur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Uitschakelen bij lage temperatuur</translation>
     </message>
@@ -33413,7 +33423,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Geen toegang tot %1</translation>
     </message>
@@ -33424,11 +33434,26 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Uw gebruikersaccount mag de seriële poort %1 niet openen, dus een product daarop kan niet worden gevonden. Alleen de beheerder (root) mag de poort openen: geen enkele groep geeft er toegang toe. Vraag de beheerder van deze computer om uw account toegang tot de poort te geven.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Uw gebruikersaccount mag de seriële poort %1 niet openen, dus een product daarop kan niet worden gevonden. De poort hoort bij de groep &quot;%2&quot;. Voeg uw account met deze opdracht aan die groep toe:%3Meld u daarna af en weer aan: de nieuwe groep telt vanaf de volgende aanmelding.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>De seriële poort %1 is als in gebruik gemarkeerd door het lockbestand %2, dat een programma bij het afsluiten heeft achtergelaten. Uw gebruikersaccount mag het niet verwijderen. Verwijder het met deze opdracht:%3Vernieuw daarna de apparatenlijst.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>De seriële poort %1 is als in gebruik gemarkeerd door %2. Dat is geen lockbestand zoals een programma dat schrijft, dus TamseloConnect laat de poort met rust. Als geen van uw programma&apos;s het heeft gemaakt, verwijder het dan met deze opdracht:%3Vernieuw daarna de apparatenlijst.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Een andere kopie van TamseloConnect gebruikt de seriële poort %1. Sluit die kopie en vernieuw daarna de apparatenlijst.</translation>
     </message>
@@ -33478,25 +33503,25 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Door gebruiker gedefinieerd</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Draaischakelaar</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Fabrieksinstelling</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>De batterijvoorinstellingen konden niet worden %1: %2</translation>
     </message>
@@ -33506,7 +33531,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>gelezen</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Deze instellingen van de voorinstelling zijn niet door het apparaat bevestigd:</translation>
     </message>
@@ -33570,7 +33595,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Uitgeschakeld</translation>
     </message>
@@ -33972,7 +33997,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Ervaring vereist</translation>
     </message>
@@ -33992,7 +34017,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Parallelle en meerfasige systemen zijn complex. Wij ondersteunen of raden niet aan dat niet-opgeleide en/of onervaren installateurs aan systemen van deze omvang werken. &lt;br&gt;&lt;br&gt;Vul het wachtwoord in dat u van uw leverancier hebt gekregen om door te gaan met de configuratie van het ZI.Var-systeem.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Wachtwoord</translation>
     </message>
@@ -34007,7 +34032,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>sluiten</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Onjuist wachtwoord</translation>
     </message>
@@ -34474,12 +34499,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Handmatige egalisatie</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -34534,7 +34559,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Uitschakeling bij lage temperatuur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Uitschakelen bij lage temperatuur</translation>
     </message>
@@ -37347,7 +37372,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Schrijf decimalen na ‘%1’ en duizendtallen zonder scheidingsteken</translation>
     </message>

@@ -5198,12 +5198,12 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Nazwa własna</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Edytuj</translation>
     </message>
@@ -5231,6 +5231,11 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Ten produkt nie ma oprogramowania. Zaktualizuj go, aby znów z niego korzystać.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Aktualizacja potrzebna temu produktowi nie jest dołączona do tego programu.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8440,7 +8445,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Nowy PIN jest taki sam jak bieżący. Wybierz inny kod PIN.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Zmień kod PIN</translation>
     </message>
@@ -14217,7 +14222,7 @@ hasła</translation>
         <translation>dalej</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>pomiń</translation>
     </message>
@@ -15263,7 +15268,7 @@ hasła</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth jest wyłączony</translation>
     </message>
@@ -15324,7 +15329,12 @@ hasła</translation>
         <translation>TamseloConnect nie ma uprawnienia dostępu do sieci lokalnej, wymaganego do wyszukiwania urządzeń NQ lub innych produktów LAN/Wi-Fi. Włącz je w ustawieniach aplikacji.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Kopiuj polecenie</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Brak Bluetooth w Windows</translation>
     </message>
@@ -15399,7 +15409,7 @@ hasła</translation>
         <translation>Rozwiązywanie problemów</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnoza</translation>
     </message>
@@ -17080,18 +17090,18 @@ hasła</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Obciążenie</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Akumulator</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Uzysk</translation>
     </message>
@@ -17987,7 +17997,7 @@ hasła</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Trwa wykrywanie urządzeń, proszę czekać.</translation>
     </message>
@@ -18007,7 +18017,7 @@ hasła</translation>
         <translation>Lista możliwych przyczyn</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Przedni przełącznik kołyskowy</translation>
     </message>
@@ -18047,7 +18057,7 @@ hasła</translation>
         <translation>Jeśli poprzednia próba aktualizacji oprogramowania została przerwana z powodu błędu, naciśnij przycisk „Wymuś wykrywanie” i ponów aktualizację.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Wymuś wykrywanie</translation>
     </message>
@@ -21187,12 +21197,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Ręczne wyrównywanie</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -21212,7 +21222,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Odcięcie przy niskiej temperaturze</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Odcinaj przy niskiej temperaturze</translation>
     </message>
@@ -25334,12 +25344,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Ręczne wyrównywanie</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -25374,7 +25384,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Odcięcie przy niskiej temperaturze</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Odcinaj przy niskiej temperaturze</translation>
     </message>
@@ -28115,7 +28125,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>To urządzenie pracuje w systemie równoległym lub wielofazowym.&lt;br&gt;&lt;br&gt;Po włączeniu ‘Synchronizacji ustawień systemu’ niektóre ustawienia będą synchronizowane między wszystkimi urządzeniami w systemie.&lt;br&gt;&lt;br&gt;Wybierz, który zestaw ustawień będzie używany w systemie.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Włącz synchronizację</translation>
     </message>
@@ -28677,7 +28687,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Odcięcie przy niskiej temperaturze</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Odcinaj przy niskiej temperaturze</translation>
     </message>
@@ -28702,7 +28712,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez Zcm w sieci DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Uwaga!</translation>
     </message>
@@ -31377,25 +31387,25 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Historia</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Trendy</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -32714,12 +32724,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Wyłączone</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Napięcie wyrównywania</translation>
     </message>
@@ -32884,12 +32894,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Ręczne wyrównywanie</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -32939,7 +32949,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Odcięcie przy niskiej temperaturze</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Odcinaj przy niskiej temperaturze</translation>
     </message>
@@ -33415,7 +33425,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Brak dostępu do %1</translation>
     </message>
@@ -33426,11 +33436,26 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Twoje konto użytkownika nie może otworzyć portu szeregowego %1, więc nie można znaleźć podłączonego do niego produktu. Otworzyć go może tylko administrator (root): żadna grupa nie daje do niego dostępu. Poproś administratora tego komputera o nadanie twojemu kontu dostępu do portu.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Twoje konto użytkownika nie może otworzyć portu szeregowego %1, więc nie można znaleźć podłączonego do niego produktu. Port należy do grupy &quot;%2&quot;. Dodaj swoje konto do tej grupy tym poleceniem:%3Następnie wyloguj się i zaloguj ponownie: nowa grupa obowiązuje od następnego logowania.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Port szeregowy %1 jest oznaczony jako używany przez plik blokady %2, który pozostawił program po zakończeniu działania. Twoje konto użytkownika nie może go usunąć. Usuń go tym poleceniem:%3Następnie odśwież listę urządzeń.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Port szeregowy %1 jest oznaczony jako używany przez %2, który nie jest plikiem blokady zapisywanym przez programy, więc TamseloConnect nie rusza tego portu. Jeśli nie utworzył go żaden z twoich programów, usuń go tym poleceniem:%3Następnie odśwież listę urządzeń.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Inna kopia TamseloConnect używa portu szeregowego %1. Zamknij ją, a następnie odśwież listę urządzeń.</translation>
     </message>
@@ -33480,25 +33505,25 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Zdefiniowany przez użytkownika</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Przełącznik obrotowy</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Ustawienie fabryczne</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Nie można było %1 ustawień wstępnych akumulatora: %2</translation>
     </message>
@@ -33508,7 +33533,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>odczytać</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Urządzenie nie potwierdziło tych ustawień z ustawienia wstępnego:</translation>
     </message>
@@ -33572,7 +33597,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Wyłączone</translation>
     </message>
@@ -33974,7 +33999,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Wymagane doświadczenie</translation>
     </message>
@@ -33994,7 +34019,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Systemy równoległe i wielofazowe są złożone. Nie wspieramy ani nie zalecamy, aby nieprzeszkoleni i/lub niedoświadczeni instalatorzy pracowali przy systemach tej wielkości. &lt;br&gt;&lt;br&gt;Aby kontynuować konfigurację systemu ZI.Var, wpisz hasło otrzymane od dostawcy.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Hasło</translation>
     </message>
@@ -34009,7 +34034,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>zamknij</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Błędne hasło</translation>
     </message>
@@ -34476,12 +34501,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Ręczne wyrównywanie</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -34536,7 +34561,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Odcięcie przy niskiej temperaturze</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Odcinaj przy niskiej temperaturze</translation>
     </message>
@@ -37349,7 +37374,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Cyfry dziesiętne pisz po „%1”, a tysiące bez separatora</translation>
     </message>

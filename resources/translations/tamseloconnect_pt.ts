@@ -5197,12 +5197,12 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Nome personalizado</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Editar</translation>
     </message>
@@ -5230,6 +5230,11 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Este produto não tem firmware. Atualize-o para o voltar a utilizar.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>A atualização de que este produto necessita não está incluída neste programa.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8439,7 +8444,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>O novo PIN é igual ao PIN atual. Escolha um código PIN diferente.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Alterar código PIN</translation>
     </message>
@@ -14215,7 +14220,7 @@ palavra-passe</translation>
         <translation>seguinte</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>saltar</translation>
     </message>
@@ -15261,7 +15266,7 @@ palavra-passe</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>O Bluetooth está desativado</translation>
     </message>
@@ -15322,7 +15327,12 @@ palavra-passe</translation>
         <translation>O TamseloConnect não tem permissão para aceder à rede local, necessária para procurar produtos NQ ou outros produtos LAN/Wi-Fi. Ative-a nas definições da aplicação.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Copiar comando</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Sem Bluetooth no Windows</translation>
     </message>
@@ -15397,7 +15407,7 @@ palavra-passe</translation>
         <translation>Resolução de problemas</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnosticado</translation>
     </message>
@@ -17078,18 +17088,18 @@ palavra-passe</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Carga</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Bateria</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Produção</translation>
     </message>
@@ -17985,7 +17995,7 @@ palavra-passe</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Deteção de dispositivos em curso; aguarde.</translation>
     </message>
@@ -18005,7 +18015,7 @@ palavra-passe</translation>
         <translation>Lista de possíveis causas</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Interruptor basculante frontal</translation>
     </message>
@@ -18045,7 +18055,7 @@ palavra-passe</translation>
         <translation>Se uma tentativa anterior de atualização de firmware tiver sido interrompida por um erro, prima o botão &quot;Forçar deteção&quot; e tente atualizar novamente.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Forçar deteção</translation>
     </message>
@@ -21185,12 +21195,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Equalização manual</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Parar</translation>
     </message>
@@ -21210,7 +21220,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Corte a baixa temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baixa temperatura</translation>
     </message>
@@ -25332,12 +25342,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Equalização manual</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Parar</translation>
     </message>
@@ -25372,7 +25382,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Corte a baixa temperatura</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baixa temperatura</translation>
     </message>
@@ -28113,7 +28123,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Esta unidade está a funcionar num sistema paralelo ou multifásico.&lt;br&gt;&lt;br&gt;Ao ativar a &apos;Sincronização das definições do sistema&apos;, algumas definições serão sincronizadas em todas as unidades do sistema.&lt;br&gt;&lt;br&gt;Selecione o conjunto de definições que será usado no sistema.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Ativar sincronização</translation>
     </message>
@@ -28675,7 +28685,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Corte a baixa temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baixa temperatura</translation>
     </message>
@@ -28700,7 +28710,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um Zcm numa rede DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Atenção!</translation>
     </message>
@@ -31375,25 +31385,25 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Histórico</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Tendências</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -32712,12 +32722,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Desativado</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Tensão de equalização</translation>
     </message>
@@ -32882,12 +32892,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Equalização manual</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Parar</translation>
     </message>
@@ -32937,7 +32947,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Corte a baixa temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baixa temperatura</translation>
     </message>
@@ -33413,7 +33423,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Sem acesso a %1</translation>
     </message>
@@ -33424,11 +33434,26 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>A sua conta de utilizador não pode abrir a porta série %1, por isso um produto ligado a ela não pode ser encontrado. Só o administrador (root) a pode abrir: nenhum grupo dá acesso a ela. Peça ao administrador deste computador que dê à sua conta acesso à porta.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>A sua conta de utilizador não pode abrir a porta série %1, por isso um produto ligado a ela não pode ser encontrado. A porta pertence ao grupo &quot;%2&quot;. Adicione a sua conta a esse grupo com este comando:%3Depois termine a sessão e volte a iniciá-la: o novo grupo conta a partir do próximo início de sessão.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>A porta série %1 está marcada como em uso pelo ficheiro de bloqueio %2, que um programa deixou ao terminar. A sua conta de utilizador não o pode remover. Remova-o com este comando:%3Depois atualize a lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>A porta série %1 está marcada como em uso por %2, que não é um ficheiro de bloqueio escrito por um programa, por isso o TamseloConnect não mexe na porta. Se nenhum programa seu o criou, remova-o com este comando:%3Depois atualize a lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Outra cópia do TamseloConnect usa a porta série %1. Feche essa cópia e depois atualize a lista de dispositivos.</translation>
     </message>
@@ -33478,25 +33503,25 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Definido pelo utilizador</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Comutador rotativo</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Predefinição de fábrica</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Não foi possível %1 as predefinições de bateria: %2</translation>
     </message>
@@ -33506,7 +33531,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>ler</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Estas definições da predefinição não foram confirmadas pelo dispositivo:</translation>
     </message>
@@ -33570,7 +33595,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Desativado</translation>
     </message>
@@ -33972,7 +33997,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Experiência necessária</translation>
     </message>
@@ -33992,7 +34017,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Os sistemas paralelos e multifásicos são complexos. Não apoiamos nem recomendamos que instaladores sem formação e/ou sem experiência trabalhem em sistemas desta dimensão. &lt;br&gt;&lt;br&gt;Para continuar com a configuração do sistema ZI.Var, introduza a palavra-passe fornecida pelo seu fornecedor.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Palavra-passe</translation>
     </message>
@@ -34007,7 +34032,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>fechar</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Palavra-passe errada</translation>
     </message>
@@ -34474,12 +34499,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Equalização manual</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Parar</translation>
     </message>
@@ -34534,7 +34559,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Corte a baixa temperatura</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Cortar a baixa temperatura</translation>
     </message>
@@ -37347,7 +37372,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Escreva as casas decimais após «%1» e os milhares sem separador</translation>
     </message>

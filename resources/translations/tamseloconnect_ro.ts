@@ -5198,12 +5198,12 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Nume personalizat</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Editare</translation>
     </message>
@@ -5231,6 +5231,11 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Acest produs nu are firmware. Actualizați-l pentru a-l putea folosi din nou.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Actualizarea de care are nevoie acest produs nu este inclusă în acest program.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8440,7 +8445,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>PIN-ul nou este același cu cel curent. Alegeți un alt cod PIN.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Schimbare cod PIN</translation>
     </message>
@@ -14217,7 +14222,7 @@ parolă</translation>
         <translation>următorul</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>sari</translation>
     </message>
@@ -15263,7 +15268,7 @@ parolă</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth este dezactivat</translation>
     </message>
@@ -15324,7 +15329,12 @@ parolă</translation>
         <translation>TamseloConnect nu are permisiunea de a accesa rețeaua locală, necesară pentru căutarea dispozitivelor NQ sau a altor produse LAN/WiFi. Activați-o în setările aplicației.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Copiere comandă</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Fără Bluetooth pe Windows</translation>
     </message>
@@ -15399,7 +15409,7 @@ parolă</translation>
         <translation>Depanare</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Autodiagnosticat</translation>
     </message>
@@ -17080,18 +17090,18 @@ parolă</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Sarcină</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Baterie</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Producție</translation>
     </message>
@@ -17987,7 +17997,7 @@ parolă</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Detectarea dispozitivelor este în curs, așteptați.</translation>
     </message>
@@ -18007,7 +18017,7 @@ parolă</translation>
         <translation>Lista cauzelor posibile</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Comutator basculant frontal</translation>
     </message>
@@ -18047,7 +18057,7 @@ parolă</translation>
         <translation>Dacă o încercare anterioară de actualizare a firmware-ului a fost întreruptă din cauza unei erori, apăsați butonul „Forțare detectare” și reîncercați actualizarea.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Forțare detectare</translation>
     </message>
@@ -21187,12 +21197,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Egalizare manuală</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -21212,7 +21222,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
@@ -25334,12 +25344,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Egalizare manuală</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -25374,7 +25384,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
@@ -28115,7 +28125,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Această unitate funcționează într-un sistem paralel sau multifazic.&lt;br&gt;&lt;br&gt;Prin activarea ‘Sincronizare setări sistem’, unele setări vor fi sincronizate pe toate unitățile din sistem.&lt;br&gt;&lt;br&gt;Selectați ce set de setări va fi folosit în sistem.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Activare sincronizare</translation>
     </message>
@@ -28677,7 +28687,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
@@ -28702,7 +28712,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un Zcm într-o rețea DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Atenție!</translation>
     </message>
@@ -31377,25 +31387,25 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Stare</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Istoric</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Tendințe</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -32714,12 +32724,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Dezactivat</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Tensiune de egalizare</translation>
     </message>
@@ -32884,12 +32894,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Egalizare manuală</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -32939,7 +32949,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
@@ -33415,7 +33425,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Fără acces la %1</translation>
     </message>
@@ -33426,11 +33436,26 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Contul dvs. de utilizator nu are voie să deschidă portul serial %1, deci un produs conectat la el nu poate fi găsit. Doar administratorul (root) îl poate deschide: niciun grup nu oferă acces la el. Cereți administratorului acestui computer să acorde contului dvs. acces la port.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Contul dvs. de utilizator nu are voie să deschidă portul serial %1, deci un produs conectat la el nu poate fi găsit. Portul aparține grupului &quot;%2&quot;. Adăugați contul în acest grup cu această comandă:%3Apoi deconectați-vă și conectați-vă din nou: noul grup contează de la următoarea conectare.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Portul serial %1 este marcat ca folosit de fișierul de blocare %2, pe care un program l-a lăsat în urmă când s-a încheiat. Contul dvs. de utilizator nu are voie să îl șteargă. Ștergeți-l cu această comandă:%3Apoi reîmprospătați lista de dispozitive.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Portul serial %1 este marcat ca folosit de %2, care nu este un fișier de blocare scris de un program, așa că TamseloConnect nu se atinge de port. Dacă nu l-a creat niciunul dintre programele dvs., ștergeți-l cu această comandă:%3Apoi reîmprospătați lista de dispozitive.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>O altă copie TamseloConnect folosește portul serial %1. Închideți-o, apoi reîmprospătați lista de dispozitive.</translation>
     </message>
@@ -33480,25 +33505,25 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Definit de utilizator</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Comutator rotativ</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Implicit din fabrică</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Presetările bateriei nu au putut fi %1: %2</translation>
     </message>
@@ -33508,7 +33533,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>citite</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Aceste setări ale presetării nu au fost confirmate de dispozitiv:</translation>
     </message>
@@ -33572,7 +33597,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Dezactivat</translation>
     </message>
@@ -33974,7 +33999,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Experiență necesară</translation>
     </message>
@@ -33994,7 +34019,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Sistemele paralele și multifazice sunt complexe. Nu oferim suport și nu recomandăm ca instalatorii neinstruiți și/sau fără experiență să lucreze la sisteme de această dimensiune. &lt;br&gt;&lt;br&gt;Pentru a continua configurarea sistemului ZI.Var, introduceți parola furnizată de furnizor.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Parolă</translation>
     </message>
@@ -34009,7 +34034,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>închidere</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Parolă greșită</translation>
     </message>
@@ -34476,12 +34501,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Egalizare manuală</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
@@ -34536,7 +34561,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Deconectare la temperatură scăzută</translation>
     </message>
@@ -37349,7 +37374,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Scrieți zecimalele după „%1” și miile fără separator</translation>
     </message>

@@ -5198,12 +5198,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Своё имя</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Изменить</translation>
     </message>
@@ -5231,6 +5231,11 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>У этого продукта нет прошивки. Обновите его, чтобы снова им пользоваться.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Обновление, необходимое этому продукту, не входит в эту программу.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8440,7 +8445,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Новый PIN совпадает с текущим. Выберите другой PIN-код.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Сменить PIN-код</translation>
     </message>
@@ -14217,7 +14222,7 @@ a password</source>
         <translation>далее</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>пропустить</translation>
     </message>
@@ -15263,7 +15268,7 @@ a password</source>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth выключен</translation>
     </message>
@@ -15324,7 +15329,12 @@ a password</source>
         <translation>У TamseloConnect нет разрешения на доступ к локальной сети, необходимого для поиска NQ или других продуктов LAN/WiFi. Включите его в настройках приложения.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Копировать команду</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Нет Bluetooth в Windows</translation>
     </message>
@@ -15399,7 +15409,7 @@ a password</source>
         <translation>Устранение неполадок</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Самодиагностика</translation>
     </message>
@@ -17080,18 +17090,18 @@ a password</source>
         <translation>Солнце</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Нагрузка</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Батарея</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Выработка</translation>
     </message>
@@ -17987,7 +17997,7 @@ a password</source>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Выполняется обнаружение устройств, подождите.</translation>
     </message>
@@ -18007,7 +18017,7 @@ a password</source>
         <translation>Список возможных причин</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Передний клавишный выключатель</translation>
     </message>
@@ -18047,7 +18057,7 @@ a password</source>
         <translation>Если предыдущая попытка обновления прошивки была прервана из-за ошибки, нажмите кнопку &quot;Принудительное обнаружение&quot; и повторите обновление.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Принудительное обнаружение</translation>
     </message>
@@ -21187,12 +21197,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Ручное выравнивание</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Стоп</translation>
     </message>
@@ -21212,7 +21222,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Отключение при низкой температуре</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Отключать при низкой температуре</translation>
     </message>
@@ -25334,12 +25344,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Ручное выравнивание</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Стоп</translation>
     </message>
@@ -25374,7 +25384,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Отключение при низкой температуре</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Отключать при низкой температуре</translation>
     </message>
@@ -28115,7 +28125,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Это устройство работает в параллельной или многофазной системе.&lt;br&gt;&lt;br&gt;При включении &apos;Синхронизации настроек системы&apos; некоторые настройки будут синхронизироваться между всеми блоками системы.&lt;br&gt;&lt;br&gt;Выберите, какой набор настроек будет использоваться в системе.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Включить синхронизацию</translation>
     </message>
@@ -28677,7 +28687,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Отключение при низкой температуре</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Отключать при низкой температуре</translation>
     </message>
@@ -28702,7 +28712,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например Zcm в сети DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Осторожно!</translation>
     </message>
@@ -31377,25 +31387,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Состояние</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>История</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Тренды</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Солнце</translation>
     </message>
@@ -32714,12 +32724,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Выключено</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Напряжение выравнивания</translation>
     </message>
@@ -32884,12 +32894,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Ручное выравнивание</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Стоп</translation>
     </message>
@@ -32939,7 +32949,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Отключение при низкой температуре</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Отключать при низкой температуре</translation>
     </message>
@@ -33415,7 +33425,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Нет доступа к %1</translation>
     </message>
@@ -33426,11 +33436,26 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Ваша учётная запись не может открыть последовательный порт %1, поэтому подключённое к нему устройство не найти. Открыть его может только администратор (root): ни одна группа не даёт к нему доступа. Попросите администратора этого компьютера предоставить вашей учётной записи доступ к порту.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Ваша учётная запись не может открыть последовательный порт %1, поэтому подключённое к нему устройство не найти. Порт принадлежит группе &quot;%2&quot;. Добавьте свою учётную запись в эту группу командой:%3Затем выйдите из системы и войдите снова: новая группа действует со следующего входа.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Последовательный порт %1 помечен как занятый файлом блокировки %2, который программа оставила после завершения. Ваша учётная запись не может его удалить. Удалите его командой:%3Затем обновите список устройств.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Последовательный порт %1 помечен как занятый файлом %2, но это не файл блокировки, который создаёт программа, поэтому TamseloConnect не трогает порт. Если его не создала ни одна из ваших программ, удалите его командой:%3Затем обновите список устройств.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Последовательный порт %1 использует другая копия TamseloConnect. Закройте её, затем обновите список устройств.</translation>
     </message>
@@ -33480,25 +33505,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Пользовательский</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Поворотный переключатель</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Заводские настройки</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Не удалось выполнить действие «%1» с предустановками батареи: %2</translation>
     </message>
@@ -33508,7 +33533,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>чтение</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Эти настройки предустановки не были подтверждены устройством:</translation>
     </message>
@@ -33572,7 +33597,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Выключено</translation>
     </message>
@@ -33974,7 +33999,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Требуется опыт</translation>
     </message>
@@ -33994,7 +34019,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Параллельные и многофазные системы сложны. Мы не поддерживаем и не рекомендуем работу необученных и/или неопытных монтажников с системами такого размера. &lt;br&gt;&lt;br&gt;Чтобы продолжить настройку системы ZI.Var, введите пароль, предоставленный поставщиком.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Пароль</translation>
     </message>
@@ -34009,7 +34034,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>закрыть</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Неверный пароль</translation>
     </message>
@@ -34476,12 +34501,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Ручное выравнивание</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Стоп</translation>
     </message>
@@ -34536,7 +34561,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Отключение при низкой температуре</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Отключать при низкой температуре</translation>
     </message>
@@ -37349,7 +37374,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Пишите дробную часть после «%1», а тысячи без разделителя</translation>
     </message>

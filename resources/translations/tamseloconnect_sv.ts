@@ -5197,12 +5197,12 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Eget namn</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Redigera</translation>
     </message>
@@ -5230,6 +5230,11 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Den här produkten har ingen firmware. Uppdatera den för att kunna använda den igen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Uppdateringen som den här produkten behöver ingår inte i det här programmet.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8439,7 +8444,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Den nya PIN-koden är samma som den nuvarande. Välj en annan PIN-kod.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Byt PIN-kod</translation>
     </message>
@@ -14215,7 +14220,7 @@ lösenord</translation>
         <translation>nästa</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>hoppa över</translation>
     </message>
@@ -15261,7 +15266,7 @@ lösenord</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth är inaktiverat</translation>
     </message>
@@ -15322,7 +15327,12 @@ lösenord</translation>
         <translation>TamseloConnect saknar behörighet till det lokala nätverket, vilket krävs för att söka efter NQ- eller andra LAN/Wi-Fi-produkter. Aktivera den i appens inställningar.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Kopiera kommando</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Inget Bluetooth i Windows</translation>
     </message>
@@ -15397,7 +15407,7 @@ lösenord</translation>
         <translation>Felsökning</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Självdiagnostiserat</translation>
     </message>
@@ -17078,18 +17088,18 @@ lösenord</translation>
         <translation>Sol</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Last</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Batteri</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Avkastning</translation>
     </message>
@@ -17985,7 +17995,7 @@ lösenord</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Enhetsidentifiering pågår, vänta.</translation>
     </message>
@@ -18005,7 +18015,7 @@ lösenord</translation>
         <translation>Lista över möjliga orsaker</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Vippbrytare på framsidan</translation>
     </message>
@@ -18045,7 +18055,7 @@ lösenord</translation>
         <translation>Om ett tidigare försök till firmwareuppdatering avbröts på grund av ett fel, tryck på knappen &quot;Tvinga identifiering&quot; och försök uppdatera igen.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Tvinga identifiering</translation>
     </message>
@@ -21185,12 +21195,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Manuell utjämning</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Stoppa</translation>
     </message>
@@ -21210,7 +21220,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Frånkoppling vid låg temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Koppla från vid låg temperatur</translation>
     </message>
@@ -25332,12 +25342,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Manuell utjämning</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Stoppa</translation>
     </message>
@@ -25372,7 +25382,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Frånkoppling vid låg temperatur</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Koppla från vid låg temperatur</translation>
     </message>
@@ -28113,7 +28123,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Enheten arbetar i ett parallell- eller flerfassystem.&lt;br&gt;&lt;br&gt;När &apos;Synkronisering av systeminställningar&apos; aktiveras synkroniseras vissa inställningar mellan alla enheter i systemet.&lt;br&gt;&lt;br&gt;Välj vilken inställningsuppsättning som ska användas i systemet.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Aktivera synkronisering</translation>
     </message>
@@ -28675,7 +28685,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Frånkoppling vid låg temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Koppla från vid låg temperatur</translation>
     </message>
@@ -28700,7 +28710,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Obs!</translation>
     </message>
@@ -31375,25 +31385,25 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Historik</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Trender</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Sol</translation>
     </message>
@@ -32712,12 +32722,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Inaktiverad</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Utjämningsspänning</translation>
     </message>
@@ -32882,12 +32892,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Manuell utjämning</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Stoppa</translation>
     </message>
@@ -32937,7 +32947,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Frånkoppling vid låg temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Koppla från vid låg temperatur</translation>
     </message>
@@ -33413,7 +33423,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Ingen åtkomst till %1</translation>
     </message>
@@ -33424,11 +33434,26 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Ditt användarkonto får inte öppna serieporten %1, så en produkt på den kan inte hittas. Endast administratören (root) får öppna den: ingen grupp ger åtkomst till den. Be administratören för den här datorn att ge ditt konto åtkomst till porten.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Ditt användarkonto får inte öppna serieporten %1, så en produkt på den kan inte hittas. Porten tillhör gruppen &quot;%2&quot;. Lägg till ditt konto i gruppen med det här kommandot:%3Logga sedan ut och in igen: den nya gruppen gäller från nästa inloggning.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Serieporten %1 är markerad som upptagen av låsfilen %2, som ett program lämnade kvar när det avslutades. Ditt användarkonto får inte ta bort den. Ta bort den med det här kommandot:%3Uppdatera sedan enhetslistan.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Serieporten %1 är markerad som upptagen av %2, som inte är en låsfil som ett program skriver, så TamseloConnect låter porten vara. Om inget av dina program har skapat den, ta bort den med det här kommandot:%3Uppdatera sedan enhetslistan.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>En annan kopia av TamseloConnect använder serieporten %1. Stäng den och uppdatera sedan enhetslistan.</translation>
     </message>
@@ -33478,25 +33503,25 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Användardefinierad</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Vridomkopplare</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Fabriksstandard</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Batteriförvalen kunde inte %1: %2</translation>
     </message>
@@ -33506,7 +33531,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>läsas</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Följande inställningar i förvalet bekräftades inte av enheten:</translation>
     </message>
@@ -33570,7 +33595,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Inaktiverad</translation>
     </message>
@@ -33972,7 +33997,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Erfarenhet krävs</translation>
     </message>
@@ -33992,7 +34017,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Parallell- och flerfassystem är komplexa. Vi stöder inte och rekommenderar inte att outbildade och/eller oerfarna installatörer arbetar med system av den här storleken. &lt;br&gt;&lt;br&gt;För att fortsätta med konfigurationen av ZI.Var-systemet, ange lösenordet som du fått av din leverantör.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Lösenord</translation>
     </message>
@@ -34007,7 +34032,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>stäng</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Fel lösenord</translation>
     </message>
@@ -34474,12 +34499,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Manuell utjämning</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Stoppa</translation>
     </message>
@@ -34534,7 +34559,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Frånkoppling vid låg temperatur</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Koppla från vid låg temperatur</translation>
     </message>
@@ -37347,7 +37372,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Skriv decimaler efter ”%1” och tusental utan avgränsare</translation>
     </message>

@@ -5196,12 +5196,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Özel ad</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Düzenle</translation>
     </message>
@@ -5229,6 +5229,11 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Bu ürünün bellenimi yok. Yeniden kullanmak için güncelleyin.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Bu ürünün ihtiyaç duyduğu güncelleme bu programa dahil değil.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8438,7 +8443,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Yeni PIN mevcut PIN ile aynı. Lütfen farklı bir PIN kodu seçin.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>PIN kodunu değiştir</translation>
     </message>
@@ -14213,7 +14218,7 @@ devam et</translation>
         <translation>ileri</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>atla</translation>
     </message>
@@ -15259,7 +15264,7 @@ devam et</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth devre dışı</translation>
     </message>
@@ -15320,7 +15325,12 @@ devam et</translation>
         <translation>TamseloConnect&apos;in NQ veya diğer LAN/WiFi ürünlerini aramak için gereken yerel ağ erişim izni yok. Uygulama ayarlarından etkinleştirin.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Komutu kopyala</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Windows&apos;ta Bluetooth yok</translation>
     </message>
@@ -15395,7 +15405,7 @@ devam et</translation>
         <translation>Sorun giderme</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Kendi kendine teşhis</translation>
     </message>
@@ -17076,18 +17086,18 @@ devam et</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Yük</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Akü</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Verim</translation>
     </message>
@@ -17983,7 +17993,7 @@ devam et</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Cihaz algılama devam ediyor, lütfen bekleyin.</translation>
     </message>
@@ -18003,7 +18013,7 @@ devam et</translation>
         <translation>Olası nedenler listesi</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Ön rocker anahtarı</translation>
     </message>
@@ -18043,7 +18053,7 @@ devam et</translation>
         <translation>Önceki bir bellenim güncelleme denemesi bir hata nedeniyle kesildiyse &quot;Algılamayı zorla&quot; düğmesine basın ve güncellemeyi yeniden deneyin.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Algılamayı zorla</translation>
     </message>
@@ -21183,12 +21193,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Manuel eşitleme</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Durdur</translation>
     </message>
@@ -21208,7 +21218,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Düşük sıcaklık kesmesi</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Düşük sıcaklıkta kes</translation>
     </message>
@@ -25330,12 +25340,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Manuel eşitleme</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Durdur</translation>
     </message>
@@ -25370,7 +25380,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Düşük sıcaklık kesmesi</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Düşük sıcaklıkta kes</translation>
     </message>
@@ -28111,7 +28121,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Bu ünite paralel veya çok fazlı bir sistemde çalışıyor.&lt;br&gt;&lt;br&gt;&apos;Sistem ayarları senkronizasyonu&apos; etkinleştirildiğinde bazı ayarlar sistemdeki tüm ünitelerde senkronize edilir.&lt;br&gt;&lt;br&gt;Sistemde hangi ayar setinin kullanılacağını seçin.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Senkronizasyonu etkinleştir</translation>
     </message>
@@ -28673,7 +28683,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Düşük sıcaklık kesmesi</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Düşük sıcaklıkta kes</translation>
     </message>
@@ -28698,7 +28708,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir Zcm tarafından paylaşıldığında etkili olur.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Dikkat!</translation>
     </message>
@@ -31373,25 +31383,25 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Geçmiş</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Eğilimler</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Solar</translation>
     </message>
@@ -32710,12 +32720,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Devre dışı</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Eşitleme gerilimi</translation>
     </message>
@@ -32880,12 +32890,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Manuel eşitleme</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Durdur</translation>
     </message>
@@ -32935,7 +32945,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Düşük sıcaklık kesmesi</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Düşük sıcaklıkta kes</translation>
     </message>
@@ -33411,7 +33421,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>%1 erişimi yok</translation>
     </message>
@@ -33422,11 +33432,26 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Kullanıcı hesabınız %1 seri portunu açamıyor, bu yüzden ona bağlı bir ürün bulunamıyor. Bu portu yalnızca yönetici (root) açabilir: hiçbir grup ona erişim vermiyor. Bu bilgisayarın yöneticisinden hesabınıza porta erişim vermesini isteyin.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Kullanıcı hesabınız %1 seri portunu açamıyor, bu yüzden ona bağlı bir ürün bulunamıyor. Port &quot;%2&quot; grubuna ait. Hesabınızı şu komutla bu gruba ekleyin:%3Ardından oturumu kapatıp yeniden açın: yeni grup bir sonraki oturum açmadan itibaren geçerlidir.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>%1 seri portu, bir programın kapanırken geride bıraktığı %2 kilit dosyası tarafından kullanımda olarak işaretlenmiş. Kullanıcı hesabınız bu dosyayı silemiyor. Şu komutla silin:%3Ardından cihaz listesini yenileyin.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>%1 seri portu %2 tarafından kullanımda olarak işaretlenmiş; bu, bir programın yazdığı bir kilit dosyası değil, bu yüzden TamseloConnect porta dokunmuyor. Bunu sizin programlarınızdan biri oluşturmadıysa şu komutla silin:%3Ardından cihaz listesini yenileyin.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Başka bir TamseloConnect kopyası %1 seri portunu kullanıyor. O kopyayı kapatın, ardından cihaz listesini yenileyin.</translation>
     </message>
@@ -33476,25 +33501,25 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Kullanıcı tanımlı</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Döner anahtar</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Fabrika varsayılanı</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Akü ön ayarları %1 işlemi başarısız: %2</translation>
     </message>
@@ -33504,7 +33529,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>okuma</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Ön ayarın şu ayarları cihaz tarafından onaylanmadı:</translation>
     </message>
@@ -33568,7 +33593,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Devre dışı</translation>
     </message>
@@ -33970,7 +33995,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Deneyim gerekli</translation>
     </message>
@@ -33990,7 +34015,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Paralel ve çok fazlı sistemler karmaşıktır. Eğitimsiz ve/veya deneyimsiz kurulumcuların bu boyuttaki sistemler üzerinde çalışmasını desteklemiyor veya önermiyoruz. &lt;br&gt;&lt;br&gt;ZI.Var sistem yapılandırmasına devam etmek için lütfen tedarikçiniz tarafından verilen parolayı girin.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Parola</translation>
     </message>
@@ -34005,7 +34030,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>kapat</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Yanlış parola</translation>
     </message>
@@ -34472,12 +34497,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Manuel eşitleme</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Durdur</translation>
     </message>
@@ -34532,7 +34557,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Düşük sıcaklık kesmesi</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Düşük sıcaklıkta kes</translation>
     </message>
@@ -37345,7 +37370,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Ondalıkları “%1” işaretinden sonra, binlikleri ayırıcı olmadan yazın</translation>
     </message>

@@ -5198,12 +5198,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Власна назва</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Змінити</translation>
     </message>
@@ -5231,6 +5231,11 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Цей продукт не має мікропрограми. Оновіть його, щоб знову ним користуватися.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Оновлення, потрібне цьому продукту, не входить до цієї програми.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8440,7 +8445,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Новий PIN збігається з поточним. Виберіть інший PIN-код.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Змінити PIN-код</translation>
     </message>
@@ -14217,7 +14222,7 @@ a password</source>
         <translation>далі</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>пропустити</translation>
     </message>
@@ -15263,7 +15268,7 @@ a password</source>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth вимкнено</translation>
     </message>
@@ -15324,7 +15329,12 @@ a password</source>
         <translation>TamseloConnect не має дозволу на доступ до локальної мережі, потрібного для пошуку NQ або інших продуктів LAN/WiFi. Увімкніть його в налаштуваннях застосунку.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Копіювати команду</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Немає Bluetooth у Windows</translation>
     </message>
@@ -15399,7 +15409,7 @@ a password</source>
         <translation>Усунення несправностей</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Самодіагностика</translation>
     </message>
@@ -17080,18 +17090,18 @@ a password</source>
         <translation>Сонце</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Навантаження</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Батарея</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Вироблення</translation>
     </message>
@@ -17987,7 +17997,7 @@ a password</source>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Виконується виявлення пристроїв, зачекайте.</translation>
     </message>
@@ -18007,7 +18017,7 @@ a password</source>
         <translation>Список можливих причин</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Передній клавішний вимикач</translation>
     </message>
@@ -18047,7 +18057,7 @@ a password</source>
         <translation>Якщо попередню спробу оновлення мікропрограми було перервано через помилку, натисніть кнопку &quot;Примусове виявлення&quot; і повторіть оновлення.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Примусове виявлення</translation>
     </message>
@@ -21187,12 +21197,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Ручне вирівнювання</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Стоп</translation>
     </message>
@@ -21212,7 +21222,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Вимкнення за низької температури</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Вимикати за низької температури</translation>
     </message>
@@ -25334,12 +25344,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Ручне вирівнювання</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Стоп</translation>
     </message>
@@ -25374,7 +25384,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Вимкнення за низької температури</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Вимикати за низької температури</translation>
     </message>
@@ -28115,7 +28125,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Цей пристрій працює в паралельній або багатофазній системі.&lt;br&gt;&lt;br&gt;Після ввімкнення &apos;Синхронізації налаштувань системи&apos; деякі налаштування синхронізуватимуться між усіма блоками системи.&lt;br&gt;&lt;br&gt;Виберіть, який набір налаштувань використовуватиметься в системі.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Увімкнути синхронізацію</translation>
     </message>
@@ -28677,7 +28687,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Вимкнення за низької температури</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Вимикати за низької температури</translation>
     </message>
@@ -28702,7 +28712,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад Zcm у мережі DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Обережно!</translation>
     </message>
@@ -31377,25 +31387,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Стан</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Історія</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Тренди</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Сонце</translation>
     </message>
@@ -32714,12 +32724,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Вимкнено</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Напруга вирівнювання</translation>
     </message>
@@ -32884,12 +32894,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Ручне вирівнювання</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Стоп</translation>
     </message>
@@ -32939,7 +32949,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Вимкнення за низької температури</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Вимикати за низької температури</translation>
     </message>
@@ -33415,7 +33425,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Немає доступу до %1</translation>
     </message>
@@ -33426,11 +33436,26 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Ваш обліковий запис не може відкрити послідовний порт %1, тож підключений до нього пристрій не знайти. Відкрити його може лише адміністратор (root): жодна група не дає до нього доступу. Попросіть адміністратора цього комп&apos;ютера надати вашому обліковому запису доступ до порту.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Ваш обліковий запис не може відкрити послідовний порт %1, тож підключений до нього пристрій не знайти. Порт належить групі &quot;%2&quot;. Додайте свій обліковий запис до цієї групи командою:%3Потім вийдіть із системи й увійдіть знову: нова група діє з наступного входу.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Послідовний порт %1 позначено як зайнятий файлом блокування %2, який програма залишила після завершення. Ваш обліковий запис не може його видалити. Видаліть його командою:%3Потім оновіть список пристроїв.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Послідовний порт %1 позначено як зайнятий файлом %2, але це не файл блокування, який створює програма, тож TamseloConnect не чіпає порт. Якщо його не створила жодна з ваших програм, видаліть його командою:%3Потім оновіть список пристроїв.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Послідовний порт %1 використовує інша копія TamseloConnect. Закрийте її, потім оновіть список пристроїв.</translation>
     </message>
@@ -33480,25 +33505,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Користувацький</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Поворотний перемикач</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Заводські налаштування</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Не вдалося виконати дію «%1» з передустановками батареї: %2</translation>
     </message>
@@ -33508,7 +33533,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>читання</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Ці налаштування передустановки не підтвердив пристрій:</translation>
     </message>
@@ -33572,7 +33597,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Вимкнено</translation>
     </message>
@@ -33974,7 +33999,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Потрібен досвід</translation>
     </message>
@@ -33994,7 +34019,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Паралельні і багатофазні системи складні. Ми не підтримуємо і не радимо роботу ненавчених та/або недосвідчених монтажників із системами такого розміру. &lt;br&gt;&lt;br&gt;Щоб продовжити налаштування системи ZI.Var, введіть пароль, наданий постачальником.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Пароль</translation>
     </message>
@@ -34009,7 +34034,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>закрити</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Неправильний пароль</translation>
     </message>
@@ -34476,12 +34501,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Ручне вирівнювання</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Стоп</translation>
     </message>
@@ -34536,7 +34561,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Вимкнення за низької температури</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Вимикати за низької температури</translation>
     </message>
@@ -37349,7 +37374,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Пишіть дробову частину після «%1», а тисячі без роздільника</translation>
     </message>

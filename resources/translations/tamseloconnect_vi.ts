@@ -5196,12 +5196,12 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
     </message>
     <message>
         <location line="+20"/>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Custom name</source>
         <translation>Tên tùy chỉnh</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Edit</source>
         <translation>Sửa</translation>
     </message>
@@ -5229,6 +5229,11 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <location line="+4"/>
         <source>This product has no firmware. Update it to use it again.</source>
         <translation>Sản phẩm này không có firmware. Hãy cập nhật để có thể dùng lại.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The update this product needs is not included in this program.</source>
+        <translation>Bản cập nhật mà sản phẩm này cần không có trong chương trình này.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8438,7 +8443,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>PIN mới giống PIN hiện tại. Vui lòng chọn mã PIN khác.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Change PIN code</source>
         <translation>Đổi mã PIN</translation>
     </message>
@@ -14213,7 +14218,7 @@ cần mật khẩu</translation>
         <translation>tiếp</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>skip</source>
         <translation>bỏ qua</translation>
     </message>
@@ -15259,7 +15264,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageCantSeeMyDevice</name>
     <message>
-        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+82"/>
+        <location filename="../../qml/devicelist/PageCantSeeMyDevice.qml" line="+88"/>
         <source>Bluetooth is disabled</source>
         <translation>Bluetooth đang tắt</translation>
     </message>
@@ -15320,7 +15325,12 @@ cần mật khẩu</translation>
         <translation>TamseloConnect không có quyền truy cập mạng cục bộ, cần để tìm NQ hoặc sản phẩm LAN/WiFi khác. Hãy bật trong cài đặt ứng dụng.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+7"/>
+        <source>Copy command</source>
+        <translation>Sao chép lệnh</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>No Bluetooth on Windows</source>
         <translation>Không có Bluetooth trên Windows</translation>
     </message>
@@ -15395,7 +15405,7 @@ cần mật khẩu</translation>
         <translation>Khắc phục sự cố</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+83"/>
         <source>Self-diagnosed</source>
         <translation>Tự chẩn đoán</translation>
     </message>
@@ -17076,18 +17086,18 @@ cần mật khẩu</translation>
         <translation>Mặt trời</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+6"/>
+        <location line="+33"/>
         <source>Load</source>
         <translation>Tải</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Battery</source>
         <translation>Pin</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Yield</source>
         <translation>Sản lượng</translation>
     </message>
@@ -17983,7 +17993,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageKxbusTroubleshooting</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+37"/>
+        <location filename="../../qml/kxbus/PageKxbusTroubleshooting.qml" line="+50"/>
         <source>Device detection in progress, please wait.</source>
         <translation>Đang phát hiện thiết bị, vui lòng chờ.</translation>
     </message>
@@ -18003,7 +18013,7 @@ cần mật khẩu</translation>
         <translation>Danh sách nguyên nhân có thể</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+24"/>
         <source>Front rocker switch</source>
         <translation>Công tắc bập bênh mặt trước</translation>
     </message>
@@ -18043,7 +18053,7 @@ cần mật khẩu</translation>
         <translation>Nếu lần cập nhật firmware trước bị gián đoạn do lỗi, hãy nhấn nút &quot;Buộc phát hiện&quot; và thử cập nhật lại.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Force detection</source>
         <translation>Buộc phát hiện</translation>
     </message>
@@ -21183,12 +21193,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+12"/>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>Manual equalization</source>
         <translation>Cân bằng thủ công</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-92"/>
         <source>Stop</source>
         <translation>Dừng</translation>
     </message>
@@ -21208,7 +21218,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Ngắt khi nhiệt độ thấp</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Ngắt ở nhiệt độ thấp</translation>
     </message>
@@ -25330,12 +25340,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+11"/>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>Manual equalization</source>
         <translation>Cân bằng thủ công</translation>
     </message>
     <message>
-        <location line="-111"/>
+        <location line="-112"/>
         <source>Stop</source>
         <translation>Dừng</translation>
     </message>
@@ -25370,7 +25380,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Ngắt khi nhiệt độ thấp</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cut-off at low temperature</source>
         <translation>Ngắt ở nhiệt độ thấp</translation>
     </message>
@@ -28111,7 +28121,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Thiết bị này đang làm việc trong hệ thống song song hoặc đa pha.&lt;br&gt;&lt;br&gt;Khi bật &apos;Đồng bộ cài đặt hệ thống&apos;, một số cài đặt sẽ được đồng bộ trên tất cả các thiết bị trong hệ thống.&lt;br&gt;&lt;br&gt;Chọn bộ cài đặt nào sẽ được sử dụng trên hệ thống.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Enable sync</source>
         <translation>Bật đồng bộ</translation>
     </message>
@@ -28673,7 +28683,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Ngắt khi nhiệt độ thấp</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Ngắt ở nhiệt độ thấp</translation>
     </message>
@@ -28698,7 +28708,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.</translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-299"/>
         <source>Caution!</source>
         <translation>Chú ý!</translation>
     </message>
@@ -31373,25 +31383,25 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+88"/>
-        <location line="+262"/>
+        <location filename="../../qml/solarcharger/PageSolarCharger.qml" line="+90"/>
+        <location line="+269"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-269"/>
         <source>History</source>
         <translation>Lịch sử</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+263"/>
+        <location line="+270"/>
         <source>Trends</source>
         <translation>Xu hướng</translation>
     </message>
     <message>
-        <location line="-221"/>
-        <location line="+22"/>
+        <location line="-228"/>
+        <location line="+29"/>
         <source>Solar</source>
         <translation>Mặt trời</translation>
     </message>
@@ -32710,12 +32720,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+16"/>
         <location line="+42"/>
         <location line="+56"/>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Disabled</source>
         <translation>Đã tắt</translation>
     </message>
     <message>
-        <location line="-206"/>
+        <location line="-207"/>
         <source>Equalization voltage</source>
         <translation>Điện áp cân bằng</translation>
     </message>
@@ -32880,12 +32890,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+12"/>
-        <location line="+76"/>
+        <location line="+77"/>
         <source>Manual equalization</source>
         <translation>Cân bằng thủ công</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-73"/>
         <source>Stop</source>
         <translation>Dừng</translation>
     </message>
@@ -32935,7 +32945,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Ngắt khi nhiệt độ thấp</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Ngắt ở nhiệt độ thấp</translation>
     </message>
@@ -33411,7 +33421,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+16"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
         <source>No access to %1</source>
         <translation>Không có quyền truy cập %1</translation>
     </message>
@@ -33422,11 +33432,26 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+8"/>
+        <source>Your user account may not open the serial port %1, so a product on it cannot be found. Only the administrator (root) may open it: no group gives access to it. Ask the administrator of this computer to give your account access to the port.</source>
+        <translation>Tài khoản người dùng của bạn không được mở cổng nối tiếp %1, vì vậy không thể tìm thấy sản phẩm trên cổng đó. Chỉ quản trị viên (root) mới được mở cổng này: không có nhóm nào được cấp quyền truy cập. Hãy yêu cầu quản trị viên của máy tính này cấp cho tài khoản của bạn quyền truy cập cổng.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Your user account may not open the serial port %1, so a product on it cannot be found. The port belongs to the group &quot;%2&quot;. Add your account to that group with this command:%3Then log out and log in again: the new group counts from the next login on.</source>
         <translation>Tài khoản người dùng của bạn không được mở cổng nối tiếp %1, vì vậy không thể tìm thấy sản phẩm trên cổng đó. Cổng thuộc nhóm &quot;%2&quot;. Thêm tài khoản của bạn vào nhóm đó bằng lệnh này:%3Sau đó đăng xuất và đăng nhập lại: nhóm mới có hiệu lực từ lần đăng nhập tiếp theo.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by the lock file %2, which a program left behind when it ended. Your user account may not remove it. Remove it with this command:%3Then refresh the device list.</source>
+        <translation>Cổng nối tiếp %1 bị đánh dấu là đang được sử dụng bởi tệp khóa %2, do một chương trình để lại khi kết thúc. Tài khoản người dùng của bạn không được xóa tệp này. Hãy xóa tệp bằng lệnh này:%3Sau đó làm mới danh sách thiết bị.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</source>
+        <translation>Cổng nối tiếp %1 bị đánh dấu là đang được sử dụng bởi %2, vốn không phải là tệp khóa do chương trình ghi ra, vì vậy TamseloConnect không động đến cổng này. Nếu không phải chương trình nào của bạn tạo ra nó, hãy xóa nó bằng lệnh này:%3Sau đó làm mới danh sách thiết bị.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Một bản TamseloConnect khác đang dùng cổng nối tiếp %1. Hãy đóng bản đó, rồi làm mới danh sách thiết bị.</translation>
     </message>
@@ -33476,25 +33501,25 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+128"/>
-        <location line="+258"/>
+        <location line="+260"/>
         <source>User defined</source>
         <translation>Do người dùng định nghĩa</translation>
     </message>
     <message>
-        <location line="-256"/>
-        <location line="+239"/>
+        <location line="-258"/>
+        <location line="+241"/>
         <source>Rotary switch</source>
         <translation>Công tắc xoay</translation>
     </message>
     <message>
-        <location line="-229"/>
-        <location line="+231"/>
+        <location line="-231"/>
+        <location line="+233"/>
         <location line="+71"/>
         <source>Factory default</source>
         <translation>Mặc định nhà máy</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-289"/>
         <source>The battery presets could not be %1: %2</source>
         <translation>Không thể %1 cài đặt sẵn pin: %2</translation>
     </message>
@@ -33504,7 +33529,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>đọc</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>These settings of the preset were not confirmed by the device:</source>
         <translation>Thiết bị chưa xác nhận các cài đặt sau của cài đặt sẵn:</translation>
     </message>
@@ -33568,7 +33593,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+32"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Đã tắt</translation>
     </message>
@@ -33970,7 +33995,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+88"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
         <source>Experience required</source>
         <translation>Yêu cầu có kinh nghiệm</translation>
     </message>
@@ -33990,7 +34015,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Hệ thống song song và nhiều pha rất phức tạp. Chúng tôi không hỗ trợ hay khuyến nghị người lắp đặt chưa được đào tạo và/hoặc thiếu kinh nghiệm làm việc với các hệ thống quy mô này. &lt;br&gt;&lt;br&gt;Để tiếp tục cấu hình hệ thống ZI.Var, vui lòng nhập mật khẩu do nhà cung cấp của bạn cung cấp.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>Password</source>
         <translation>Mật khẩu</translation>
     </message>
@@ -34005,7 +34030,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>đóng</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Wrong password</source>
         <translation>Sai mật khẩu</translation>
     </message>
@@ -34472,12 +34497,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+12"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>Manual equalization</source>
         <translation>Cân bằng thủ công</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-97"/>
         <source>Stop</source>
         <translation>Dừng</translation>
     </message>
@@ -34532,7 +34557,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Ngắt khi nhiệt độ thấp</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cut-off at low temperature</source>
         <translation>Ngắt ở nhiệt độ thấp</translation>
     </message>
@@ -37345,7 +37370,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+76"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Viết phần thập phân sau “%1” và hàng nghìn không có dấu phân cách</translation>
     </message>

@@ -286,10 +286,20 @@ Item {
                 { tag: "in its boot loader, no version", boot: true, button: "Update", status: noFirmware, row: "None" },
                 { tag: "boot loader left", boot: false, to: 0xFFFFFF, button: "Manual update",
                   status: "This is the latest version!" },
+                // The older dongle is always due one: none offered means the
+                // program lacks its image, and the page says so.
+                { tag: "older dongle, none offered", product: 0xA184, to: 0xFFFFFF, button: "Manual update",
+                  status: "The update this product needs is not included in this program." },
+                { tag: "older dongle, its update offered", product: 0xA184, to: 0x000200, button: "Update",
+                  status: "v2.00 available to update" },
+                { tag: "newer dongle, none offered", product: 0xA183, to: 0xFFFFFF, button: "Manual update",
+                  status: "This is the latest version!" },
             ]
         }
 
         function test_firmwareOffer(data) {
+            if (data.product !== undefined)
+                TestTree.produce(uid + "/ProductId", data.product)
             if (data.boot === undefined || data.boot === false)
                 TestTree.produce(uid + "/FirmwareVersion", data.firmware === undefined ? 0x000163 : data.firmware)
             if (data.boot !== undefined)
