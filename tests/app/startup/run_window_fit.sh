@@ -9,9 +9,12 @@
 # page is in reach. With TC_SHOTS_DIR set each screen runs in both themes and
 # the probe saves its pictures there. Fails on the probe's failure, a hang,
 # or any QML warning.
-# Usage: run_window_fit.sh PROGRAM PROBE.qml
+# Usage: run_window_fit.sh PROGRAM PROBE.qml [bare|framed]
+# (bare: only the screens without a window manager; framed: only those under
+# openbox; both when left out)
 program=$1
 probe=$2
+which=${3:-all}
 work=$(mktemp -d)
 . "$(dirname "$0")/probe_common.sh"
 shots=${TC_SHOTS_DIR:-}
@@ -32,6 +35,10 @@ code=0
 runs=0
 : >"$work/out.log"
 while read -r name wm screen scale area x y width height; do
+    case "$which" in
+        bare) [ "$wm" = - ] || continue ;;
+        framed) [ "$wm" != - ] || continue ;;
+    esac
     for theme in $themes; do
         fresh_settings $theme
         framed=false
