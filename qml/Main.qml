@@ -201,15 +201,6 @@ ApplicationWindow {
     }
 
     property bool _closeConfirmed: false
-    // What closing costs while the question is open: work that ends behind
-    // it (an update's last blocks) costs nothing any more, and the question
-    // must not go on saying it does.
-    readonly property string _closeCostNow: closeQuestion.visible ? closeCost() : ""
-    on_CloseCostNowChanged: {
-        if (closeQuestion.visible)
-            closeQuestion.text = _closeCostNow !== ""
-                    ? _closeCostNow : qsTr("What was running has ended: closing now loses nothing.")
-    }
 
     // A person closing the window, a desktop's log-out (its SIGTERM reaches
     // the window as a close) or the program's own quit: while a page would
@@ -221,7 +212,6 @@ ApplicationWindow {
         if (cost === "")
             return
         close.accepted = false
-        closeQuestion.text = cost
         // Also while it is still fading out from the last answer.
         closeQuestion.open()
     }
@@ -229,7 +219,11 @@ ApplicationWindow {
     VMessageDialog {
         id: closeQuestion
         objectName: "closeQuestion"
+        // What closing costs while the question is open: work that ends
+        // behind it (an update's last blocks) costs nothing any more.
+        readonly property string cost: visible ? appWindow.closeCost() : ""
         title: qsTr("Close TamseloConnect?")
+        text: cost !== "" ? cost : qsTr("What was running has ended: closing now loses nothing.")
         standardButtons: Dialog.Ok | Dialog.Cancel
         // Enter keeps the window: closing is the choice that costs.
         acceptsOnEnter: false

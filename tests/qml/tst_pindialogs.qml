@@ -179,8 +179,9 @@ Item {
             tryCompare(statusReader, "isSynchronized", true)
             const dialog = createTemporaryObject(changeComponent, host)
             const closedSpy = spy(dialog, "resultDialogClosed")
+            // Typed at once, as a user does after the click.
             dialog.open()
-            tryCompare(dialog, "opened", true)
+            verify(!dialog.opened)
             typeText("123456654321654321")
             keyClick(Qt.Key_Return)
             compare(writesTo("/PinCode"), ["123456654321"])
@@ -197,7 +198,6 @@ Item {
             compare(dialog.confirmation, null)
 
             dialog.open()
-            tryCompare(dialog, "opened", true)
             for (const field of [dialog.currentField, dialog.newField, dialog.repeatField])
                 compare(field.text, "", field.objectName)
             dialog.reject()
