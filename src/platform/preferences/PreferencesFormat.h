@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 
 #include <atomic>
+#include <memory>
 
 // The program's preferences (language, remembered folders, the portal
 // account, certificate pins, the pages' QML Settings) are kept in one file.
@@ -15,6 +16,12 @@
 // readable by Qt, but a file is replaced only when every byte reached the
 // disk: otherwise the old file stays, the change is kept in memory for the
 // next try, and the user is told once.
+// Qt also gives up before the format's writer runs (a read-only file or
+// folder, no byte free for its lock file) and then only sets the status of
+// the QSettings that tried, wherever that was. So whenever the GUI thread
+// goes idle a QSettings of the format's own syncs: with nothing pending that
+// is one look at the file's size and time; with a change that was refused it
+// is tried again and the refusal told the same way.
 class PreferencesFormat : public QObject
 {
     Q_OBJECT
@@ -23,22 +30,28 @@ public:
     static PreferencesFormat* instance();
 
     // Registers the format under the native file's name and makes it the
-    // default of QSettings, before anything reads a preference.
+    // default of QSettings, before anything reads a preference. The watch for
+    // refused changes starts with the application object's event loop.
     static void install();
     static QSettings::Format format();
 
 signals:
-    // A change could not be written (with the system's reason); said once
-    // until a write succeeds again. Always delivered through the event loop:
-    // the writer runs inside QSettings, which must not be entered again.
-    void notKept(const QString& reason);
+    // A change could not be written to `file` (with the system's reason);
+    // said once until a write succeeds again. Always delivered through the
+    // event loop: the writer runs inside QSettings, which must not be entered
+    // again.
+    void notKept(const QString& reason, const QString& file);
 
 private:
-    PreferencesFormat() = default;
-    void written(bool kept, const QString& reason);
+    PreferencesFormat();
+    ~PreferencesFormat() override;
+    void written(bool kept, const QString& reason, const QString& file);
+    void watch();
+    void lookForRefusal();
 
     static bool read(QIODevice& device, QSettings::SettingsMap& map);
     static bool write(QIODevice& device, const QSettings::SettingsMap& map);
 
     std::atomic<bool> mTold{false};
+    std::unique_ptr<QSettings> mProbe;
 };
