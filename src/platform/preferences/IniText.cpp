@@ -5,7 +5,6 @@
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
-#include <QtCore/QStringEncoder>
 #include <QtCore/QStringList>
 
 namespace initext {
@@ -102,14 +101,28 @@ void appendString(const QString& text, QByteArray& out)
     const bool utf8 = !(text.startsWith(QLatin1String("@ByteArray(")) ||
                         text.startsWith(QLatin1String("@Variant(")) ||
                         text.startsWith(QLatin1String("@DateTime(")));
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
     const qsizetype start = out.size();
     bool needsQuotes = false;
     bool escapeNextIfDigit = false;
-    for (const QChar qch : text) {
-        const char16_t ch = qch.unicode();
+    // Text that needs no escape goes to UTF-8 a run at a time.
+    qsizetype plain = 0;
+    qsizetype plainLength = 0;
+    const auto endPlain = [&] {
+        if (plainLength > 0)
+            out += QStringView(text).mid(plain, plainLength).toUtf8();
+        plainLength = 0;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text.at(i).unicode();
         if (ch == u';' || ch == u',' || ch == u'=')
             needsQuotes = true;
+        if (utf8 && !escapeNextIfDigit && ch > 0x1F && ch != u'"' && ch != u'\\') {
+            if (plainLength == 0)
+                plain = i;
+            ++plainLength;
+            continue;
+        }
+        endPlain();
         if (escapeNextIfDigit && isHexDigit(ch)) {
             out += "\\x" + QByteArray::number(ch, 16);
             continue;
@@ -151,12 +164,16 @@ void appendString(const QString& text, QByteArray& out)
                 out += "\\x" + QByteArray::number(ch, 16);
                 escapeNextIfDigit = true;
             } else if (utf8) {
-                out += toUtf8(QStringView(&qch, 1));
+                // Plain text right after an escape of a zero or a code: a
+                // run starts here.
+                plain = i;
+                plainLength = 1;
             } else {
                 out += char(ch);
             }
         }
     }
+    endPlain();
     if (needsQuotes ||
         (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
         out.insert(start, '"');

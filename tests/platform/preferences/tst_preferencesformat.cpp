@@ -193,6 +193,8 @@ void TstPreferencesFormat::sameTextAsQt_data()
         << "ctl"
         << QVariant(QString::fromUtf16(u"\a\b\f\r\v\x01\x1f\x7f\\", 9) + QChar(u'\0') +
                     QStringLiteral("ab"));
+    QTest::newRow("a zero before text outside the first plane")
+        << "zero" << QVariant(QChar(u'\0') + QStringLiteral("😀a"));
     QTest::newRow("spaces at the ends") << "padded" << QVariant(QStringLiteral(" x "));
     QTest::newRow("starts with @") << "at" << QVariant(QStringLiteral("@Invalid()"));
     QTest::newRow("key with spaces and signs")
