@@ -3,6 +3,8 @@
 // native text, same keys, same folder): wall time of the sync and the disk
 // syncs it makes (counted by standing in for the C library's fdatasync and
 // fsync). A file of the language and 120 remembered folders, as a user's.
+// And the sync with nothing to write that the format's watch makes whenever
+// the GUI thread goes idle.
 #include "bench/BenchSummary.h"
 #include "platform/preferences/PreferencesFormat.h"
 
@@ -71,6 +73,18 @@ void BM_QtNativeWrite(benchmark::State& state)
 }
 BENCHMARK(BM_QtNativeWrite)->Unit(benchmark::kMillisecond);
 
+// What the format's watch for refused changes costs each time the GUI
+// thread goes idle: a sync with nothing to write.
+void BM_IdleLook(benchmark::State& state)
+{
+    QSettings settings(PreferencesFormat::format(), QSettings::UserScope,
+                       QStringLiteral("Tamselo Bench"), QStringLiteral("Preferences"));
+    fill(settings);
+    for (auto _ : state)
+        settings.sync();
+}
+BENCHMARK(BM_IdleLook)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 extern "C" int fdatasync(int fd)
@@ -104,5 +118,7 @@ int main(int argc, char** argv)
                     summary.ratio("BM_PreferencesWrite", "BM_QtNativeWrite"),
                     ours->realNsPerCall / 1e6, qt->realNsPerCall / 1e6,
                     ours->counters.at("syncs_per_write"), qt->counters.at("syncs_per_write"));
+    if (const auto* idle = summary.find("BM_IdleLook"))
+        std::printf("idle look: %.1f us\n", idle->realNsPerCall / 1e3);
     return 0;
 }

@@ -64,7 +64,15 @@ QString refusal(const QString& path)
 
 } // namespace
 
-PreferencesFormat::PreferencesFormat() = default;
+PreferencesFormat::PreferencesFormat()
+{
+    mLater.setSingleShot(true);
+    connect(&mLater, &QTimer::timeout, this, [this] {
+        lookForRefusal();
+        mLaterRan = true;
+    });
+}
+
 PreferencesFormat::~PreferencesFormat() = default;
 
 PreferencesFormat* PreferencesFormat::instance()
@@ -99,26 +107,46 @@ QSettings::Format PreferencesFormat::format()
 void PreferencesFormat::watch()
 {
     auto* dispatcher = QAbstractEventDispatcher::instance(thread());
-    if (mProbe || !dispatcher)
+    if (mWatching || !dispatcher)
         return;
-    mProbe = std::make_unique<QSettings>();
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-            &PreferencesFormat::lookForRefusal);
+    mWatching = true;
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PreferencesFormat::idle);
+}
+
+void PreferencesFormat::idle()
+{
+    // Told already: the change waits for the next write that succeeds
+    // (every QSettings made tries it again), and trying again here would
+    // only repeat the refusal.
+    if (mTold)
+        return;
+    // Nothing but the waiting look ran since the last idle: no new look, or
+    // the program would wake itself for ever.
+    if (mLaterRan) {
+        mLaterRan = false;
+        return;
+    }
+    if (!mSinceLook.isValid() || mSinceLook.elapsed() >= kLookEveryMs)
+        lookForRefusal();
+    else if (!mLater.isActive())
+        mLater.start(int(kLookEveryMs - mSinceLook.elapsed()));
 }
 
 void PreferencesFormat::lookForRefusal()
 {
-    // Told already: the change waits for the next write that succeeds
-    // (every QSettings made tries it again), and trying at every pass of the
-    // event loop would only repeat the refusal.
+    mSinceLook.start();
     if (mTold)
         return;
-    mProbe->sync();
+    if (!mProbe)
+        mProbe = std::make_unique<QSettings>();
+    else
+        mProbe->sync();
     if (mProbe->status() == QSettings::NoError)
         return;
     const QString file = mProbe->fileName();
-    // The status stays once set: a fresh probe for the next change.
-    mProbe = std::make_unique<QSettings>();
+    // The status stays once set: a fresh probe for the next change, made
+    // (which tries the change again) once this refusal has been told.
+    mProbe.reset();
     written(false, refusal(file), file);
 }
 

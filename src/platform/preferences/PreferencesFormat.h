@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 
 #include <atomic>
 #include <memory>
@@ -18,10 +20,11 @@
 // next try, and the user is told once.
 // Qt also gives up before the format's writer runs (a read-only file or
 // folder, no byte free for its lock file) and then only sets the status of
-// the QSettings that tried, wherever that was. So whenever the GUI thread
-// goes idle a QSettings of the format's own syncs: with nothing pending that
-// is one look at the file's size and time; with a change that was refused it
-// is tried again and the refusal told the same way.
+// the QSettings that tried, wherever that was. So when the GUI thread goes
+// idle after some work, at most every kLookEveryMs, a QSettings of the
+// format's own syncs: with nothing pending that is a look at the files' size
+// and time; with a change that was refused it is tried again and the refusal
+// told the same way.
 class PreferencesFormat : public QObject
 {
     Q_OBJECT
@@ -43,15 +46,25 @@ signals:
     void notKept(const QString& reason, const QString& file);
 
 private:
+    static constexpr int kLookEveryMs = 250;
+
     PreferencesFormat();
     ~PreferencesFormat() override;
     void written(bool kept, const QString& reason, const QString& file);
     void watch();
+    void idle();
     void lookForRefusal();
 
     static bool read(QIODevice& device, QSettings::SettingsMap& map);
     static bool write(QIODevice& device, const QSettings::SettingsMap& map);
 
     std::atomic<bool> mTold{false};
+    bool mWatching = false;
+    // Made on the GUI thread, which it syncs on; a new QSettings syncs too.
     std::unique_ptr<QSettings> mProbe;
+    QElapsedTimer mSinceLook;
+    // A look that waits for kLookEveryMs to pass; the pass of the event loop
+    // that ran it did nothing else that needs a look.
+    QTimer mLater;
+    bool mLaterRan = false;
 };
