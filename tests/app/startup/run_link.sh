@@ -42,6 +42,10 @@ wait_while() {
     done
 }
 
+# The test's runtime folder is made when the build is configured; a /tmp
+# cleaned since would leave the listener in this user's folder in /tmp,
+# which other runs share.
+[ -n "$XDG_RUNTIME_DIR" ] && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 out=$(mktemp)
 if [ -n "$first" ]; then
     TAMSELO_QML_PROBE=$probe "$program" "$first" >"$out" 2>&1 &
