@@ -98,8 +98,24 @@ set(TC_WAITING_TEST_LABELS
     ble devices firmware gateway kxbus network platform registers security settings
     sim tools transport trends)
 
-# Sets a test's environment: the common variables, and settings, data and
-# cache folders of its own, so tests never touch the user's files nor each
+# tc_test_runtime_folder(<out> <test>): the test's own runtime folder
+# (XDG_RUNTIME_DIR), which holds the program's link listener: short wherever
+# the build lies, so the socket's name fits in it, and closed to others, as
+# a session's is.
+function(tc_test_runtime_folder out test)
+    string(MD5 build_hash "${CMAKE_BINARY_DIR}")
+    string(SUBSTRING "${build_hash}" 0 12 build_hash)
+    string(MD5 test_hash "${test}")
+    string(SUBSTRING "${test_hash}" 0 10 test_hash)
+    set(runtime /tmp/tc-run-${build_hash}/${test_hash})
+    file(MAKE_DIRECTORY ${runtime})
+    file(CHMOD /tmp/tc-run-${build_hash} ${runtime}
+        DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(${out} ${runtime} PARENT_SCOPE)
+endfunction()
+
+# Sets a test's environment: the common variables, and settings, data,
+# cache and runtime folders of its own, so tests never touch the user's files nor each
 # other's when ctest runs them in parallel. Also gives the test its slots
 # (after its LABELS, which are set first).
 # FULL_LEAK_STACKS: the leak checker records whole allocation stacks (slower),
@@ -129,8 +145,9 @@ function(tc_set_test_env test)
         list(APPEND env "QTEST_FUNCTION_TIMEOUT=${timeout}000")
     endif()
     set(home ${CMAKE_BINARY_DIR}/test-home/${test})
+    tc_test_runtime_folder(runtime ${test})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT
-        "${env};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache")
+        "${env};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${runtime}")
     set(slots 2)
     foreach(label IN LISTS labels)
         if(label IN_LIST TC_WAITING_TEST_LABELS)
@@ -300,6 +317,8 @@ function(tc_add_deep_tmp_run entry source)
     endforeach()
     get_test_property(${source} ENVIRONMENT env)
     list(TRANSFORM env REPLACE "/test-home/${source}/" "/test-home/${entry}/")
+    tc_test_runtime_folder(runtime ${entry})
+    list(TRANSFORM env REPLACE "^XDG_RUNTIME_DIR=.*" "XDG_RUNTIME_DIR=${runtime}")
     tc_deep_folder(tmp ${CMAKE_BINARY_DIR}/test-home/${entry}/tmp 120)
     file(MAKE_DIRECTORY ${tmp})
     set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${env};TMPDIR=${tmp}")

@@ -126,12 +126,14 @@ out=$(cd "$out" && pwd)
 
 load_pids=()
 run_pids=()
+runtime=$(mktemp -d /tmp/tc-hunt-XXXXXX) || exit 2
 stop_all() {
     local pid
     for pid in "${load_pids[@]}" "${run_pids[@]}"; do
         kill -TERM "$pid" 2>/dev/null
     done
     wait 2>/dev/null
+    rm -rf "$runtime"
 }
 trap 'stop_all; exit 130' INT TERM
 trap stop_all EXIT
@@ -153,6 +155,12 @@ run() {
                 value=$dir/${variable%%=*}
                 mkdir -p "$value"
                 env+=("${variable%%=*}=$value")
+                ;;
+            # Short, as the program's link listener needs it, and private.
+            XDG_RUNTIME_DIR=*)
+                value=$runtime/$1
+                mkdir -m 700 -p "$value"
+                env+=("XDG_RUNTIME_DIR=$value")
                 ;;
             *) env+=("$variable") ;;
         esac

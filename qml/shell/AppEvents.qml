@@ -92,11 +92,12 @@ Item {
     }
 
     // The program's preferences file could not take a change (its old text
-    // stays): told once, with the system's reason.
-    function reportPreferencesNotKept(reason) {
+    // stays): told once, with the file and the system's reason.
+    function reportPreferencesNotKept(reason, file) {
         genericLoader.active = true
-        tell(qsTr("A change to the program's preferences could not be saved: %1.")
-             .arg(genericLoader.item.escapeHtml(reason.replace(/\.$/, ""))),
+        const dialog = genericLoader.item
+        tell(qsTr("A change to the program's preferences could not be saved to %1: %2.")
+             .arg(dialog.escapeHtml(file)).arg(dialog.escapeHtml(reason.replace(/\.$/, ""))),
              qsTr("Preferences"))
     }
 
@@ -195,7 +196,7 @@ Item {
     Connections {
         target: root.preferences
         ignoreUnknownSignals: true
-        function onNotKept(reason) { root.reportPreferencesNotKept(reason) }
+        function onNotKept(reason, file) { root.reportPreferencesNotKept(reason, file) }
     }
 
     Connections {

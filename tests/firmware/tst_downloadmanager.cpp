@@ -15,7 +15,54 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A destination with no byte free, without root: while a folder is named
+// here, every write to a file in it fails as on a full disk, and only there
+// (the download's temporary file elsewhere still has room, as on a user's
+// machine whose firmware folder's disk is full).
+std::atomic<const char*> gFullFolder{nullptr};
+
+bool inFullFolder(int fd)
+{
+    const char* folder = gFullFolder.load();
+    struct stat info
+    {
+    };
+    if (!folder || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    char link[32];
+    std::snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink(link, path, sizeof(path) - 1);
+    const size_t folderLength = std::strlen(folder);
+    return length > ssize_t(folderLength) && std::strncmp(path, folder, folderLength) == 0 &&
+           path[folderLength] == '/';
+}
+
+} // namespace
+
+// Stands in for the C library's, which Qt's files write through.
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+    static const auto real =
+        reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
+    if (size > 0 && inFullFolder(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, data, size);
+}
 
 namespace {
 
@@ -88,7 +135,8 @@ void TestDownloadManager::outcomes_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<int>("hits");
     QTest::addColumn<QString>("error");
-    // The size of a file system mounted on the destination, if not 0.
+    // The size of a file system mounted on the destination, if above 0; -1:
+    // no byte free there (its writes fail), which needs no root.
     QTest::addColumn<int>("room");
     const QByteArray other = "something else";
     QTest::newRow("stored") << FeedServer::Route{200, mContent, {}, false, 0} << true << 1 << ""
@@ -108,6 +156,9 @@ void TestDownloadManager::outcomes_data()
                                   << "Transfer stalled" << 0;
     QTest::newRow("destination full") << FeedServer::Route{200, mSmall, {}, false, 0} << false << 1
                                       << "No space left on device" << 8192;
+    QTest::newRow("no byte free on the destination")
+        << FeedServer::Route{200, mSmall, {}, false, 0} << false << 1 << "No space left on device"
+        << -1;
 }
 
 void TestDownloadManager::outcomes()
@@ -130,7 +181,11 @@ void TestDownloadManager::outcomes()
                 {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(room), "tmpfs", folder}) != 0)
             QSKIP("tmpfs could not be mounted on the destination");
     }
+    const QByteArray full = QFile::encodeName(folder);
+    if (room < 0)
+        gFullFolder = full.constData();
     const auto unmount = qScopeGuard([&] {
+        gFullFolder = nullptr;
         if (room > 0)
             QProcess::execute(QStringLiteral("umount"), {folder});
     });
@@ -138,7 +193,7 @@ void TestDownloadManager::outcomes()
     QSignalSpy succeeded(manager.get(), &DownloadManager::downloadSucceeded);
     QSignalSpy failed(manager.get(), &DownloadManager::downloadFailed);
     // A full destination takes a file whose checksum holds.
-    const QString hash = md5(room > 0 ? route.body : mContent).toUpper();
+    const QString hash = md5(room != 0 ? route.body : mContent).toUpper();
     QVERIFY(manager->downloadUrl(mServer->url(path), folder, hash, "file", "xup"));
     QTRY_COMPARE_WITH_TIMEOUT(succeeded.size() + failed.size(), 1, kWaitMs);
     QCOMPARE(succeeded.size(), stored ? 1 : 0);

@@ -108,7 +108,8 @@ private:
 
     PortalTest::Portal mFixture;
     FakePortal* mPortal = nullptr;
-    QTemporaryDir mLinkFolder;
+    // Short enough for the link listener's name wherever TMPDIR is.
+    QTemporaryDir mLinkFolder{QStringLiteral("/tmp/tc-portal-XXXXXX")};
     QProcessEnvironment mEnvironment;
 };
 
@@ -121,10 +122,10 @@ void TestPortalScenario::initTestCase()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     mPortal = mFixture.server.get();
     QVERIFY(mLinkFolder.isValid());
-    // The link listener lies in the temporary folder: one of this test's own,
+    // The link listener lies in the runtime folder: one of this test's own,
     // so that no running program nor another test takes the link.
     mEnvironment = QProcessEnvironment::systemEnvironment();
-    mEnvironment.insert(QStringLiteral("TMPDIR"), mLinkFolder.path());
+    mEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), mLinkFolder.path());
 }
 
 void TestPortalScenario::init()

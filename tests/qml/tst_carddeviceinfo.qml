@@ -7,8 +7,9 @@ import "DialogPlacement.js" as DialogPlacement
 // The device information card over a device service of the real item tree:
 // switching the device's Bluetooth off for good only with the right code,
 // the PV short-relay states, the custom-name limit in UTF-8 bytes, the
-// firmware offered (also to a device with none, in its boot loader) and the
-// values that come from the device shown as text, never as markup.
+// firmware offered (also to a device with none, in its boot loader), the
+// library that UPDATE opens for such a device, and the values that come from
+// the device shown as text, never as markup.
 Item {
     id: host
     width: 420
@@ -43,6 +44,14 @@ Item {
         }
     }
 
+    // The window's page stack, which the card pushes the firmware library on.
+    property alias stackView: pages
+    VStackView {
+        id: pages
+        anchors.fill: parent
+        z: -1
+    }
+
     TestCase {
         name: "CardDeviceInfo"
         when: windowShown
@@ -70,6 +79,7 @@ Item {
         // The tree is shared by the test files: none of this file's devices
         // is left behind.
         function cleanup() {
+            pages.clear(StackView.Immediate)
             TestTree.clear()
         }
 
@@ -312,6 +322,41 @@ Item {
             compare(button.text, data.button)
             compare(findChild(card, "firmwareStatus").text, data.status)
             compare(findChild(card, "firmwareRow").description, data.row === undefined ? "v1.63" : data.row)
+        }
+
+        // UPDATE opens the firmware library, which must know that the device
+        // has no firmware: its empty list then offers a file instead of
+        // calling the device up to date.
+        function test_updateOpensLibraryOfADeviceWithoutFirmware_data() {
+            return [
+                { tag: "in its boot loader", boot: true, none: true,
+                  says: "Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again." },
+                { tag: "no application version", firmware: 0xFFFFFF, none: true,
+                  says: "Your product has no firmware, and the library holds none for it. Choose its firmware file to install it again." },
+                { tag: "running its firmware", firmware: 0x000163, to: 0x000165, none: false,
+                  says: "Your product is already running the latest firmware version." },
+            ]
+        }
+
+        function test_updateOpensLibraryOfADeviceWithoutFirmware(data) {
+            TestTree.produce(uid + "/ProductId", 0xA3B0)
+            TestTree.produce(uid + "/Mgmt/Connection", "Serial")
+            if (data.boot)
+                TestTree.produce(uid + "/inBootloader", true)
+            else
+                TestTree.produce(uid + "/FirmwareVersion", data.firmware)
+            if (data.to !== undefined)
+                TestTree.produce(uid + "/Update/ToVersion", data.to)
+            var card = makeCard()
+            var button = findChild(card, "updateButton")
+            tryCompare(button, "visible", true)
+            mouseClick(button)
+            tryVerify(function () { return pages.depth === 1 }, 3000, "the library is pushed")
+            var library = pages.currentItem
+            compare(library.productHasNoFirmware, data.none)
+            var note = findChild(library, "emptyNote")
+            tryVerify(function () { return note.visible }, 3000, "the empty library's note shows")
+            compare(findChild(library, "emptyNoteText").text, data.says)
         }
 
         function test_productIdLabel_data() {

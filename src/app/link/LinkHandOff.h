@@ -17,19 +17,24 @@ bool isUrlSchemeLink(int argc, const char* const* argv);
 // bound in a private folder beside the name, 8 bytes longer ("XXXXXX/s").
 inline constexpr int kMaxSocketNameBytes = 99;
 
-// The listener's name, the one both the running instance and a second start
-// use: this user's own ("tamselo-connect-url-<uid>-<digest of the temporary
-// folder>"), in $XDG_RUNTIME_DIR when that is this user's folder and holds
-// the name, else in /tmp. Never a name shared by all users: in a sticky /tmp
-// the first user's listener would keep every other user's from being made.
-// The digest keeps one listener per temporary folder, which follows TMPDIR
-// and so lets tests keep to their own.
-QString socketName();
+// Where this user's listener is, the one name both the running instance and
+// a second start use, whatever their temporary folders (a window started
+// from a terminal with TMPDIR set and a link opened from the desktop without
+// it must meet): "tamselo-connect-url-<uid>" in $XDG_RUNTIME_DIR when that is
+// this user's folder, closed to others' writes, and holds the name; else in
+// "/tmp/tamselo-connect-<uid>", a folder of this user's alone (made 0700
+// when `make` is set). /tmp is every user's: a name there could be taken
+// first by another user, who would then hold this user's links, so the
+// folder is used only while it is a folder (not a link), owned by this user
+// and closed to every other. An empty name when neither holds it; `why`
+// then gets the reason.
+QString socketName(bool make = false, QString* why = nullptr);
 
 // Hands the link to a running instance; true only when it was written within
-// the time-outs. Blocks for at most twice 500 ms. A listener whose socket is
-// not owned by this user is not trusted with the link (it may carry a
-// sign-in token) and counts as no instance.
+// the time-outs. Blocks for at most twice 500 ms. A listener that does not
+// run as this user is not trusted with the link (it may carry a sign-in
+// token) and counts as no instance: the connected socket's peer is checked,
+// not only the name's owner, which another user could change in between.
 bool postUrlSchemeLink(const QString& link);
 
 } // namespace LinkHandOff

@@ -38,19 +38,26 @@ bool peerIsSameUser(const QLocalSocket* socket)
 
 UrlProtocolHandler::UrlProtocolHandler(QObject* parent) : QObject(parent)
 {
-    const QString name = LinkHandOff::socketName();
-    // A listener of this name is left over from an earlier process or held by
-    // an instance that did not take the hand-off in time: the newest wins.
-    QLocalServer::removeServer(name);
-
+    QString why;
+    const QString name = LinkHandOff::socketName(true, &why);
     mServer = new QLocalServer(this);
     // Only this user's processes may hand links over.
     mServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(mServer, &QLocalServer::newConnection, this, &UrlProtocolHandler::receiveLink);
-    // Without a listener a second start's link would be lost unnoticed.
-    if (!mServer->listen(name))
+    // Without a listener a second start's link would be lost unnoticed (it
+    // opens a window of its own).
+    if (name.isEmpty()) {
         qCWarning(lcUrlHandler).noquote()
-            << "Error creating URL protocol listener " + mServer->errorString() + " (" + name + ")";
+            << "Error creating URL protocol listener: no private folder for it (" + why + ")";
+    } else {
+        // A listener of this name is left over from an earlier process or
+        // held by an instance that did not take the hand-off in time: the
+        // newest wins.
+        QLocalServer::removeServer(name);
+        if (!mServer->listen(name))
+            qCWarning(lcUrlHandler).noquote() << "Error creating URL protocol listener " +
+                                                     mServer->errorString() + " (" + name + ")";
+    }
 
     connect(this, &UrlProtocolHandler::urlReceived, this, &UrlProtocolHandler::processReceivedUrl,
             Qt::DirectConnection);

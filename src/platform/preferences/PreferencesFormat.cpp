@@ -1,10 +1,14 @@
 #include "platform/preferences/PreferencesFormat.h"
 
+#include "platform/preferences/IniText.h"
 #include "platform/wholefile/WholeFile.h"
 
+#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryFile>
 
 #include <cerrno>
 
@@ -28,58 +32,48 @@ QSettings::SettingsMap parsed(const QFileDevice& file)
     return map;
 }
 
-// The reason a write came out short when the writer did not say: the next
-// byte's.
-QString reasonOfShortWrite(const QString& path)
+// Why Qt refused to write `path` before the format's writer ran: the steps
+// it takes first (the file opened for writing, a new file with bytes in it
+// beside it, as its lock file and its temporary file are), with the system's
+// reason for the first that fails.
+QString refusal(const QString& path)
 {
-    QFile file(path);
+    const QFileInfo info(path);
+    if (info.exists()) {
+        QFile file(path);
+        errno = 0;
+        if (!file.open(QIODevice::ReadWrite))
+            return wholefile::failure(file, errno);
+    } else {
+        errno = 0;
+        if (!QDir().mkpath(info.absolutePath()))
+            return qt_error_string(errno);
+    }
+    QTemporaryFile beside(info.absolutePath() + QStringLiteral("/.preferences-XXXXXX"));
     errno = 0;
-    if (file.open(QIODevice::Append | QIODevice::Unbuffered) && file.write("\n", 1) != 1)
-        return wholefile::failure(file, errno);
-    return QCoreApplication::translate("PreferencesFormat", "The file came out incomplete.");
-}
-
-// Qt's text of `map`, as its own writer makes it. It writes only to files, and
-// through the same buffered QSaveFile: the text is read back and taken only
-// when every key is in it and its last line is whole, since Qt writes one
-// line per key.
-bool encoded(const QSettings::SettingsMap& map, QByteArray* bytes, QString* reason)
-{
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        *reason = dir.errorString();
-        return false;
-    }
-    const QString path = dir.filePath(QStringLiteral("preferences.conf"));
-    {
-        QSettings text(path, QSettings::IniFormat);
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            text.setValue(it.key(), it.value());
-        text.sync();
-        if (text.status() != QSettings::NoError) {
-            *reason = reasonOfShortWrite(path);
-            return false;
-        }
-    }
-    if (map.isEmpty()) {
-        bytes->clear();
-        return true;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
-    *bytes = file.readAll();
-    if (!bytes->endsWith('\n') || parsed(file).keys() != map.keys()) {
-        file.close();
-        *reason = reasonOfShortWrite(path);
-        return false;
-    }
-    return true;
+    if (!beside.open())
+        return wholefile::failure(beside, errno);
+    errno = 0;
+    if (beside.write("\n", 1) != 1)
+        return wholefile::failure(beside, errno);
+    QString reason;
+    if (!wholefile::flush(beside, &reason))
+        return reason;
+    return QCoreApplication::translate("PreferencesFormat", "The file could not be replaced.");
 }
 
 } // namespace
+
+PreferencesFormat::PreferencesFormat()
+{
+    mLater.setSingleShot(true);
+    connect(&mLater, &QTimer::timeout, this, [this] {
+        lookForRefusal();
+        mLaterRan = true;
+    });
+}
+
+PreferencesFormat::~PreferencesFormat() = default;
 
 PreferencesFormat* PreferencesFormat::instance()
 {
@@ -97,11 +91,63 @@ void PreferencesFormat::install()
     gFormat = QSettings::registerFormat(QStringLiteral("conf"), &PreferencesFormat::read,
                                         &PreferencesFormat::write);
     QSettings::setDefaultFormat(gFormat);
+    // Called by the application object's constructor, or at once when it
+    // exists; the watch waits for its event loop.
+    qAddPreRoutine([] {
+        QMetaObject::invokeMethod(
+            instance(), [] { instance()->watch(); }, Qt::QueuedConnection);
+    });
 }
 
 QSettings::Format PreferencesFormat::format()
 {
     return gFormat;
+}
+
+void PreferencesFormat::watch()
+{
+    auto* dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (mWatching || !dispatcher)
+        return;
+    mWatching = true;
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PreferencesFormat::idle);
+}
+
+void PreferencesFormat::idle()
+{
+    // Told already: the change waits for the next write that succeeds
+    // (every QSettings made tries it again), and trying again here would
+    // only repeat the refusal.
+    if (mTold)
+        return;
+    // Nothing but the waiting look ran since the last idle: no new look, or
+    // the program would wake itself for ever.
+    if (mLaterRan) {
+        mLaterRan = false;
+        return;
+    }
+    if (!mSinceLook.isValid() || mSinceLook.elapsed() >= kLookEveryMs)
+        lookForRefusal();
+    else if (!mLater.isActive())
+        mLater.start(int(kLookEveryMs - mSinceLook.elapsed()));
+}
+
+void PreferencesFormat::lookForRefusal()
+{
+    mSinceLook.start();
+    if (mTold)
+        return;
+    if (!mProbe)
+        mProbe = std::make_unique<QSettings>();
+    else
+        mProbe->sync();
+    if (mProbe->status() == QSettings::NoError)
+        return;
+    const QString file = mProbe->fileName();
+    // The status stays once set: a fresh probe for the next change, made
+    // (which tries the change again) once this refusal has been told.
+    mProbe.reset();
+    written(false, refusal(file), file);
 }
 
 bool PreferencesFormat::read(QIODevice& device, QSettings::SettingsMap& map)
@@ -116,23 +162,21 @@ bool PreferencesFormat::read(QIODevice& device, QSettings::SettingsMap& map)
 bool PreferencesFormat::write(QIODevice& device, const QSettings::SettingsMap& map)
 {
     auto* file = qobject_cast<QFileDevice*>(&device);
+    if (!file)
+        return false;
+    const QByteArray bytes = initext::encode(map);
     QString reason;
-    QByteArray bytes;
-    bool kept = file && encoded(map, &bytes, &reason);
-    if (kept) {
-        errno = 0;
-        if (file->write(bytes) != bytes.size()) {
-            reason = wholefile::failure(*file, errno);
-            kept = false;
-        } else {
-            kept = wholefile::flush(*file, &reason);
-        }
-    }
-    instance()->written(kept, reason);
+    errno = 0;
+    bool kept = file->write(bytes) == bytes.size();
+    if (!kept)
+        reason = wholefile::failure(*file, errno);
+    else
+        kept = wholefile::flush(*file, &reason);
+    instance()->written(kept, reason, file->fileName());
     return kept;
 }
 
-void PreferencesFormat::written(bool kept, const QString& reason)
+void PreferencesFormat::written(bool kept, const QString& reason, const QString& file)
 {
     if (kept) {
         mTold = false;
@@ -141,5 +185,5 @@ void PreferencesFormat::written(bool kept, const QString& reason)
     if (mTold.exchange(true))
         return;
     QMetaObject::invokeMethod(
-        this, [this, reason] { emit notKept(reason); }, Qt::QueuedConnection);
+        this, [this, reason, file] { emit notKept(reason, file); }, Qt::QueuedConnection);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 
 #include <atomic>
+#include <memory>
 
 // The program's preferences (language, remembered folders, the portal
 // account, certificate pins, the pages' QML Settings) are kept in one file.
@@ -15,6 +18,13 @@
 // readable by Qt, but a file is replaced only when every byte reached the
 // disk: otherwise the old file stays, the change is kept in memory for the
 // next try, and the user is told once.
+// Qt also gives up before the format's writer runs (a read-only file or
+// folder, no byte free for its lock file) and then only sets the status of
+// the QSettings that tried, wherever that was. So when the GUI thread goes
+// idle after some work, at most every kLookEveryMs, a QSettings of the
+// format's own syncs: with nothing pending that is a look at the files' size
+// and time; with a change that was refused it is tried again and the refusal
+// told the same way.
 class PreferencesFormat : public QObject
 {
     Q_OBJECT
@@ -23,22 +33,38 @@ public:
     static PreferencesFormat* instance();
 
     // Registers the format under the native file's name and makes it the
-    // default of QSettings, before anything reads a preference.
+    // default of QSettings, before anything reads a preference. The watch for
+    // refused changes starts with the application object's event loop.
     static void install();
     static QSettings::Format format();
 
 signals:
-    // A change could not be written (with the system's reason); said once
-    // until a write succeeds again. Always delivered through the event loop:
-    // the writer runs inside QSettings, which must not be entered again.
-    void notKept(const QString& reason);
+    // A change could not be written to `file` (with the system's reason);
+    // said once until a write succeeds again. Always delivered through the
+    // event loop: the writer runs inside QSettings, which must not be entered
+    // again.
+    void notKept(const QString& reason, const QString& file);
 
 private:
-    PreferencesFormat() = default;
-    void written(bool kept, const QString& reason);
+    static constexpr int kLookEveryMs = 250;
+
+    PreferencesFormat();
+    ~PreferencesFormat() override;
+    void written(bool kept, const QString& reason, const QString& file);
+    void watch();
+    void idle();
+    void lookForRefusal();
 
     static bool read(QIODevice& device, QSettings::SettingsMap& map);
     static bool write(QIODevice& device, const QSettings::SettingsMap& map);
 
     std::atomic<bool> mTold{false};
+    bool mWatching = false;
+    // Made on the GUI thread, which it syncs on; a new QSettings syncs too.
+    std::unique_ptr<QSettings> mProbe;
+    QElapsedTimer mSinceLook;
+    // A look that waits for kLookEveryMs to pass; the pass of the event loop
+    // that ran it did nothing else that needs a look.
+    QTimer mLater;
+    bool mLaterRan = false;
 };

@@ -12,11 +12,16 @@
 #include "app/link/UrlProtocolHandler.h"
 
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace {
 // Run with these arguments, this executable is the second start of the
@@ -29,6 +34,40 @@ constexpr char kOtherUserArg[] = "--as-user";
 constexpr int kNotListening = 4;
 constexpr int kLinkLost = 5;
 constexpr int kNoDrop = 6;
+// Run with these arguments (a uid), it binds the listener's name as itself,
+// becomes that user and listens: a listener of another user's at our name.
+// It prints how many bytes reached it.
+constexpr char kForeignListenerArg[] = "--listen-as-user";
+
+// This user's folder for the listener when there is no runtime folder.
+QString tmpFolder(uid_t uid = ::getuid())
+{
+    return QStringLiteral("/tmp/tamselo-connect-%1").arg(uid);
+}
+
+// A user's folder in /tmp that the listener makes is removed again, unless
+// it was there before.
+class TmpFolderCleanup
+{
+public:
+    explicit TmpFolderCleanup(uid_t uid = ::getuid())
+        : mPath(tmpFolder(uid)), mWasThere(QFileInfo::exists(mPath) || QFileInfo(mPath).isSymLink())
+    {
+    }
+    ~TmpFolderCleanup()
+    {
+        if (!mWasThere)
+            QDir(mPath).removeRecursively();
+    }
+    TmpFolderCleanup(const TmpFolderCleanup&) = delete;
+    TmpFolderCleanup& operator=(const TmpFolderCleanup&) = delete;
+
+    bool wasThere() const { return mWasThere; }
+
+private:
+    QString mPath;
+    bool mWasThere;
+};
 
 // Sets TMPDIR and XDG_RUNTIME_DIR (unset when empty) for its lifetime.
 class FolderGuard
@@ -91,8 +130,11 @@ private slots:
     void newestInstanceTakesOver();
     void listenerIsPrivate();
     void listenerPerUser();
-    void anyTemporaryFolder_data();
-    void anyTemporaryFolder();
+    void sameNameWhateverTheTemporaryFolder_data();
+    void sameNameWhateverTheTemporaryFolder();
+    void unfitFolderRefused_data();
+    void unfitFolderRefused();
+    void foreignListenerNotTrusted();
     void failedListenIsReported();
     void silentConnectionBlocksNothing();
     void oversizedLinkRefused();
@@ -101,8 +143,9 @@ private slots:
     void pageLinksPassThroughHandler();
 
 private:
-    // Starts the sender; returns its exit code (-1 when it did not end).
-    int runSender(const QString& link);
+    // Starts the sender (without TMPDIR with `noTmp`); returns its exit code
+    // (-1 when it did not end).
+    int runSender(const QString& link, bool noTmp = false);
     // A new folder under ours whose path is `length` characters long.
     QString folderOfLength(const QString& name, int length);
     QStringList recordEvents(UrlProtocolHandler& handler);
@@ -117,17 +160,24 @@ void TstUrlProtocolHandler::initTestCase()
 {
     QVERIFY(mTmp.isValid());
     QVERIFY(mShort.isValid());
-    // The listener lives in the temporary folder: keep to our own, so a
+    // The listener lives in the runtime folder: keep to our own, so a
     // running program and parallel tests are never reached. Inherited by
     // the sender processes.
-    const QString usersName = LinkHandOff::socketName();
+    const QString runtime = mShort.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtime));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     qputenv("TMPDIR", QFile::encodeName(mTmp.path()));
-    QVERIFY(LinkHandOff::socketName() != usersName);
+    QCOMPARE(QFileInfo(LinkHandOff::socketName()).path(), runtime);
 }
 
-int TstUrlProtocolHandler::runSender(const QString& link)
+int TstUrlProtocolHandler::runSender(const QString& link, bool noTmp)
 {
     QProcess sender;
+    if (noTmp) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("TMPDIR"));
+        sender.setProcessEnvironment(environment);
+    }
     QSignalSpy finished(&sender, &QProcess::finished);
     sender.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPostArg), link});
     // Waiting on the spy keeps this process's event loop, and so its
@@ -206,22 +256,19 @@ void TstUrlProtocolHandler::listenerIsPrivate()
     QCOMPARE(info.permissions() & others, QFile::Permissions());
 }
 
-// Two desktop users with the same temporary folder (TMPDIR unset: /tmp for
-// both) each keep their own listener: the one who started first does not
-// stop the other's hand-off, and neither reaches the other's window.
+// Two desktop users without a runtime folder (both in /tmp) each keep their
+// own listener: the one who started first does not stop the other's
+// hand-off, and neither reaches the other's window.
 void TstUrlProtocolHandler::listenerPerUser()
 {
     if (::geteuid() != 0)
-        QSKIP("starting the program as a second user needs root");
+        QSKIP("starting the program as a second user needs root (unfitFolderRefused runs without)");
     const passwd* other = ::getpwnam("nobody");
     if (!other || other->pw_uid == 0)
         QSKIP("no unprivileged user \"nobody\" to start the program as");
-
-    // A sticky folder open to all, as /tmp is, but ours alone.
-    QTemporaryDir shared(QStringLiteral("/tmp/tc-users-XXXXXX"));
-    QVERIFY(shared.isValid());
-    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
-    const FolderGuard guard(shared.path(), QString());
+    const TmpFolderCleanup ours;
+    const TmpFolderCleanup others(other->pw_uid);
+    const FolderGuard guard(mTmp.path(), QString());
 
     UrlProtocolHandler first;
     QVERIFY(first.isListening());
@@ -254,11 +301,11 @@ QString TstUrlProtocolHandler::folderOfLength(const QString& name, int length)
     return path;
 }
 
-void TstUrlProtocolHandler::anyTemporaryFolder_data()
+void TstUrlProtocolHandler::sameNameWhateverTheTemporaryFolder_data()
 {
     QTest::addColumn<int>("tmpDepth");    // characters below our folder
     QTest::addColumn<QString>("runtime"); // none, short or deep
-    QTest::addColumn<bool>("inRuntime");  // else in /tmp
+    QTest::addColumn<bool>("inRuntime");  // else in this user's folder in /tmp
 
     QTest::newRow("shallow, no runtime folder") << 10 << "none" << false;
     QTest::newRow("deeper than a socket address, no runtime folder") << 150 << "none" << false;
@@ -267,9 +314,10 @@ void TstUrlProtocolHandler::anyTemporaryFolder_data()
     QTest::newRow("runtime folder too deep for the name") << 10 << "deep" << false;
 }
 
-// Whatever the temporary folder, the listener takes a name of this user's that
-// the socket address holds, and a second start with the same folders finds it.
-void TstUrlProtocolHandler::anyTemporaryFolder()
+// The listener takes a name of this user's that the socket address holds,
+// the same whatever the temporary folder: a window started from a terminal
+// with TMPDIR set gets the link of a second start without it.
+void TstUrlProtocolHandler::sameNameWhateverTheTemporaryFolder()
 {
     QFETCH(int, tmpDepth);
     QFETCH(QString, runtime);
@@ -282,25 +330,111 @@ void TstUrlProtocolHandler::anyTemporaryFolder()
                                 : runtime == "short" ? mShort.filePath(QStringLiteral("run"))
                                                      : mShort.filePath(QString(90, 'd'));
     QVERIFY(runtimePath.isEmpty() || QDir().mkpath(runtimePath));
+    const TmpFolderCleanup cleanup;
     const FolderGuard guard(tmp, runtimePath);
 
-    const QString name = LinkHandOff::socketName();
-    QVERIFY2(QFile::encodeName(name).size() <= LinkHandOff::kMaxSocketNameBytes, qPrintable(name));
-    QCOMPARE(QFileInfo(name).path(), inRuntime ? runtimePath : QStringLiteral("/tmp"));
-    QVERIFY(QFileInfo(name).fileName().contains(QString::number(::getuid())));
     {
-        // Still one listener per temporary folder.
-        const FolderGuard otherGuard(folderOfLength(QStringLiteral("peer"), base + tmpDepth),
-                                     runtimePath);
-        QVERIFY(LinkHandOff::socketName() != name);
+        UrlProtocolHandler handler;
+        QVERIFY(handler.isListening());
+        const QString name = LinkHandOff::socketName();
+        QVERIFY2(QFile::encodeName(name).size() <= LinkHandOff::kMaxSocketNameBytes,
+                 qPrintable(name));
+        QCOMPARE(QFileInfo(name).path(), inRuntime ? runtimePath : tmpFolder());
+        QVERIFY(QFileInfo(name).fileName().contains(QString::number(::getuid())));
+        {
+            const FolderGuard otherGuard(folderOfLength(QStringLiteral("peer"), base + 20),
+                                         runtimePath);
+            QCOMPARE(LinkHandOff::socketName(), name);
+        }
+        if (!inRuntime) {
+            // Made closed to every other user.
+            QCOMPARE(QFileInfo(tmpFolder()).permissions() &
+                         ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     QFile::Permissions());
+        }
+        QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
+        QCOMPARE(runSender(QStringLiteral("tamselo-connect://qtc?c=deep"), true), 0);
+        QVERIFY(quick.count() == 1 || quick.wait(UrlProtocolHandler::kReceiveTimeoutMs));
+        QCOMPARE(quick.takeFirst().at(0).toString(),
+                 QStringLiteral("tamselo-connect://qtc?c=deep"));
     }
+}
 
+void TstUrlProtocolHandler::unfitFolderRefused_data()
+{
+    QTest::addColumn<QString>("planted");
+    // Another user's would be the same to the program; made here as this
+    // user, with the mode or kind that gives it away.
+    QTest::newRow("open to every user") << "0777";
+    QTest::newRow("others may look in") << "0755";
+    QTest::newRow("the group may write") << "0770";
+    QTest::newRow("a link to a private folder") << "link";
+    QTest::newRow("a file") << "file";
+}
+
+// Without a runtime folder, a folder at this user's name in /tmp that is not
+// a private folder of this user's is not used: the window says so and does
+// not listen, and a second start hands nothing over (it opens a window of
+// its own) rather than reach whoever may look in or write there.
+void TstUrlProtocolHandler::unfitFolderRefused()
+{
+    QFETCH(QString, planted);
+    const QString folder = tmpFolder();
+    const TmpFolderCleanup cleanup;
+    if (cleanup.wasThere())
+        QSKIP("this user's folder in /tmp is in use");
+    const QByteArray path = QFile::encodeName(folder);
+    const QString target = mShort.filePath(QStringLiteral("private"));
+    if (planted == "link") {
+        QVERIFY(QDir().mkpath(target));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0700), 0);
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
+    } else if (planted == "file") {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QCOMPARE(::mkdir(path.constData(), 0700), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(planted.toUInt(nullptr, 8))), 0);
+    }
+    // A link or a file is not a folder to remove.
+    const std::unique_ptr<const char, int (*)(const char*)> unplant(path.constData(), ::unlink);
+    const FolderGuard guard(mTmp.path(), QString());
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Error creating URL protocol listener: no private "
+                                            "folder for it \\(" +
+                                            QRegularExpression::escape(folder) + ": .+\\)$"));
     UrlProtocolHandler handler;
-    QVERIFY(handler.isListening());
+    QVERIFY(!handler.isListening());
     QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
-    QCOMPARE(runSender(QStringLiteral("tamselo-connect://qtc?c=deep")), 0);
-    QVERIFY(quick.count() == 1 || quick.wait(UrlProtocolHandler::kReceiveTimeoutMs));
-    QCOMPARE(quick.takeFirst().at(0).toString(), QStringLiteral("tamselo-connect://qtc?c=deep"));
+    QCOMPARE(runSender(QStringLiteral("tamselo-connect://qtc?c=planted")), kPostFailed);
+    QVERIFY(quick.isEmpty());
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/tamselo-connect-url-") +
+                               QString::number(::getuid())));
+}
+
+// A listener at our name that runs as another user (it bound the name as
+// this user, then became the other, as a process handed the socket would)
+// gets no link: the sender asks the connected socket who listens.
+void TstUrlProtocolHandler::foreignListenerNotTrusted()
+{
+    if (::geteuid() != 0)
+        QSKIP("a listener of another user's needs root to make");
+    const passwd* other = ::getpwnam("nobody");
+    if (!other || other->pw_uid == 0)
+        QSKIP("no unprivileged user \"nobody\" to listen as");
+    QProcess foreign;
+    foreign.setProcessChannelMode(QProcess::SeparateChannels);
+    foreign.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(kForeignListenerArg), QString::number(other->pw_uid)});
+    QVERIFY(foreign.waitForReadyRead(5000));
+    QCOMPARE(foreign.readLine().trimmed(), QByteArray("listening"));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not run as this user"));
+    QVERIFY(!LinkHandOff::postUrlSchemeLink(QStringLiteral("tamselo-connect://qpn-login?token=t")));
+    QVERIFY(foreign.waitForFinished(5000));
+    QCOMPARE(foreign.readAll().trimmed(), QByteArray("received 0"));
 }
 
 // A listener that cannot be made is said at warning level, with the reason
@@ -458,10 +592,48 @@ int runAsOtherUser(int argc, char* argv[])
 }
 } // namespace
 
+// Another user's listener at our name: bound as this user, listening as the
+// other; takes one connection and says how many bytes it brought.
+int listenAsOtherUser(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QByteArray name = QFile::encodeName(LinkHandOff::socketName());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof(address.sun_path))
+        return kNotListening;
+    std::copy(name.cbegin(), name.cend(), address.sun_path);
+    ::unlink(name.constData());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const uid_t uid = uid_t(QByteArray(argv[2]).toUInt());
+    if (listener < 0 ||
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::setresuid(uid, uid, uid) != 0 || ::listen(listener, 1) != 0)
+        return kNotListening;
+    std::printf("listening\n");
+    std::fflush(stdout);
+    pollfd ready{listener, POLLIN, 0};
+    int received = 0;
+    if (::poll(&ready, 1, 3000) == 1) {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        char bytes[256];
+        ssize_t n = 0;
+        pollfd more{peer, POLLIN, 0};
+        while (::poll(&more, 1, 1000) == 1 && (n = ::read(peer, bytes, sizeof(bytes))) > 0)
+            received += int(n);
+        ::close(peer);
+    }
+    ::close(listener);
+    std::printf("received %d\n", received);
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     if (argc == 4 && qstrcmp(argv[1], kOtherUserArg) == 0)
         return runAsOtherUser(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], kForeignListenerArg) == 0)
+        return listenAsOtherUser(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kPostArg) == 0) {
         QCoreApplication app(argc, argv);
         return LinkHandOff::postUrlSchemeLink(QString::fromUtf8(argv[2])) ? 0 : kPostFailed;

@@ -1,7 +1,7 @@
 #!/bin/sh
-# A second start with a link hands it to the running instance and exits 0 at
-# once, without a window; the running instance receives it, prints what the
-# probe says of it and ends with 0.
+# A second start with a link (without TMPDIR) hands it to the running
+# instance and exits 0 at once, without a window; the running instance
+# receives it, prints what the probe says of it and ends with 0.
 # Usage: run_link.sh PROGRAM PROBE.qml [--first LINK] --ready TEXT LINK
 #                    [--expect TEXT]... [--secret TEXT]...
 #   --first   a link on the running instance's own command line
@@ -10,7 +10,7 @@
 #             hand-off waits for it, and the second link replaces the first
 #   --expect  text the running instance must print
 #   --secret  text no line of the output may show
-# (TMPDIR is the test's own folder)
+# (XDG_RUNTIME_DIR and TMPDIR are the test's own folders)
 program=$1
 probe=$2
 shift 2
@@ -42,6 +42,10 @@ wait_while() {
     done
 }
 
+# The test's runtime folder is made when the build is configured; a /tmp
+# cleaned since would leave the listener in this user's folder in /tmp,
+# which other runs share.
+[ -n "$XDG_RUNTIME_DIR" ] && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 out=$(mktemp)
 if [ -n "$first" ]; then
     TAMSELO_QML_PROBE=$probe "$program" "$first" >"$out" 2>&1 &
@@ -49,19 +53,20 @@ else
     TAMSELO_QML_PROBE=$probe "$program" >"$out" 2>&1 &
 fi
 pid=$!
-# The listener's name follows the user and the temporary folder: the
+# The listener's name follows the user and the runtime folder: the
 # program's own line says when it has none.
 not_ready() { ! grep -qF -- "$ready" "$out" && kill -0 $pid 2>/dev/null; }
 wait_while not_ready
 if grep -q "Error creating URL protocol listener" "$out" || ! grep -qF -- "$ready" "$out"; then
     kill -KILL $pid 2>/dev/null
     cat "$out"
-    echo "FAIL: the running instance never listened for links (TMPDIR=${TMPDIR:-/tmp})"
+    echo "FAIL: the running instance never listened for links (XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-unset})"
     exit 1
 fi
 # The hand-off time-outs are 500 ms each: 10 s is generous, 60 s is a window
-# that opened instead.
-timeout 10 "$program" "$link"
+# that opened instead. The second start has no TMPDIR, as a link opened from
+# the desktop beside a window started from a terminal with one.
+env -u TMPDIR timeout 10 "$program" "$link"
 code=$?
 if [ $code -ne 0 ]; then
     kill -KILL $pid 2>/dev/null

@@ -91,7 +91,8 @@ private:
     // Hands the link to the running instance and waits until it is handled.
     void deliver(const QString& link);
 
-    QTemporaryDir mTmp;
+    // Short enough for the listener's name wherever TMPDIR is.
+    QTemporaryDir mRuntime{QStringLiteral("/tmp/tc-qc-XXXXXX")};
     std::unique_ptr<UrlProtocolHandler> mHandler;
     std::unique_ptr<QuickConnectFromQR> mQc;
     std::unique_ptr<QSignalSpy> mEnded;
@@ -99,15 +100,14 @@ private:
 
 void TestQuickConnectLinks::initTestCase()
 {
-    QVERIFY(mTmp.isValid());
+    QVERIFY(mRuntime.isValid());
     // The program's portal account stays signed out: no session bus, so no
     // keychain that could hold an account.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-test-bus");
-    // The listener's name follows the temporary folder: ours alone, never a
-    // running program's.
-    const QString usersName = LinkHandOff::socketName();
-    qputenv("TMPDIR", QFile::encodeName(mTmp.path()));
-    QVERIFY(LinkHandOff::socketName() != usersName);
+    // The listener lives in the runtime folder: ours alone, never a running
+    // program's.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(mRuntime.path()));
+    QVERIFY(LinkHandOff::socketName().startsWith(mRuntime.path() + QLatin1Char('/')));
 }
 
 void TestQuickConnectLinks::init()
