@@ -28,6 +28,7 @@
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/DevicePageTypes.h"
+#include "tests/qml/DialogKinds.h"
 #include "tests/qml/FileDialogDriver.h"
 #include "tests/qml/FirmwareFiles.h"
 #include "tests/qml/KxQmlTestTree.h"
@@ -106,6 +107,8 @@ public slots:
                                                   qEnvironmentVariable("TC_EXPORT_DIR"));
         engine->rootContext()->setContextProperty(QStringLiteral("TestOpenedUrls"),
                                                   m_openedUrls.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("TestDialogKinds"),
+                                                  &m_dialogKinds);
         // The device list as the window run builds it, over a store of its own.
         m_productDb =
             std::make_unique<ProductDb>(ProductDb::Location{m_storeDir.path(), QString()});
@@ -226,6 +229,7 @@ private:
     std::unique_ptr<SerialPortFailures> m_serialPorts;
     ScriptedQuickConnect m_quickConnect;
     std::unique_ptr<OpenedUrls> m_openedUrls;
+    DialogKinds m_dialogKinds;
     DesktopColorScheme m_colorScheme{false};
     QTemporaryDir m_storeDir;
     std::unique_ptr<ProductDb> m_productDb;

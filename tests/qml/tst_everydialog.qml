@@ -1,0 +1,284 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// Every dialog type of the module, found from its files (TestDialogKinds), is
+// opened and answered with the keys alone, as a keyboard user answers it:
+// keys typed at once after open(), Tab over what it shows, Return and Space
+// on each button. A dialog added later is held to the same rules without a
+// row of its own. Below them, the dialogs whose keys once wrote something
+// other than what was typed, each on the road that lost the keys.
+Item {
+    id: root
+    width: 800
+    height: 800
+
+    ListModel {
+        id: choices
+        ListElement { text: "Off"; value: 0 }
+        ListElement { text: "On"; value: 1 }
+    }
+
+    // What a dialog needs from its placer to be built at all; the rest of
+    // its properties keep their defaults.
+    readonly property var placerProperties: ({
+        "DialogDaysOfWeekSelection.qml": {model: ["Sunday", "Monday", "Tuesday"]},
+        "DialogRadioButtons.qml": {model: choices},
+        "EVCSWifiPasswordDialog.qml": {pendingEntry: ["Home", "wpa2", ""]},
+        "TimerDialog.qml": {maximumTime: 600},
+        "TimerDialogSeconds.qml": {maximumTime: 600},
+        "SpinBoxDialog.qml": {realFrom: 0, realTo: 300, realValue: 10},
+        "SpinBoxSwitchDialog.qml": {realFrom: 6, realTo: 32, realValue: 10, isEnabled: true},
+        "DialogRangeSliderAlarm.qml": {from: 0, to: 100},
+        "DialogInputTextSwitch.qml": {width: 250},
+    })
+
+    function fileName(url) {
+        return url.substring(url.lastIndexOf("/") + 1)
+    }
+
+    // The item the popup's header, content and buttons are laid in.
+    function popupItem(dialog) {
+        return dialog.contentItem.parent
+    }
+
+    function isInside(item, dialog) {
+        const top = popupItem(dialog)
+        for (let p = item; p; p = p.parent) {
+            if (p === top)
+                return true
+        }
+        return false
+    }
+
+    // Shown: visible and not faded out up to the dialog's box (which fades
+    // in itself as it opens), and lying inside it.
+    function isShown(item, dialog) {
+        const box = popupItem(dialog)
+        for (let p = item; p && p !== box; p = p.parent) {
+            if (!p.visible || p.opacity <= 0)
+                return false
+        }
+        if (!box.visible)
+            return false
+        const centre = item.mapToItem(box, item.width / 2, item.height / 2)
+        return centre.x >= 0 && centre.y >= 0 && centre.x <= box.width && centre.y <= box.height
+    }
+
+    function isButton(item) {
+        return item && item.checkable !== undefined && typeof item.toggle === "function"
+    }
+
+    function isEntry(item) {
+        return item && typeof item.selectAll === "function" && item.readOnly === false
+    }
+
+    // A name for a focus stop that is the same in every instance of the
+    // dialog: its kind, its text and its place among the stops.
+    function describe(item) {
+        const kind = String(item).replace(/[_(].*$/, "")
+        return kind + (item.text !== undefined && !isEntry(item) ? " \"" + item.text + "\"" : "")
+    }
+
+    TestCase {
+        id: testCase
+        name: "EveryDialog"
+        when: windowShown
+
+        function init() {
+            // A dialog that warns as it is built, opened or answered
+            // fails its row.
+            failOnWarning(/./)
+            VStyle.windowWidth = root.width
+            VStyle.windowHeight = root.height
+        }
+
+        function make(url) {
+            const component = Qt.createComponent(url)
+            verify(component.status === Component.Ready, component.errorString())
+            const dialog = createTemporaryObject(component, root,
+                                                 root.placerProperties[root.fileName(url)] || {})
+            verify(dialog, "could not build " + root.fileName(url) + ": " + component.errorString())
+            const answers = []
+            dialog.accepted.connect(() => answers.push("accepted"))
+            dialog.rejected.connect(() => answers.push("rejected"))
+            return {dialog: dialog, answers: answers}
+        }
+
+        function focused() {
+            return root.Window.activeFocusItem
+        }
+
+        // The focus stops Tab walks from the opening focus, in order, until
+        // one comes round again.
+        function walkTab(dialog) {
+            const stops = [focused()]
+            for (let i = 0; i < 40; ++i) {
+                keyClick(Qt.Key_Tab)
+                const item = focused()
+                if (stops.indexOf(item) >= 0)
+                    break
+                stops.push(item)
+            }
+            return stops
+        }
+
+        function test_keys_data() {
+            const urls = TestDialogKinds.urls()
+            verify(urls.length > 40, "the dialogs were not found: " + urls.length)
+            return urls.map(url => ({tag: root.fileName(url), url: url}))
+        }
+
+        function test_keys(data) {
+            let made = make(data.url)
+            let dialog = made.dialog
+            dialog.open()
+            // Before the opening ends, as a user types at once after the click.
+            const first = focused()
+            verify(first, "nothing has the keys on open")
+            verify(isInside(first, dialog), "the keys are outside on open: " + first)
+            verify(isShown(first, dialog), "the keys are on a hidden item on open: " + describe(first))
+            if (isButton(first))
+                verify(first.visualFocus, "the focus it opens with is not drawn: " + describe(first))
+            if (isEntry(first)) {
+                const before = first.text
+                keyClick("7")
+                verify(first.text.indexOf("7") >= 0,
+                       "a key typed at once is lost: \"" + before + "\" became \"" + first.text + "\"")
+            }
+
+            // Tab stays inside and reaches only what is shown.
+            const stops = walkTab(dialog)
+            for (const stop of stops) {
+                verify(stop && isInside(stop, dialog), "Tab left the dialog for " + stop)
+                verify(isShown(stop, dialog), "Tab reached a hidden item: " + describe(stop))
+                verify(stop.enabled, "Tab reached a disabled item: " + describe(stop))
+            }
+            // The same stops backwards.
+            keyClick(Qt.Key_Backtab)
+            verify(isInside(focused(), dialog), "Shift+Tab left the dialog for " + focused())
+            const names = stops.map(stop => describe(stop))
+            dialog.close()
+
+            // Each button, reached by Tab in a fresh dialog, pressed with
+            // Return and then with Space.
+            for (let k = 0; k < stops.length; ++k) {
+                if (!isButton(stops[k]))
+                    continue
+                const outcome = {}
+                for (const key of [Qt.Key_Return, Qt.Key_Space]) {
+                    made = make(data.url)
+                    dialog = made.dialog
+                    dialog.open()
+                    for (let i = 0; i < k; ++i)
+                        keyClick(Qt.Key_Tab)
+                    const button = focused()
+                    compare(describe(button), names[k], "Tab went elsewhere in a second dialog")
+                    const checked = button.checked
+                    const cancel = dialog.standardButton(Dialog.Cancel) === button
+                    keyClick(key)
+                    const name = key === Qt.Key_Return ? "Return" : "Space"
+                    if (button.checkable) {
+                        // A radio button is chosen, not toggled.
+                        if (key === Qt.Key_Space)
+                            verify(button.autoExclusive ? button.checked : button.checked !== checked,
+                                   "Space did not toggle " + names[k])
+                        else
+                            compare(button.checked, checked, "Return toggled " + names[k])
+                    } else {
+                        outcome[name] = made.answers.join(",")
+                        if (cancel)
+                            compare(outcome[name], "rejected", name + " on " + names[k])
+                    }
+                    // A dialog may drop itself once answered.
+                    if (dialog && typeof dialog.close === "function")
+                        dialog.close()
+                }
+                if (!stops[k].checkable)
+                    compare(outcome.Return, outcome.Space,
+                            "Return and Space on " + names[k] + " answer differently")
+            }
+        }
+
+        // The levels of an alarm, both typed, each with Return: Return in the
+        // first goes on to the second with its text selected, Return in the
+        // second answers the dialog with both.
+        function test_twoLevels() {
+            const made = make("qrc:/qml/base/DialogRangeSliderAlarm.qml")
+            const dialog = made.dialog
+            dialog.canDisable = false
+            dialog.firstValue.value = 20
+            dialog.secondValue.value = 30
+            dialog.open()
+            keyClick("2")
+            keyClick("5")
+            keyClick(Qt.Key_Return)
+            compare(made.answers, [], "Return in the first level answered the dialog")
+            verify(isEntry(focused()), "Return in the first level left the keys on " + focused())
+            keyClick("4")
+            keyClick("0")
+            keyClick(Qt.Key_Return)
+            compare(made.answers, ["accepted"])
+            compare([dialog.firstValue.value, dialog.secondValue.value].sort(), [25, 40])
+        }
+
+        // A refused level stays with its refusal and answers nothing.
+        function test_refusedLevel() {
+            const made = make("qrc:/qml/base/DialogRangeSliderAlarm.qml")
+            const dialog = made.dialog
+            dialog.canDisable = false
+            dialog.firstValue.value = 20
+            dialog.secondValue.value = 30
+            dialog.open()
+            const field = focused()
+            keyClick("9")
+            keyClick("9")
+            keyClick("9")
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Return)
+            compare(made.answers, [], "a refused level was answered")
+            compare(field.text, "999", "the refused text was put back")
+        }
+
+        // The hours stepped with the keys are what the dialog answers.
+        function test_tumblerKeys() {
+            const made = make("qrc:/qml/base/TimerDialog.qml")
+            const dialog = made.dialog
+            dialog.setTime(360)
+            dialog.open()
+            let hours = focused()
+            for (let i = 0; i < 6 && String(hours).indexOf("Tumbler") < 0; ++i) {
+                keyClick(Qt.Key_Tab)
+                hours = focused()
+            }
+            verify(String(hours).indexOf("Tumbler") >= 0, "Tab reaches no tumbler: " + hours)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(made.answers, ["accepted"])
+            compare(dialog.time, 420, "the hour shown is not the hour answered")
+        }
+
+        // A wrong answer asks again: what is typed next, at once, is the new
+        // answer, whole.
+        function test_askAgain() {
+            const made = make("qrc:/qml/base/DialogPassword.qml")
+            const dialog = made.dialog
+            const answers = []
+            dialog.accepted.connect(() => {
+                answers.push(dialog.text)
+                if (dialog.text !== "secret7")
+                    dialog.askAgain()
+            })
+            dialog.open()
+            for (const c of "wrong")
+                keyClick(c)
+            keyClick(Qt.Key_Return)
+            for (const c of "secret7")
+                keyClick(c)
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "visible", false)
+            compare(answers, ["wrong", "secret7"])
+        }
+    }
+}
