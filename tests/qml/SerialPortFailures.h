@@ -52,6 +52,8 @@ public:
     }
     ~SerialPortFailures() override
     {
+        m_copy.kill();
+        m_copy.waitForFinished();
         fixLockFolder(false);
         for (int master : std::as_const(m_masters)) {
             if (master >= 0)
@@ -101,8 +103,8 @@ public:
             }
             QFile file(lock);
             if (failure == QLatin1String("inUseByUs") && file.open(QIODevice::WriteOnly)) {
-                // Qt's form, by a live process: the one that started the run.
-                file.write(QByteArray::number(qint64(::getppid())) + '\n' +
+                // Qt's form, by a live process of this program's name.
+                file.write(QByteArray::number(ownCopy()) + '\n' +
                            KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n");
             } else if (failure == QLatin1String("staleLock") && file.open(QIODevice::WriteOnly)) {
                 // Of a process past the kernel's largest pid, in a folder
@@ -115,6 +117,19 @@ public:
     }
 
 private:
+    // Another copy of this program, as the opener sees it: a process that
+    // runs an executable of this program's name (a copy of sleep).
+    qint64 ownCopy()
+    {
+        if (m_copy.state() == QProcess::NotRunning) {
+            const QString copy = m_dir.filePath(KxSerialPortOpener::ownProgramName());
+            QFile::copy(QStringLiteral("/bin/sleep"), copy);
+            m_copy.start(copy, {QStringLiteral("600")});
+            m_copy.waitForStarted();
+        }
+        return m_copy.processId();
+    }
+
     QString lockFolder() const { return m_dir.filePath(QStringLiteral("lock")); }
 
     static void setOwner(const QByteArray& node, gid_t gid, mode_t mode)
@@ -149,6 +164,7 @@ private:
     // TMPDIR is: the notice's lines are measured, and longer names wrap.
     QTemporaryDir m_dir{QStringLiteral("/tmp/tc-ports-XXXXXX")};
     QList<int> m_masters;
+    QProcess m_copy;
     int m_count = 0;
     int m_errno = -1;
     bool m_lockFolderFixed = false;
