@@ -72,6 +72,9 @@ Item {
                     font.pixelSize: 16
                 }
                 onClicked: row.toggle()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusFrame { objectName: "focusFrame" }
             }
             ToolButton {
                 objectName: "arrowButton"
@@ -87,6 +90,9 @@ Item {
                     }
                 }
                 onClicked: row.toggle()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusFrame { objectName: "focusFrame" }
             }
         }
 
@@ -124,11 +130,15 @@ Item {
                 anchors.top: detailsText.bottom
                 anchors.topMargin: 5
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: row.hasButton
+                // Folded, it is out of sight and out of the Tab order.
+                visible: row.hasButton && row.detailsVisible
                 text: row.buttonText
                 Material.background: VStyle.primaryColor
                 Material.foreground: VStyle.titleTextColor
                 onClicked: pageCantSeeMyDevice.executeAction(row.action, row.argument)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusFrame { objectName: "focusFrame" }
             }
         }
     }

@@ -482,12 +482,39 @@ VPage {
                     }
                     footer: Rectangle {
                         width: localDevicesListView.width
-                        height: VStyle.useLargeScreenLayout ? 48 : root.listItemHeigh + 48
+                        height: keptPortLines.height
+                                + (VStyle.useLargeScreenLayout ? 48 : root.listItemHeigh + 48)
                         color: VStyle.backgroundPrimaryColor
+                        // Ports found but kept from the program, named under
+                        // the devices found as the empty list names them.
+                        Column {
+                            id: keptPortLines
+                            objectName: "keptPortLines"
+                            width: parent.width
+                            visible: !root.noDevicesFound
+                                     && localDevicesListView.serialPortProblems.length > 0
+                            height: visible ? implicitHeight : 0
+                            topPadding: 8
+                            bottomPadding: 8
+                            spacing: 8
+                            Repeater {
+                                model: localDevicesListView.serialPortProblems
+                                VLabel {
+                                    required property var modelData
+                                    objectName: "keptPortLine"
+                                    x: 16
+                                    width: parent.width - 32
+                                    text: SerialPortProblems.title(modelData) + _tr
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.WordWrap
+                                    color: VStyle.descriptionTextColor
+                                }
+                            }
+                        }
                         DeviceListFlatButton {
                             id: adviceButtonFooter
                             objectName: "adviceButtonFooter"
-                            y: -7
+                            y: keptPortLines.height - 7
                             width: parent.width
                             visible: !root.noDevicesFound
                             label: qsTr("Don't see the product you were looking for?") + _tr

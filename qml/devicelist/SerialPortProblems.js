@@ -27,7 +27,8 @@ function command(problem) {
         return problem.group ? "sudo usermod -aG " + _shellWord(problem.group) + " $USER" : ""
     case "staleLock":
     case "notALock":
-        return "sudo rm -- " + _shellWord(problem.lockFile)
+        // A folder and what may be in it: plain rm refuses a folder.
+        return (problem.lockIsFolder ? "sudo rm -r -- " : "sudo rm -- ") + _shellWord(problem.lockFile)
     }
     return ""
 }
@@ -58,6 +59,9 @@ function details(problem) {
         return qsTr("The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.")
                    .arg(location).arg("<b>" + _html(problem.lockFile) + "</b>").arg(_commandBlock(problem))
     case "inUseByUs":
+        if (problem.otherUser)
+            return qsTr("Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.")
+                       .arg(location)
         return qsTr("Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.")
                    .arg(location)
     default:

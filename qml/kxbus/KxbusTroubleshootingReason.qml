@@ -1,13 +1,17 @@
 import QtQuick
+import QtQuick.Controls.Material
 import qml
 
 // One likely cause on a bus troubleshooting page: a framed picture beside a
-// title over an explanation that may hold line breaks.
+// title over an explanation that may hold line breaks, which can be selected
+// and copied, and a button that copies the command it gives, if any.
 Row {
     id: root
 
     property alias title: titleLabel.text
     property alias body: bodyLabel.text
+    // Typed as it stands on the clipboard by the button; "" for none.
+    property string command: ""
     property string iconSource: ""
     property real iconWidth: 64
     // How far the frame reaches beyond the picture on every side.
@@ -59,13 +63,41 @@ Row {
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
-        VLabel {
+        TextEdit {
             id: bodyLabel
             objectName: "reasonBody"
             width: parent.width
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnPress: true
+            textFormat: TextEdit.AutoText
             font.pixelSize: 14
+            color: VStyle.normalTextColor
+            selectionColor: VStyle.primaryColor
+            selectedTextColor: VStyle.titleTextColor
             horizontalAlignment: Text.AlignLeft
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+        }
+        VButton {
+            objectName: "copyCommandButton"
+            visible: root.command !== ""
+            text: qsTr("Copy command")
+            Material.background: VStyle.primaryColor
+            Material.foreground: VStyle.titleTextColor
+            onClicked: {
+                commandCopy.text = root.command
+                commandCopy.selectAll()
+                commandCopy.copy()
+            }
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusFrame { objectName: "focusFrame" }
+        }
+        // Puts the command on the clipboard as typed.
+        TextEdit {
+            id: commandCopy
+            visible: false
+            textFormat: TextEdit.PlainText
         }
     }
 }

@@ -161,6 +161,7 @@ PageKxbusTroubleshootingBase {
                             ? "qrc:/theme/ic_lock.svg" : "qrc:/theme/ic_usb.svg"
                 title: root.portProblem ? SerialPortProblems.title(root.portProblem) : ""
                 body: root.portProblem ? SerialPortProblems.details(root.portProblem) : ""
+                command: root.portProblem ? SerialPortProblems.command(root.portProblem) : ""
             }
             KxbusTroubleshootingReason {
                 iconSource: "qrc:/theme/ic_dorvaplus_switch.svg"

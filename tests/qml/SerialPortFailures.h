@@ -52,6 +52,8 @@ public:
     }
     ~SerialPortFailures() override
     {
+        m_copy.kill();
+        m_copy.waitForFinished();
         fixLockFolder(false);
         for (int master : std::as_const(m_masters)) {
             if (master >= 0)
@@ -66,17 +68,19 @@ public:
         return m_dir.filePath(QStringLiteral("ttyUSB%1").arg(7 + index));
     }
 
-    // "noAccess", "noAccessRoot", "inUse", "inUseByUs", "staleLock",
-    // "notALock", "" (opens) or "none" (no port), met by each of `count`
-    // ports.
+    // "noAccess", "noAccessRoot", "inUse", "inUseByUs", "inUseByOtherUser"
+    // (another user's copy), "staleLock", "notALock" (a named pipe),
+    // "notALockFolder", "" (opens) or "none" (no port), met by each of
+    // `count` ports.
     Q_INVOKABLE void feed(const QString& failure, int count = 1)
     {
         fixLockFolder(false);
         m_count = failure == QLatin1String("none") ? 0 : count;
         const bool noAccess = failure.startsWith(QLatin1String("noAccess"));
+        const bool ourCopy = failure.startsWith(QLatin1String("inUseBy"));
         m_errno = noAccess                                ? EACCES
                   : failure == QLatin1String("inUse")     ? EBUSY
-                  : failure == QLatin1String("inUseByUs") ? 0
+                  : ourCopy                               ? 0
                   : failure == QLatin1String("staleLock") ? 0
                                                           : -1;
         while (m_masters.size() < m_count)
@@ -86,6 +90,7 @@ public:
                 QDir(lockFolder())
                     .filePath(KxSerialPortOpener::lockFileNames(portAt(i)).constFirst());
             QFile::remove(lock);
+            QDir().rmdir(lock);
             // A group that opens it, or root's alone.
             const QByteArray node = QFile::encodeName(QFileInfo(portAt(i)).symLinkTarget());
             const group* dialout = ::getgrnam("dialout");
@@ -99,11 +104,18 @@ public:
                 ::mkfifo(QFile::encodeName(lock).constData(), 0644);
                 continue;
             }
+            if (failure == QLatin1String("notALockFolder")) {
+                QDir().mkdir(lock);
+                continue;
+            }
             QFile file(lock);
-            if (failure == QLatin1String("inUseByUs") && file.open(QIODevice::WriteOnly)) {
-                // Qt's form, by a live process: the one that started the run.
-                file.write(QByteArray::number(qint64(::getppid())) + '\n' +
+            if (ourCopy && file.open(QIODevice::WriteOnly)) {
+                // Qt's form, by a live process of this program's name.
+                file.write(QByteArray::number(ownCopy()) + '\n' +
                            KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n");
+                if (failure == QLatin1String("inUseByOtherUser") &&
+                    ::fchown(file.handle(), 65534, 65534) != 0)
+                    qWarning("The lock cannot be given to another user");
             } else if (failure == QLatin1String("staleLock") && file.open(QIODevice::WriteOnly)) {
                 // Of a process past the kernel's largest pid, in a folder
                 // that keeps it as root's sticky one keeps another user's.
@@ -115,6 +127,19 @@ public:
     }
 
 private:
+    // Another copy of this program, as the opener sees it: a process that
+    // runs an executable of this program's name (a copy of sleep).
+    qint64 ownCopy()
+    {
+        if (m_copy.state() == QProcess::NotRunning) {
+            const QString copy = m_dir.filePath(KxSerialPortOpener::ownProgramName());
+            QFile::copy(QStringLiteral("/bin/sleep"), copy);
+            m_copy.start(copy, {QStringLiteral("600")});
+            m_copy.waitForStarted();
+        }
+        return m_copy.processId();
+    }
+
     QString lockFolder() const { return m_dir.filePath(QStringLiteral("lock")); }
 
     static void setOwner(const QByteArray& node, gid_t gid, mode_t mode)
@@ -149,6 +174,7 @@ private:
     // TMPDIR is: the notice's lines are measured, and longer names wrap.
     QTemporaryDir m_dir{QStringLiteral("/tmp/tc-ports-XXXXXX")};
     QList<int> m_masters;
+    QProcess m_copy;
     int m_count = 0;
     int m_errno = -1;
     bool m_lockFolderFixed = false;

@@ -96,6 +96,12 @@ TestCase {
               title: port + " is in use",
               details: ["Another copy of TamseloConnect uses the serial port", "Close that copy"],
               icon: "usb" },
+            // Two desktop users: the other's copy is closed by that user.
+            { tag: "another user's copy", failure: "inUseByOtherUser",
+              title: port + " is in use",
+              details: ["Another user of this computer", "their copy of TamseloConnect",
+                        "close that copy or log out"],
+              icon: "usb" },
             { tag: "no access, root's alone", failure: "noAccessRoot",
               title: "No access to " + port,
               details: ["Only the administrator (root) may open it", "no group gives access"],
@@ -108,6 +114,10 @@ TestCase {
             { tag: "named pipe at the lock name", failure: "notALock",
               title: port + " is in use",
               details: ["is no lock file that a program writes", "<tt>sudo rm -- ", "LCK.."],
+              icon: "usb" },
+            { tag: "folder at the lock name", failure: "notALockFolder",
+              title: port + " is in use",
+              details: ["is no lock file that a program writes", "<tt>sudo rm -r -- ", "LCK.."],
               icon: "usb" }
         ]
     }
@@ -209,6 +219,7 @@ TestCase {
             { tag: "no access, root's alone", failure: "noAccessRoot", command: "" },
             { tag: "stale lock not removable", failure: "staleLock", command: "sudo rm -- LOCK" },
             { tag: "named pipe at the lock name", failure: "notALock", command: "sudo rm -- LOCK" },
+            { tag: "folder at the lock name", failure: "notALockFolder", command: "sudo rm -r -- LOCK" },
             { tag: "busy", failure: "inUse", command: "" }
         ]
     }
@@ -241,6 +252,127 @@ TestCase {
         field.forceActiveFocus()
         keySequence(StandardKey.Paste)
         compare(field.text, expected)
+        field.destroy()
+    }
+
+    // Devices found and a port kept from the program: the port's line stands
+    // under the devices, in sight, as the empty list would name it, and goes
+    // once the port opens.
+    function test_keptPortUnderFoundDevices() {
+        TestSerialPorts.feed("inUse")
+        var page = createWindow()
+        TestTree.addService("dev.charger")
+        TestTree.produce("dev.charger/CustomName", "Charger A")
+        TestTree.setState("dev.charger", 4)
+        var list = child(page, "localDevicesListView")
+        tryCompare(page, "firstScan", false)
+        tryCompare(DeviceDiscovery.serialPortProblems, "length", 1)
+        tryVerify(() => list.count === 1 && list.itemAtIndex(0) !== null)
+        compare(list.noDevicesFound, false)
+        var line = null
+        tryVerify(() => {
+            line = list.footerItem ? findChild(list.footerItem, "keptPortLine") : null
+            return line !== null && line.visible
+        })
+        compare(line.text, TestSerialPorts.port + " is in use")
+        waitForRendering(window.contentItem)
+        var row = list.itemAtIndex(0)
+        var rowBottom = row.mapToItem(list, 0, row.height).y
+        var lineTop = line.mapToItem(list, 0, 0).y
+        verify(lineTop >= rowBottom, "the line at " + lineTop + ", the row ends at " + rowBottom)
+        verify(lineTop + line.height <= list.height, "the line is out of sight")
+        var advice = child(page, "adviceButtonFooter")
+        verify(advice.mapToItem(list, 0, 0).y >= lineTop + line.height, "the advice over the line")
+
+        mouseClick(advice)
+        tryCompare(window.stackView, "depth", 2)
+        tryCompare(window.stackView, "busy", false)
+        compare(shownRows(window.stackView.currentItem)[0].title, TestSerialPorts.port + " is in use")
+        window.stackView.pop(StackView.Immediate)
+
+        TestSerialPorts.feed("")
+        DeviceDiscovery.start(false, true, false)
+        tryVerify(() => findChild(list.footerItem, "keptPortLine") === null)
+        compare(child(list.footerItem, "keptPortLines").visible, false)
+    }
+
+    function tabTo(item, tries) {
+        for (var i = 0; i < tries && !item.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        return item.activeFocus
+    }
+
+    // The troubleshooting page by the keyboard: Tab shows where the focus
+    // is, Return presses the button that has it, and a folded row's button
+    // is out of reach.
+    function test_troubleshootingByKeys() {
+        TestSerialPorts.feed("noAccess")
+        var page = createWindow()
+        var list = child(page, "localDevicesListView")
+        tryCompare(list, "noDevicesFound", true)
+        tryVerify(() => emptyStateLines(list).length === 1)
+        mouseClick(child(page, "emptyStateAdviceButton"))
+        tryCompare(window.stackView, "depth", 2)
+        tryCompare(window.stackView, "busy", false)
+        var row = shownRows(window.stackView.currentItem)[0]
+        var copy = child(row, "actionButton")
+        var title = child(row, "titleButton")
+        tryCompare(copy, "height", copy.implicitHeight)
+
+        verify(tabTo(copy, 30), "Tab never reaches COPY COMMAND")
+        var frame = child(copy, "focusFrame")
+        verify(frame.visible, "no focus drawn on " + copy.text)
+        keyClick(Qt.Key_Return)
+        verify(tabTo(title, 30), "Tab never reaches the row's title")
+        verify(child(title, "focusFrame").visible)
+        verify(!frame.visible)
+        keyClick(Qt.Key_Return)
+        compare(row.detailsVisible, false, "Return folds the row")
+        for (var i = 0; i < 30; ++i) {
+            keyClick(Qt.Key_Tab)
+            verify(!copy.activeFocus, "Tab reached the folded row's COPY COMMAND")
+        }
+        verify(tabTo(title, 30))
+        keyClick(Qt.Key_Enter)
+        compare(row.detailsVisible, true, "Enter unfolds the row")
+
+        // What the first Return copied, pasted where a user would paste it.
+        var field = Qt.createQmlObject("import QtQuick.Controls; TextField { width: 400 }",
+                                       window.contentItem)
+        field.forceActiveFocus()
+        keySequence(StandardKey.Paste)
+        compare(field.text, "sudo usermod -aG dialout $USER")
+        field.destroy()
+    }
+
+    // The bus interface's "Unable to connect" page: the port's reason gives
+    // its command with COPY COMMAND, and its text can be selected by mouse.
+    Component {
+        id: reasonComponent
+        KxbusTroubleshootingReason {}
+    }
+
+    function test_busReasonCopiesAndSelects() {
+        TestSerialPorts.feed("noAccess")
+        DeviceDiscovery.start(false, true, false)
+        var problem = DeviceDiscovery.serialPortProblems[0]
+        var page = createWindow()
+        var reason = createTemporaryObject(reasonComponent, window.contentItem, {
+            width: 600, title: SerialPortProblems.title(problem),
+            body: SerialPortProblems.details(problem), command: SerialPortProblems.command(problem)
+        })
+        var body = child(reason, "reasonBody")
+        waitForRendering(window.contentItem)
+        mouseDrag(body, 2, 8, body.width - 4, body.height - 16)
+        verify(body.selectedText.indexOf("usermod") >= 0, "selected: " + body.selectedText)
+        var copy = child(reason, "copyCommandButton")
+        verify(copy.visible)
+        mouseClick(copy)
+        var field = Qt.createQmlObject("import QtQuick.Controls; TextField { width: 400 }",
+                                       window.contentItem)
+        field.forceActiveFocus()
+        keySequence(StandardKey.Paste)
+        compare(field.text, "sudo usermod -aG " + problem.group + " $USER")
         field.destroy()
     }
 }

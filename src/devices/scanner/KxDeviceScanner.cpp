@@ -477,7 +477,9 @@ QVariantMap portProblem(const QString& portName, const QString& location,
             {QStringLiteral("reason"), reason},
             {QStringLiteral("group"), failure.group},
             {QStringLiteral("lockFile"), failure.lockFile},
-            {QStringLiteral("pid"), failure.holderPid}};
+            {QStringLiteral("lockIsFolder"), failure.lockIsFolder},
+            {QStringLiteral("pid"), failure.holderPid},
+            {QStringLiteral("otherUser"), failure.otherUser}};
 }
 
 } // namespace

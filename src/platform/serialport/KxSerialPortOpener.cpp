@@ -7,6 +7,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtSerialPort/QSerialPort>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -75,27 +76,66 @@ QString fileKind(mode_t mode)
     return QStringLiteral("a device node");
 }
 
+// The kernel's largest pid: a binary lock above it is no pid.
+qint64 pidMax()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/pid_max"));
+    bool ok = false;
+    const qint64 max =
+        file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong(&ok) : 0;
+    return ok && max > 0 ? max : 4194304;
+}
+
+bool digitsOnly(const QByteArray& text)
+{
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The forms that programs write, told apart by the whole file, so that a
+// binary pid whose bytes happen to start with digits and a newline is not
+// read as a shorter one: the classic text form (digits, padded with spaces,
+// and at most one newline, at the end), Qt's form (the pid alone on its
+// line, then the application and more lines, each ended), or the pid as a
+// native int in exactly four bytes. Anything else is no lock whose holder
+// can be told, and nothing is removed on a guess.
 std::optional<KxSerialPortOpener::LockHolder> parseLock(const QByteArray& bytes)
 {
     KxSerialPortOpener::LockHolder holder;
-    // The text forms first: a binary pid below the kernel's largest has a
-    // zero high byte, so four digits are never one.
-    const QList<QByteArray> lines = bytes.split('\n');
-    bool ok = false;
-    holder.pid = lines.value(0).trimmed().toLongLong(&ok);
-    if (ok) {
-        // Qt's form names the application on its second line.
-        holder.application = QString::fromUtf8(lines.value(1).trimmed());
-        holder.classic = holder.application.isEmpty();
+    QByteArray body = bytes;
+    const bool ended = body.endsWith('\n');
+    if (ended)
+        body.chop(1);
+    if (ended && body.contains('\n')) {
+        const QList<QByteArray> lines = body.split('\n');
+        if (!digitsOnly(lines[0]) || lines[1].isEmpty() || body.contains('\0'))
+            return std::nullopt;
+        holder.pid = lines[0].toLongLong();
+        holder.application = QString::fromUtf8(lines[1]);
+        holder.classic = false;
+    } else if (digitsOnly(body.trimmed()) && !body.contains('\n') &&
+               body.trimmed().size() + body.count(' ') == body.size()) {
+        holder.pid = body.trimmed().toLongLong();
     } else if (bytes.size() == int(sizeof(int))) {
-        // The binary form: the pid as the writer's native int.
         int pid = 0;
         std::memcpy(&pid, bytes.constData(), sizeof pid);
-        holder.pid = pid;
+        holder.pid = pid <= pidMax() ? pid : 0;
     }
     if (holder.pid <= 0)
         return std::nullopt;
     return holder;
+}
+
+// The name of the program a live process runs, empty when this account may
+// not see it (another user's process).
+QString programOf(qint64 pid)
+{
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    QString name = QFileInfo(exe).fileName();
+    // The executable was replaced (an update) while it ran.
+    if (name.endsWith(QLatin1String(" (deleted)")))
+        name.chop(10);
+    return name;
 }
 
 } // namespace
@@ -103,7 +143,8 @@ std::optional<KxSerialPortOpener::LockHolder> parseLock(const QByteArray& bytes)
 QString KxSerialOpenFailure::describe() const
 {
     const QString holder =
-        holderPid > 0 ? QStringLiteral(" (process %1)").arg(holderPid) : QString();
+        (holderPid > 0 ? QStringLiteral(" (process %1)").arg(holderPid) : QString()) +
+        (otherUser ? QStringLiteral(" of another user") : QString());
     switch (kind) {
     case None:
         return QStringLiteral("open");
@@ -174,6 +215,7 @@ KxSerialPortOpener::LockFile KxSerialPortOpener::readLock(const QString& file)
     lock.state = LockFile::NotALock;
     if (!S_ISREG(st.st_mode)) {
         lock.why = fileKind(st.st_mode);
+        lock.folder = S_ISDIR(st.st_mode);
         return lock;
     }
     const int fd =
@@ -209,6 +251,7 @@ KxSerialPortOpener::LockFile KxSerialPortOpener::readLock(const QString& file)
     }
     lock.state = LockFile::Lock;
     lock.holder = *holder;
+    lock.holder.owner = st.st_uid;
     return lock;
 }
 
@@ -217,8 +260,20 @@ bool KxSerialPortOpener::processAlive(qint64 pid)
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+bool KxSerialPortOpener::holderAlive(const LockHolder& holder)
+{
+    if (!processAlive(holder.pid))
+        return false;
+    // Qt's form names the program: a pid that now runs another one was
+    // reused, and its lock is as stale as Qt's own port takes it.
+    if (holder.classic)
+        return true;
+    const QString program = programOf(holder.pid);
+    return program.isEmpty() || program == holder.application;
+}
+
 KxSerialPortOpener::LockScan KxSerialPortOpener::scanLocks(const QString& location,
-                                                           bool classicOnly, bool removeStale) const
+                                                           bool removeStale) const
 {
     LockScan scan;
     const QStringList names = lockFileNames(location);
@@ -231,26 +286,24 @@ KxSerialPortOpener::LockScan KxSerialPortOpener::scanLocks(const QString& locati
             if (lock.state == LockFile::NotALock) {
                 scan.notALock = file;
                 scan.notALockWhy = lock.why;
+                scan.notALockIsFolder = lock.folder;
                 return scan;
             }
             const LockHolder& holder = lock.holder;
-            if ((classicOnly && !holder.classic) ||
-                holder.pid == QCoreApplication::applicationPid())
+            if (holder.pid == QCoreApplication::applicationPid())
                 continue;
-            if (processAlive(holder.pid)) {
+            if (holderAlive(holder)) {
                 scan.live = holder;
                 scan.liveFile = file;
                 return scan;
             }
-            // Qt's port would take a stale classic lock over anyway; it is
-            // removed here so that a lock in a folder Qt does not use leaves
-            // no doubt behind.
-            if (removeStale && holder.classic) {
-                if (QFile::remove(file)) {
-                    qCInfo(lcSerialPortOpener).noquote()
-                        << "[SERIAL] Removed the stale lock" << file << "of process" << holder.pid;
-                    continue;
-                }
+            // Removed here rather than left to Qt's port, which would take
+            // it over by a second file beside it that any local user may
+            // have put there (a pipe would block its read for good).
+            if (removeStale && QFile::remove(file)) {
+                qCInfo(lcSerialPortOpener).noquote()
+                    << "[SERIAL] Removed the stale lock" << file << "of process" << holder.pid;
+                continue;
             }
             if (!scan.stale) {
                 scan.stale = holder;
@@ -272,6 +325,13 @@ bool KxSerialPortOpener::keptByLock(const LockScan& scan, KxSerialOpenFailure& f
         failure.kind = KxSerialOpenFailure::NotALock;
         failure.lockFile = scan.notALock;
         failure.detail = scan.notALockWhy;
+        failure.lockIsFolder = scan.notALockIsFolder;
+        return true;
+    }
+    if (scan.stale && !scan.live) {
+        failure.kind = KxSerialOpenFailure::StaleLock;
+        failure.holderPid = scan.stale->pid;
+        failure.lockFile = scan.staleFile;
         return true;
     }
     if (!scan.live)
@@ -282,6 +342,7 @@ bool KxSerialPortOpener::keptByLock(const LockScan& scan, KxSerialOpenFailure& f
     failure.kind = scan.live->application == ownProgramName() ? KxSerialOpenFailure::InUseByUs
                                                               : KxSerialOpenFailure::InUse;
     failure.holderPid = scan.live->pid;
+    failure.otherUser = scan.live->owner != ::getuid();
     return true;
 }
 
@@ -290,12 +351,15 @@ KxSerialOpenFailure KxSerialPortOpener::open(QSerialPort& port) const
     const QString location = locationOf(port.portName());
     KxSerialOpenFailure failure;
     failure.detail = QStringLiteral("locked");
-    if (keptByLock(scanLocks(location, true, true), failure))
+    // Every lock is judged here, before Qt's port is asked: the port is
+    // opened only when no lock name holds anything, so that Qt never takes
+    // over a lock it thinks stale.
+    if (keptByLock(scanLocks(location, true), failure))
         return failure;
     const auto flocked = [&] {
         // Another copy of this program flocks its port as well as Qt locks it.
         failure.detail = QStringLiteral("flocked");
-        if (!keptByLock(scanLocks(location, false, false), failure))
+        if (!keptByLock(scanLocks(location, false), failure))
             failure.kind = KxSerialOpenFailure::InUse;
         return failure;
     };
@@ -311,23 +375,10 @@ KxSerialOpenFailure KxSerialPortOpener::open(QSerialPort& port) const
         return {};
     }
     failure.detail = port.errorString();
-    // Qt's own lock, which Qt has just honoured.
-    const LockScan after = scanLocks(location, false, false);
-    if (keptByLock(after, failure))
+    // A lock taken since the look above, which Qt has just honoured.
+    if (keptByLock(scanLocks(location, false), failure))
         return failure;
     switch (mProbe(location)) {
-    case 0:
-        // The node opens: what kept Qt's port out is a lock it could not
-        // take over, one of an ended process that this account may not
-        // remove.
-        if (after.stale) {
-            failure.kind = KxSerialOpenFailure::StaleLock;
-            failure.holderPid = after.stale->pid;
-            failure.lockFile = after.staleFile;
-            return failure;
-        }
-        failure.kind = KxSerialOpenFailure::OtherFailure;
-        break;
     case EACCES:
     case EPERM:
         failure.kind = KxSerialOpenFailure::NoAccess;

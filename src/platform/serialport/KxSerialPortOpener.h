@@ -26,9 +26,11 @@ struct KxSerialOpenFailure
     // NoAccess: the group that owns the device node, when joining it gives
     // access; empty when no group does (a node of root's alone).
     QString group;
-    qint64 holderPid = 0; // InUse, InUseByUs, StaleLock: the lock's process, 0 unknown
-    QString lockFile;     // StaleLock, NotALock: the file in the way
-    QString detail;       // the system's text, for the log
+    qint64 holderPid = 0;      // InUse, InUseByUs, StaleLock: the lock's process, 0 unknown
+    bool otherUser = false;    // InUse, InUseByUs: the lock is another user's
+    QString lockFile;          // StaleLock, NotALock: the file in the way
+    bool lockIsFolder = false; // NotALock: it is a folder
+    QString detail;            // the system's text, for the log
 
     // One line for the log.
     QString describe() const;
@@ -38,12 +40,17 @@ struct KxSerialOpenFailure
 // a lock file of its own form (pid, application, host) and treats one
 // without an application line, the classic form that serial terminal tools
 // write ("LCK..ttyUSB0", the pid in ten ASCII digits or as a binary int), as
-// stale whatever its process: such a lock of a live process is honoured here
-// before the port is opened. Terminal programs that write no lock file mark
-// the port with flock(2) instead; that is honoured too, and the port is
-// flocked in turn while it is open. Qt reports a lock held and a node it may
-// not open alike as a permission error, so after a failure the lock files
-// and the node itself are asked which it was.
+// stale whatever its process. So every lock, of any form, is judged here
+// before the port is opened: a live one keeps the port, a stale one is
+// removed, and one this account may not remove keeps the port too. Qt's
+// port is asked only when the lock names are free, and never takes over a
+// lock it thinks stale: it would do that by a second file beside the lock
+// (NAME.rmlock), read blocking and whole on the caller's thread. Terminal
+// programs that write no lock file mark the port with flock(2) instead; that
+// is honoured too, and the port is flocked in turn while it is open. Qt
+// reports a lock held and a node it may not open alike as a permission
+// error, so after a failure the lock files and the node itself are asked
+// which it was.
 //
 // Every local user may create files in the lock folders, so a lock name is
 // looked at with lstat and read only when it is a plain file, opened without
@@ -79,36 +86,41 @@ public:
         qint64 pid = 0;
         QString application; // empty in the classic form
         bool classic = true;
+        uint owner = 0; // the lock file's owner
     };
     // What stands at a lock name.
     struct LockFile
     {
         enum State { Absent, Lock, NotALock };
         State state = Absent;
-        LockHolder holder; // Lock
-        QString why;       // NotALock: what it is instead, for the log
+        LockHolder holder;   // Lock
+        QString why;         // NotALock: what it is instead, for the log
+        bool folder = false; // NotALock: a folder
     };
     static LockFile readLock(const QString& file);
     // kill(pid, 0): a process of another user is alive too.
     static bool processAlive(qint64 pid);
+    // The lock's process is alive and, in Qt's form, runs the program named.
+    static bool holderAlive(const LockHolder& holder);
     // What Qt's lock files of this program name it: the executable's name.
     static QString ownProgramName();
 
 private:
     // What the port's lock names hold, the first that keeps the port from
     // this process: a live lock of another, or something that is no lock. A
-    // stale classic lock is removed on the way when `removeStale` is set; one
-    // that stays (not removed, or not removable) is named in `stale`.
+    // stale lock is removed on the way when `removeStale` is set; one that
+    // stays (not removed, or not removable) is named in `stale`.
     struct LockScan
     {
         std::optional<LockHolder> live;
         QString liveFile;
         QString notALock;
         QString notALockWhy;
+        bool notALockIsFolder = false;
         std::optional<LockHolder> stale;
         QString staleFile;
     };
-    LockScan scanLocks(const QString& location, bool classicOnly, bool removeStale) const;
+    LockScan scanLocks(const QString& location, bool removeStale) const;
     // Fills in `failure` from what the lock names hold; false when nothing
     // there keeps the port from this process.
     static bool keptByLock(const LockScan& scan, KxSerialOpenFailure& failure);

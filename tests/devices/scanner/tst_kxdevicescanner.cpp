@@ -12,6 +12,8 @@
 #include "transport/DynamicHub.h"
 #include "transport/QtKxDirectStack.h"
 
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtSerialPort/QSerialPort>
 #include <QtTest/QtTest>
@@ -974,11 +976,21 @@ void TestKxDeviceScanner::portKeptFromUsListedUntilItOpens()
     qputenv(KxDeviceScanner::ExtraPortsVariable, (good.path() + ':' + kept.path()).toLocal8Bit());
     const QString lockFile =
         dir.filePath(KxSerialPortOpener::lockFileNames(kept.path()).constFirst());
+    // Another copy of this program: a live process of its name (a copy of
+    // sleep), in Qt's form.
+    QProcess copy;
+    const auto endCopy = qScopeGuard([&copy] {
+        copy.kill();
+        copy.waitForFinished();
+    });
     if (ourLock) {
-        // Qt's form, by a live process (the one that started the test).
+        const QString program = dir.filePath(KxSerialPortOpener::ownProgramName());
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+        copy.start(program, {QStringLiteral("600")});
+        QVERIFY(copy.waitForStarted());
         QFile file(lockFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::number(qint64(::getppid())) + '\n' +
+        file.write(QByteArray::number(copy.processId()) + '\n' +
                    KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n");
     }
 
@@ -1012,7 +1024,7 @@ void TestKxDeviceScanner::portKeptFromUsListedUntilItOpens()
     QCOMPARE(row.value("location").toString(), kept.path());
     QCOMPARE(row.value("reason").toString(), reason);
     QCOMPARE(row.value("group").toString().isEmpty(), reason != "noAccess");
-    QCOMPARE(row.value("pid").toLongLong(), ourLock ? qint64(::getppid()) : 0);
+    QCOMPARE(row.value("pid").toLongLong(), ourLock ? copy.processId() : 0);
 
     // The user has done what the row said: the next scan opens the port and
     // the row goes, the transports and their ids staying as they were.

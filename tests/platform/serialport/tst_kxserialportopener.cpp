@@ -55,7 +55,7 @@ private:
     int mMaster = -1;
 };
 
-enum class Holder { None, Live, Dead, Self, Init };
+enum class Holder { None, Live, Dead, Self, Init, Copy };
 
 // A folder from which nothing can be removed, as a user who is not root
 // meets the sticky lock folder with another user's file in it: read-only
@@ -140,11 +140,17 @@ private slots:
     void cleanupTestCase();
     void lockFileNames_data();
     void lockFileNames();
+    void readLock_data();
+    void readLock();
     void failures_data();
     void failures();
 
 private:
     QProcess mLive; // a live process of another program, to hold locks
+    // A live process of this program's name (a copy of sleep), as another
+    // copy of this program.
+    QTemporaryDir mCopyDir;
+    QProcess mCopy;
     qint64 mDeadPid = 0;
 };
 
@@ -155,22 +161,25 @@ void TestKxSerialPortOpener::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Serial Opener Test"));
     mLive.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     QVERIFY(mLive.waitForStarted());
-    QProcess dead;
-    dead.start(QStringLiteral("true"));
-    QVERIFY(dead.waitForFinished());
-    mDeadPid = dead.processId();
-    if (mDeadPid == 0) {
-        // Qt forgets the pid of a process that has ended: a pid past the
-        // kernel's largest stands for one.
-        mDeadPid = 4194305;
+    const QString copy = mCopyDir.filePath(KxSerialPortOpener::ownProgramName());
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+    mCopy.start(copy, {QStringLiteral("60")});
+    QVERIFY(mCopy.waitForStarted());
+    // A pid that no process has, below the kernel's smallest largest pid
+    // (a binary lock holds no larger), stands for a process that ended.
+    for (qint64 pid = 32767; mDeadPid == 0 && pid > 300; --pid) {
+        if (!KxSerialPortOpener::processAlive(pid))
+            mDeadPid = pid;
     }
     QVERIFY(!KxSerialPortOpener::processAlive(mDeadPid));
 }
 
 void TestKxSerialPortOpener::cleanupTestCase()
 {
-    mLive.kill();
-    mLive.waitForFinished();
+    for (QProcess* process : {&mLive, &mCopy}) {
+        process->kill();
+        process->waitForFinished();
+    }
 }
 
 void TestKxSerialPortOpener::lockFileNames_data()
@@ -187,6 +196,59 @@ void TestKxSerialPortOpener::lockFileNames()
     QFETCH(QString, port);
     QFETCH(QStringList, names);
     QCOMPARE(KxSerialPortOpener::lockFileNames(KxSerialPortOpener::locationOf(port)), names);
+}
+
+void TestKxSerialPortOpener::readLock_data()
+{
+    // A lock file's whole content: the pid read, 0 for no lock (nothing to
+    // remove), and whether it is the classic form.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("pid");
+    QTest::addColumn<bool>("classic");
+    const auto binary = [](int pid) {
+        return QByteArray(reinterpret_cast<const char*>(&pid), sizeof pid);
+    };
+    // clang-format off
+    QTest::newRow("ten digits") << QByteArray("     12345\n") << qint64(12345) << true;
+    QTest::newRow("digits, no newline") << QByteArray("12345") << qint64(12345) << true;
+    QTest::newRow("four bytes of text") << QByteArray("  1\n") << qint64(1) << true;
+    QTest::newRow("Qt's form") << QByteArray("12345\nprog\nhost\nmachine\nboot\n") << qint64(12345) << false;
+    QTest::newRow("Qt's older form") << QByteArray("12345\nprog\nhost\n") << qint64(12345) << false;
+    QTest::newRow("binary") << binary(12345) << qint64(12345) << true;
+    // Binary pids whose bytes start with digits and a newline ("9\n\0\0",
+    // "1\n\0\0"): neither 9 nor 1.
+    QTest::newRow("binary, a digit and a newline") << binary(0x0A39) << qint64(0x0A39) << true;
+    QTest::newRow("binary, 1 and a newline") << binary(0x0A31) << qint64(0x0A31) << true;
+    QTest::newRow("binary zero") << binary(0) << qint64(0) << true;
+    QTest::newRow("binary beyond any pid") << binary(0x7fffffff) << qint64(0) << true;
+    QTest::newRow("text, then more") << QByteArray("123\nxy") << qint64(0) << true;
+    QTest::newRow("text, two newlines") << QByteArray("123\n\n") << qint64(0) << true;
+    QTest::newRow("text after the newline") << QByteArray("123\n4") << qint64(0) << true;
+    QTest::newRow("a tab") << QByteArray("\t123\n") << qint64(0) << true;
+    QTest::newRow("digits and words") << QByteArray("123 abc\n") << qint64(0) << true;
+    QTest::newRow("empty") << QByteArray() << qint64(0) << true;
+    QTest::newRow("Qt's form without an application") << QByteArray("123\n\nhost\n") << qint64(0) << true;
+    QTest::newRow("Qt's form, a spaced pid") << QByteArray(" 123\nprog\n") << qint64(0) << true;
+    // clang-format on
+}
+
+void TestKxSerialPortOpener::readLock()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, pid);
+    QFETCH(bool, classic);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("LCK..ttyUSB0")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    const KxSerialPortOpener::LockFile lock = KxSerialPortOpener::readLock(file.fileName());
+    QCOMPARE(lock.state,
+             pid > 0 ? KxSerialPortOpener::LockFile::Lock : KxSerialPortOpener::LockFile::NotALock);
+    QCOMPARE(lock.holder.pid, pid);
+    if (pid > 0)
+        QCOMPARE(lock.holder.classic, classic);
 }
 
 void TestKxSerialPortOpener::failures_data()
@@ -208,87 +270,123 @@ void TestKxSerialPortOpener::failures_data()
     QTest::addColumn<bool>("opened"); // the port's own open was tried
     QTest::addColumn<bool>("lockRemains");
     QTest::addColumn<bool>("probes"); // the node was asked after the failure
+    // What stands beside the lock at NAME.rmlock, the name Qt's lock takes a
+    // stale lock over by: "fifo", "zero" (a link to an endless file) or
+    // nothing. With it the open takes its lock as Qt's port does, at the
+    // first lock name of this folder.
+    QTest::addColumn<QString>("beside");
+    QTest::addColumn<bool>("otherOwner"); // the lock file is another user's
 
     using F = KxSerialOpenFailure;
     const int live = int(Holder::Live);
     const int dead = int(Holder::Dead);
     const int none = int(Holder::None);
     const QByteArray ten = "%1\n";
-    const QByteArray qtForm = "%1\nterminal\nhost\n";
+    // Qt's form as Qt 6 writes it, of the program the live holder runs.
+    const QByteArray qtForm = "%1\nsleep\nhost\nmachine\nboot\n";
+    // Of this host, which Qt's lock judges by its pid.
+    const QByteArray qtOther = "%1\nterminal\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const QByteArray ours =
+        "%1\n" + KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\nmachine\nboot\n";
     // clang-format off
     QTest::newRow("free")
         << "" << QByteArray() << 10 << none << false << false << "" << false << 0
-        << int(F::None) << true << false << false;
+        << int(F::None) << true << false << false << "" << false;
     QTest::newRow("denied, a group's node")
         << "" << QByteArray() << 10 << none << false << false << "dialout:0660" << true << EACCES
-        << int(F::NoAccess) << true << false << true;
+        << int(F::NoAccess) << true << false << true << "" << false;
     QTest::newRow("denied, EPERM")
         << "" << QByteArray() << 10 << none << false << false << "dialout:0660" << true << EPERM
-        << int(F::NoAccess) << true << false << true;
+        << int(F::NoAccess) << true << false << true << "" << false;
     // Joining root's group would give nothing: no group to name.
     QTest::newRow("denied, root:root 0600")
         << "" << QByteArray() << 10 << none << false << false << "root:0600" << true << EACCES
-        << int(F::NoAccess) << true << false << true;
+        << int(F::NoAccess) << true << false << true << "" << false;
     QTest::newRow("denied, a group that may only read")
         << "" << QByteArray() << 10 << none << false << false << "dialout:0640" << true << EACCES
-        << int(F::NoAccess) << true << false << true;
+        << int(F::NoAccess) << true << false << true << "" << false;
     QTest::newRow("busy: exclusive open")
         << "" << QByteArray() << 10 << none << false << false << "" << true << EBUSY
-        << int(F::InUse) << true << false << true;
+        << int(F::InUse) << true << false << true << "" << false;
     QTest::newRow("no device")
         << "" << QByteArray() << 10 << none << false << false << "" << true << EIO
-        << int(F::OtherFailure) << true << false << true;
+        << int(F::OtherFailure) << true << false << true << "" << false;
     // A terminal program that marks its port with flock alone: never opened.
     QTest::newRow("another process's flock")
         << "" << QByteArray() << 10 << none << false << true << "" << false << 0
-        << int(F::InUse) << false << false << false;
+        << int(F::InUse) << false << false << false << "" << false;
     // The classic form, which Qt's port would take over: never opened.
     QTest::newRow("foreign live lock, ten digits")
         << "text" << ten << 10 << live << false << false << "" << false << 0
-        << int(F::InUse) << false << true << false;
+        << int(F::InUse) << false << true << false << "" << false;
     QTest::newRow("foreign live lock, binary")
         << "binary" << QByteArray() << 10 << live << false << false << "" << false << 0
-        << int(F::InUse) << false << true << false;
+        << int(F::InUse) << false << true << false << "" << false;
     // Four bytes of text ("  1\n"), the size of a binary pid.
     QTest::newRow("foreign live lock, four ASCII bytes")
         << "text" << ten << 3 << int(Holder::Init) << false << false << "" << false << 0
-        << int(F::InUse) << false << true << false;
+        << int(F::InUse) << false << true << false << "" << false;
     QTest::newRow("stale lock replaced")
         << "text" << ten << 10 << dead << false << false << "" << false << 0
-        << int(F::None) << true << false << false;
+        << int(F::None) << true << false << false << "" << false;
     QTest::newRow("stale binary lock replaced")
         << "binary" << QByteArray() << 10 << dead << false << false << "" << false << 0
-        << int(F::None) << true << false << false;
+        << int(F::None) << true << false << false << "" << false;
     QTest::newRow("own process's lock")
         << "text" << ten << 10 << int(Holder::Self) << false << false << "" << false << 0
-        << int(F::None) << true << true << false;
-    // Qt's form, which Qt's port honours itself: named after its holder.
+        << int(F::None) << true << true << false << "" << false;
+    // Qt's form, honoured before Qt's port is asked: named after its holder.
     QTest::newRow("another copy of this program")
-        << "text" << QByteArray("%1\n" + KxSerialPortOpener::ownProgramName().toUtf8() + "\nhost\n")
-        << 10 << live << false << false << "" << true << 0
-        << int(F::InUseByUs) << true << true << false;
+        << "text" << ours << 1 << int(Holder::Copy) << false << false << "" << false << 0
+        << int(F::InUseByUs) << false << true << false << "" << false;
+    // Two desktop users: the other's copy is closed by that user alone.
+    QTest::newRow("another user's copy of this program")
+        << "text" << ours << 1 << int(Holder::Copy) << false << false << "" << false << 0
+        << int(F::InUseByUs) << false << true << false << "" << true;
+    QTest::newRow("another user's terminal program")
+        << "text" << ten << 10 << live << false << false << "" << false << 0
+        << int(F::InUse) << false << true << false << "" << true;
     QTest::newRow("another program's Qt lock")
-        << "text" << qtForm << 10 << live << false << false << "" << true << 0
-        << int(F::InUse) << true << true << false;
+        << "text" << qtForm << 1 << live << false << false << "" << false << 0
+        << int(F::InUse) << false << true << false << "" << false;
+    // A Qt lock whose pid now runs another program is stale, as Qt's port
+    // takes it.
+    QTest::newRow("Qt lock of a reused pid replaced")
+        << "text" << qtOther << 1 << live << false << false << "" << false << 0
+        << int(F::None) << true << false << false << "" << false;
     // A stale lock of another user (root's, in the sticky lock folder): not
-    // removable here, and Qt's port fails on it.
+    // removable here, and the port is not opened over it, whatever stands
+    // beside it.
     QTest::newRow("stale lock not removable")
-        << "text" << ten << 10 << dead << true << false << "" << true << 0
-        << int(F::StaleLock) << true << true << true;
+        << "text" << ten << 10 << dead << true << false << "" << false << 0
+        << int(F::StaleLock) << false << true << false << "" << false;
     QTest::newRow("stale Qt lock not removable")
-        << "text" << qtForm << 10 << dead << true << false << "" << true << 0
-        << int(F::StaleLock) << true << true << true;
+        << "text" << qtForm << 1 << dead << true << false << "" << false << 0
+        << int(F::StaleLock) << false << true << false << "" << false;
+    QTest::newRow("stale lock not removable, a pipe beside it")
+        << "text" << ten << 10 << dead << true << false << "" << false << 0
+        << int(F::StaleLock) << false << true << false << "fifo" << false;
+    QTest::newRow("stale lock not removable, an endless file beside it")
+        << "text" << ten << 10 << dead << true << false << "" << false << 0
+        << int(F::StaleLock) << false << true << false << "zero" << false;
+    QTest::newRow("Qt lock of a reused pid not removable, a pipe beside it")
+        << "text" << qtOther << 1 << live << true << false << "" << false << 0
+        << int(F::StaleLock) << false << true << false << "fifo" << false;
+    // Removable: taken over here, and Qt's lock made afresh.
+    QTest::newRow("stale lock replaced, a pipe beside it")
+        << "text" << ten << 10 << dead << false << false << "" << false << 0
+        << int(F::None) << true << true << false << "fifo" << false;
     // Whatever any local user may put at a lock name: never read as a lock,
     // never removed, and the port left alone.
     QTest::newRow("no lock: other content")
         << "text" << QByteArray("not a lock\n") << 10 << none << false << false << "" << false << 0
-        << int(F::NotALock) << false << true << false;
+        << int(F::NotALock) << false << true << false << "" << false;
     QTest::newRow("no lock: a symbolic link")
         << "symlink" << ten << 10 << live << false << false << "" << false << 0
-        << int(F::NotALock) << false << true << false;
+        << int(F::NotALock) << false << true << false << "" << false;
     QTest::newRow("no lock: a named pipe")
         << "fifo" << QByteArray() << 10 << none << false << false << "" << false << 0
-        << int(F::NotALock) << false << true << false;
+        << int(F::NotALock) << false << true << false << "" << false;
     // clang-format on
 }
 
@@ -307,6 +405,8 @@ void TestKxSerialPortOpener::failures()
     QFETCH(bool, opened);
     QFETCH(bool, lockRemains);
     QFETCH(bool, probes);
+    QFETCH(QString, beside);
+    QFETCH(bool, otherOwner);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -341,6 +441,9 @@ void TestKxSerialPortOpener::failures()
     case Holder::Init:
         pid = 1;
         break;
+    case Holder::Copy:
+        pid = mCopy.processId();
+        break;
     }
     const QString lockFile =
         QDir(lockFolder).filePath(KxSerialPortOpener::lockFileNames(portPath).constFirst());
@@ -364,6 +467,13 @@ void TestKxSerialPortOpener::failures()
     } else if (form == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(lockFile).constData(), 0644), 0);
     }
+    if (otherOwner && ::chown(QFile::encodeName(lockFile).constData(), 65534, 65534) != 0)
+        QSKIP("This account cannot give a file to another user");
+    const QString besideFile = lockFile + QStringLiteral(".rmlock");
+    if (beside == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(besideFile).constData(), 0644), 0);
+    else if (beside == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), besideFile));
     std::unique_ptr<FixedFolder> fixed;
     if (fixedFolder) {
         fixed = std::make_unique<FixedFolder>(lockFolder);
@@ -383,9 +493,15 @@ void TestKxSerialPortOpener::failures()
 
     int opens = 0;
     QStringList probed;
+    std::unique_ptr<QLockFile> qtLock;
     const KxSerialPortOpener opener(
         [&](QSerialPort& port) {
             ++opens;
+            if (!beside.isEmpty()) {
+                qtLock = std::make_unique<QLockFile>(lockFile);
+                if (!qtLock->tryLock(0))
+                    return false;
+            }
             return !openFails && port.open(QIODevice::ReadWrite);
         },
         [&](const QString& location) {
@@ -395,7 +511,9 @@ void TestKxSerialPortOpener::failures()
         {lockFolder});
     QSerialPort port(portPath);
     // An opener that reads the pipe would wait for a writer for good.
-    FifoWriterAfter guard(form == QLatin1String("fifo") ? lockFile : QString());
+    FifoWriterAfter guard(form == QLatin1String("fifo")     ? lockFile
+                          : beside == QLatin1String("fifo") ? besideFile
+                                                            : QString());
     const KxSerialOpenFailure failure = opener.open(port);
     QVERIFY2(!guard.leave(), "the open blocked on the named pipe until a writer came");
 
@@ -407,6 +525,8 @@ void TestKxSerialPortOpener::failures()
     if (kind == KxSerialOpenFailure::InUse || kind == KxSerialOpenFailure::InUseByUs ||
         kind == KxSerialOpenFailure::StaleLock)
         QCOMPARE(failure.holderPid, pid);
+    if (kind == KxSerialOpenFailure::InUse || kind == KxSerialOpenFailure::InUseByUs)
+        QCOMPARE(failure.otherUser, otherOwner);
     if (kind == KxSerialOpenFailure::StaleLock || kind == KxSerialOpenFailure::NotALock) {
         QCOMPARE(failure.lockFile, lockFile);
         QVERIFY2(failure.describe().contains(lockFile), qPrintable(failure.describe()));
