@@ -3284,9 +3284,9 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Soubor „%1“ byl přidán do knihovny nastavení</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Změnu předvoleb programu nebylo možné uložit: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Změnu předvoleb programu nebylo možné uložit do %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7185,7 +7185,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Ostatní zařízení</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nevidíte hledaný produkt?</translation>
     </message>
@@ -13376,6 +13376,14 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Kopírovat příkaz</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14088,17 +14096,17 @@ hesla</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Co běželo, skončilo: zavřením teď nic neztratíte.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Zavřít TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Přesto zavřít</translation>
     </message>
@@ -18017,7 +18025,7 @@ hesla</translation>
         <translation>Seznam možných příčin</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Přední kolébkový spínač</translation>
     </message>
@@ -32235,9 +32243,9 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Soubor byl zapsán neúplně.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Soubor nebylo možné nahradit.</translation>
     </message>
 </context>
 <context>
@@ -33425,7 +33433,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Žádný přístup k %1</translation>
     </message>
@@ -33455,7 +33463,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Sériový port %1 je označen jako používaný souborem %2, který není zámkovým souborem zapisovaným programy, proto TamseloConnect nechává port na pokoji. Pokud jej nevytvořil žádný z vašich programů, odstraňte jej tímto příkazem:%3Poté obnovte seznam zařízení.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Sériový port %1 má otevřený jiný uživatel tohoto počítače ve své kopii TamseloConnect. Port se uvolní, jakmile tuto kopii zavře nebo se odhlásí; poté obnovte seznam zařízení.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Sériový port %1 používá jiná kopie TamseloConnect. Zavřete ji a poté obnovte seznam zařízení.</translation>
     </message>

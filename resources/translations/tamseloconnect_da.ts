@@ -3283,9 +3283,9 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <translation>Filen &quot;%1&quot; er føjet til indstillingsbiblioteket</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>En ændring af programmets præferencer kunne ikke gemmes: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>En ændring af programmets præferencer kunne ikke gemmes i %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7184,7 +7184,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Andre enheder</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Kan du ikke se det produkt, du ledte efter?</translation>
     </message>
@@ -13374,6 +13374,14 @@ adgangskode</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Kopier kommando</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14094,17 @@ adgangskode</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Det, der kørte, er afsluttet: intet går tabt ved at lukke nu.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Luk TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Luk alligevel</translation>
     </message>
@@ -18015,7 +18023,7 @@ adgangskode</translation>
         <translation>Liste over mulige årsager</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Vippekontakt på forsiden</translation>
     </message>
@@ -32233,9 +32241,9 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Filen blev skrevet ufuldstændigt.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Filen kunne ikke erstattes.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33431,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Ingen adgang til %1</translation>
     </message>
@@ -33453,7 +33461,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Den serielle port %1 er markeret som i brug af %2, som ikke er en låsefil skrevet af et program, så TamseloConnect lader porten være. Hvis ingen af dine programmer har oprettet den, så fjern den med denne kommando:%3Opdater derefter enhedslisten.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>En anden bruger af denne computer har den serielle port %1 åben i sin kopi af TamseloConnect. Porten bliver fri, når vedkommende lukker kopien eller logger ud; opdater derefter enhedslisten.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>En anden kopi af TamseloConnect bruger den serielle port %1. Luk den kopi, og opdater derefter enhedslisten.</translation>
     </message>

@@ -3283,9 +3283,9 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <translation>Datei &quot;%1&quot; wurde zur Einstellungsbibliothek hinzugefügt</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Eine Änderung an den Einstellungen des Programms konnte nicht gespeichert werden: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Eine Änderung an den Einstellungen des Programms konnte nicht in %1 gespeichert werden: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7184,7 +7184,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Andere Geräte</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Das gesuchte Produkt ist nicht dabei?</translation>
     </message>
@@ -13374,6 +13374,14 @@ fortfahren</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Befehl kopieren</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14094,17 @@ fortfahren</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Was lief, ist beendet: Beim Schließen geht jetzt nichts verloren.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect schließen?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Trotzdem schließen</translation>
     </message>
@@ -18015,7 +18023,7 @@ fortfahren</translation>
         <translation>Liste möglicher Ursachen</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Frontwippschalter</translation>
     </message>
@@ -32233,9 +32241,9 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Die Datei wurde unvollständig geschrieben.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Die Datei konnte nicht ersetzt werden.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33431,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Kein Zugriff auf %1</translation>
     </message>
@@ -33453,7 +33461,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die serielle Schnittstelle %1 ist durch %2 als belegt markiert. Dies ist keine Sperrdatei, wie sie ein Programm schreibt, daher lässt TamseloConnect die Schnittstelle unangetastet. Wenn keines Ihrer Programme diese Datei angelegt hat, entfernen Sie sie mit diesem Befehl:%3Aktualisieren Sie dann die Geräteliste.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Ein anderer Benutzer dieses Computers hat die serielle Schnittstelle %1 in seiner Instanz von TamseloConnect geöffnet. Die Schnittstelle ist frei, sobald er diese Instanz schließt oder sich abmeldet; aktualisieren Sie dann die Geräteliste.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Eine andere Instanz von TamseloConnect verwendet die serielle Schnittstelle %1. Schließen Sie sie und aktualisieren Sie dann die Geräteliste.</translation>
     </message>

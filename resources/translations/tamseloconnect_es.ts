@@ -3283,9 +3283,9 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>El archivo &quot;%1&quot; se ha añadido a la biblioteca de ajustes</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>No se pudo guardar un cambio en las preferencias del programa: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>No se pudo guardar un cambio en las preferencias del programa en %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7184,7 +7184,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Otros dispositivos</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>¿No ve el producto que buscaba?</translation>
     </message>
@@ -13374,6 +13374,14 @@ contraseña</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copiar comando</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14094,17 @@ contraseña</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Lo que estaba en curso ha terminado: cerrar ahora no pierde nada.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>¿Cerrar TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Cerrar de todos modos</translation>
     </message>
@@ -18015,7 +18023,7 @@ contraseña</translation>
         <translation>Lista de posibles causas</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Interruptor basculante frontal</translation>
     </message>
@@ -32233,9 +32241,9 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>El archivo quedó incompleto.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>No se pudo reemplazar el archivo.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33431,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Sin acceso a %1</translation>
     </message>
@@ -33453,7 +33461,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>El puerto serie %1 está marcado como en uso por %2, que no es un archivo de bloqueo de los que escribe un programa, por lo que TamseloConnect no toca el puerto. Si ninguno de sus programas lo ha creado, elimínelo con este comando:%3Después actualice la lista de dispositivos.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Otro usuario de este equipo tiene abierto el puerto serie %1 en su copia de TamseloConnect. El puerto quedará libre cuando cierre esa copia o cierre la sesión; después actualice la lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Otra copia de TamseloConnect usa el puerto serie %1. Ciérrela y después actualice la lista de dispositivos.</translation>
     </message>

@@ -3283,9 +3283,9 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Tiedosto &quot;%1&quot; lisätty asetuskirjastoon</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Ohjelman asetusten muutosta ei voitu tallentaa: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Ohjelman asetusten muutosta ei voitu tallentaa tiedostoon %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7184,7 +7184,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Muut laitteet</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Etkö löydä etsimääsi tuotetta?</translation>
     </message>
@@ -13374,6 +13374,14 @@ salasanaa</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Kopioi komento</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14094,17 @@ salasanaa</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Käynnissä ollut työ on päättynyt: sulkeminen ei nyt menetä mitään.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Suljetaanko TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Sulje silti</translation>
     </message>
@@ -18015,7 +18023,7 @@ salasanaa</translation>
         <translation>Luettelo mahdollisista syistä</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Etupaneelin keinukytkin</translation>
     </message>
@@ -32233,9 +32241,9 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Tiedosto jäi vajaaksi.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Tiedostoa ei voitu korvata.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33431,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Ei käyttöoikeutta: %1</translation>
     </message>
@@ -33453,7 +33461,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Sarjaportti %1 on merkitty käytössä olevaksi tiedostolla %2, joka ei ole ohjelman kirjoittama lukitustiedosto, joten TamseloConnect jättää portin rauhaan. Jos mikään ohjelmistasi ei luonut sitä, poista se tällä komennolla:%3Päivitä sitten laiteluettelo.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Toinen tämän tietokoneen käyttäjä pitää sarjaporttia %1 auki omassa TamseloConnect-kopiossaan. Portti vapautuu, kun hän sulkee kopion tai kirjautuu ulos; päivitä sitten laiteluettelo.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Toinen TamseloConnect-kopio käyttää sarjaporttia %1. Sulje se ja päivitä sitten laiteluettelo.</translation>
     </message>

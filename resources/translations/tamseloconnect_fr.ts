@@ -3283,9 +3283,9 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Le fichier &quot;%1&quot; a été ajouté à la bibliothèque de réglages</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Une modification des préférences du programme n&apos;a pas pu être enregistrée : %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Une modification des préférences du programme n&apos;a pas pu être enregistrée dans %1 : %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7184,7 +7184,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Autres appareils</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Vous ne voyez pas le produit recherché ?</translation>
     </message>
@@ -13374,6 +13374,14 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copier la commande</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14094,17 @@ mot de passe</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Ce qui était en cours est terminé : fermer maintenant ne fait rien perdre.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Fermer TamseloConnect ?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Fermer quand même</translation>
     </message>
@@ -18015,7 +18023,7 @@ mot de passe</translation>
         <translation>Liste des causes possibles</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Interrupteur à bascule en façade</translation>
     </message>
@@ -32233,9 +32241,9 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Le fichier a été écrit de façon incomplète.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Le fichier n&apos;a pas pu être remplacé.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33431,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Aucun accès à %1</translation>
     </message>
@@ -33453,7 +33461,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Le port série %1 est marqué comme utilisé par %2, qui n&apos;est pas un fichier de verrouillage tel qu&apos;en écrit un programme ; TamseloConnect laisse donc le port tel quel. Si aucun de vos programmes ne l&apos;a créé, supprimez-le avec cette commande :%3Puis actualisez la liste des appareils.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Un autre utilisateur de cet ordinateur a ouvert le port série %1 dans sa copie de TamseloConnect. Le port se libère dès qu&apos;il ferme cette copie ou se déconnecte ; actualisez ensuite la liste des appareils.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Une autre copie de TamseloConnect utilise le port série %1. Fermez-la, puis actualisez la liste des appareils.</translation>
     </message>

@@ -3283,9 +3283,9 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <translation>Il file &quot;%1&quot; è stato aggiunto alla libreria delle impostazioni</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Non è stato possibile salvare una modifica alle preferenze del programma: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Non è stato possibile salvare una modifica alle preferenze del programma in %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7184,7 +7184,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Altri dispositivi</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Non trovate il prodotto cercato?</translation>
     </message>
@@ -13374,6 +13374,14 @@ password</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copia comando</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14094,17 @@ password</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Ciò che era in corso è terminato: chiudere ora non fa perdere nulla.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Chiudere TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Chiudi comunque</translation>
     </message>
@@ -18015,7 +18023,7 @@ password</translation>
         <translation>Elenco delle possibili cause</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Interruttore a bilanciere frontale</translation>
     </message>
@@ -32233,9 +32241,9 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Il file è stato scritto in modo incompleto.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Non è stato possibile sostituire il file.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33431,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Nessun accesso a %1</translation>
     </message>
@@ -33453,7 +33461,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>La porta seriale %1 è contrassegnata come in uso da %2, che non è un file di lock scritto da un programma, quindi TamseloConnect non tocca la porta. Se nessuno dei tuoi programmi lo ha creato, rimuovilo con questo comando:%3Poi aggiorna l&apos;elenco dei dispositivi.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Un altro utente di questo computer ha la porta seriale %1 aperta nella sua copia di TamseloConnect. La porta si libera quando chiude quella copia o si disconnette; poi aggiorna l&apos;elenco dei dispositivi.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Un&apos;altra copia di TamseloConnect usa la porta seriale %1. Chiudila, poi aggiorna l&apos;elenco dei dispositivi.</translation>
     </message>

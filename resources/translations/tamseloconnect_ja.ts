@@ -3282,9 +3282,9 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>ファイル「%1」を設定ライブラリに追加しました</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>プログラムの設定の変更を保存できませんでした: %1。</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>プログラムの設定の変更を %1 に保存できませんでした: %2。</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7183,7 +7183,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>その他のデバイス</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>お探しの製品が見つかりませんか？</translation>
     </message>
@@ -13372,6 +13372,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>コマンドをコピー</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14092,17 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>実行中だった処理は終了しました: 今閉じても失われるものはありません。</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnectを閉じますか？</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>それでも閉じる</translation>
     </message>
@@ -18013,7 +18021,7 @@ a password</source>
         <translation>考えられる理由の一覧</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>前面のロッカースイッチ</translation>
     </message>
@@ -32231,9 +32239,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>ファイルが不完全に書き込まれました。</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>ファイルを置き換えられませんでした。</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33429,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>%1 にアクセスできません</translation>
     </message>
@@ -33451,7 +33459,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>シリアルポート %1 は %2 によって使用中とされていますが、これはプログラムが書き込むロックファイルではないため、TamseloConnect はこのポートに手を加えません。お使いのプログラムが作成したものでなければ、次のコマンドで削除してください:%3その後、デバイスリストを更新してください。</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>このコンピューターの別のユーザーが、自分の TamseloConnect でシリアルポート %1 を開いています。そのユーザーが TamseloConnect を閉じるかログアウトすると、ポートは解放されます。その後、デバイスリストを更新してください。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>別の TamseloConnect がシリアルポート %1 を使用しています。それを閉じてから、デバイスリストを更新してください。</translation>
     </message>

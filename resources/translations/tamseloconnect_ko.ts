@@ -3282,9 +3282,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>파일 &quot;%1&quot;이(가) 설정 라이브러리에 추가되었습니다</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>프로그램 환경설정 변경 사항을 저장할 수 없습니다: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>프로그램 환경설정 변경 사항을 %1에 저장할 수 없습니다: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7183,7 +7183,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>기타 장치</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>찾는 제품이 보이지 않습니까?</translation>
     </message>
@@ -13372,6 +13372,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>명령 복사</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14092,17 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>실행 중이던 작업이 끝났습니다: 지금 닫아도 잃는 것이 없습니다.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect를 닫으시겠습니까?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>그래도 닫기</translation>
     </message>
@@ -18013,7 +18021,7 @@ a password</source>
         <translation>가능한 원인 목록</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>전면 로커 스위치</translation>
     </message>
@@ -32231,9 +32239,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>파일이 불완전하게 기록되었습니다.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>파일을 교체할 수 없습니다.</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33429,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>%1에 접근할 수 없음</translation>
     </message>
@@ -33451,7 +33459,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>직렬 포트 %1이(가) %2에 의해 사용 중으로 표시되어 있지만, 이는 프로그램이 작성하는 잠금 파일이 아니므로 TamseloConnect는 이 포트를 건드리지 않습니다. 사용자의 프로그램이 만든 것이 아니라면 다음 명령으로 삭제하세요:%3그런 다음 장치 목록을 새로 고치세요.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>이 컴퓨터의 다른 사용자가 자신의 TamseloConnect에서 직렬 포트 %1을(를) 열어 두었습니다. 그 사용자가 TamseloConnect를 닫거나 로그아웃하면 포트가 해제됩니다. 그런 다음 장치 목록을 새로 고치세요.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>다른 TamseloConnect가 직렬 포트 %1을(를) 사용 중입니다. 그것을 닫은 다음 장치 목록을 새로 고치세요.</translation>
     </message>

@@ -3283,9 +3283,9 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>Bestand &quot;%1&quot; is toegevoegd aan de instellingenbibliotheek</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Een wijziging van de voorkeuren van het programma kon niet worden opgeslagen: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Een wijziging van de voorkeuren van het programma kon niet worden opgeslagen in %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7184,7 +7184,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Andere apparaten</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ziet u het product dat u zocht niet?</translation>
     </message>
@@ -13374,6 +13374,14 @@ wachtwoord</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Opdracht kopiëren</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14094,17 @@ wachtwoord</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Wat bezig was, is afgelopen: nu sluiten kost niets.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect sluiten?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Toch sluiten</translation>
     </message>
@@ -18015,7 +18023,7 @@ wachtwoord</translation>
         <translation>Lijst met mogelijke oorzaken</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Tuimelschakelaar voorzijde</translation>
     </message>
@@ -32233,9 +32241,9 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Het bestand is onvolledig geschreven.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Het bestand kon niet worden vervangen.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33431,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Geen toegang tot %1</translation>
     </message>
@@ -33453,7 +33461,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>De seriële poort %1 is als in gebruik gemarkeerd door %2. Dat is geen lockbestand zoals een programma dat schrijft, dus TamseloConnect laat de poort met rust. Als geen van uw programma&apos;s het heeft gemaakt, verwijder het dan met deze opdracht:%3Vernieuw daarna de apparatenlijst.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Een andere gebruiker van deze computer heeft de seriële poort %1 geopend in zijn kopie van TamseloConnect. De poort komt vrij zodra die gebruiker die kopie sluit of zich afmeldt; vernieuw daarna de apparatenlijst.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Een andere kopie van TamseloConnect gebruikt de seriële poort %1. Sluit die kopie en vernieuw daarna de apparatenlijst.</translation>
     </message>

@@ -3284,9 +3284,9 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Plik „%1” dodano do biblioteki ustawień</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Nie można zapisać zmiany preferencji programu: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Nie można zapisać zmiany preferencji programu w pliku %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7185,7 +7185,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Inne urządzenia</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nie widzisz szukanego produktu?</translation>
     </message>
@@ -13376,6 +13376,14 @@ hasła</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Kopiuj polecenie</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14088,17 +14096,17 @@ hasła</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>To, co trwało, zakończyło się: zamknięcie teraz niczego nie straci.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Zamknąć TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Zamknij mimo to</translation>
     </message>
@@ -18017,7 +18025,7 @@ hasła</translation>
         <translation>Lista możliwych przyczyn</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Przedni przełącznik kołyskowy</translation>
     </message>
@@ -32235,9 +32243,9 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Plik został zapisany niekompletnie.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Nie można zastąpić pliku.</translation>
     </message>
 </context>
 <context>
@@ -33425,7 +33433,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Brak dostępu do %1</translation>
     </message>
@@ -33455,7 +33463,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Port szeregowy %1 jest oznaczony jako używany przez %2, który nie jest plikiem blokady zapisywanym przez programy, więc TamseloConnect nie rusza tego portu. Jeśli nie utworzył go żaden z twoich programów, usuń go tym poleceniem:%3Następnie odśwież listę urządzeń.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Inny użytkownik tego komputera ma otwarty port szeregowy %1 w swojej kopii TamseloConnect. Port zostanie zwolniony, gdy ten użytkownik zamknie tę kopię lub się wyloguje; następnie odśwież listę urządzeń.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Inna kopia TamseloConnect używa portu szeregowego %1. Zamknij ją, a następnie odśwież listę urządzeń.</translation>
     </message>

@@ -3283,9 +3283,9 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Ficheiro &quot;%1&quot; adicionado à biblioteca de definições</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Não foi possível guardar uma alteração às preferências do programa: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Não foi possível guardar uma alteração às preferências do programa em %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7184,7 +7184,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Outros dispositivos</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Não vê o produto que procurava?</translation>
     </message>
@@ -13374,6 +13374,14 @@ palavra-passe</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copiar comando</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14094,17 @@ palavra-passe</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>O que estava em curso terminou: fechar agora não perde nada.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Fechar o TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Fechar mesmo assim</translation>
     </message>
@@ -18015,7 +18023,7 @@ palavra-passe</translation>
         <translation>Lista de possíveis causas</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Interruptor basculante frontal</translation>
     </message>
@@ -32233,9 +32241,9 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>O ficheiro ficou incompleto.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Não foi possível substituir o ficheiro.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33431,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Sem acesso a %1</translation>
     </message>
@@ -33453,7 +33461,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>A porta série %1 está marcada como em uso por %2, que não é um ficheiro de bloqueio escrito por um programa, por isso o TamseloConnect não mexe na porta. Se nenhum programa seu o criou, remova-o com este comando:%3Depois atualize a lista de dispositivos.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Outro utilizador deste computador tem a porta série %1 aberta na sua cópia do TamseloConnect. A porta fica livre quando esse utilizador fechar essa cópia ou terminar a sessão; depois atualize a lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Outra cópia do TamseloConnect usa a porta série %1. Feche essa cópia e depois atualize a lista de dispositivos.</translation>
     </message>

@@ -3284,9 +3284,9 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>Fișierul „%1” a fost adăugat în biblioteca de setări</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>O modificare a preferințelor programului nu a putut fi salvată: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>O modificare a preferințelor programului nu a putut fi salvată în %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7185,7 +7185,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Alte dispozitive</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nu vedeți produsul căutat?</translation>
     </message>
@@ -13376,6 +13376,14 @@ parolă</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copiere comandă</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14088,17 +14096,17 @@ parolă</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Ce rula s-a încheiat: închiderea acum nu pierde nimic.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Închideți TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Închidere oricum</translation>
     </message>
@@ -18017,7 +18025,7 @@ parolă</translation>
         <translation>Lista cauzelor posibile</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Comutator basculant frontal</translation>
     </message>
@@ -32235,9 +32243,9 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Fișierul a fost scris incomplet.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Fișierul nu a putut fi înlocuit.</translation>
     </message>
 </context>
 <context>
@@ -33425,7 +33433,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Fără acces la %1</translation>
     </message>
@@ -33455,7 +33463,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Portul serial %1 este marcat ca folosit de %2, care nu este un fișier de blocare scris de un program, așa că TamseloConnect nu se atinge de port. Dacă nu l-a creat niciunul dintre programele dvs., ștergeți-l cu această comandă:%3Apoi reîmprospătați lista de dispozitive.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Un alt utilizator al acestui computer are portul serial %1 deschis în copia sa de TamseloConnect. Portul se eliberează după ce acesta închide copia sau se deconectează; apoi reîmprospătați lista de dispozitive.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>O altă copie TamseloConnect folosește portul serial %1. Închideți-o, apoi reîmprospătați lista de dispozitive.</translation>
     </message>

@@ -3284,9 +3284,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Файл &quot;%1&quot; добавлен в библиотеку настроек</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Не удалось сохранить изменение настроек программы: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Не удалось сохранить изменение настроек программы в %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7185,7 +7185,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Другие устройства</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Не видите нужный продукт?</translation>
     </message>
@@ -13376,6 +13376,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Копировать команду</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14088,17 +14096,17 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>То, что выполнялось, завершилось: закрытие сейчас ничего не потеряет.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Закрыть TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Всё равно закрыть</translation>
     </message>
@@ -18017,7 +18025,7 @@ a password</source>
         <translation>Список возможных причин</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Передний клавишный выключатель</translation>
     </message>
@@ -32235,9 +32243,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Файл записан не полностью.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Не удалось заменить файл.</translation>
     </message>
 </context>
 <context>
@@ -33425,7 +33433,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Нет доступа к %1</translation>
     </message>
@@ -33455,7 +33463,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Последовательный порт %1 помечен как занятый файлом %2, но это не файл блокировки, который создаёт программа, поэтому TamseloConnect не трогает порт. Если его не создала ни одна из ваших программ, удалите его командой:%3Затем обновите список устройств.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Другой пользователь этого компьютера открыл последовательный порт %1 в своей копии TamseloConnect. Порт освободится, когда он закроет эту копию или выйдет из системы; затем обновите список устройств.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Последовательный порт %1 использует другая копия TamseloConnect. Закройте её, затем обновите список устройств.</translation>
     </message>

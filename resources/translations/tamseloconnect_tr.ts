@@ -3282,9 +3282,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>&quot;%1&quot; dosyası ayarlar kitaplığına eklendi</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Programın tercihlerindeki bir değişiklik kaydedilemedi: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Programın tercihlerindeki bir değişiklik %1 dosyasına kaydedilemedi: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7183,7 +7183,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Diğer cihazlar</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Aradığınız ürünü göremiyor musunuz?</translation>
     </message>
@@ -13372,6 +13372,14 @@ devam et</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Komutu kopyala</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14092,17 @@ devam et</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Çalışan işlem sona erdi: şimdi kapatmak hiçbir şey kaybettirmez.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect kapatılsın mı?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Yine de kapat</translation>
     </message>
@@ -18013,7 +18021,7 @@ devam et</translation>
         <translation>Olası nedenler listesi</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Ön rocker anahtarı</translation>
     </message>
@@ -32231,9 +32239,9 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Dosya eksik yazıldı.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Dosya değiştirilemedi.</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33429,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>%1 erişimi yok</translation>
     </message>
@@ -33451,7 +33459,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>%1 seri portu %2 tarafından kullanımda olarak işaretlenmiş; bu, bir programın yazdığı bir kilit dosyası değil, bu yüzden TamseloConnect porta dokunmuyor. Bunu sizin programlarınızdan biri oluşturmadıysa şu komutla silin:%3Ardından cihaz listesini yenileyin.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Bu bilgisayarın başka bir kullanıcısı %1 seri portunu kendi TamseloConnect kopyasında açık tutuyor. Port, o kullanıcı kopyayı kapattığında veya oturumu kapattığında serbest kalır; ardından cihaz listesini yenileyin.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Başka bir TamseloConnect kopyası %1 seri portunu kullanıyor. O kopyayı kapatın, ardından cihaz listesini yenileyin.</translation>
     </message>

@@ -3284,9 +3284,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Файл &quot;%1&quot; додано до бібліотеки налаштувань</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Не вдалося зберегти зміну налаштувань програми: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Не вдалося зберегти зміну налаштувань програми в %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7185,7 +7185,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Інші пристрої</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Не бачите потрібного продукту?</translation>
     </message>
@@ -13376,6 +13376,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Копіювати команду</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14088,17 +14096,17 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Те, що виконувалося, завершилося: закриття зараз нічого не втратить.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Закрити TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Все одно закрити</translation>
     </message>
@@ -18017,7 +18025,7 @@ a password</source>
         <translation>Список можливих причин</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Передній клавішний вимикач</translation>
     </message>
@@ -32235,9 +32243,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Файл записано не повністю.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Не вдалося замінити файл.</translation>
     </message>
 </context>
 <context>
@@ -33425,7 +33433,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Немає доступу до %1</translation>
     </message>
@@ -33455,7 +33463,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Послідовний порт %1 позначено як зайнятий файлом %2, але це не файл блокування, який створює програма, тож TamseloConnect не чіпає порт. Якщо його не створила жодна з ваших програм, видаліть його командою:%3Потім оновіть список пристроїв.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Інший користувач цього комп&apos;ютера відкрив послідовний порт %1 у своїй копії TamseloConnect. Порт звільниться, щойно він закриє цю копію або вийде із системи; потім оновіть список пристроїв.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Послідовний порт %1 використовує інша копія TamseloConnect. Закрийте її, потім оновіть список пристроїв.</translation>
     </message>

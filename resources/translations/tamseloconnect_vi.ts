@@ -3282,9 +3282,9 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Đã thêm tệp &quot;%1&quot; vào thư viện cài đặt</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Không thể lưu thay đổi tùy chọn của chương trình: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Không thể lưu thay đổi tùy chọn của chương trình vào %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7183,7 +7183,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Thiết bị khác</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Không thấy sản phẩm bạn đang tìm?</translation>
     </message>
@@ -13372,6 +13372,14 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Sao chép lệnh</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14092,17 @@ cần mật khẩu</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Việc đang chạy đã kết thúc: đóng bây giờ không mất gì.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Đóng TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Vẫn đóng</translation>
     </message>
@@ -18013,7 +18021,7 @@ cần mật khẩu</translation>
         <translation>Danh sách nguyên nhân có thể</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Công tắc bập bênh mặt trước</translation>
     </message>
@@ -32231,9 +32239,9 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Tệp được ghi không đầy đủ.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Không thể thay thế tệp.</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33429,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Không có quyền truy cập %1</translation>
     </message>
@@ -33451,7 +33459,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cổng nối tiếp %1 bị đánh dấu là đang được sử dụng bởi %2, vốn không phải là tệp khóa do chương trình ghi ra, vì vậy TamseloConnect không động đến cổng này. Nếu không phải chương trình nào của bạn tạo ra nó, hãy xóa nó bằng lệnh này:%3Sau đó làm mới danh sách thiết bị.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Một người dùng khác của máy tính này đang mở cổng nối tiếp %1 trong bản TamseloConnect của họ. Cổng sẽ được giải phóng khi họ đóng bản đó hoặc đăng xuất; sau đó hãy làm mới danh sách thiết bị.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Một bản TamseloConnect khác đang dùng cổng nối tiếp %1. Hãy đóng bản đó, rồi làm mới danh sách thiết bị.</translation>
     </message>

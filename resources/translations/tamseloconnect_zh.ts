@@ -3282,9 +3282,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>文件“%1”已添加到设置库</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>无法保存对程序首选项的更改：%1。</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>无法将对程序首选项的更改保存到 %1：%2。</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7183,7 +7183,7 @@ Bluetooth can be enabled again, </source>
         <translation>其他设备</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>没有找到您要找的产品？</translation>
     </message>
@@ -13372,6 +13372,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>复制命令</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14092,17 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+226"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>正在运行的操作已结束：现在关闭不会丢失任何内容。</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>关闭 TamseloConnect？</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>仍然关闭</translation>
     </message>
@@ -18013,7 +18021,7 @@ a password</source>
         <translation>可能原因列表</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>前面板翘板开关</translation>
     </message>
@@ -32231,9 +32239,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>文件写入不完整。</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>无法替换该文件。</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33429,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>无法访问 %1</translation>
     </message>
@@ -33451,7 +33459,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>串口 %1 被 %2 标记为正在使用，但它不是程序写入的锁文件，因此 TamseloConnect 不会处理该端口。如果它不是您的程序创建的，请用以下命令删除：%3然后刷新设备列表。</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>此计算机的另一位用户在其 TamseloConnect 副本中打开了串口 %1。对方关闭该副本或注销后，端口即会释放；然后请刷新设备列表。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>另一个 TamseloConnect 副本正在使用串口 %1。请关闭它，然后刷新设备列表。</translation>
     </message>
