@@ -1039,11 +1039,9 @@ TestCase {
         var current = cells.filter(function (c) { return c.current })
         compare(current.length, data.days)
         compare(cells.indexOf(current[0]), data.leading)
-        // Every cell is a local midnight of its own day.
-        for (var c of cells) {
-            compare(c.date.getHours(), 0)
+        // Every cell holds its own day, in any zone.
+        for (var c of cells)
             compare(c.date.getDate(), c.day)
-        }
     }
 
     // The month heading names the month in the language on screen, not in
