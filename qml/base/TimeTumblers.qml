@@ -20,6 +20,7 @@ Item {
     // model is being replaced or while it has no size, so it only follows.
     property int hourIndex: 0
     property int minuteIndex: 0
+    property bool _setting: false
     readonly property int theHour: hourIndex >= 0 && hourIndex < hoursModel.length ? hoursModel[hourIndex] : 0
     readonly property int theMinutes: minuteIndex >= 0 && minuteIndex < minutesModel.length
                                       ? minutesModel[minuteIndex] : 0
@@ -49,32 +50,66 @@ Item {
         return list
     }
 
+    // The tumbler shows the selection held here again. Not while its model
+    // is being replaced: a tumbler given an index then ignores its view's
+    // moves from there on, so a flick would show one entry and leave another.
+    function _bind(tumbler) {
+        tumbler.currentIndex = tumbler === hourTumbler ? Qt.binding(() => root.hourIndex)
+                                                       : Qt.binding(() => root.minuteIndex)
+    }
+
     function _rebuildMinutes() {
         var keep = theMinutes
         minutesModel = getMinutesModel(theHour)
         minuteIndex = getIndex(minutesModel, keep)
+        _bind(minuteTumbler)
     }
 
     function _selectHour(index) {
+        _setting = true
         hourIndex = index
         _rebuildMinutes()
+        _setting = false
+    }
+
+    // A tumbler's own move (a key, a flick, a drag or a click that turned
+    // it) is taken once it has come to rest; the selection held here is what
+    // is read and what the tumbler shows again at the next preset. Changes
+    // while the lists are rebuilt are the tumbler following, not the user.
+    function _follow(tumbler) {
+        if (_setting || tumbler.moving)
+            return
+        var hours = tumbler === hourTumbler
+        if (tumbler.count !== (hours ? hoursModel.length : minutesModel.length))
+            return
+        var index = tumbler.currentIndex
+        if (index < 0 || index === (hours ? hourIndex : minuteIndex))
+            return
+        if (hours)
+            _selectHour(index)
+        else
+            minuteIndex = index
+        // The tumbler's own move may have taken its index off the binding.
+        _bind(tumbler)
     }
 
     function setTime(h, m) {
         _selectHour(getIndex(hoursModel, h))
+        _setting = true
         minuteIndex = getIndex(minutesModel, m)
+        _setting = false
     }
 
     function _hourText(h) {
         return isTimeZone && h > 0 ? "+" + h : String(h)
     }
 
-    function _wheel(tumbler, wheel) {
+    // One entry on, wrapping at either end of the list.
+    function _step(tumbler, step) {
         var hours = tumbler === hourTumbler
         var n = hours ? hoursModel.length : minutesModel.length
         if (n === 0)
             return
-        var step = wheel.angleDelta.y > 0 ? 1 : -1
         var next = ((hours ? hourIndex : minuteIndex) + step + n) % n
         if (hours)
             _selectHour(next)
@@ -82,9 +117,25 @@ Item {
             minuteIndex = next
     }
 
+    function _wheel(tumbler, wheel) {
+        _step(tumbler, wheel.angleDelta.y > 0 ? 1 : -1)
+    }
+
+    // Up and Down step the focused tumbler through the selection held here,
+    // as the wheel does, rather than through the tumbler's own animation.
+    function _key(tumbler, event) {
+        if (event.key !== Qt.Key_Up && event.key !== Qt.Key_Down)
+            return
+        _step(tumbler, event.key === Qt.Key_Down ? 1 : -1)
+        event.accepted = true
+    }
+
     implicitHeight: 200
     implicitWidth: row.implicitWidth
-    onHoursModelChanged: _selectHour(Math.min(hourIndex, hoursModel.length - 1))
+    onHoursModelChanged: {
+        _selectHour(Math.min(hourIndex, hoursModel.length - 1))
+        _bind(hourTumbler)
+    }
 
     component Entry: VLabel {
         required property var modelData
@@ -116,12 +167,10 @@ Item {
                 hourEntry: true
             }
             currentIndex: root.hourIndex
-            onCountChanged: currentIndex = Qt.binding(() => root.hourIndex)
+            onCurrentIndexChanged: root._follow(hourTumbler)
             // A flick by the user ends here.
-            onMovingChanged: {
-                if (!moving && currentIndex !== root.hourIndex)
-                    root._selectHour(currentIndex)
-            }
+            onMovingChanged: root._follow(hourTumbler)
+            Keys.onPressed: event => root._key(hourTumbler, event)
 
             MouseArea {
                 anchors.fill: parent
@@ -144,11 +193,9 @@ Item {
             model: root.minutesModel
             delegate: Entry {}
             currentIndex: root.minuteIndex
-            onCountChanged: currentIndex = Qt.binding(() => root.minuteIndex)
-            onMovingChanged: {
-                if (!moving)
-                    root.minuteIndex = currentIndex
-            }
+            onCurrentIndexChanged: root._follow(minuteTumbler)
+            onMovingChanged: root._follow(minuteTumbler)
+            Keys.onPressed: event => root._key(minuteTumbler, event)
 
             MouseArea {
                 anchors.fill: parent
@@ -161,6 +208,22 @@ Item {
             id: secondLabel
             text: qsTr("minutes")
         }
+    }
+
+    // The tumbler that has the keys frames its selected entry.
+    Rectangle {
+        readonly property Item focused: hourTumbler.activeFocus ? hourTumbler
+                                                                : minuteTumbler.activeFocus ? minuteTumbler : null
+        objectName: "focusFrame"
+        visible: focused !== null
+        x: focused ? focused.x : 0
+        y: root.height / 2 - height / 2
+        width: focused ? focused.width : 0
+        height: firstLabel.height + 10
+        color: "transparent"
+        border.width: 2
+        border.color: VStyle.tamseloColor
+        radius: 2
     }
 
     // Frame the selected entry across the row.

@@ -38,6 +38,11 @@ VDialog {
 
     width: secondsMode ? implicitWidth : Math.min(VStyle.windowWidth - 10, 300)
     standardButtons: Dialog.Ok | Dialog.Cancel
+    // The keys go to the first tumbler from the moment the dialog opens, so
+    // that Up and Down turn it at once and Tab reaches the second; there is
+    // no line of text here, so Escape does not cancel.
+    entry: tumblers.hourTumbler
+    cancelsOnEscape: false
 
     ColumnLayout {
         width: parent ? parent.width : 0

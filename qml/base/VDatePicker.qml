@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import qml
 
 // A month calendar on which one day or a range of days is picked. Cells
-// hold local midnights; `fromDate` stops the paging, `toDate` also the days.
+// hold their day's local noon, never its midnight, which a zone that sets its
+// clock forward at midnight skips (Qt then gives the day before's 23:00);
+// `fromDate` stops the paging, `toDate` also the days.
 Item {
     id: root
 
@@ -40,22 +42,35 @@ Item {
         endDate = invalidDate
     }
 
+    function _noon(y, m, d) {
+        return new Date(y, m, d, 12)
+    }
+
+    // The first instant of a cell's day: its midnight, or where the clock
+    // skips midnight, the first minute the clock shows on that day.
+    function _dayStart(date) {
+        var start = new Date(date.getFullYear(), date.getMonth(), date.getDate())
+        while (start.getDate() !== date.getDate())
+            start = new Date(start.getTime() + (60 - start.getMinutes()) * 60000)
+        return start
+    }
+
     function generateDates() {
         var list = []
         var prevYear = month === 0 ? year - 1 : year
         var prevMonth = month === 0 ? 11 : month - 1
-        var prevLength = new Date(prevYear, prevMonth + 1, 0).getDate()
+        var prevLength = _noon(prevYear, prevMonth + 1, 0).getDate()
         for (var i = dayGrid.startDay - 1; i >= 0; --i) {
             var d = prevLength - i
-            list.push({ day: d, current: false, date: new Date(prevYear, prevMonth, d) })
+            list.push({ day: d, current: false, date: _noon(prevYear, prevMonth, d) })
         }
         for (var day = 1; day <= dayGrid.daysInMonth; ++day)
-            list.push({ day: day, current: true, date: new Date(year, month, day) })
+            list.push({ day: day, current: true, date: _noon(year, month, day) })
         var nextYear = month === 11 ? year + 1 : year
         var nextMonth = month === 11 ? 0 : month + 1
         var trailing = (7 - list.length % 7) % 7
         for (var n = 1; n <= trailing; ++n)
-            list.push({ day: n, current: false, date: new Date(nextYear, nextMonth, n) })
+            list.push({ day: n, current: false, date: _noon(nextYear, nextMonth, n) })
         return list
     }
 
@@ -95,7 +110,7 @@ Item {
     }
 
     function _cellEnabled(entry) {
-        return entry.current && entry.date.getTime() < toDate.getTime()
+        return entry.current && _dayStart(entry.date).getTime() < toDate.getTime()
     }
 
     function _cellColor(entry) {
@@ -134,8 +149,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     color: previousButton.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
                 }
-                enabled: new Date(root.year, root.month, 1).getTime()
-                         > new Date(root.minYear, root.minMonth, 1).getTime()
+                enabled: root.year * 12 + root.month > root.minYear * 12 + root.minMonth
                 onClicked: root.showPreviousMonth()
             }
 
@@ -163,8 +177,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     color: nextButton.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
                 }
-                enabled: new Date(root.year, root.month, 1).getTime()
-                         < new Date(root.maxYear, root.maxMonth, 1).getTime()
+                enabled: root.year * 12 + root.month < root.maxYear * 12 + root.maxMonth
                 onClicked: root.showNextMonth()
             }
         }
@@ -191,9 +204,9 @@ Item {
         GridView {
             id: dayGrid
 
-            readonly property date firstDayOfMonth: new Date(root.year, root.month, 1)
+            readonly property date firstDayOfMonth: root._noon(root.year, root.month, 1)
             readonly property int startDay: firstDayOfMonth.getDay()
-            readonly property int daysInMonth: new Date(root.year, root.month + 1, 0).getDate()
+            readonly property int daysInMonth: root._noon(root.year, root.month + 1, 0).getDate()
 
             objectName: "dayGrid"
             Layout.fillWidth: true

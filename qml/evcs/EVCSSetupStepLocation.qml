@@ -159,10 +159,8 @@ ItemsGroup {
         mintime: -1440
         maxtime: 1440
         labelText: root.utcOffset
-        onClicked: {
-            itemHour = parseInt(root.utcOffset.substring(0, 3), 10)
-            itemMinute = parseInt(root.utcOffset.substring(4, 6), 10)
-        }
+        itemHour: parseInt(root.utcOffset.substring(0, 3), 10)
+        itemMinute: parseInt(root.utcOffset.substring(4, 6), 10)
         function setValueConversion(hours, minutes) {
             root.utcOffset = root.offsetText(hours, minutes)
             return root.utcOffset

@@ -143,11 +143,9 @@ SettingsPage {
             mintime: -1440
             maxtime: 1440
             labelText: item.valid ? String(item.value) : "--"
-            onClicked: {
-                var offset = item.valid ? String(item.value) : ""
-                itemHour = root.isValidOffset(offset) ? root._hours(offset) : 0
-                itemMinute = root.isValidOffset(offset) ? root._minutes(offset) : 0
-            }
+            readonly property string _offset: item.valid ? String(item.value) : ""
+            itemHour: root.isValidOffset(_offset) ? root._hours(_offset) : 0
+            itemMinute: root.isValidOffset(_offset) ? root._minutes(_offset) : 0
             function setValueConversion(hours, minutes) {
                 return root.offsetText(hours, minutes)
             }
@@ -192,10 +190,8 @@ SettingsPage {
             mintime: -1440
             maxtime: 1440
             labelText: root.utcOffset
-            onClicked: {
-                itemHour = root.isValidOffset(root.utcOffset) ? root._hours(root.utcOffset) : 0
-                itemMinute = root.isValidOffset(root.utcOffset) ? root._minutes(root.utcOffset) : 0
-            }
+            itemHour: root.isValidOffset(root.utcOffset) ? root._hours(root.utcOffset) : 0
+            itemMinute: root.isValidOffset(root.utcOffset) ? root._minutes(root.utcOffset) : 0
             function setValueConversion(hours, minutes) {
                 root.utcOffset = root.offsetText(hours, minutes)
                 return root.utcOffset

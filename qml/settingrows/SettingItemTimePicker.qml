@@ -42,21 +42,20 @@ SettingItem {
         return sign + Utils.pad(Math.abs(hours), 2) + ":" + Utils.pad(minutes, 2)
     }
 
+    // Each opening shows the row's time, set before the dialog opens: keys
+    // typed at once then turn what is shown, and a preset coming after them
+    // cannot undo them.
     onClicked: {
-        presetTimer.restart()
+        dialog.setTime(itemHour, itemMinute)
         dialog.open()
     }
 
-    Timer {
-        id: presetTimer
-        interval: 16
-        onTriggered: dialog.setTime(root.itemHour, root.itemMinute)
-    }
-
+    // The time the row holds, which OK without a turn writes again; not the
+    // tumblers', which show a choice not made until OK.
     VLabel {
         id: valueLabel
         objectName: "valueLabel"
-        text: root.item && root.item.valid ? Utils.pad(dialog.theHour, 2) + ":" + Utils.pad(dialog.theMinutes, 2)
+        text: root.item && root.item.valid ? Utils.pad(root.itemHour, 2) + ":" + Utils.pad(root.itemMinute, 2)
                                            : root.disabledText
     }
 
@@ -64,6 +63,15 @@ SettingItem {
         id: dialog
         objectName: "dialog"
         title: root.name
-        onAccepted: root.item.setValue(root.setValueConversion(theHour, theMinutes))
+        onAccepted: {
+            var v = root.setValueConversion(theHour, theMinutes)
+            // A page that keeps the time itself hands back the value its own
+            // item already shows: writing it again would put a fixed value in
+            // place of the item's binding, and the row would no longer follow
+            // what is saved.
+            if (root.item.uid === "" && root.item.value === v)
+                return
+            root.item.setValue(v)
+        }
     }
 }

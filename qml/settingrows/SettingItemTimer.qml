@@ -39,15 +39,13 @@ SettingItem {
         return secondsMode ? Utils.secondsToString(v) : Utils.minutesToString(v)
     }
 
+    // Each opening shows the row's value, set before the dialog opens: keys
+    // typed at once then turn what is shown, and a preset coming after them
+    // cannot undo them.
     onClicked: {
-        presetTimer.restart()
+        dialog.isEnabled = isEnabled()
+        dialog.setTime(getValueConversion(item.value))
         dialog.open()
-    }
-
-    Timer {
-        id: presetTimer
-        interval: 16
-        onTriggered: dialog.setTime(root.getValueConversion(root.item.value))
     }
 
     VLabel {
@@ -64,10 +62,6 @@ SettingItem {
         secondsMode: root.secondsMode
         maximumTime: root.maximumTime
         minimumTime: root.minimumTime
-        onVisibleChanged: {
-            if (visible)
-                isEnabled = root.isEnabled()
-        }
         // The tumblers of a row without a value hold only what an earlier
         // opening left there.
         onAccepted: {

@@ -5,8 +5,9 @@ import qml
 // The day selector of the stored-trends overview: arrows that step through
 // the days that have values, the chosen day written out, and a calendar in
 // which only those days can be picked. Days are local calendar days: a day
-// text becomes local midnight, so the day shown is the day the text names in
-// every time zone.
+// text becomes its local noon, never its midnight, which a zone that sets its
+// clock forward at midnight skips (Qt then gives the day before's 23:00), so
+// the day shown is the day the text names in every time zone.
 Item {
     id: root
 
@@ -24,11 +25,12 @@ Item {
 
     function dateOf(text) {
         var parts = String(text).split("-")
-        return new Date(Number(parts[0]), Number(parts[1]) - 1, Number(parts[2]))
+        return new Date(Number(parts[0]), Number(parts[1]) - 1, Number(parts[2]), 12)
     }
 
+    // From the numbers: no clock comes between a cell's day and its text.
     function dayText(year, monthIndex, day) {
-        return Qt.formatDate(new Date(year, monthIndex, day), "yyyy-MM-dd")
+        return Utils.pad(year, 4) + "-" + Utils.pad(monthIndex + 1, 2) + "-" + Utils.pad(day, 2)
     }
 
     function select(index) {

@@ -22,6 +22,14 @@ TestCase {
         }
     }
     Component { id: spyComponent; SignalSpy { signalName: "dateChanged" } }
+    Component {
+        id: calendarComponent
+        VDatePicker {
+            width: 320
+            height: 320
+        }
+    }
+    Component { id: rangeSpyComponent; SignalSpy { signalName: "dateRangeSelected" } }
 
     // The page's way back, as the window has it.
     Shortcut {
@@ -101,6 +109,68 @@ TestCase {
         mouseClick(cell)
         compare(p.picker.currentDayText, "2026-12-30")
         tryCompare(calendar, "opened", false)
+    }
+
+    // A day whose midnight the clock skips (in Santiago the clock goes from
+    // 23:59:59 on 7 September 2024 to 01:00 on the 8th) is named, stepped to
+    // and picked as itself, beside the days around it, in every zone.
+    function test_dayWithoutMidnight() {
+        var p = makePicker()
+        p.picker.availableDates = ["2024-09-07", "2024-09-08", "2024-09-09"]
+        var label = findChild(p.picker, "dayLabel")
+        compare(label.text, "Monday, September 9, 2024")
+        waitForRendering(p.picker)
+        mouseClick(findChild(p.picker, "previousDay"))
+        compare(p.picker.currentDayText, "2024-09-08")
+        compare(label.text, "Sunday, September 8, 2024")
+        compare(Qt.formatDate(p.picker.currentDate, "yyyy-MM-dd"), "2024-09-08")
+
+        mouseClick(label)
+        var calendar = findChild(p.picker, "calendar")
+        tryCompare(calendar, "opened", true)
+        compare(findChild(p.picker, "monthTitle").text, "September 2024")
+        var cells = findChild(p.picker, "monthGrid").contentItem.children
+        var texts = []
+        var seventh = null
+        for (var i = 0; i < cells.length; ++i) {
+            texts.push(cells[i].text)
+            if (cells[i].model.month === 8 && cells[i].model.day === 7)
+                seventh = cells[i]
+        }
+        // One cell a day: none named for the day before it.
+        compare(texts.filter(function (t, k) { return texts.indexOf(t) !== k }), [])
+        compare(texts.indexOf("2024-09-08") - texts.indexOf("2024-09-07"), 1)
+        verify(seventh && seventh.available)
+        mouseClick(seventh)
+        tryCompare(calendar, "opened", false)
+        compare(p.picker.currentDayText, "2024-09-07")
+        compare(label.text, "Saturday, September 7, 2024")
+    }
+
+    // The calendar of the date-range dialog, on the same month: the 8th is
+    // a cell of its own on its weekday, and a range picked from it starts
+    // on it.
+    function test_calendarDayWithoutMidnight() {
+        var calendar = createTemporaryObject(calendarComponent, testCase, {
+                                                 year: 2024, month: 8, fromDate: new Date(2024, 0, 1, 12),
+                                                 toDate: new Date(2024, 8, 30, 12) })
+        var spy = createTemporaryObject(rangeSpyComponent, testCase, { target: calendar })
+        var cells = calendar.generateDates()
+        compare(cells.length, 35)
+        // 1 September 2024 is a Sunday, the grid's first column.
+        compare(cells[0].day, 1)
+        for (var c of cells)
+            compare(c.date.getDate(), c.day)
+        var grid = calendar.dayGrid
+        waitForRendering(calendar)
+        var eighth = findChild(grid.itemAtIndex(7), "cell")
+        var ninth = findChild(grid.itemAtIndex(8), "cell")
+        verify(eighth.parent.cellEnabled)
+        mouseClick(eighth)
+        mouseClick(ninth)
+        compare(spy.count, 1)
+        compare(Qt.formatDate(spy.signalArguments[0][0], "yyyy-MM-dd"), "2024-09-08")
+        compare(Qt.formatDate(spy.signalArguments[0][1], "yyyy-MM-dd"), "2024-09-09")
     }
 
     // Escape closes the open calendar and nothing else; the next one goes

@@ -133,6 +133,54 @@ Item {
             compare(w[0][1], [scenes[0], scenes[2], scenes[3]])
         }
 
+        // A new schedule's times as a user picks them: keys typed at once
+        // after the click turn the tumblers, Return or OK takes them, the
+        // row shows what will be saved after each opening, the next opening
+        // starts there, and "Save new schedule" writes it.
+        function test_newScheduleTimesFromTheTumblers() {
+            var page = openScheduler([])
+            var details = openDetails(page)
+            var start = findChild(details, "startRow")
+            var end = findChild(details, "endRow")
+            var startLabel = findChild(start, "valueLabel")
+            compare(startLabel.text, "00:00")
+            // The keys go to the window in front, the station's, and its
+            // rows take clicks once the page has slid in.
+            window.requestActivate()
+            tryVerify(function () { return window.active })
+            tryCompare(window.stackView, "busy", false)
+            mouseClick(start)
+            for (var k of [Qt.Key_Down, Qt.Key_Down, Qt.Key_Tab, Qt.Key_Down])
+                keyClick(k)
+            keyClick(Qt.Key_Return)
+            tryCompare(start.dialog, "visible", false)
+            compare(startLabel.text, "02:01")
+
+            // Once more from there, with the wheel on the minutes.
+            mouseClick(start)
+            tryCompare(start.dialog, "opened", true)
+            compare(start.dialog.theHour, 2)
+            compare(start.dialog.theMinutes, 1)
+            var minutes = start.dialog.tumblers.minuteTumbler
+            mouseWheel(minutes, minutes.width / 2, minutes.height / 2, 0, 120)
+            mouseClick(start.dialog.standardButton(Dialog.Ok))
+            tryCompare(start.dialog, "visible", false)
+            compare(startLabel.text, "02:02")
+
+            // Up from midnight is the day's last hour.
+            mouseClick(end)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Return)
+            tryCompare(end.dialog, "visible", false)
+            compare(findChild(end, "valueLabel").text, "23:00")
+
+            mouseClick(findChild(details, "saveButton"))
+            var w = deviceWrites()
+            compare(w.length, 1)
+            compare(w[0][0], "/EVCS/Scheduler/Scenes")
+            compare(w[0][1], [[2, 2, 23, 0, 10, 127, 0]])
+        }
+
         // A refused change, and acknowledging it, write nothing.
         function test_refusalWritesNothing() {
             var page = openScheduler([[8, 0, 10, 0, 16, 127, 1], [9, 0, 11, 0, 16, 127, 0]])

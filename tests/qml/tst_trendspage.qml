@@ -328,6 +328,36 @@ TestCase {
         }
     }
 
+    // A day whose midnight the clock skips (Santiago, 8 September 2024: from
+    // 23:59:59 on the 7th to 01:00) is shown as itself and asked of the
+    // manager from its first instant: the last half hour of the 7th stays on
+    // the 7th, the 8th's first sample is its 01:00 bar. In any zone.
+    function test_dayWithoutMidnight() {
+        var host = createTemporaryObject(pageComponent, testCase)
+        host.page.items = createTemporaryObject(itemsComponent, testCase)
+        var samples = [[new Date(2024, 8, 7, 23, 30), 7.5], [new Date(2024, 8, 8, 1, 0), 1.5],
+                       [new Date(2024, 8, 8, 23, 30), 4.5]]
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C"], "version": 1,
+                                 "data": samples.map(function (s) {
+                                     return { "ts": s[0].getTime() / 1000, "v": [12.5, s[1]] }
+                                 }) }, service)
+        var overview = findChild(host.page, "trendsOverview")
+        tryCompare(overview, "dates", ["2024-09-07", "2024-09-08"])
+        compare(overview.selectedDay, "2024-09-08")
+        var label = findChild(overview, "dayLabel")
+        compare(label.text, "Sunday, September 8, 2024")
+        var chart = findChild(host.page, "dayChart")
+        tryCompare(chart, "loading", false)
+        verify(isNaN(chart._main[0]))
+        compare(chart._main[1], 1.5)
+        compare(chart._main[23], 4.5)
+        waitForRendering(overview)
+        mouseClick(findChild(overview, "previousDay"))
+        compare(overview.selectedDay, "2024-09-07")
+        compare(label.text, "Saturday, September 7, 2024")
+        compare(chart._main[23], 7.5)
+    }
+
     // The day shown is the day asked of the manager, in any zone: samples
     // at the first and the last half hour of a local day fall on that day's
     // first and last bars.

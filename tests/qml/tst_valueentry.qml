@@ -934,6 +934,90 @@ TestCase {
         compare(row.item.value, 119)
     }
 
+    // The entry a tumbler draws in its frame, the one at full strength:
+    // what a user reads, whatever the tumbler's index says.
+    function shownEntry(tumbler) {
+        var best = null
+        var stack = [tumbler.contentItem]
+        while (stack.length > 0) {
+            var it = stack.pop()
+            if (it.modelData !== undefined && it.visible && (!best || it.opacity > best.opacity))
+                best = it
+            for (var i = 0; i < it.children.length; ++i)
+                stack.push(it.children[i])
+        }
+        return best ? best.text : ""
+    }
+
+    // A charge-phase time of 6 h on the device, as a user sets it: keys
+    // typed at once after the click (the hours have them, Tab goes on to the
+    // minutes), the wheel or a flick turn the tumblers; Return or OK writes
+    // what they show, in hours; the next opening shows the device's 6 h
+    // again, not what the last one left.
+    function test_timerFromTheTumblers_data() {
+        return [
+            { tag: "Down, Return", keys: [Qt.Key_Down], shown: ["7", "0"], ok: "return", minutes: 420 },
+            { tag: "Up twice, OK", keys: [Qt.Key_Up, Qt.Key_Up], shown: ["4", "0"], ok: "click", minutes: 240 },
+            { tag: "Tab, Down twice, Return", keys: [Qt.Key_Tab, Qt.Key_Down, Qt.Key_Down], shown: ["6", "2"],
+              ok: "return", minutes: 362 },
+            { tag: "Tab, Up before the first minute, OK", keys: [Qt.Key_Tab, Qt.Key_Up], shown: ["6", "59"],
+              ok: "click", minutes: 419 },
+            { tag: "wheel on the minutes, Return", wheel: true, shown: ["6", "1"], ok: "return", minutes: 361 },
+            // Where a flick comes to rest depends on its speed: what counts is
+            // that the entry it rests on is the one written.
+            { tag: "hours flicked up, OK", drag: -80, ok: "click" },
+        ]
+    }
+
+    function test_timerFromTheTumblers(data) {
+        var row = createTemporaryObject(hoursTimerRowComponent, host, { item: makeItem(6, "t") })
+        var label = findChild(row, "valueLabel")
+        compare(label.text, "6h 0m")
+        var hours = findChild(row.dialog.contentItem, "hourTumbler")
+        var minutes = findChild(row.dialog.contentItem, "minuteTumbler")
+        mouseClick(row)
+        for (var k of data.keys || [])
+            keyClick(k)
+        tryCompare(row.dialog, "opened", true)
+        if (data.wheel || data.drag) {
+            var tumbler = data.wheel ? minutes : hours
+            if (data.wheel)
+                mouseWheel(tumbler, tumbler.width / 2, tumbler.height / 2, 0, 120)
+            else
+                mouseDrag(tumbler, tumbler.width / 2, tumbler.height / 2, 0, data.drag)
+            tryCompare(tumbler, "moving", false)
+        }
+        if (data.shown) {
+            tryVerify(function () { return shownEntry(hours) === data.shown[0] }, 5000, "hours shown")
+            tryVerify(function () { return shownEntry(minutes) === data.shown[1] }, 5000, "minutes shown")
+        }
+        var shownMinutes = Number(shownEntry(hours)) * 60 + Number(shownEntry(minutes))
+        if (data.drag)
+            verify(shownMinutes !== 360, "the flick turned the hours")
+        if (data.ok === "return")
+            keyClick(Qt.Key_Return)
+        else
+            mouseClick(row.dialog.standardButton(Dialog.Ok))
+        tryCompare(row.dialog, "visible", false)
+        compare(writes.length, 1)
+        fuzzyCompare(writes[0][1], shownMinutes / 60, 1e-9)
+        if (data.minutes !== undefined)
+            compare(shownMinutes, data.minutes)
+
+        // The device did not take it: the row and the next opening say 6 h.
+        row.item.value = 6
+        writes = []
+        compare(label.text, "6h 0m")
+        mouseClick(row)
+        verify(hours.activeFocus, "the hours have the keys again")
+        tryCompare(row.dialog, "opened", true)
+        tryVerify(function () { return shownEntry(hours) === "6" && shownEntry(minutes) === "0" }, 5000,
+                  "6 h 0 min shown")
+        keyClick(Qt.Key_Return)
+        tryCompare(row.dialog, "visible", false)
+        compare(writes, [["t", 6]])
+    }
+
     // --- Calendar ---------------------------------------------------------
 
     function test_monthGrid_data() {
@@ -955,11 +1039,9 @@ TestCase {
         var current = cells.filter(function (c) { return c.current })
         compare(current.length, data.days)
         compare(cells.indexOf(current[0]), data.leading)
-        // Every cell is a local midnight of its own day.
-        for (var c of cells) {
-            compare(c.date.getHours(), 0)
+        // Every cell holds its own day, in any zone.
+        for (var c of cells)
             compare(c.date.getDate(), c.day)
-        }
     }
 
     // The month heading names the month in the language on screen, not in
